@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The configuration: server addresses, the app's ids with the messaging apps, the analytics key, the
+// upload signing key and the stand-ins' inputs. Read from a JSON file: the defaults in assets/config.json,
+// then the file given by --config or $HARBOR_QUILL_CONFIG laid over them key by key. No key or password
+// lives in the code. Values are never logged.
+//
+// Known keys: "mainApiBase", "uploadApiBase", "fileServiceBase", "cloudDiskBase", "avatarBase",
+// "wechatAppId", "qqAppId", "analyticsKey", "uploadSigningKey", "bundleIdentifier", "bundleVersion",
+// "audioInput" ({"mode": "tone", ...}: the audio input stand-in), "cameraPhoto", "cameraVideo" (files the
+// camera stand-in hands back; "" for none).
+//
+// The override replaces whole top-level keys ("audioInput" as one value). A file that is missing or not
+// a JSON object is skipped with a console line.
+class Config {
+  public:
+    Config() = default;
+    explicit Config(Json values);
+    // Loads the defaults file, then lays the override file (when given) over it.
+    static Config load(const std::filesystem::path& defaultsFile, const std::filesystem::path& overrideFile);
+    // Where assets/config.json is: $HARBOR_QUILL_ASSETS, else the source tree's assets folder.
+    static std::filesystem::path assetsDir();
+
+    std::string string(std::string_view key) const; // "" when missing
+    void set(std::string_view key, Json value);     // for tests: point the app at its fake servers
+    const Json& values() const { return values_; }
+
+  private:
+    Json values_ = Json::object();
+};
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/core/Clock.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class RunLoop;
+class Sandbox;
+class Settings;
+class CredentialStore;
+class Config;
+class NotificationCenter;
+
+// The running app's services: its clock and main run loop, sandbox, stored settings, credential store,
+// configuration, notification centre, and the shared instances (`shareInstance`, `getInstance`,
+// `defaultDBManager`) that belong to it. One context is current at a time; each test makes its own, so
+// nothing leaks from one test to the next. Destroying the context destroys its shared instances.
+//
+// The stored settings live in Library/Preferences/harbor-quill.plist; the credential store in
+// Library/Keychain/; the configuration is assets/config.json with Options.configFile (or, when that is
+// empty, $HARBOR_QUILL_CONFIG) laid over it.
+//
+// Thread rules: current() and currentPtr() may be called from any thread; makeCurrent(), resignCurrent()
+// and destruction belong to the main thread. The context does not become current by itself.
+// Tear-down order: the shared instances go first (while the context is still current and every service
+// is there), then the settings are saved, then the run loop with its pending tasks, then the rest.
+class Context : public std::enable_shared_from_this<Context> {
+    struct Key {
+        explicit Key() = default;
+    };
+
+  public:
+    struct Options {
+        std::filesystem::path home;       // sandbox root; created when missing
+        std::shared_ptr<Clock> clock;     // SystemClock when empty
+        std::filesystem::path configFile; // overrides assets/config.json when set
+    };
+
+    static std::shared_ptr<Context> create(Options options);
+    explicit Context(Key); // for create() only
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The current context; there is always one while an app runs. Aborts with a message when none is.
+    static Context& current();
+    static std::shared_ptr<Context> currentPtr();
+    static bool hasCurrent();
+    void makeCurrent();
+    // Clears the current context when it is this one.
+    void resignCurrent();
+
+    Clock& clock() const { return *clock_; }
+    std::shared_ptr<Clock> clockPtr() const { return clock_; }
+    RunLoop& runLoop() const { return *runLoop_; }
+    Sandbox& sandbox() const { return *sandbox_; }
+    Settings& settings() const { return *settings_; }
+    CredentialStore& credentials() const { return *credentials_; }
+    Config& config() const { return *config_; }
+    NotificationCenter& notifications() const { return *notifications_; }
+
+    // The one shared instance of T in this context, made by `make` on first use (thread-safe).
+    template <class T> std::shared_ptr<T> shared(const std::function<std::shared_ptr<T>()>& make) {
+        std::lock_guard lock(sharedMutex_);
+        auto& slot = shared_[std::type_index(typeid(T))];
+        if (!slot) {
+            slot = make();
+            made_.push_back(slot);
+        }
+        return std::static_pointer_cast<T>(slot);
+    }
+    template <class T> std::shared_ptr<T> shared() {
+        return shared<T>([] { return std::make_shared<T>(); });
+    }
+    // Drops every shared instance, the last made first (at tear-down, before the services they use go).
+    void clearShared();
+
+  private:
+    std::shared_ptr<Clock> clock_;
+    std::unique_ptr<RunLoop> runLoop_;
+    std::unique_ptr<Sandbox> sandbox_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<Config> config_;
+    std::unique_ptr<NotificationCenter> notifications_;
+    std::recursive_mutex sharedMutex_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+    std::vector<std::shared_ptr<void>> made_; // in order of making
+};
+
+} // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/core/CredentialStore.h"
+
+#include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlistFile.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0; // sodium_init once per process
+    return ready;
+}
+
+// Wipes a key from memory when it goes out of scope.
+template <class Key> class KeyWiper {
+  public:
+    explicit KeyWiper(Key& key) : key_(key) {}
+    ~KeyWiper() { sodium_memzero(key_.data(), key_.size()); }
+    KeyWiper(const KeyWiper&) = delete;
+    KeyWiper& operator=(const KeyWiper&) = delete;
+
+  private:
+    Key& key_;
+};
+
+Json readItems(const std::filesystem::path& file) {
+    auto items = PlistFile(file).read();
+    return items && items->is_object() ? std::move(*items) : Json::object();
+}
+
+} // namespace
+
+CredentialStore::CredentialStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (!sodiumReady())
+        log("CredentialStore: libsodium could not be initialised");
+}
+
+std::optional<CredentialStore::Key> CredentialStore::readKey() const {
+    const int fd = ::open(keyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    Key key{};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == static_cast<off_t>(key.size());
+    if (ok) {
+        std::size_t got = 0;
+        while (got < key.size()) {
+            const ssize_t n = ::read(fd, key.data() + got, key.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        ok = got == key.size();
+    }
+    ::close(fd);
+    if (!ok) {
+        sodium_memzero(key.data(), key.size());
+        return std::nullopt;
+    }
+    return key;
+}
+
+std::optional<CredentialStore::Key> CredentialStore::makeKey() {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
+
+    Key key{};
+    randombytes_buf(key.data(), key.size());
+    // mkostemp makes the file 0600; the rename puts the whole key in place at once.
+    std::string temp = (folder_ / ".key.XXXXXX").string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        sodium_memzero(key.data(), key.size());
+        return std::nullopt;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+              ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), keyFile().c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        sodium_memzero(key.data(), key.size());
+        return std::nullopt;
+    }
+    // Whatever was sealed under the previous key can no longer be opened.
+    std::filesystem::remove(itemsFile(), ec);
+    return key;
+}
+
+bool CredentialStore::set(std::string_view name, std::string_view secret) {
+    if (!sodiumReady())
+        return false;
+    std::lock_guard lock(mutex_);
+    auto key = readKey();
+    if (!key)
+        key = makeKey();
+    if (!key)
+        return false;
+    KeyWiper wipe(*key);
+
+    unsigned char nonce[crypto_secretbox_NONCEBYTES];
+    randombytes_buf(nonce, sizeof nonce);
+    std::vector<unsigned char> box(crypto_secretbox_MACBYTES + secret.size());
+    crypto_secretbox_easy(box.data(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nonce,
+                          key->data());
+
+    Json items = readItems(itemsFile());
+    items[std::string(name)] = {
+        {"nonce", crypto::base64Encode(std::string_view(reinterpret_cast<const char*>(nonce), sizeof nonce))},
+        {"box", crypto::base64Encode(std::string_view(reinterpret_cast<const char*>(box.data()), box.size()))},
+    };
+    return PlistFile(itemsFile()).write(items);
+}
+
+std::optional<std::string> CredentialStore::get(std::string_view name) const {
+    if (!sodiumReady())
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const Json items = readItems(itemsFile());
+    const Json& item = json::member(items, name);
+    if (!item.is_object())
+        return std::nullopt;
+    const auto nonce = crypto::base64Decode(json::text(item, "nonce"));
+    const auto box = crypto::base64Decode(json::text(item, "box"));
+    if (!nonce || nonce->size() != crypto_secretbox_NONCEBYTES || !box || box->size() < crypto_secretbox_MACBYTES)
+        return std::nullopt;
+    auto key = readKey();
+    if (!key)
+        return std::nullopt;
+    KeyWiper wipe(*key);
+
+    std::string secret(box->size() - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(secret.data()),
+                                   reinterpret_cast<const unsigned char*>(box->data()), box->size(),
+                                   reinterpret_cast<const unsigned char*>(nonce->data()), key->data()) != 0)
+        return std::nullopt; // sealed under another key, or altered
+    return secret;
+}
+
+bool CredentialStore::remove(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    Json items = readItems(itemsFile());
+    auto it = items.find(name);
+    if (it == items.end())
+        return true;
+    items.erase(it);
+    return PlistFile(itemsFile()).write(items);
+}
+
+} // namespace platform

@@ -1,0 +1,187 @@
+#include "platform/core/Dispatch.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The global queues' threads. One per process, made on first use; its destructor runs at exit,
+// after main() returns, so the threads are joined and nothing is left for the leak checker.
+class WorkerPool {
+public:
+    static WorkerPool& instance() {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    void async(DispatchTask task) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+            tasks_.push_back(std::move(task));
+            // A thread more only when the waiting tasks outnumber the idle threads.
+            if (tasks_.size() > idle_ && threads_.size() < maxThreads_)
+                threads_.emplace_back([this] { work(); });
+        }
+        wake_.notify_one();
+    }
+
+    ~WorkerPool() {
+        std::deque<DispatchTask> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            dropped.swap(tasks_);
+        }
+        wake_.notify_all();
+        dropped.clear();
+        for (auto& thread : threads_) {
+            if (thread.get_id() == std::this_thread::get_id())
+                thread.detach(); // exit() called from a task: a thread cannot join itself
+            else if (thread.joinable())
+                thread.join();
+        }
+    }
+
+private:
+    WorkerPool() : maxThreads_(4 + std::max(1u, std::thread::hardware_concurrency())) {}
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            ++idle_;
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            --idle_;
+            if (stopping_)
+                return;
+            DispatchTask task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            task();
+            task = nullptr; // what it captured goes before the lock is taken again
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<DispatchTask> tasks_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;
+    const std::size_t maxThreads_;
+    bool stopping_ = false;
+};
+
+} // namespace
+
+namespace MainQueue {
+
+void async(DispatchTask task) {
+    if (!task)
+        return;
+    if (auto context = Context::currentPtr())
+        context->runLoop().post(std::move(task));
+}
+
+void after(double delay, DispatchTask task) {
+    if (!task)
+        return;
+    if (auto context = Context::currentPtr())
+        context->runLoop().postDelayed(delay, std::move(task));
+}
+
+} // namespace MainQueue
+
+namespace GlobalQueue {
+
+void async(DispatchTask task) {
+    if (task)
+        WorkerPool::instance().async(std::move(task));
+}
+
+} // namespace GlobalQueue
+
+struct SerialQueue::Core {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<DispatchTask> tasks;
+    bool stopping = false;
+};
+
+SerialQueue::SerialQueue(std::string label)
+    : label_(std::move(label)), core_(std::make_shared<Core>()), thread_([core = core_] { loop(core); }) {}
+
+SerialQueue::~SerialQueue() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->stopping = true;
+    }
+    core_->wake.notify_all();
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach(); // a thread cannot join itself; it holds the core and drains the queue
+    else
+        thread_.join();
+}
+
+void SerialQueue::async(DispatchTask task) {
+    if (!task)
+        return;
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->tasks.push_back(std::move(task));
+    }
+    core_->wake.notify_one();
+}
+
+void SerialQueue::sync(const DispatchTask& task) {
+    if (!task)
+        return;
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        task(); // waiting for ourselves would never end
+        return;
+    }
+    std::promise<void> done;
+    auto finished = done.get_future();
+    async([&task, &done] {
+        try {
+            task();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    finished.get();
+}
+
+void SerialQueue::loop(const std::shared_ptr<Core>& core) {
+    std::unique_lock lock(core->mutex);
+    while (true) {
+        core->wake.wait(lock, [&] { return core->stopping || !core->tasks.empty(); });
+        if (core->tasks.empty())
+            return; // stopping, and everything queued has run
+        DispatchTask task = std::move(core->tasks.front());
+        core->tasks.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr; // what it captured goes before the lock is taken again
+        lock.lock();
+    }
+}
+
+void detachThread(DispatchTask task) {
+    if (task)
+        std::thread(std::move(task)).detach();
+}
+
+} // namespace platform

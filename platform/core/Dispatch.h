@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+using DispatchTask = std::function<void()>;
+
+// The main queue: tasks run on the current context's main run loop. May be called from any thread;
+// with no current context the task is dropped (the app is going away).
+namespace MainQueue {
+void async(DispatchTask task);
+// Runs `task` on the main queue `delay` seconds from now on the context's clock.
+void after(double delay, DispatchTask task);
+} // namespace MainQueue
+
+// Global concurrent queues: a process-wide pool of worker threads, grown on demand up to
+// 4 + the number of cores. At process exit the pool drops what has not started and joins its threads.
+namespace GlobalQueue {
+void async(DispatchTask task);
+} // namespace GlobalQueue
+
+// A serial queue: one worker thread that runs its tasks one after another, in order.
+// Thread rules: async() and sync() may be called from any thread; sync() from the queue's own thread
+// runs the task inline instead of dead-locking, and an exception thrown by a sync() task reaches the
+// caller. The queue may be destroyed from one of its own tasks (its owner's last reference going
+// there): what is queued still runs, on the detached thread.
+class SerialQueue {
+public:
+    explicit SerialQueue(std::string label);
+    ~SerialQueue(); // runs what is queued, then joins
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void async(DispatchTask task);
+    void sync(const DispatchTask& task);
+    const std::string& label() const { return label_; }
+
+private:
+    struct Core; // shared with the thread, which may outlive the queue object (see above)
+    static void loop(const std::shared_ptr<Core>& core);
+    std::string label_;
+    std::shared_ptr<Core> core_;
+    std::thread thread_;
+};
+
+// A detached thread, as the platform's "detach new thread". Once-only initialisation is std::call_once.
+void detachThread(DispatchTask task);
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// The platform's reading rules for JSON values, shared by every screen. None of these throws.
+namespace json {
+
+// A value as text the way "%@" formats it: a string as is, an integer as decimal digits, a real in its
+// shortest form (1.5 -> "1.5", 2.0 -> "2"), true/false as "1"/"0", null or missing as "". An array or an
+// object has no text of its own here: "".
+std::string text(const Json& value);
+// The member `key` of an object as text; "" when the value is not an object or the key is missing.
+std::string text(const Json& object, std::string_view key);
+// A value as an integer the way "intValue" reads it: a number (truncated toward zero), true/false as 1/0,
+// or the leading optional sign and digits of a text after any leading white space, else 0. Saturates at
+// the 32-bit range like intValue.
+std::int32_t intValue(const Json& value);
+std::int32_t intValue(const Json& object, std::string_view key);
+// 64-bit reading ("longLongValue"), same rules, saturating at the 64-bit range.
+std::int64_t longValue(const Json& value);
+// The member, or a null value when missing or not an object.
+const Json& member(const Json& object, std::string_view key);
+// The member when it is an array / object, else an empty one.
+const Json& array(const Json& object, std::string_view key);
+const Json& object(const Json& object, std::string_view key);
+
+// A reply whose "state" is the text "1" or the number 1: its "state" formats as exactly "1" (so 1.0 and
+// true count, "01" and "1 " do not). Screens that read "state" as an integer use intValue() instead.
+bool isSuccess(const Json& reply);
+// The "state" as text ("" when missing).
+std::string state(const Json& reply);
+
+// Parses a whole body; nullopt when it is not JSON.
+std::optional<Json> parse(std::string_view body);
+// Parses a body and keeps it only when it is a JSON object.
+std::optional<Json> parseObject(std::string_view body);
+
+} // namespace json
+} // namespace platform

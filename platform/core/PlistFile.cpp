@@ -1,0 +1,260 @@
+#include "platform/core/PlistFile.h"
+
+#include "platform/core/Crypto.h"
+
+#include <plist/plist.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+struct MallocDeleter {
+    void operator()(char* p) const { free(p); } // NOLINT: libplist hands out malloc'd strings
+};
+using CString = std::unique_ptr<char, MallocDeleter>;
+
+// Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
+constexpr double kPlistDateEpoch = 978307200.0;
+
+// A plist has no null; a real that is not finite is a null in JSON too.
+bool isNull(const Json& value) {
+    return value.is_null() || value.is_discarded() || (value.is_number_float() && !std::isfinite(value.get<double>()));
+}
+
+// Builds the node for a value that is not null.
+plist_t toNode(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        plist_t dict = plist_new_dict();
+        for (const auto& [key, item] : value.items()) {
+            if (!isNull(item))
+                plist_dict_set_item(dict, key.c_str(), toNode(item));
+        }
+        return dict;
+    }
+    case Json::value_t::array: {
+        plist_t array = plist_new_array();
+        for (const auto& item : value) {
+            if (!isNull(item))
+                plist_array_append_item(array, toNode(item));
+        }
+        return array;
+    }
+    case Json::value_t::string:
+        return plist_new_string(value.get_ref<const std::string&>().c_str());
+    case Json::value_t::boolean:
+        return plist_new_bool(value.get<bool>() ? 1 : 0);
+    case Json::value_t::number_integer:
+        // libplist keeps integers as 64-bit words and writes them signed.
+        return plist_new_uint(static_cast<std::uint64_t>(value.get<std::int64_t>()));
+    case Json::value_t::number_unsigned: {
+        const auto u = value.get<std::uint64_t>();
+        // Above the signed range the word would read back negative: keep it as a real instead.
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return plist_new_real(static_cast<double>(u));
+        return plist_new_uint(u);
+    }
+    case Json::value_t::number_float:
+        return plist_new_real(value.get<double>());
+    case Json::value_t::binary: {
+        const auto& bytes = value.get_binary();
+        return plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    default:
+        return plist_new_dict(); // not reached: nulls are filtered by the caller
+    }
+}
+
+Json fromNode(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        Json object = Json::object();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* rawKey = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &rawKey, &item);
+            CString key(rawKey);
+            if (!item)
+                break;
+            object[key ? key.get() : ""] = fromNode(item);
+        }
+        free(it); // NOLINT: the iterator is malloc'd by libplist
+        return object;
+    }
+    case PLIST_ARRAY: {
+        Json array = Json::array();
+        const std::uint32_t size = plist_array_get_size(node);
+        for (std::uint32_t i = 0; i < size; ++i)
+            array.push_back(fromNode(plist_array_get_item(node, i)));
+        return array;
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* raw = nullptr;
+        plist_get_string_val(node, &raw);
+        CString text(raw);
+        return text ? std::string(text.get()) : std::string();
+    }
+    case PLIST_BOOLEAN: {
+        std::uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return b != 0;
+    }
+    case PLIST_UINT: {
+        std::uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        return static_cast<std::int64_t>(u); // written signed, read back signed
+    }
+    case PLIST_UID: {
+        std::uint64_t u = 0;
+        plist_get_uid_val(node, &u);
+        return u;
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return d;
+    }
+    case PLIST_DATE: {
+        std::int32_t sec = 0;
+        std::int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return kPlistDateEpoch + sec + usec / 1e6;
+    }
+    case PLIST_DATA: {
+        char* raw = nullptr;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &raw, &length);
+        CString bytes(raw);
+        return crypto::base64Encode(std::string_view(bytes.get() ? bytes.get() : "", bytes ? length : 0));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+PlistFile::PlistFile(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::string PlistFile::toXml(const Json& value) {
+    PlistPtr root(isNull(value) ? plist_new_dict() : toNode(value));
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(root.get(), &raw, &length);
+    std::string xml(raw ? raw : "", raw ? length : 0);
+    plist_to_xml_free(raw);
+    return xml;
+}
+
+std::optional<Json> PlistFile::fromData(std::string_view data) {
+    if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    plist_t raw = nullptr;
+    plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
+    PlistPtr root(raw);
+    if (!root)
+        return std::nullopt;
+    return fromNode(root.get());
+}
+
+Json PlistFile::withoutNulls(Json value) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end();) {
+            if (isNull(*it)) {
+                it = value.erase(it);
+            } else {
+                *it = withoutNulls(std::move(*it));
+                ++it;
+            }
+        }
+    } else if (value.is_array()) {
+        Json kept = Json::array();
+        for (auto& item : value) {
+            if (!isNull(item))
+                kept.push_back(withoutNulls(std::move(item)));
+        }
+        value = std::move(kept);
+    }
+    return value;
+}
+
+std::optional<Json> PlistFile::read() const {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return fromData(data);
+}
+
+bool PlistFile::write(const Json& value) const {
+    const std::string xml = toXml(value);
+    std::filesystem::path folder = file_.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+
+    std::string temp = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, xml) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), file_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace platform

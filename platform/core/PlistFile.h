@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A JSON value kept as an XML property list file (stored settings, the credential items, dictionaries
+// the app writes to Documents).
+//
+// Mapping: objects <-> dict, arrays <-> array, strings <-> string, booleans <-> true/false, reals <-> real,
+// integers <-> integer (negative ones included). A plist has no null, so nulls are left out wherever they
+// are; a null root is written as an empty dict. On reading, data becomes its Base64 text and a date its
+// seconds since 1970.
+//
+// write() is atomic: the XML goes to a temporary file in the same folder, is flushed to disk, and then
+// renamed over the file, so a reader sees the old file or the new one, never half of one. A failed write
+// leaves the old file as it was.
+class PlistFile {
+  public:
+    explicit PlistFile(std::filesystem::path file);
+
+    const std::filesystem::path& file() const { return file_; }
+    // nullopt when the file is missing or is not a plist (XML or binary).
+    std::optional<Json> read() const;
+    // false when the file could not be written; the previous file is then untouched.
+    bool write(const Json& value) const;
+
+    static std::string toXml(const Json& value);
+    static std::optional<Json> fromData(std::string_view data);
+    // The value as it reads back from a plist: nulls left out of arrays and dictionaries.
+    static Json withoutNulls(Json value);
+
+  private:
+    std::filesystem::path file_;
+};
+
+} // namespace platform

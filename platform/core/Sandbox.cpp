@@ -1,0 +1,51 @@
+#include "platform/core/Sandbox.h"
+
+#include "platform/core/Log.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path environmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+std::filesystem::path userHome() {
+    if (auto home = environmentPath("HOME"); !home.empty())
+        return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
+
+Sandbox::Sandbox(std::filesystem::path home) : home_(std::move(home)) {
+    for (const auto& folder : {documents(), preferences(), caches(), tmp()}) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            log("Sandbox: could not make {}: {}", folder.string(), ec.message());
+    }
+}
+
+std::filesystem::path Sandbox::defaultHome() {
+    if (auto home = environmentPath("HARBOR_QUILL_HOME"); !home.empty())
+        return home;
+    auto data = environmentPath("XDG_DATA_HOME");
+    if (data.empty())
+        data = userHome() / ".local" / "share";
+    return data / "harbor-quill";
+}
+
+} // namespace platform

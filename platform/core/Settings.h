@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The stored settings ("user defaults"): strings, numbers, booleans, arrays and dictionaries kept as
+// JSON values, saved as an XML property list under Library/Preferences/ on synchronize() and at
+// destruction, atomically (temporary file, then rename; see PlistFile). Setting a null removes the key (a
+// plist has no null; nulls inside arrays and dictionaries are left out as the value is set, so what is
+// read back is the same before and after a restart). Nothing is written while nothing has changed.
+// Thread-safe: any method may be called from any thread.
+class Settings {
+  public:
+    explicit Settings(std::filesystem::path file);
+    ~Settings();
+
+    Json value(std::string_view key) const;         // null when missing
+    std::string string(std::string_view key) const; // "%@" text of the value, "" when missing
+    bool has(std::string_view key) const;
+    void set(std::string_view key, Json value);
+    void remove(std::string_view key);
+    bool synchronize(); // false when the file could not be written
+    const std::filesystem::path& file() const { return file_; }
+
+  private:
+    std::filesystem::path file_;
+    mutable std::mutex mutex_;
+    Json values_ = Json::object();
+    bool dirty_ = false;
+};
+
+} // namespace platform

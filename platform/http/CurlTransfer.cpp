@@ -1,0 +1,298 @@
+#include "platform/http/CurlTransfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <system_error>
+#include <type_traits>
+
+namespace platform {
+
+// The callbacks are declared with std::int64_t so that the header stays free of libcurl.
+static_assert(std::is_same_v<curl_off_t, std::int64_t>);
+
+namespace {
+
+std::string trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool readable(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+void CurlTransfer::globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::unique_ptr<CurlTransfer> CurlTransfer::create(const FormRequest& request, std::string& error) {
+    globalInit();
+    std::unique_ptr<CurlTransfer> transfer(new CurlTransfer());
+    if (!transfer->setUp(request, error))
+        return nullptr;
+    return transfer;
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (easy_)
+        curl_easy_cleanup(easy_);
+    if (mime_)
+        curl_mime_free(static_cast<curl_mime*>(mime_));
+    if (headers_)
+        curl_slist_free_all(static_cast<curl_slist*>(headers_));
+    if (bodyFile_)
+        std::fclose(bodyFile_);
+    if (downloadFile_) {
+        std::fclose(downloadFile_);
+        std::error_code ec;
+        std::filesystem::remove(downloadTemp_, ec);
+    }
+}
+
+bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        error = "The request could not be started";
+        return false;
+    }
+    easy_ = easy;
+    auto addHeader = [this](const char* line) {
+        headers_ = curl_slist_append(static_cast<curl_slist*>(headers_), line);
+    };
+
+    curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
+    // The address is used exactly as built: "//" and dot segments reach the server unchanged.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onXferInfo);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+
+    // Inactivity, not a cap on the whole transfer: the connect time-out, libcurl's low-speed limit as a
+    // backstop, and our own watch on moving bytes (libcurl averages speed over several seconds, which
+    // would let a short time-out run seconds late).
+    const double seconds = request.timeOutSeconds_ > 0 ? request.timeOutSeconds_ : FormRequest::kDefaultTimeOutSeconds;
+    idleLimit_ = std::chrono::milliseconds(static_cast<long>(std::ceil(seconds * 1000)));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleLimit_.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
+
+    if (!request.persistent_) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
+
+    // No "Expect: 100-continue" pause before larger bodies.
+    addHeader("Expect:");
+
+    const std::string method = request.requestMethod();
+    const bool sendsBody = method != "GET" && method != "HEAD";
+    if (method == "GET")
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else if (method == "HEAD")
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    else if (method != "POST")
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+
+    if (sendsBody && !request.bodyFile_.empty()) {
+        bodyFile_ = std::fopen(request.bodyFile_.c_str(), "rb");
+        std::error_code ec;
+        const auto size = bodyFile_ ? std::filesystem::file_size(request.bodyFile_, ec) : 0;
+        if (!bodyFile_ || ec) {
+            error = "Cannot read the file " + request.bodyFile_.string();
+            return false;
+        }
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &CurlTransfer::onRead);
+        curl_easy_setopt(easy, CURLOPT_READDATA, this);
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &CurlTransfer::onSeek);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, this);
+        addHeader("Content-Type: application/octet-stream");
+    } else if (sendsBody && !request.parts_.empty()) {
+        curl_mime* mime = curl_mime_init(easy);
+        mime_ = mime;
+        for (const auto& [name, value] : request.fields_) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_name(part, name.c_str());
+            curl_mime_data(part, value.data(), value.size());
+        }
+        for (const auto& file : request.parts_) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_name(part, file.field.c_str());
+            std::string fileName = file.fileName;
+            if (!file.path.empty()) {
+                if (!readable(file.path)) {
+                    error = "Cannot read the file " + file.path.string();
+                    return false;
+                }
+                curl_mime_filedata(part, file.path.c_str());
+                if (fileName.empty())
+                    fileName = file.path.filename().string();
+            } else {
+                curl_mime_data(part, file.data.data(), file.data.size());
+            }
+            curl_mime_filename(part, fileName.c_str());
+            curl_mime_type(part, file.contentType.empty() ? "application/octet-stream" : file.contentType.c_str());
+        }
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+    } else if (sendsBody) {
+        const std::string body = FormRequest::encodeFields(request.fields_);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        addHeader("Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(headers_));
+
+    if (!request.downloadFile_.empty()) {
+        downloadPath_ = request.downloadFile_;
+        downloadTemp_ = downloadPath_;
+        downloadTemp_ += ".download";
+        downloadFile_ = std::fopen(downloadTemp_.c_str(), "wb");
+        if (!downloadFile_) {
+            error = "Cannot write the file " + downloadPath_.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CurlTransfer::markStarted() {
+    lastActivity_ = Clock::now();
+    movedBytes_ = 0;
+}
+
+CurlTransfer::Clock::time_point CurlTransfer::idleDeadline() const {
+    return lastActivity_ + idleLimit_;
+}
+
+FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
+    FormRequest::Result result = std::move(result_);
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    result.status = static_cast<int>(status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        result.contentType = type;
+
+    if (bodyFile_) {
+        std::fclose(bodyFile_);
+        bodyFile_ = nullptr;
+    }
+    const auto curlCode = static_cast<CURLcode>(code);
+    if (curlCode == CURLE_OK && downloadFile_) {
+        const bool flushed = std::fclose(downloadFile_) == 0;
+        downloadFile_ = nullptr;
+        std::error_code ec;
+        if (flushed)
+            std::filesystem::rename(downloadTemp_, downloadPath_, ec);
+        if (!flushed || ec) {
+            std::filesystem::remove(downloadTemp_, ec);
+            result.failed = true;
+            result.error = "Cannot write the file " + downloadPath_.string();
+        }
+        return result;
+    }
+    if (curlCode == CURLE_OK)
+        return result;
+
+    result.failed = true;
+    result.body.clear();
+    const std::string detail = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode));
+    if (idleTimedOut || idleTimedOut_)
+        result.error = "The request timed out: no data moved for " + std::to_string(idleLimit_.count()) + " ms";
+    else if (curlCode == CURLE_OPERATION_TIMEDOUT)
+        result.error = "The request timed out: " + detail;
+    else if (curlCode == CURLE_ABORTED_BY_CALLBACK)
+        result.error = "The request was cancelled";
+    else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL || curlCode == CURLE_URL_MALFORMAT)
+        result.error = "The address cannot be used: " + detail;
+    else
+        result.error = "A connection failure occurred: " + detail;
+    return result;
+}
+
+std::size_t CurlTransfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
+    if (transfer->downloadFile_)
+        return std::fwrite(data, 1, bytes, transfer->downloadFile_);
+    transfer->result_.body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    auto& headers = transfer->result_.headers;
+    if (line.starts_with("HTTP/")) {
+        // A new answer (after a redirect or an interim 100): only the last one's headers count.
+        headers.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return bytes;
+}
+
+std::size_t CurlTransfer::onRead(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    const std::size_t read = std::fread(data, size, count, transfer->bodyFile_);
+    if (read == 0 && std::ferror(transfer->bodyFile_))
+        return CURL_READFUNC_ABORT;
+    return read;
+}
+
+int CurlTransfer::onSeek(void* self, std::int64_t offset, int origin) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    return fseeko(transfer->bodyFile_, static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
+                                                                                : CURL_SEEKFUNC_CANTSEEK;
+}
+
+int CurlTransfer::onXferInfo(void* self, std::int64_t /*dlTotal*/, std::int64_t dlNow, std::int64_t ulTotal,
+                             std::int64_t ulNow) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    if (transfer->abort_ && transfer->abort_->load())
+        return 1;
+    const auto now = Clock::now();
+    if (dlNow + ulNow != transfer->movedBytes_) {
+        transfer->movedBytes_ = dlNow + ulNow;
+        transfer->lastActivity_ = now;
+    } else if (transfer->isIdleExpired(now)) {
+        transfer->idleTimedOut_ = true;
+        return 1;
+    }
+    if (transfer->progress_ && ulTotal > 0 && ulNow != transfer->reportedSent_) {
+        transfer->reportedSent_ = ulNow;
+        transfer->progress_(ulNow, ulTotal);
+    }
+    return 0;
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/http/FormRequest.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// One libcurl transfer of a FormRequest: the easy handle with every option, the body source, the reply
+// sink, and the activity watch behind the inactivity time-out. Used by HttpWorker and by synchronous
+// requests; lives on the thread that drives it.
+class CurlTransfer {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // nullptr, with `error` set, when the request cannot be sent (a file to send is unreadable, the
+    // download file cannot be made).
+    static std::unique_ptr<CurlTransfer> create(const FormRequest& request, std::string& error);
+    // libcurl's one-time set-up; safe to call from any thread, any number of times.
+    static void globalInit();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    void* easy() const { return easy_; }
+
+    // Called on the driving thread whenever more of the request body has gone out.
+    void setProgressHandler(std::function<void(std::int64_t, std::int64_t)> handler) { progress_ = std::move(handler); }
+    // When the flag turns true the transfer stops at its next progress check.
+    void setAbortFlag(const std::atomic<bool>* flag) { abort_ = flag; }
+
+    // Starts the inactivity clock; called when the transfer is handed to libcurl.
+    void markStarted();
+    // When the transfer will have been idle for its whole time-out.
+    Clock::time_point idleDeadline() const;
+    bool isIdleExpired(Clock::time_point now) const { return now >= idleDeadline(); }
+
+    // The outcome for a libcurl result code (a CURLcode); closes the body and download files.
+    // `idleTimedOut`: the driver stopped the transfer for inactivity.
+    FormRequest::Result finish(int code, bool idleTimedOut = false);
+
+  private:
+    CurlTransfer() = default;
+    bool setUp(const FormRequest& request, std::string& error);
+    static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onRead(char* data, std::size_t size, std::size_t count, void* self);
+    static int onSeek(void* self, std::int64_t offset, int origin);
+    static int onXferInfo(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t ulTotal,
+                          std::int64_t ulNow);
+
+    void* easy_ = nullptr;
+    void* mime_ = nullptr;
+    void* headers_ = nullptr;
+    char errorText_[256] = {};
+
+    std::FILE* bodyFile_ = nullptr;
+    std::FILE* downloadFile_ = nullptr;
+    std::filesystem::path downloadPath_;
+    std::filesystem::path downloadTemp_;
+
+    FormRequest::Result result_;
+    std::chrono::milliseconds idleLimit_{10'000};
+    Clock::time_point lastActivity_ = Clock::now();
+    std::int64_t movedBytes_ = 0;
+    bool idleTimedOut_ = false;
+    std::int64_t reportedSent_ = -1;
+    std::function<void(std::int64_t, std::int64_t)> progress_;
+    const std::atomic<bool>* abort_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "platform/core/Json.h"
+#include "platform/http/FormRequestDelegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class HttpWorker;
+
+// An HTTP request with a form: fields in the order they were set, sent URL-encoded, or as a multipart body
+// once a file or data part is attached; or a body streamed from a file. The reply lands in memory or in a
+// download file.
+//
+// startAsynchronous() hands the request to the current context's HTTP worker and reports on that
+// context's main run loop: every HTTP answer, whatever its status, finishes the request; only a transport
+// failure (no connection, time-out, dropped connection) fails it. The worker keeps the request alive until
+// its handlers have run. startSynchronous() blocks the calling thread (never the main thread) and calls no
+// handler: the caller reads the results when it returns.
+//
+// The time-out is an inactivity limit: the connection must be made, and some bytes must move, within that
+// many seconds; a long transfer that keeps moving never times out.
+//
+// Thread rules: configure the request on one thread, then start it once. Handlers, the delegate, cancel()
+// and the results of an asynchronous request belong to the main thread.
+class FormRequest : public std::enable_shared_from_this<FormRequest> {
+  public:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    using Handler = std::function<void(FormRequest&)>;
+    using ProgressHandler = std::function<void(std::int64_t sent, std::int64_t total)>;
+
+    static constexpr double kDefaultTimeOutSeconds = 10;
+
+    static std::shared_ptr<FormRequest> create(std::string url);
+    ~FormRequest();
+    FormRequest(const FormRequest&) = delete;
+    FormRequest& operator=(const FormRequest&) = delete;
+
+    const std::string& url() const { return url_; }
+
+    // Sets a field: an earlier value of the same name is removed, the new one goes last.
+    void setPostValue(const std::string& name, std::string value);
+    // Appends a field; a name may repeat.
+    void addPostValue(std::string name, std::string value);
+    const Fields& postValues() const { return fields_; }
+    // File parts make the body multipart. The file is streamed when the request runs. An empty file name
+    // is the path's own; an empty content type is "application/octet-stream".
+    void addFile(std::string field, std::filesystem::path path, std::string fileName = {},
+                 std::string contentType = {});
+    void addData(std::string field, std::string data, std::string fileName, std::string contentType = {});
+    // The body is the file's bytes, read as they are sent; fields and parts are then not sent.
+    void setPostBodyFromFile(std::filesystem::path path);
+    // The reply body goes to this file instead of memory (written whatever the status).
+    void setDownloadDestination(std::filesystem::path path);
+
+    // "POST", "GET", ...; without one, POST when there is something to send, else GET.
+    void setRequestMethod(std::string method) { method_ = std::move(method); }
+    std::string requestMethod() const;
+    void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+    double timeOutSeconds() const { return timeOutSeconds_; }
+    // false: a fresh connection, closed after this request.
+    void setShouldAttemptPersistentConnection(bool on) { persistent_ = on; }
+    bool shouldAttemptPersistentConnection() const { return persistent_; }
+
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
+    void setUserInfo(Json info) { userInfo_ = std::move(info); }
+    const Json& userInfo() const { return userInfo_; }
+
+    void setDelegate(std::weak_ptr<FormRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Per-request handlers, called after the delegate's. Capture a weak_ptr to a screen, never a strong one.
+    // They are dropped once the request has reported.
+    Handler onFinished;
+    Handler onFailed;
+    // Bytes of the request body sent so far and their total, on the main thread (asynchronous requests).
+    ProgressHandler onUploadProgress;
+
+    void startAsynchronous();
+    void startSynchronous();
+    // No handler or delegate hears from the request after this; a running transfer is stopped.
+    void cancel();
+    void clearDelegatesAndCancel();
+    bool isCancelled() const { return cancelled_; }
+
+    // Results, once the request has finished or failed.
+    bool isComplete() const { return complete_; }
+    bool failed() const { return result_.failed; }
+    int responseStatusCode() const { return result_.status; }
+    const Fields& responseHeaders() const { return result_.headers; }
+    // The first header of that name (any case), "" when missing.
+    std::string responseHeader(std::string_view name) const;
+    // The reply body: bytes, read as UTF-8 text. Empty when it went to a download file.
+    const std::string& responseData() const { return result_.body; }
+    const std::string& responseString() const { return result_.body; }
+    // The Content-Type header as sent ("" when none).
+    const std::string& contentType() const { return result_.contentType; }
+    // Why the request failed; "" when it finished.
+    const std::string& error() const { return result_.error; }
+
+    // Percent-escapes every byte outside A-Z a-z 0-9 - . _ ~ (a space as %20).
+    static std::string encodeURL(std::string_view text);
+    // name=value pairs joined with "&", both escaped.
+    static std::string encodeFields(const Fields& fields);
+
+  private:
+    friend class CurlTransfer;
+    friend class HttpWorker;
+
+    struct Part {
+        std::string field;
+        std::filesystem::path path; // a file part when set
+        std::string data;
+        std::string fileName;
+        std::string contentType;
+    };
+    struct Result {
+        bool failed = false;
+        int status = 0;
+        Fields headers;
+        std::string body;
+        std::string contentType;
+        std::string error;
+    };
+
+    explicit FormRequest(std::string url) : url_(std::move(url)) {}
+    bool markStarted();
+    // Main thread: keeps the result and tells the delegate and handlers.
+    void deliver(Result result);
+
+    std::string url_;
+    Fields fields_;
+    std::vector<Part> parts_;
+    std::filesystem::path bodyFile_;
+    std::filesystem::path downloadFile_;
+    std::string method_;
+    double timeOutSeconds_ = kDefaultTimeOutSeconds;
+    bool persistent_ = true;
+    int tag_ = 0;
+    Json userInfo_;
+    std::weak_ptr<FormRequestDelegate> delegate_;
+
+    std::atomic<bool> started_{false};
+    std::atomic<bool> cancelled_{false};
+    std::weak_ptr<HttpWorker> worker_;
+    bool complete_ = false;
+    Result result_;
+};
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/http/HttpWorker.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/RunLoop.h"
+#include "platform/http/CurlMulti.h"
+#include "platform/http/CurlTransfer.h"
+#include "platform/http/FormRequest.h"
+
+#include <algorithm>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct Running {
+    std::shared_ptr<FormRequest> request;
+    std::unique_ptr<CurlTransfer> transfer;
+};
+
+} // namespace
+
+struct HttpWorker::State {
+    CurlMulti multi;
+    std::mutex mutex;
+    std::vector<Running> incoming;           // guarded by mutex
+    std::vector<const FormRequest*> cancels; // guarded by mutex
+    bool stopping = false;                   // guarded by mutex
+    std::vector<Running> running;            // worker thread only
+    std::thread thread;
+};
+
+HttpWorker::HttpWorker(RunLoop& mainLoop) : mainLoop_(mainLoop), state_(std::make_unique<State>()) {
+    state_->thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "hq-http");
+        run();
+    });
+}
+
+HttpWorker::~HttpWorker() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->multi.wakeup();
+    state_->thread.join();
+    // The multi handle lets go of the transfers before they are cleaned up.
+    for (auto& r : state_->running)
+        state_->multi.remove(r.transfer.get());
+}
+
+std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
+    return context.shared<HttpWorker>([&context] { return std::make_shared<HttpWorker>(context.runLoop()); });
+}
+
+void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->stopping)
+            return;
+        state_->incoming.push_back({std::move(request), std::move(transfer)});
+    }
+    state_->multi.wakeup();
+}
+
+void HttpWorker::cancel(const FormRequest* request) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->cancels.push_back(request);
+    }
+    state_->multi.wakeup();
+}
+
+void HttpWorker::run() {
+    State& s = *state_;
+    for (;;) {
+        std::vector<Running> incoming;
+        std::vector<const FormRequest*> cancels;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stopping)
+                return;
+            incoming.swap(s.incoming);
+            cancels.swap(s.cancels);
+        }
+        for (auto& r : incoming) {
+            s.multi.add(r.transfer.get());
+            s.running.push_back(std::move(r));
+        }
+        for (const FormRequest* request : cancels) {
+            const auto it = std::find_if(s.running.begin(), s.running.end(),
+                                         [&](const Running& r) { return r.request.get() == request; });
+            if (it == s.running.end())
+                continue;
+            s.multi.remove(it->transfer.get());
+            // Let go of the request on the main thread, where its handlers belong.
+            mainLoop_.post([request = std::move(it->request)] {});
+            s.running.erase(it);
+        }
+
+        for (const CurlMulti::Done& done : s.multi.perform()) {
+            const auto it = std::find_if(s.running.begin(), s.running.end(),
+                                         [&](const Running& r) { return r.transfer.get() == done.transfer; });
+            if (it == s.running.end())
+                continue;
+            auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
+            // The posted task holds the request until its handlers have run. The easy handle is cleaned up
+            // after the post, off the reply's path.
+            mainLoop_.post([request = std::move(it->request), result] { request->deliver(std::move(*result)); });
+            s.running.erase(it);
+        }
+        s.multi.wait(1000);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class Context;
+class FormRequest;
+class RunLoop;
+class CurlTransfer;
+
+// The HTTP worker of one context: a thread driving every asynchronous FormRequest of that context on
+// one libcurl multi handle (so connections are reused between requests), reporting each outcome on the
+// context's main run loop. It holds each request until its outcome has been delivered. Destroying it
+// (with its context) stops the thread; requests still running then report nothing.
+// Thread rules: start() and cancel() may be called from any thread.
+class HttpWorker {
+  public:
+    explicit HttpWorker(RunLoop& mainLoop);
+    ~HttpWorker();
+    HttpWorker(const HttpWorker&) = delete;
+    HttpWorker& operator=(const HttpWorker&) = delete;
+
+    // The worker of the context, made on first use.
+    static std::shared_ptr<HttpWorker> of(Context& context);
+
+    RunLoop& mainLoop() const { return mainLoop_; }
+    void start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer);
+    void cancel(const FormRequest* request);
+
+  private:
+    struct State;
+    void run();
+    RunLoop& mainLoop_;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace platform

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class View;
+class Window;
+class NavigationBar;
+class TabBar;
+class ProgressHUD;
+} // namespace platform
+
+namespace platform::testing {
+
+// Drives the running app's screen as a person would: finds what is shown by its text, tag or class,
+// taps and types through the same entry points a touch reaches, reads alerts and the HUD, moves the
+// manual clock, and prints the screen as a person sees it. Used by tests and by the app binary's
+// script steps.
+//
+// What counts as on screen: views of the shown windows (the key window and any other shown one) that
+// are not hidden or transparent, not cut away by a clipping ancestor and not wholly outside the
+// window; plus the visible alerts and action sheets, which sit above everything. While an alert or a
+// sheet is up, only its buttons can be tapped.
+//
+// Every action returns whether it was done; when not, lastError() says why (not found, hidden,
+// interaction off, covered by a HUD or an alert, disabled). Thread rules: main thread only.
+class ScreenDriver {
+  public:
+    enum class BarSide { Left, Right };
+
+    ScreenDriver() = default;
+
+    // --- what is on screen ---
+    // The shown windows, back to front.
+    std::vector<std::shared_ptr<Window>> shownWindows() const;
+    // Every view on screen, back to front (a button's own title label and picture view are part of
+    // the button and not listed).
+    std::vector<std::shared_ptr<View>> visibleViews() const;
+    bool isOnScreen(const View& view) const;
+
+    // --- finding ---
+    // Views on screen showing exactly `text`, front first: a label's text, a button's title for its
+    // state, a text field's or text view's text or placeholder (never a secure field's text), a tab's
+    // title, the navigation title and bar buttons. Alerts and sheets count with their title, message
+    // and button titles.
+    std::vector<std::shared_ptr<View>> findAll(std::string_view text) const;
+    std::shared_ptr<View> find(std::string_view text) const;
+    // True when `text` is shown anywhere (views, alerts, sheets, the HUD).
+    bool isShowing(std::string_view text) const;
+    // The frontmost view on screen with this tag.
+    std::shared_ptr<View> findByTag(int tag) const;
+    // Views on screen of class T (or derived), front first.
+    template <class T> std::vector<std::shared_ptr<T>> findAllOfType() const {
+        std::vector<std::shared_ptr<T>> out;
+        auto views = visibleViews();
+        for (auto it = views.rbegin(); it != views.rend(); ++it)
+            if (auto t = std::dynamic_pointer_cast<T>(*it))
+                out.push_back(t);
+        return out;
+    }
+    template <class T> std::shared_ptr<T> findOfType(std::size_t index = 0) const {
+        auto all = findAllOfType<T>();
+        return index < all.size() ? all[index] : nullptr;
+    }
+
+    // --- acting ---
+    // Taps the frontmost view showing `text`; an alert's or a sheet's button with that title when one
+    // is up.
+    bool tap(std::string_view text);
+    bool tap(const std::shared_ptr<View>& view);
+    bool tapTag(int tag);
+    // The navigation bar's left or right item (index 0 is the outermost).
+    bool tapBarButton(BarSide side, std::size_t index = 0);
+    // The back button, or else the screen's own left button.
+    bool tapBack();
+    bool tapTab(int index);
+    // Types at the end of the field or text view showing `fieldText` (its text or placeholder), or of
+    // the given one: its delegate is asked and EditingChanged sent, as for a person's typing.
+    bool type(std::string_view fieldText, std::string_view text);
+    bool type(const std::shared_ptr<View>& field, std::string_view text);
+    // The return key on the field being edited.
+    bool pressReturn();
+    // The topmost alert's (or else sheet's) button with this title.
+    bool tapAlertButton(std::string_view title);
+
+    // The frontmost shown HUD's texts ("label" or "label / details"); "" when none is up.
+    std::string hudText() const;
+    // The topmost alert's "title / message", "" when none.
+    std::string alertText() const;
+
+    // Moves the manual clock (firing timers and delayed calls in order) and runs what they post.
+    // Refused when the app's clock is not a manual one.
+    bool advance(double seconds);
+    void runUntilIdle();
+
+    // The screen as an indented tree, one view a line: class, what it shows, frame in its superview;
+    // a root view of a screen names its controller. Alerts and sheets follow the windows.
+    std::string dumpScreen() const;
+
+    const std::string& lastError() const { return lastError_; }
+
+  private:
+    std::shared_ptr<NavigationBar> frontNavigationBar() const;
+    std::shared_ptr<TabBar> frontTabBar() const;
+    bool modalBlocks(const char* action);
+    bool fail(std::string message);
+
+    std::string lastError_;
+};
+
+} // namespace platform::testing

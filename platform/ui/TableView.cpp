@@ -1,0 +1,465 @@
+#include "platform/ui/TableView.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace platform {
+
+TableView::TableView(const Rect& frame, TableViewStyle style)
+    : ScrollView(frame), style_(style), sectionHeaderHeight_(style == TableViewStyle::Plain ? 22 : 10),
+      sectionFooterHeight_(style == TableViewStyle::Plain ? 22 : 10) {
+    setAlwaysBounceVertical(true);
+    if (style_ == TableViewStyle::Grouped)
+        setBackgroundColor(Color::fromRGB255(239, 239, 244));
+    else
+        setBackgroundColor(Color::white());
+}
+
+void TableView::setDelegate(const std::shared_ptr<TableViewDelegate>& d) {
+    tableDelegate_ = d;
+    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> v) {
+    if (tableHeaderView_)
+        tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(v);
+    placeAll();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> v) {
+    if (tableFooterView_)
+        tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(v);
+    placeAll();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> v) {
+    if (backgroundView_)
+        backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(v);
+    if (backgroundView_) {
+        backgroundView_->setFrame({{0, 0}, bounds().size});
+        insertSubview(backgroundView_, 0);
+    }
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+    editing_ = editing;
+    for (auto& s : sections_)
+        for (auto& r : s.rows)
+            r.cell->setEditing(editing, animated);
+}
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) {
+    factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    auto it = pool_.find(identifier);
+    if (it != pool_.end() && !it->second.empty()) {
+        auto cell = it->second.back();
+        it->second.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    if (auto f = factories_.find(identifier); f != factories_.end() && f->second)
+        return f->second(identifier);
+    return nullptr;
+}
+
+std::size_t TableView::reusableCellCount(const std::string& identifier) const {
+    auto it = pool_.find(identifier);
+    return it == pool_.end() ? 0 : it->second.size();
+}
+
+void TableView::reloadData() {
+    if (reloading_)
+        return; // asked again while building the rows: the running reload shows the latest data
+    if (updateDepth_ > 0) {
+        loaded_ = false; // endUpdates reloads
+        return;
+    }
+    auto self = std::static_pointer_cast<TableView>(shared_from_this());
+    reloading_ = true;
+    loaded_ = true;
+
+    // Every shown cell goes back to the pool; headers and footers are made again.
+    for (auto& s : sections_) {
+        for (auto& r : s.rows) {
+            r.cell->removeFromSuperview();
+            r.cell->tableView_.reset();
+            if (!r.cell->reuseIdentifier().empty())
+                pool_[r.cell->reuseIdentifier()].push_back(r.cell);
+        }
+        if (s.header)
+            s.header->removeFromSuperview();
+        if (s.footer)
+            s.footer->removeFromSuperview();
+    }
+    sections_.clear();
+
+    auto ds = dataSource();
+    auto del = tableDelegate();
+    const double width = bounds().width();
+    auto titleView = [&](const std::string& title) {
+        auto label = std::make_shared<Label>(Rect{0, 0, width, sectionHeaderHeight_});
+        label->setText(title);
+        label->setFont(style_ == TableViewStyle::Plain ? Font::boldSystem(17) : Font::system(14));
+        return std::static_pointer_cast<View>(label);
+    };
+    int sectionCount = ds ? std::max(0, ds->numberOfSectionsInTableView(*this)) : 0;
+    for (int s = 0; s < sectionCount; ++s) {
+        Section sec;
+        sec.header = del ? del->viewForHeaderInSection(*this, s) : nullptr;
+        if (!sec.header)
+            if (auto title = ds->titleForHeaderInSection(*this, s))
+                sec.header = titleView(*title);
+        auto hh = del ? del->heightForHeaderInSection(*this, s) : std::nullopt;
+        sec.headerHeight = hh ? *hh : (sec.header || style_ == TableViewStyle::Grouped ? sectionHeaderHeight_ : 0);
+
+        int rowCount = std::max(0, ds->numberOfRowsInSection(*this, s));
+        for (int r = 0; r < rowCount; ++r) {
+            IndexPath path{s, r};
+            auto h = del ? del->heightForRowAtIndexPath(*this, path) : std::nullopt;
+            auto cell = ds->cellForRowAtIndexPath(*this, path);
+            if (!cell)
+                cell = std::make_shared<TableViewCell>();
+            cell->tableView_ = self;
+            sec.rows.push_back({0, h ? std::max(0.0, *h) : rowHeight_, std::move(cell)});
+        }
+
+        sec.footer = del ? del->viewForFooterInSection(*this, s) : nullptr;
+        if (!sec.footer)
+            if (auto title = ds->titleForFooterInSection(*this, s))
+                sec.footer = titleView(*title);
+        auto fh = del ? del->heightForFooterInSection(*this, s) : std::nullopt;
+        sec.footerHeight = fh ? *fh : (sec.footer || style_ == TableViewStyle::Grouped ? sectionFooterHeight_ : 0);
+        sections_.push_back(std::move(sec));
+    }
+
+    // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
+    for (auto& s : sections_)
+        for (auto& r : s.rows) {
+            auto& waiting = pool_[r.cell->reuseIdentifier()];
+            waiting.erase(std::remove(waiting.begin(), waiting.end(), r.cell), waiting.end());
+        }
+
+    // Selections of rows that are gone are dropped.
+    for (auto it = selected_.begin(); it != selected_.end();)
+        it = rowAt(*it) ? std::next(it) : selected_.erase(it);
+
+    placeAll();
+    for (int s = 0; s < int(sections_.size()); ++s)
+        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r) {
+            auto cell = sections_[std::size_t(s)].rows[std::size_t(r)].cell;
+            cell->setSelected(selected_.contains({s, r}));
+            cell->setEditing(editing_);
+            if (del)
+                del->willDisplayCell(*this, *cell, {s, r});
+            cell->setNeedsLayout();
+            cell->layoutIfNeeded();
+        }
+    reloading_ = false;
+}
+
+void TableView::placeAll() {
+    const double width = bounds().width();
+    laidOutWidth_ = width;
+    auto place = [&](const std::shared_ptr<View>& v, const Rect& r) {
+        if (!v)
+            return;
+        v->setFrame(r);
+        if (v->superviewPtr() != this)
+            addSubview(v);
+    };
+    if (backgroundView_)
+        backgroundView_->setFrame({{0, 0}, bounds().size});
+    double y = 0;
+    if (tableHeaderView_) {
+        double h = tableHeaderView_->frame().height();
+        place(tableHeaderView_, {0, 0, width, h});
+        y += h;
+    }
+    for (auto& s : sections_) {
+        s.headerY = y;
+        if (s.header && s.headerHeight > 0)
+            place(s.header, {0, y, width, s.headerHeight});
+        y += s.headerHeight;
+        for (auto& r : s.rows) {
+            r.y = y;
+            place(r.cell, {0, y, width, r.height});
+            y += r.height;
+        }
+        s.footerY = y;
+        if (s.footer && s.footerHeight > 0)
+            place(s.footer, {0, y, width, s.footerHeight});
+        y += s.footerHeight;
+    }
+    if (tableFooterView_) {
+        double h = tableFooterView_->frame().height();
+        place(tableFooterView_, {0, y, width, h});
+        y += h;
+    }
+    setContentSize({width, y});
+}
+
+void TableView::layoutSubviews() {
+    if (!loaded_)
+        reloadData();
+    else if (bounds().width() != laidOutWidth_)
+        placeAll();
+    if (backgroundView_)
+        backgroundView_->setFrame({contentOffset(), bounds().size});
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::reloadSections(const std::vector<int>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::insertRows(const std::vector<IndexPath>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::deleteRows(const std::vector<IndexPath>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::insertSections(const std::vector<int>&, TableViewRowAnimation) {
+    reloadData();
+}
+void TableView::deleteSections(const std::vector<int>&, TableViewRowAnimation) {
+    reloadData();
+}
+
+void TableView::beginUpdates() {
+    ++updateDepth_;
+}
+
+void TableView::endUpdates() {
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ == 0 && !loaded_)
+        reloadData();
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()))
+        return 0;
+    return int(sections_[std::size_t(section)].rows.size());
+}
+
+const TableView::Row* TableView::rowAt(const IndexPath& path) const {
+    if (path.section < 0 || path.section >= int(sections_.size()))
+        return nullptr;
+    auto& rows = sections_[std::size_t(path.section)].rows;
+    if (path.row < 0 || path.row >= int(rows.size()))
+        return nullptr;
+    return &rows[std::size_t(path.row)];
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path) const {
+    auto* r = rowAt(path);
+    return r ? r->cell : nullptr;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+    std::vector<std::shared_ptr<TableViewCell>> out;
+    for (auto& s : sections_)
+        for (auto& r : s.rows)
+            out.push_back(r.cell);
+    return out;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+    std::vector<IndexPath> out;
+    for (int s = 0; s < int(sections_.size()); ++s)
+        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r)
+            out.push_back({s, r});
+    return out;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
+    for (int s = 0; s < int(sections_.size()); ++s)
+        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r)
+            if (sections_[std::size_t(s)].rows[std::size_t(r)].cell.get() == cell)
+                return IndexPath{s, r};
+    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+    for (int s = 0; s < int(sections_.size()); ++s)
+        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r) {
+            auto& row = sections_[std::size_t(s)].rows[std::size_t(r)];
+            if (p.y >= row.y && p.y < row.y + row.height)
+                return IndexPath{s, r};
+        }
+    return std::nullopt;
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& path) const {
+    auto* r = rowAt(path);
+    return r ? Rect{0, r->y, bounds().width(), r->height} : Rect{};
+}
+
+Rect TableView::rectForSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()))
+        return {};
+    auto& s = sections_[std::size_t(section)];
+    return {0, s.headerY, bounds().width(), s.footerY + s.footerHeight - s.headerY};
+}
+
+Rect TableView::rectForHeaderInSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()))
+        return {};
+    auto& s = sections_[std::size_t(section)];
+    return {0, s.headerY, bounds().width(), s.headerHeight};
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()))
+        return nullptr;
+    return sections_[std::size_t(section)].header;
+}
+
+std::shared_ptr<View> TableView::footerViewForSection(int section) const {
+    if (section < 0 || section >= int(sections_.size()))
+        return nullptr;
+    return sections_[std::size_t(section)].footer;
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath& path, bool animated, TableViewScrollPosition position) {
+    auto* row = rowAt(path);
+    if (!row)
+        return;
+    if (!allowsMultipleSelection_) {
+        for (auto& old : std::set<IndexPath>(selected_))
+            if (old != path)
+                deselectRowAtIndexPath(old, animated);
+    }
+    selected_.insert(path);
+    row->cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None)
+        scrollToRowAtIndexPath(path, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
+    selected_.erase(path);
+    if (auto* row = rowAt(path))
+        row->cell->setSelected(false, animated);
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+    if (selected_.empty())
+        return std::nullopt;
+    return *selected_.begin();
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
+    return {selected_.begin(), selected_.end()};
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated) {
+    auto* row = rowAt(path);
+    if (!row)
+        return;
+    Rect r{0, row->y, bounds().width(), row->height};
+    double h = bounds().height();
+    double y = contentOffset().y;
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        y = r.y();
+        break;
+    case TableViewScrollPosition::Middle:
+        y = r.midY() - h / 2;
+        break;
+    case TableViewScrollPosition::Bottom:
+        y = r.maxY() - h;
+        break;
+    case TableViewScrollPosition::None:
+        if (r.y() < y)
+            y = r.y();
+        else if (r.maxY() > y + h)
+            y = r.maxY() - h;
+        break;
+    }
+    y = std::clamp(y, minContentOffset().y, maxContentOffset().y);
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+bool TableView::userSelectRow(const IndexPath& path) {
+    if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_) || !rowAt(path))
+        return false;
+    auto self = shared_from_this();
+    auto del = tableDelegate();
+    if (del && !del->shouldHighlightRowAtIndexPath(*this, path))
+        return false;
+    auto target = del ? del->willSelectRowAtIndexPath(*this, path) : std::optional<IndexPath>(path);
+    if (!target || !rowAt(*target))
+        return true; // the delegate chose to select nothing
+    if (allowsMultipleSelection_ && selected_.contains(*target)) {
+        deselectRowAtIndexPath(*target, false);
+        if (del)
+            del->didDeselectRowAtIndexPath(*this, *target);
+        return true;
+    }
+    if (!allowsMultipleSelection_) {
+        for (auto& old : std::set<IndexPath>(selected_)) {
+            if (old == *target)
+                continue;
+            deselectRowAtIndexPath(old, false);
+            if (del)
+                del->didDeselectRowAtIndexPath(*this, old);
+        }
+    }
+    selected_.insert(*target);
+    if (auto* row = rowAt(*target))
+        row->cell->setSelected(true, false);
+    if (del)
+        del->didSelectRowAtIndexPath(*this, *target);
+    return true;
+}
+
+bool TableView::tapRow(const IndexPath& path) {
+    auto cell = cellForRowAtIndexPath(path);
+    if (!cell)
+        return false;
+    return cell->simulateTap();
+}
+
+std::string TableView::deleteConfirmationTitle(const IndexPath& path) {
+    auto del = tableDelegate();
+    if (auto t = del ? del->titleForDeleteConfirmationButton(*this, path) : std::nullopt)
+        return *t;
+    return "Delete";
+}
+
+bool TableView::swipeToDelete(const IndexPath& path) {
+    auto cell = cellForRowAtIndexPath(path);
+    auto ds = dataSource();
+    if (!cell || !ds || !cell->isTouchable())
+        return false;
+    auto self = shared_from_this();
+    if (!ds->canEditRowAtIndexPath(*this, path))
+        return false;
+    auto del = tableDelegate();
+    auto style = del ? del->editingStyleForRowAtIndexPath(*this, path) : CellEditingStyle::Delete;
+    if (style != CellEditingStyle::Delete)
+        return false;
+    ds->commitEditingStyle(*this, CellEditingStyle::Delete, path);
+    return true;
+}
+
+std::string TableView::describeContent() const {
+    std::size_t rows = 0;
+    for (auto& s : sections_)
+        rows += s.rows.size();
+    std::string out = fmt::format("sections={} rows={}", sections_.size(), rows);
+    auto scroll = ScrollView::describeContent();
+    if (!scroll.empty())
+        out += " " + scroll;
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInputTraits.h"
+
+namespace platform {
+
+class TextView;
+
+// The text view's delegate (also its scroll view delegate); every operation is optional.
+class TextViewDelegate : public virtual ScrollViewDelegate {
+  public:
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    // `range` counts characters (code points) of the current text; `replacement` is UTF-8 ("\n" for
+    // the return key).
+    virtual bool textViewShouldChangeText(TextView&, TextRange /*range*/, const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+    virtual void textViewDidChangeSelection(TextView&) {}
+};
+
+// A scrolling, multi-line text input. Typing works as in TextField; the return key types "\n".
+class TextView : public ScrollView {
+  public:
+    TextView();
+    explicit TextView(const Rect& frame);
+    std::string className() const override { return "TextView"; }
+
+    std::shared_ptr<TextViewDelegate> textDelegate() const { return textDelegate_.lock(); }
+    // Sets both the text delegate and the scroll view delegate.
+    void setDelegate(const std::shared_ptr<TextViewDelegate>& d);
+
+    // Setting the text in code tells no one, as on the platform.
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const Font& font() const { return font_; }
+    void setFont(const Font& f) { font_ = f; }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c) { textColor_ = c; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool on);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool on) { selectable_ = on; }
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange r) { selectedRange_ = r; }
+    unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+    void setDataDetectorTypes(unsigned t) { dataDetectorTypes_ = t; }
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
+
+    TextInputTraits& traits() { return traits_; }
+    const TextInputTraits& traits() const { return traits_; }
+    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+    void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
+    KeyboardType keyboardType() const { return traits_.keyboardType; }
+    void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
+
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // A person types `text` at the end (tapping first when not editing); false when editing could not
+    // begin. Characters the delegate refuses are left out.
+    bool simulateType(const std::string& text);
+    bool simulateDeleteBackward();
+    // A person taps the return key: types "\n".
+    bool simulateReturn() { return simulateType("\n"); }
+
+    std::string displayedText() const override { return text_; }
+    Size sizeThatFits(Size size) const override;
+
+  protected:
+    bool handleTap(Point local, int taps) override;
+    std::string describeContent() const override;
+
+  private:
+    bool edit(TextRange range, const std::string& replacement);
+
+    std::weak_ptr<TextViewDelegate> textDelegate_;
+    std::string text_;
+    Font font_ = Font::system(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    bool editable_ = true;
+    bool selectable_ = true;
+    TextRange selectedRange_;
+    unsigned dataDetectorTypes_ = 0;
+    std::shared_ptr<View> inputAccessoryView_;
+    TextInputTraits traits_;
+    bool editing_ = false;
+};
+
+} // namespace platform

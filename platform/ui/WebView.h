@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/ui/ScrollView.h"
+
+namespace platform {
+
+class WebView;
+
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+class WebViewDelegate {
+  public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool webViewShouldStartLoad(WebView&, const std::string& /*url*/, WebNavigationType) { return true; }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    virtual void webViewDidFailLoad(WebView&, const std::string& /*error*/) {}
+};
+
+// A web page holder that renders nothing: it keeps what was asked (the address, the HTML), the page
+// history and the load count. A load starts at once and finishes on the next run-loop pass (or fails,
+// when a test asked for that with failNextLoad). An empty address loads nothing and leaves the page
+// empty.
+class WebView : public View {
+  public:
+    explicit WebView(const Rect& frame = {});
+    std::string className() const override { return "WebView"; }
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
+    const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    // Loads the page shown now again (after followed links too); nothing when no page is shown.
+    void reload();
+    void stopLoading();
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < int(history_.size()); }
+    void goBack();
+    void goForward();
+
+    bool isLoading() const { return loading_; }
+    // The address of the page shown now ("" for none; "about:html" for a loaded HTML text).
+    std::string currentUrl() const;
+    const std::string& html() const { return html_; }
+    // Every load started, in order, with reloads (for tests).
+    const std::vector<std::string>& loads() const { return loads_; }
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+
+    // A person follows a link on the page.
+    bool simulateFollowLink(const std::string& url);
+    // The next load fails with this error text instead of finishing.
+    void failNextLoad(std::string error) { failNext_ = std::move(error); }
+
+  protected:
+    std::string describeContent() const override;
+
+  private:
+    // Starts a load; `commit` puts the address in the history.
+    bool start(const std::string& url, WebNavigationType type, bool commit);
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<ScrollView> scrollView_;
+    std::vector<std::string> history_;
+    int index_ = -1;
+    std::string html_;
+    std::vector<std::string> loads_;
+    bool loading_ = false;
+    std::uint64_t generation_ = 0;
+    std::optional<std::string> failNext_;
+    bool scalesPageToFit_ = false;
+};
+
+} // namespace platform

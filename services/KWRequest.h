@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/Json.h"
+#include "platform/http/FormRequest.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The one request convention every screen follows: an endpoint's address is a configured base followed by
+// the endpoint name; fields travel as a form, in the order the endpoint lists them; the reply is one JSON
+// object whose "state" is "1" (text or number) on success. Screens build their requests here, then start
+// them and answer them as their delegate (by tag) or through per-request handlers.
+class KWRequest {
+public:
+    using Fields = platform::FormRequest::Fields;
+
+    // Time-outs the endpoints use; a request that sets none gets the client's 10 seconds.
+    static constexpr double kDefaultTimeOut = platform::FormRequest::kDefaultTimeOutSeconds;
+    static constexpr double kListTimeOut = 15;
+    static constexpr double kLoginTimeOut = 30;
+    static constexpr double kCloudDiskTimeOut = 100;
+    static constexpr double kBlockTimeOut = 600;
+
+    // Main API base followed directly by the name ("%@Login").
+    static std::string mainApi(std::string_view endpoint);
+    // Main API base, a slash, then the name ("%@/%@"): the set-up endpoints, whose path keeps "//".
+    static std::string mainApiSlashed(std::string_view endpoint);
+    // Upload API base followed directly by the name.
+    static std::string uploadApi(std::string_view endpoint);
+
+    // The stored account id ("userID"), sent under each endpoint's own identity field.
+    static std::string account();
+
+    // A form POST to `url` with the fields in order. `timeOut` 0 keeps the client's default. The caller
+    // sets its delegate or handlers and starts it.
+    static std::shared_ptr<platform::FormRequest> post(const std::string& url, const Fields& fields, int tag = 0,
+                                                       double timeOut = 0);
+
+    // The reply of a finished request as a JSON object; nullopt when the body is not one (whatever the
+    // HTTP status: a 500 page is simply a reply without a JSON object).
+    static std::optional<platform::Json> replyObject(const platform::FormRequest& request);
+    // The same after removing every "\r\n", "\n" and "\t" from the reply text, for replies broken over
+    // lines or indented with tabs.
+    static std::optional<platform::Json> replyObjectStripped(const platform::FormRequest& request);
+    // "state" is "1" as text or 1 as a number.
+    static bool isSuccess(const platform::Json& reply);
+};

@@ -1,0 +1,246 @@
+#include "services/SQlite3.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS SourceTab(ID INTEGER PRIMARY KEY AUTOINCREMENT,userId text,type text,sourceurl "
+    "text,time text,fid text,size text,Thumimage text,audioState text,className text ,classId text,keName "
+    "text,keId text,fileurl text,usertype text,filename text)";
+
+// Every column a row dictionary carries, in table order after ID.
+constexpr std::array<const char*, 15> kColumns = {"userId",    "type",    "sourceurl", "time",    "fid",
+                                                  "size",      "Thumimage", "audioState", "className", "classId",
+                                                  "keName",    "keId",    "fileurl",   "usertype", "filename"};
+
+std::string columnList() {
+    std::string list;
+    for (const char* c : kColumns) {
+        if (!list.empty())
+            list += ',';
+        list += c;
+    }
+    return list;
+}
+
+// Characters [from, from + count) of a time text, read as "intValue" reads it; 0 when the text is short.
+int datePart(const std::string& time, std::size_t from, std::size_t count) {
+    if (time.size() < from + count)
+        return 0;
+    return platform::json::intValue(platform::Json(time.substr(from, count)));
+}
+
+} // namespace
+
+struct SQlite3::Connection {
+    std::unique_ptr<SQLite::Database> db;
+};
+
+std::shared_ptr<SQlite3> SQlite3::defaultDBManager() {
+    return platform::Context::current().shared<SQlite3>();
+}
+
+SQlite3::SQlite3() : SQlite3(platform::Context::current().sandbox().documents() / "harborQuill.db") {}
+
+SQlite3::SQlite3(std::filesystem::path file)
+    : sqliteFilePath_(file.string()), connection_(std::make_unique<Connection>()),
+      queue_(std::make_unique<platform::SerialQueue>("harborQuill.db")) {
+    queue_->sync([this] {
+        try {
+            connection_->db = std::make_unique<SQLite::Database>(sqliteFilePath_,
+                                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        } catch (const std::exception& e) {
+            platform::log("SQlite3: cannot open {}: {}", sqliteFilePath_, e.what());
+        }
+    });
+}
+
+SQlite3::~SQlite3() {
+    // Joins the queue; the connection closes after it.
+    queue_.reset();
+}
+
+namespace {
+
+// Runs one statement with its parameters bound in order; false (and a console line) when it fails.
+bool execute(SQLite::Database* db, const char* sql, std::initializer_list<std::reference_wrapper<const std::string>> params) {
+    if (!db)
+        return false;
+    try {
+        SQLite::Statement statement(*db, sql);
+        int index = 1;
+        for (const std::string& p : params)
+            statement.bind(index++, p);
+        statement.exec();
+        return true;
+    } catch (const std::exception& e) {
+        platform::log("SQlite3: statement failed: {}", e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+bool SQlite3::createTableSourceUrl() {
+    bool created = false;
+    queue_->sync([&] {
+        SQLite::Database* db = connection_->db.get();
+        if (!db)
+            return;
+        try {
+            if (db->tableExists("SourceTab"))
+                return;
+            db->exec(kCreateTable);
+            created = true;
+            platform::log("SQlite3: table SourceTab created");
+        } catch (const std::exception& e) {
+            platform::log("SQlite3: creating SourceTab failed: {}", e.what());
+        }
+    });
+    return created;
+}
+
+bool SQlite3::insertTeacherUserID(const std::string& userId, const std::string& type, const std::string& sourceUrl,
+                                  const std::string& sourceTime, const std::string& fid, const std::string& size,
+                                  const std::string& thumb, const std::string& state, const std::string& className,
+                                  const std::string& classId, const std::string& keName, const std::string& keId,
+                                  const std::string& url, const std::string& userType, const std::string& fileName) {
+    static const std::string sql =
+        "INSERT INTO SourceTab(" + columnList() + ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    bool ok = false;
+    queue_->sync([&] {
+        ok = execute(connection_->db.get(), sql.c_str(),
+                     {userId, type, sourceUrl, sourceTime, fid, size, thumb, state, className, classId, keName, keId,
+                      url, userType, fileName});
+    });
+    return ok;
+}
+
+std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std::string& type,
+                                                                       const std::string& with,
+                                                                       const std::string& userId) {
+    static const std::string byState = "SELECT " + columnList() +
+                                       " FROM SourceTab WHERE audioState=? AND usertype=? AND userId=? ORDER BY "
+                                       "ID DESC";
+    static const std::string byType =
+        "SELECT " + columnList() + " FROM SourceTab WHERE type=? AND userId=? ORDER BY ID DESC";
+    std::vector<Row> rows;
+    queue_->sync([&] {
+        SQLite::Database* db = connection_->db.get();
+        if (!db)
+            return;
+        try {
+            SQLite::Statement query(*db, with.empty() ? byType : byState);
+            int index = 1;
+            if (!with.empty()) {
+                query.bind(index++, with);
+                query.bind(index++, type);
+            } else {
+                query.bind(index++, type);
+            }
+            query.bind(index, userId);
+            while (query.executeStep()) {
+                Row row = platform::Json::object();
+                for (int c = 0; c < static_cast<int>(kColumns.size()); ++c)
+                    row[kColumns[static_cast<std::size_t>(c)]] = query.getColumn(c).getString();
+                rows.push_back(std::move(row));
+            }
+        } catch (const std::exception& e) {
+            // Keeps what was read before the failure.
+            platform::log("SQlite3: listing failed: {}", e.what());
+        }
+    });
+    return groupByDay(rows);
+}
+
+std::vector<SQlite3::Day> SQlite3::groupByDay(const std::vector<Row>& rows) {
+    std::vector<Day> days;
+    int year = 0, month = 0, day = 0;
+    for (const Row& row : rows) {
+        const std::string time = platform::json::text(row, "time");
+        const int y = datePart(time, 0, 4), m = datePart(time, 4, 2), d = datePart(time, 6, 2);
+        if (year != 0 && month != 0 && day != 0 && year == y && month == m && day == d) {
+            days.back().push_back(row);
+        } else {
+            year = y;
+            month = m;
+            day = d;
+            days.push_back(Day{row});
+        }
+    }
+    return days;
+}
+
+bool SQlite3::updateWitype(const std::string& type, const std::string& fid, const std::string& sourceUrl,
+                           const std::string& className, const std::string& classId, const std::string& keName,
+                           const std::string& keId, const std::string& fileUrl, const std::string& userType) {
+    bool ok = false;
+    queue_->sync([&] {
+        ok = execute(connection_->db.get(),
+                     "UPDATE SourceTab SET audioState='1',fid=?,className=?,classId=?,keName=?,keId=?,fileurl=? "
+                     "WHERE sourceurl=? AND type=? AND usertype=?",
+                     {fid, className, classId, keName, keId, fileUrl, sourceUrl, type, userType});
+    });
+    return ok;
+}
+
+bool SQlite3::updateSoureWithFidWithKeyId(const std::string& fid, const std::string& keId, const std::string& keName,
+                                          const std::string& userType) {
+    bool ok = false;
+    queue_->sync([&] {
+        ok = execute(connection_->db.get(), "UPDATE SourceTab SET keName=?,keId=? WHERE fid=? AND usertype=?",
+                     {keName, keId, fid, userType});
+    });
+    return ok;
+}
+
+bool SQlite3::updateSoureWithFidWithName(const std::string& fid, const std::string& name,
+                                         const std::string& userType) {
+    bool ok = false;
+    queue_->sync([&] {
+        ok = execute(connection_->db.get(), "UPDATE SourceTab SET filename=? WHERE fid=? AND usertype=?",
+                     {name, fid, userType});
+    });
+    return ok;
+}
+
+bool SQlite3::updateSoureWithFidWithType(const std::string& fid, const std::string& userType,
+                                         const std::string& sourceUrl, const std::string& thumbImage) {
+    bool ok = false;
+    queue_->sync([&] {
+        ok = execute(connection_->db.get(), "UPDATE SourceTab SET sourceurl=?,Thumimage=? WHERE fid=? AND usertype=?",
+                     {sourceUrl, thumbImage, fid, userType});
+    });
+    return ok;
+}
+
+void SQlite3::deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid) {
+    queue_->sync([&] {
+        execute(connection_->db.get(), "DELETE FROM SourceTab WHERE userId=? AND fid=?", {userId, fid});
+    });
+}
+
+void SQlite3::deleteFromSourceTabLikeTime(const std::string& day) {
+    // The session is read on the calling thread, where the app's context is current.
+    const auto& settings = platform::Context::current().settings();
+    const std::string userId = settings.string("userID");
+    const std::string userType = settings.string("userType");
+    queue_->sync([&] {
+        // A plain prefix compare: "_" and "%" in the day are ordinary characters.
+        execute(connection_->db.get(),
+                "DELETE FROM SourceTab WHERE userId=?1 AND usertype=?2 AND audioState='1' AND "
+                "substr(time,1,length(?3))=?3",
+                {userId, userType, day});
+    });
+}

@@ -1,0 +1,137 @@
+#include "platform/core/Context.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using platform::Context;
+
+namespace {
+
+class ContextTest : public testing::Test {
+  protected:
+    std::shared_ptr<Context> make(std::filesystem::path configFile = {}) {
+        return Context::create({.home = home_.path(), .clock = clock_, .configFile = std::move(configFile)});
+    }
+    TempDir home_;
+    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>();
+};
+
+TEST_F(ContextTest, ServicesLiveInTheSandbox) {
+    auto context = make();
+    const auto& sandbox = context->sandbox();
+    EXPECT_EQ(sandbox.home(), home_.path());
+    for (const auto& folder : {sandbox.documents(), sandbox.preferences(), sandbox.caches(), sandbox.tmp()})
+        EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    EXPECT_EQ(context->settings().file(), home_ / "Library/Preferences/harbor-quill.plist");
+    EXPECT_EQ(context->credentials().folder(), home_ / "Library/Keychain");
+    EXPECT_EQ(&context->clock(), clock_.get());
+    EXPECT_EQ(context->config().string("bundleIdentifier"), "com.harborquill.app");
+}
+
+TEST_F(ContextTest, ConfigOverrideFromOptionsOrEnvironment) {
+    writeFile(home_ / "env.json", R"({"mainApiBase":"http://127.0.0.1:1/"})");
+    writeFile(home_ / "option.json", R"({"mainApiBase":"http://127.0.0.1:2/"})");
+    ScopedEnv env("HARBOR_QUILL_CONFIG", (home_ / "env.json").c_str());
+    EXPECT_EQ(make()->config().string("mainApiBase"), "http://127.0.0.1:1/");
+    auto context = make(home_ / "option.json");
+    EXPECT_EQ(context->config().string("mainApiBase"), "http://127.0.0.1:2/");
+    EXPECT_EQ(context->config().string("uploadApiBase"), "http://127.0.0.1:8081/v2/"); // from the defaults
+}
+
+TEST_F(ContextTest, CurrentContext) {
+    EXPECT_FALSE(Context::hasCurrent());
+    EXPECT_EQ(Context::currentPtr(), nullptr);
+    auto first = make();
+    auto second = make();
+    first->makeCurrent();
+    EXPECT_EQ(&Context::current(), first.get());
+    EXPECT_EQ(Context::currentPtr(), first);
+    second->resignCurrent(); // not current: no effect
+    EXPECT_EQ(&Context::current(), first.get());
+
+    // Read from other threads.
+    std::vector<std::thread> readers;
+    std::vector<Context*> seen(4);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        readers.emplace_back([&seen, i] { seen[i] = &Context::current(); });
+    for (auto& reader : readers)
+        reader.join();
+    for (auto* context : seen)
+        EXPECT_EQ(context, first.get());
+
+    second->makeCurrent();
+    EXPECT_EQ(&Context::current(), second.get());
+    second.reset(); // destroying the current context clears it
+    EXPECT_FALSE(Context::hasCurrent());
+    first->makeCurrent();
+    first->resignCurrent();
+    EXPECT_FALSE(Context::hasCurrent());
+}
+
+TEST(ContextDeathTest, CurrentWithoutOneAborts) {
+    EXPECT_DEATH(Context::current(), "no context is current");
+}
+
+struct Counter {
+    int value = 0;
+};
+
+TEST_F(ContextTest, SharedInstancesBelongToTheirContext) {
+    auto a = make();
+    auto b = make();
+    auto one = a->shared<Counter>();
+    one->value = 5;
+    EXPECT_EQ(a->shared<Counter>(), one);
+    EXPECT_EQ(b->shared<Counter>()->value, 0);
+
+    std::weak_ptr<Counter> watch = one;
+    one.reset();
+    a.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+// Records what it could still reach when it went.
+struct Recorder {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    ~Recorder() {
+        if (!log)
+            return;
+        const bool current = Context::hasCurrent();
+        log->push_back(name + (current ? " current" : " no current"));
+        if (current)
+            Context::current().settings().set("saved by " + name, true);
+    }
+};
+struct First : Recorder {};
+struct Second : Recorder {};
+
+TEST_F(ContextTest, TearDownDropsSharedInstancesFirstLastMadeFirst) {
+    std::vector<std::string> log;
+    {
+        auto context = make();
+        context->makeCurrent();
+        context->shared<First>()->log = &log;
+        context->shared<First>()->name = "first";
+        context->shared<Second>()->log = &log;
+        context->shared<Second>()->name = "second";
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"second current", "first current"}));
+    EXPECT_FALSE(Context::hasCurrent());
+    // What they stored on the way out was saved with the settings.
+    platform::Settings saved(home_ / "Library/Preferences/harbor-quill.plist");
+    EXPECT_EQ(saved.value("saved by first"), true);
+    EXPECT_EQ(saved.value("saved by second"), true);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "platform/core/CredentialStore.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Crypto.h"
+#include "platform/core/Settings.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using platform::CredentialStore;
+
+namespace {
+
+const std::string kSecret = "S3cret-Pa55word";
+
+class CredentialStoreTest : public testing::Test {
+  protected:
+    std::filesystem::path folder() const { return dir_ / "Keychain"; }
+    TempDir dir_;
+};
+
+TEST_F(CredentialStoreTest, SetGetRemove) {
+    CredentialStore store(folder());
+    EXPECT_FALSE(store.get("password").has_value());
+    ASSERT_TRUE(store.set("password", kSecret));
+    ASSERT_TRUE(store.set("other", "密码 with ünïcode"));
+    EXPECT_EQ(store.get("password"), kSecret);
+    ASSERT_TRUE(store.set("password", "changed"));
+    EXPECT_EQ(store.get("password"), "changed");
+
+    // Another store over the same folder (the next launch) reads the same items.
+    CredentialStore next(folder());
+    EXPECT_EQ(next.get("password"), "changed");
+    EXPECT_EQ(next.get("other"), "密码 with ünïcode");
+
+    EXPECT_TRUE(next.remove("password"));
+    EXPECT_TRUE(next.remove("password")); // already gone is fine
+    EXPECT_FALSE(store.get("password").has_value());
+    EXPECT_EQ(store.get("other"), "密码 with ünïcode");
+}
+
+TEST_F(CredentialStoreTest, EmptyAndBinarySecrets) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("empty", ""));
+    const std::string binary("a\0b\xff", 4);
+    ASSERT_TRUE(store.set("binary", binary));
+    EXPECT_EQ(store.get("empty"), "");
+    EXPECT_EQ(store.get("binary"), binary);
+}
+
+TEST_F(CredentialStoreTest, SecretIsNotInTheClearOnDisk) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("password", kSecret));
+    const std::string items = readFile(store.itemsFile());
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.find(kSecret), std::string::npos);
+    EXPECT_EQ(items.find(platform::crypto::base64Encode(kSecret)), std::string::npos);
+    EXPECT_EQ(readFile(store.keyFile()).find(kSecret), std::string::npos);
+
+    struct stat key {};
+    ASSERT_EQ(::stat(store.keyFile().c_str(), &key), 0);
+    EXPECT_EQ(key.st_size, 32);
+    EXPECT_EQ(key.st_mode & 0777, 0600u);
+    struct stat folderInfo {};
+    ASSERT_EQ(::stat(folder().c_str(), &folderInfo), 0);
+    EXPECT_EQ(folderInfo.st_mode & 0077, 0u);
+}
+
+TEST_F(CredentialStoreTest, SameSecretSealsDifferentlyEachTime) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("a", kSecret));
+    const std::string first = readFile(store.itemsFile());
+    ASSERT_TRUE(store.set("a", kSecret));
+    EXPECT_NE(readFile(store.itemsFile()), first); // a fresh nonce every time
+}
+
+TEST_F(CredentialStoreTest, WrongOrDamagedKeyGivesNoSecret) {
+    struct Case {
+        const char* name;
+        std::string key; // empty: the key file is removed
+    };
+    const Case cases[] = {
+        {"another key", std::string(32, '\x5a')},
+        {"short key", "12345"},
+        {"long key", std::string(33, '\x01')},
+        {"no key", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CredentialStore store(dir / "Keychain");
+        ASSERT_TRUE(store.set("password", kSecret));
+        if (c.key.empty())
+            std::filesystem::remove(store.keyFile());
+        else
+            writeFile(store.keyFile(), c.key);
+        EXPECT_FALSE(store.get("password").has_value()) << c.name;
+        EXPECT_FALSE(CredentialStore(dir / "Keychain").get("password").has_value()) << c.name;
+    }
+}
+
+TEST_F(CredentialStoreTest, NewSecretAfterTheKeyWasLost) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("old", "sealed under the lost key"));
+    writeFile(store.keyFile(), "broken");
+    ASSERT_TRUE(store.set("password", kSecret));
+    EXPECT_EQ(store.get("password"), kSecret);
+    EXPECT_FALSE(store.get("old").has_value());
+}
+
+TEST_F(CredentialStoreTest, AlteredItemGivesNoSecret) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("password", kSecret));
+    std::string items = readFile(store.itemsFile());
+    const auto at = items.find("<key>box</key>");
+    ASSERT_NE(at, std::string::npos);
+    const auto text = items.find("<string>", at) + 8;
+    items[text] = items[text] == 'A' ? 'B' : 'A';
+    writeFile(store.itemsFile(), items);
+    EXPECT_FALSE(store.get("password").has_value());
+
+    writeFile(store.itemsFile(), "not a plist");
+    EXPECT_FALSE(store.get("password").has_value());
+}
+
+// Through the running app: the secret reaches neither the settings file nor any other file in clear.
+TEST(CredentialStoreContextTest, SecretStaysOutOfTheSettings) {
+    TempDir home;
+    std::filesystem::path settingsFile;
+    {
+        auto context = platform::Context::create({.home = home.path(), .clock = {}, .configFile = {}});
+        context->credentials().set("password", kSecret);
+        context->settings().set("userID", "1001");
+        settingsFile = context->settings().file();
+    }
+    const std::string settings = readFile(settingsFile);
+    EXPECT_NE(settings.find("1001"), std::string::npos);
+    EXPECT_EQ(settings.find(kSecret), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(readFile(entry.path()).find(kSecret), std::string::npos) << entry.path();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "platform/core/Dispatch.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/RunLoop.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A fresh context on a manual clock, current for the length of the test.
+class MainQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context = Context::create({.home = home.path(), .clock = clock, .configFile = {}});
+        context->makeCurrent();
+    }
+    void TearDown() override { context.reset(); }
+    RunLoop& loop() { return context->runLoop(); }
+
+    TempDir home;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1000.0);
+    std::shared_ptr<Context> context;
+};
+
+TEST_F(MainQueueTest, AsyncRunsOnTheContextsLoopInOrder) {
+    std::vector<int> order;
+    MainQueue::async([&] { order.push_back(1); });
+    MainQueue::async([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    loop().runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(MainQueueTest, AfterRunsWhenTheClockReachesTheDelay) {
+    std::vector<double> fired;
+    MainQueue::after(2, [&] { fired.push_back(clock->now()); });
+    clock->advance(1.5);
+    EXPECT_TRUE(fired.empty());
+    clock->advance(0.5);
+    EXPECT_EQ(fired, (std::vector<double>{1002}));
+}
+
+TEST_F(MainQueueTest, WorkFromGlobalQueueComesBackOnTheMainThread) {
+    constexpr int kJobs = 64;
+    int done = 0;
+    std::atomic<int> wrongThread = 0;
+    for (int i = 0; i < kJobs; ++i) {
+        GlobalQueue::async([&] {
+            if (loop().isMainThread())
+                ++wrongThread;
+            MainQueue::async([&] {
+                if (!loop().isMainThread())
+                    ++wrongThread;
+                ++done;
+            });
+        });
+    }
+    EXPECT_TRUE(loop().runUntil([&] { return done == kJobs; }));
+    EXPECT_EQ(wrongThread, 0);
+}
+
+TEST_F(MainQueueTest, DetachedThreadRunsAndReportsBack) {
+    std::thread::id worker;
+    bool back = false;
+    detachThread([&] {
+        const auto id = std::this_thread::get_id();
+        MainQueue::async([&, id] {
+            worker = id;
+            back = true;
+        });
+    });
+    EXPECT_TRUE(loop().runUntil([&] { return back; }));
+    EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+TEST(MainQueueWithoutContextTest, PostsAreDroppedNotCrashed) {
+    ASSERT_FALSE(Context::hasCurrent());
+    MainQueue::async([] { FAIL(); });
+    MainQueue::after(1, [] { FAIL(); });
+}
+
+// The pool runs tasks side by side: two tasks that each wait for the other finish only then.
+TEST(GlobalQueueTest, RunsTasksConcurrently) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int arrived = 0;
+    int met = 0;
+    auto meet = [&] {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        cv.notify_all();
+        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived == 2; }))
+            ++met;
+        cv.notify_all();
+    };
+    GlobalQueue::async(meet);
+    GlobalQueue::async(meet);
+    std::unique_lock lock(mutex);
+    cv.wait_for(lock, std::chrono::seconds(20), [&] { return met == 2; });
+    EXPECT_EQ(met, 2);
+}
+
+TEST(SerialQueueTest, RunsTasksOneAtATimeInOrder) {
+    SerialQueue queue("db");
+    EXPECT_EQ(queue.label(), "db");
+    std::vector<int> order; // touched only on the queue's thread until sync returns
+    std::atomic<int> running = 0;
+    bool overlapped = false;
+    for (int i = 0; i < 200; ++i) {
+        queue.async([&, i] {
+            overlapped = overlapped || running.fetch_add(1) != 0;
+            order.push_back(i);
+            running.fetch_sub(1);
+        });
+    }
+    queue.sync([] {});
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_FALSE(overlapped);
+}
+
+TEST(SerialQueueTest, SyncFromItsOwnThreadRunsInline) {
+    SerialQueue queue("db");
+    std::vector<std::string> order;
+    queue.sync([&] {
+        order.push_back("outer start");
+        queue.sync([&] { order.push_back("inner"); });
+        order.push_back("outer end");
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"outer start", "inner", "outer end"}));
+}
+
+TEST(SerialQueueTest, SyncWaitsForEarlierTasksAndHandsBackExceptions) {
+    SerialQueue queue("db");
+    std::vector<int> order;
+    queue.async([&] { order.push_back(1); });
+    queue.sync([&] { order.push_back(2); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_THROW(queue.sync([] { throw std::runtime_error("disk full"); }), std::runtime_error);
+    queue.sync([&] { order.push_back(3); }); // the queue still serves
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SerialQueueTest, DestructionRunsWhatIsQueued) {
+    std::vector<int> order;
+    {
+        SerialQueue queue("db");
+        for (int i = 0; i < 50; ++i)
+            queue.async([&order, &queue, i] {
+                order.push_back(i);
+                if (i == 49)
+                    queue.async([&order] { order.push_back(50); }); // queued while going away
+            });
+    }
+    ASSERT_EQ(order.size(), 51u);
+    EXPECT_EQ(order.back(), 50);
+}
+
+// The queue's owner may lose its last reference inside one of the queue's tasks.
+TEST(SerialQueueTest, OwnerReleasedFromTheQueuesOwnTask) {
+    struct Owner {
+        SerialQueue queue{"owner"};
+    };
+    auto owner = std::make_shared<Owner>();
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ranAfter = false;
+    bool released = false;
+    {
+        std::lock_guard lock(mutex);
+        owner->queue.async([keep = owner, &mutex, &cv, &released]() mutable {
+            keep.reset(); // the last reference: the queue is destroyed on its own thread
+            std::lock_guard lock(mutex);
+            released = true;
+            cv.notify_all();
+        });
+        owner->queue.async([&] {
+            std::lock_guard lock(mutex);
+            ranAfter = true;
+            cv.notify_all();
+        });
+        owner.reset();
+    }
+    std::unique_lock lock(mutex);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return released && ranAfter; });
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(ranAfter);
+}
+
+} // namespace
+} // namespace platform

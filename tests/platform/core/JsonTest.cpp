@@ -1,0 +1,132 @@
+#include "platform/core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+using platform::Json;
+namespace json = platform::json;
+
+namespace {
+
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+struct ReadingCase {
+    const char* name;
+    Json value;
+    std::string text;
+    std::int32_t intValue;
+    bool success; // as a reply's "state"
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The same value read the three ways every screen reads a reply.
+class JsonReadingTest : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(JsonReadingTest, TextIntValueAndState) {
+    const ReadingCase& c = GetParam();
+    EXPECT_EQ(json::text(c.value), c.text);
+    EXPECT_EQ(json::intValue(c.value), c.intValue);
+    const Json reply = {{"state", c.value}};
+    EXPECT_EQ(json::isSuccess(reply), c.success);
+    EXPECT_EQ(json::text(reply, "state"), c.text);
+    EXPECT_EQ(json::intValue(reply, "state"), c.intValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JsonReadingTest,
+    testing::Values(
+        // success: the text "1" or the number 1 in any number form
+        ReadingCase{"text1", "1", "1", 1, true}, ReadingCase{"int1", 1, "1", 1, true},
+        ReadingCase{"real1", 1.0, "1", 1, true}, ReadingCase{"unsigned1", Json(std::uint64_t{1}), "1", 1, true},
+        ReadingCase{"true", true, "1", 1, true},
+        // near misses: intValue reads 1, the text is not "1"
+        ReadingCase{"leadingZero", "01", "01", 1, false}, ReadingCase{"trailingSpace", "1 ", "1 ", 1, false},
+        ReadingCase{"leadingSpace", " 1", " 1", 1, false}, ReadingCase{"real1_5", 1.5, "1.5", 1, false},
+        ReadingCase{"text1_0", "1.0", "1.0", 1, false},
+        // empty and containers
+        ReadingCase{"emptyText", "", "", 0, false}, ReadingCase{"null", nullptr, "", 0, false},
+        ReadingCase{"emptyArray", Json::array(), "", 0, false},
+        ReadingCase{"emptyObject", Json::object(), "", 0, false}, ReadingCase{"array1", Json::array({1}), "", 0, false},
+        ReadingCase{"false", false, "0", 0, false},
+        // texts: leading sign and digits after white space, else 0
+        ReadingCase{"letters", "abc", "abc", 0, false}, ReadingCase{"digitsThenLetters", "12abc", "12abc", 12, false},
+        ReadingCase{"negativeText", "-3", "-3", -3, false}, ReadingCase{"plusText", "+7", "+7", 7, false},
+        ReadingCase{"whiteSpaceFirst", "\t\n 42x", "\t\n 42x", 42, false}, ReadingCase{"signAlone", "-", "-", 0, false},
+        ReadingCase{"spaceAfterSign", "- 5", "- 5", 0, false}, ReadingCase{"hex", "0x1A", "0x1A", 0, false},
+        ReadingCase{"decimalText", "2.9", "2.9", 2, false}, ReadingCase{"unicodeText", "班级", "班级", 0, false},
+        // numbers: integers as digits, reals in their shortest form and truncated toward zero
+        ReadingCase{"negativeInt", -3, "-3", -3, false}, ReadingCase{"real2", 2.0, "2", 2, false},
+        ReadingCase{"negativeReal", -1.9, "-1.9", -1, false}, ReadingCase{"smallReal", 0.1, "0.1", 0, false},
+        // 32-bit bounds, both sides
+        ReadingCase{"intMaxText", "2147483647", "2147483647", kIntMax, false},
+        ReadingCase{"aboveIntMaxText", "2147483648", "2147483648", kIntMax, false},
+        ReadingCase{"intMinText", "-2147483648", "-2147483648", kIntMin, false},
+        ReadingCase{"belowIntMinText", "-2147483649", "-2147483649", kIntMin, false},
+        ReadingCase{"hugeText", "99999999999999999999999", "99999999999999999999999", kIntMax, false},
+        ReadingCase{"intMax", kIntMax, "2147483647", kIntMax, false},
+        ReadingCase{"aboveIntMax", std::int64_t{4294967296}, "4294967296", kIntMax, false},
+        ReadingCase{"belowIntMin", std::int64_t{-4294967296}, "-4294967296", kIntMin, false},
+        ReadingCase{"hugeUnsigned", Json(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615", kIntMax,
+                    false},
+        ReadingCase{"hugeReal", 1e20, "1e+20", kIntMax, false},
+        ReadingCase{"hugeNegativeReal", -1e20, "-1e+20", kIntMin, false}),
+    [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+TEST(JsonTest, MissingKeysAndNonObjectsReadAsEmpty) {
+    const Json reply = {{"state", "1"}, {"list", {1, 2}}, {"info", {{"name", "x"}}}};
+    EXPECT_EQ(json::text(reply, "missing"), "");
+    EXPECT_EQ(json::intValue(reply, "missing"), 0);
+    EXPECT_TRUE(json::member(reply, "missing").is_null());
+    EXPECT_EQ(json::text(Json::array({1}), "state"), "");
+    EXPECT_EQ(json::text(Json("state"), "state"), "");
+    EXPECT_FALSE(json::isSuccess(Json::object()));
+    EXPECT_FALSE(json::isSuccess(Json::array({"1"})));
+    EXPECT_FALSE(json::isSuccess(nullptr));
+    EXPECT_EQ(json::state(Json::object()), "");
+
+    EXPECT_EQ(json::array(reply, "list").size(), 2u);
+    EXPECT_TRUE(json::array(reply, "info").is_array());
+    EXPECT_TRUE(json::array(reply, "info").empty());
+    EXPECT_EQ(json::object(reply, "info").value("name", ""), "x");
+    EXPECT_TRUE(json::object(reply, "list").is_object());
+    EXPECT_TRUE(json::object(reply, "list").empty());
+    EXPECT_TRUE(json::object(Json(5), "info").empty());
+}
+
+TEST(JsonTest, LongValueSaturatesAt64Bits) {
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(json::longValue("9223372036854775807"), max);
+    EXPECT_EQ(json::longValue("9223372036854775808"), max);
+    EXPECT_EQ(json::longValue("-9223372036854775808"), min);
+    EXPECT_EQ(json::longValue("-9223372036854775809"), min);
+    EXPECT_EQ(json::longValue(Json(std::numeric_limits<std::uint64_t>::max())), max);
+    EXPECT_EQ(json::longValue(1e19), max);
+    EXPECT_EQ(json::longValue(std::int64_t{4294967296}), 4294967296);
+    EXPECT_EQ(json::longValue("1400000000123abc"), 1400000000123);
+    EXPECT_EQ(json::longValue(Json::object()), 0);
+}
+
+TEST(JsonTest, ParseNeverThrows) {
+    EXPECT_EQ(json::parse(R"({"state":"1","n":[1,2.5,null]})")->at("n").size(), 3u);
+    EXPECT_EQ(*json::parse("[1]"), Json::array({1}));
+    EXPECT_EQ(*json::parse(" 7 "), Json(7));
+    for (const char* bad : {"", " ", "{", "nul", R"({"a":1} x)", "{'a':1}", "\"\xff\"", "<html></html>"})
+        EXPECT_FALSE(json::parse(bad).has_value()) << bad;
+    EXPECT_FALSE(json::parse(std::string("{\"a\":1}\0", 8)).has_value());
+
+    EXPECT_TRUE(json::parseObject(R"({"state":1})").has_value());
+    EXPECT_FALSE(json::parseObject("[1]").has_value());
+    EXPECT_FALSE(json::parseObject("\"text\"").has_value());
+    EXPECT_FALSE(json::parseObject("{").has_value());
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "platform/core/PlistFile.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <limits>
+
+#include <sys/resource.h>
+
+using platform::Json;
+using platform::PlistFile;
+
+namespace {
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+Json roundTrip(const Json& value) {
+    auto back = PlistFile::fromData(PlistFile::toXml(value));
+    return back ? *back : Json("<unreadable>");
+}
+
+TEST(PlistFileTest, ValuesKeepTheirTypes) {
+    const Json value = {
+        {"text", "班级通知 <b>&amp; \"quoted\" 'single' ]]>"},
+        {"empty", ""},
+        {"zero", 0},
+        {"negative", -42},
+        {"int64Min", std::numeric_limits<std::int64_t>::min()},
+        {"int64Max", std::numeric_limits<std::int64_t>::max()},
+        {"half", 1.5},
+        {"tenth", 0.1},
+        {"third", -1.0 / 3},
+        {"wholeReal", 2.0},
+        {"tiny", 5e-324},
+        {"huge", 1e300},
+        {"yes", true},
+        {"no", false},
+        {"list", {1, "two", 3.25, false, Json::array(), Json::object()}},
+        {"nested", {{"myinfo", {{"name", "王老师"}, {"signup", "1"}, {"classes", {{{"classid", -7}}}}}}}},
+    };
+    const Json back = roundTrip(value);
+    EXPECT_EQ(back, value);
+    EXPECT_TRUE(back["wholeReal"].is_number_float());
+    EXPECT_TRUE(back["negative"].is_number_integer());
+}
+
+TEST(PlistFileTest, NullsAreLeftOut) {
+    const Json value = {{"gone", nullptr}, {"kept", 1}, {"list", {1, nullptr, 2}}, {"inner", {{"x", nullptr}}}};
+    const Json expected = {{"kept", 1}, {"list", {1, 2}}, {"inner", Json::object()}};
+    EXPECT_EQ(roundTrip(value), expected);
+    EXPECT_EQ(PlistFile::withoutNulls(value), expected);
+    EXPECT_EQ(roundTrip(nullptr), Json::object());
+    EXPECT_EQ(roundTrip({1.0, std::numeric_limits<double>::quiet_NaN()}), Json::array({1.0}));
+}
+
+TEST(PlistFileTest, UnsignedAboveTheSignedRangeStaysPositive) {
+    const Json back = roundTrip({{"big", std::numeric_limits<std::uint64_t>::max()}});
+    EXPECT_GT(back["big"].get<double>(), 1.8e19);
+}
+
+TEST(PlistFileTest, ReadsDataAndDates) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>bytes</key><data>aGVsbG8=</data>
+<key>when</key><date>2001-01-01T00:01:00Z</date>
+</dict></plist>)";
+    const auto value = PlistFile::fromData(xml);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ((*value)["bytes"], "aGVsbG8=");
+    EXPECT_DOUBLE_EQ((*value)["when"].get<double>(), 978307260.0);
+}
+
+TEST(PlistFileTest, NotAPlist) {
+    EXPECT_FALSE(PlistFile::fromData("").has_value());
+    EXPECT_FALSE(PlistFile::fromData("not a plist").has_value());
+    EXPECT_FALSE(PlistFile::fromData("<plist><dict><key>a</key>").has_value());
+}
+
+class PlistFileWriteTest : public testing::Test {
+  protected:
+    TempDir dir_;
+};
+
+TEST_F(PlistFileWriteTest, WritesXmlAndReadsItBack) {
+    const PlistFile file(dir_ / "notes.plist");
+    EXPECT_FALSE(file.read().has_value());
+    const Json value = {{"title", "作业"}, {"count", -3}};
+    ASSERT_TRUE(file.write(value));
+    EXPECT_EQ(readFile(file.file()).rfind("<?xml", 0), 0u);
+    EXPECT_EQ(file.read(), value);
+    ASSERT_TRUE(file.write({{"count", 4}}));
+    EXPECT_EQ(file.read(), Json({{"count", 4}}));
+    EXPECT_EQ(filesIn(dir_.path()), 1u); // no temporary file left behind
+}
+
+TEST_F(PlistFileWriteTest, MakesMissingFolders) {
+    const PlistFile file(dir_ / "a" / "b" / "c.plist");
+    ASSERT_TRUE(file.write({{"x", 1}}));
+    EXPECT_EQ(file.read(), Json({{"x", 1}}));
+}
+
+TEST_F(PlistFileWriteTest, FolderThatIsAFileFails) {
+    writeFile(dir_ / "plain", "I am a file");
+    const PlistFile file(dir_ / "plain" / "x.plist");
+    EXPECT_FALSE(file.write({{"x", 1}}));
+    EXPECT_EQ(readFile(dir_ / "plain"), "I am a file");
+}
+
+// A write cut short (here by the file-size limit, which binds root too) leaves the previous file whole.
+TEST_F(PlistFileWriteTest, FailedWriteKeepsThePreviousFile) {
+    const PlistFile file(dir_ / "settings.plist");
+    const Json before = {{"userID", "1001"}};
+    ASSERT_TRUE(file.write(before));
+    const std::string bytesBefore = readFile(file.file());
+
+    Json large = Json::object();
+    for (int i = 0; i < 2000; ++i)
+        large["key" + std::to_string(i)] = std::string(40, 'x');
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written = file.write(large);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(file.file()), bytesBefore);
+    EXPECT_EQ(file.read(), before);
+    EXPECT_EQ(filesIn(dir_.path()), 1u);
+}
+
+TEST_F(PlistFileWriteTest, DamagedFileReadsAsNothing) {
+    writeFile(dir_ / "bad.plist", "<?xml version=\"1.0\"?><plist><dict><key>a</key><integer>1");
+    EXPECT_FALSE(PlistFile(dir_ / "bad.plist").read().has_value());
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "platform/core/Settings.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using platform::Json;
+using platform::Settings;
+
+namespace {
+
+class SettingsTest : public testing::Test {
+  protected:
+    std::filesystem::path file() const { return dir_ / "harbor-quill.plist"; }
+    TempDir dir_;
+};
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+    const Json userDic = {
+        {"state", "1"},
+        {"myinfo", {{"name", "李老师"}, {"head", "a/b.png"}, {"gradeclass", "0701,0702"}, {"signup", "0"}}},
+        {"myclass", {{{"grade", "七年级"}, {"name", "1班"}, {"classid", 701}}, {{"classid", -2}}}},
+    };
+    {
+        Settings settings(file());
+        settings.set("userID", "1001");
+        settings.set("UserDic", userDic);
+        settings.set("badge", -5);
+        settings.set("volume", 0.75);
+        settings.set("ratio", 2.0);
+        settings.set("sound", true);
+        settings.set("tags", Json::array({"数学", "English", ""}));
+        ASSERT_TRUE(settings.synchronize());
+    }
+    Settings again(file());
+    EXPECT_EQ(again.string("userID"), "1001");
+    EXPECT_EQ(again.value("UserDic"), userDic);
+    EXPECT_EQ(again.value("badge"), -5);
+    EXPECT_EQ(again.value("volume"), 0.75);
+    EXPECT_TRUE(again.value("ratio").is_number_float());
+    EXPECT_EQ(again.string("ratio"), "2");
+    EXPECT_EQ(again.value("sound"), true);
+    EXPECT_EQ(again.string("sound"), "1");
+    EXPECT_EQ(again.value("tags"), Json::array({"数学", "English", ""}));
+}
+
+TEST_F(SettingsTest, NullRemovesAndIsLeftOutOfValues) {
+    Settings settings(file());
+    settings.set("a", "x");
+    settings.set("a", nullptr);
+    EXPECT_FALSE(settings.has("a"));
+    EXPECT_TRUE(settings.value("a").is_null());
+    EXPECT_EQ(settings.string("a"), "");
+
+    // What is read back is the same before and after a restart.
+    settings.set("info", {{"name", "x"}, {"head", nullptr}, {"list", {1, nullptr}}});
+    const Json expected = {{"name", "x"}, {"list", {1}}};
+    EXPECT_EQ(settings.value("info"), expected);
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(file()).value("info"), expected);
+    EXPECT_FALSE(Settings(file()).has("a"));
+}
+
+TEST_F(SettingsTest, RemoveAndOverwrite) {
+    Settings settings(file());
+    settings.set("k", 1);
+    settings.set("k", "now text");
+    settings.set("gone", 2);
+    settings.remove("gone");
+    settings.remove("never there");
+    ASSERT_TRUE(settings.synchronize());
+    Settings again(file());
+    EXPECT_EQ(again.value("k"), "now text");
+    EXPECT_FALSE(again.has("gone"));
+}
+
+TEST_F(SettingsTest, SavedWhenDestroyed) {
+    { Settings(file()).set("userType", "2"); }
+    EXPECT_EQ(Settings(file()).string("userType"), "2");
+}
+
+TEST_F(SettingsTest, FileIsAnXmlPlist) {
+    Settings settings(file());
+    settings.set("userID", "1001");
+    settings.set("badge", -1);
+    ASSERT_TRUE(settings.synchronize());
+    const std::string xml = readFile(file());
+    EXPECT_NE(xml.find("<plist"), std::string::npos);
+    EXPECT_NE(xml.find("<key>userID</key>"), std::string::npos);
+    EXPECT_NE(xml.find("<integer>-1</integer>"), std::string::npos);
+}
+
+TEST_F(SettingsTest, UnwritableFileKeepsValuesInMemory) {
+    writeFile(dir_ / "plain", "not a folder");
+    Settings settings(dir_ / "plain" / "harbor-quill.plist");
+    settings.set("userID", "1001");
+    EXPECT_FALSE(settings.synchronize());
+    EXPECT_EQ(settings.string("userID"), "1001");
+    EXPECT_EQ(readFile(dir_ / "plain"), "not a folder");
+}
+
+TEST_F(SettingsTest, DamagedFileStartsEmptyAndIsReplaced) {
+    writeFile(file(), "garbage");
+    Settings settings(file());
+    EXPECT_FALSE(settings.has("anything"));
+    settings.set("k", 1);
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(file()).value("k"), 1);
+}
+
+TEST_F(SettingsTest, ConcurrentWritersAndSaves) {
+    Settings settings(file());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&settings, t] {
+            for (int i = 0; i < 50; ++i) {
+                settings.set("t" + std::to_string(t) + "_" + std::to_string(i), i);
+                if (i % 10 == 0)
+                    settings.synchronize();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(settings.synchronize());
+    Settings again(file());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(again.value("t" + std::to_string(t) + "_49"), 49);
+}
+
+} // namespace

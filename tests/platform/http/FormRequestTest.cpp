@@ -1,0 +1,479 @@
+#include "platform/http/FormRequest.h"
+
+#include "platform/core/RunLoop.h"
+#include "tests/platform/http/HttpFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+using Fields = FakeServer::Fields;
+
+class FormRequestTest : public HttpFixture {};
+
+// Records what reached it, and which thread it was on.
+struct Recorder : FormRequestDelegate {
+    std::vector<std::string> events;
+    RunLoop* loop = nullptr;
+    bool offMainThread = false;
+
+    void requestFinished(FormRequest& r) override { note("finished", r); }
+    void requestFailed(FormRequest& r) override { note("failed", r); }
+    void note(const std::string& what, FormRequest& r) {
+        if (loop && !loop->isMainThread())
+            offMainThread = true;
+        events.push_back(what + " " + std::to_string(r.tag()));
+    }
+};
+
+TEST_F(FormRequestTest, FieldsGoUrlEncodedInTheOrderSetWithChineseTextEscapedAsUtf8) {
+    fake.on("/v2/Publish", FakeServer::json({{"state", "1"}, {"msg", "好"}}));
+    auto request = FormRequest::create(url("/v2/Publish"));
+    request->setPostValue("UserID", "42");
+    request->setPostValue("Content", "你好 世界&a=b+c%");
+    request->addPostValue("classid", "3");
+    request->addPostValue("classid", "5");
+    request->setPostValue("Sign", "0");
+    request->setPostValue("Sign", "1"); // replaces the earlier value and goes last
+    request->setRequestMethod("POST");
+    bool finished = false;
+    request->onFinished = [&](FormRequest&) { finished = true; };
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(request->failed());
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(json::parse(request->responseString()), Json({{"state", "1"}, {"msg", "好"}}));
+    EXPECT_EQ(request->contentType(), "application/json");
+    EXPECT_NE(request->responseHeader("Content-Encoding"), ""); // the body above came compressed
+    EXPECT_EQ(request->error(), "");
+
+    const auto sent = fake.lastRequest("/v2/Publish");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_THAT(sent->form, ElementsAre(Pair("UserID", "42"), Pair("Content", "你好 世界&a=b+c%"), Pair("classid", "3"),
+                                        Pair("classid", "5"), Pair("Sign", "1")));
+    EXPECT_EQ(sent->body, "UserID=42&Content=%E4%BD%A0%E5%A5%BD%20%E4%B8%96%E7%95%8C%26a%3Db%2Bc%25"
+                          "&classid=3&classid=5&Sign=1");
+    EXPECT_THAT(sent->header("Content-Type"), HasSubstr("application/x-www-form-urlencoded"));
+    EXPECT_THAT(sent->header("Accept-Encoding"), HasSubstr("gzip"));
+    EXPECT_EQ(sent->header("Expect"), "");
+}
+
+TEST_F(FormRequestTest, AnEmptyPostWithQueryFieldsSendsAnEmptyBody) {
+    fake.on("/v2/SignUp", FakeServer::json({{"state", "-1"}}));
+    auto request = FormRequest::create(url("/v2/SignUp?UserID=7&UserType=%E8%80%81&Sign=1"));
+    request->setRequestMethod("POST");
+    request->setShouldAttemptPersistentConnection(false);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+
+    const auto sent = fake.lastRequest("/v2/SignUp");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->body, "");
+    EXPECT_THAT(sent->query, ElementsAre(Pair("UserID", "7"), Pair("UserType", "老"), Pair("Sign", "1")));
+    EXPECT_EQ(request->responseStatusCode(), 200);
+}
+
+TEST_F(FormRequestTest, FileAndDataPartsMakeAMultipartBodyAfterTheFieldsAndReportUploadProgress) {
+    const std::string block = bytes(3 * 1024 * 1024 + 17);
+    const auto file = writeTemp("block.bin", block);
+    fake.on("/block/bput", FakeServer::json({{"Status", 1}}));
+
+    auto request = FormRequest::create(url("/block/bput"));
+    request->setPostValue("Policy", "eyJhIjoiYiJ9");
+    request->setPostValue("Signature", "0123abcd");
+    request->addFile("FileData", file, "1765000000000");
+    request->addData("Cover", "JPEGDATA", "cover.jpg", "image/jpeg");
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    bool progressOffMain = false;
+    request->onUploadProgress = [&](std::int64_t sent, std::int64_t total) {
+        progressOffMain |= !app.runLoop().isMainThread();
+        progress.emplace_back(sent, total);
+    };
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+
+    const auto sent = fake.lastRequest("/block/bput");
+    ASSERT_TRUE(sent);
+    EXPECT_THAT(sent->header("Content-Type"), HasSubstr("multipart/form-data"));
+    ASSERT_EQ(sent->parts.size(), 4u);
+    EXPECT_EQ(sent->parts[0].name, "Policy");
+    EXPECT_EQ(sent->parts[0].content, "eyJhIjoiYiJ9");
+    EXPECT_EQ(sent->parts[0].fileName, "");
+    EXPECT_EQ(sent->parts[1].name, "Signature");
+    EXPECT_EQ(sent->field("Signature"), "0123abcd");
+    EXPECT_EQ(sent->parts[2].name, "FileData");
+    EXPECT_EQ(sent->parts[2].fileName, "1765000000000");
+    EXPECT_EQ(sent->parts[2].contentType, "application/octet-stream"); // none given
+    EXPECT_TRUE(sent->parts[2].content == block) << "the file part's bytes differ";
+    EXPECT_EQ(sent->parts[3].name, "Cover");
+    EXPECT_EQ(sent->parts[3].fileName, "cover.jpg");
+    EXPECT_EQ(sent->parts[3].contentType, "image/jpeg");
+    EXPECT_EQ(sent->parts[3].content, "JPEGDATA");
+
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FALSE(progressOffMain);
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_GT(progress.back().second, static_cast<std::int64_t>(block.size()));
+}
+
+TEST_F(FormRequestTest, ABodyFromAFileArrivesByteForByte) {
+    const std::string content = bytes(5 * 1024 * 1024 + 3, 11);
+    const auto file = writeTemp("whole.mp4", content);
+    fake.on("/upload", FakeServer::json({{"state", "1"}}));
+
+    auto request = FormRequest::create(url("/upload?sign=1&name=%E5%BD%95%E9%9F%B3.mp4"));
+    request->setPostBodyFromFile(file);
+    request->setTimeOutSeconds(600);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+
+    const auto sent = fake.lastRequest("/upload");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->body.size(), content.size());
+    EXPECT_TRUE(sent->body == content) << "the body's bytes differ";
+    EXPECT_THAT(sent->query, ElementsAre(Pair("sign", "1"), Pair("name", "录音.mp4")));
+    EXPECT_EQ(sent->header("Content-Type"), "application/octet-stream");
+}
+
+TEST_F(FormRequestTest, ADownloadGoesToItsFileAndNotToMemory) {
+    const std::string content = bytes(2 * 1024 * 1024 + 5, 3);
+    fake.on("/files/a.mp3", FakeServer::text(content, "audio/mpeg"));
+    const auto destination = app.home() / "Documents" / "a.mp3";
+
+    auto request = FormRequest::create(url("/files/a.mp3"));
+    request->setDownloadDestination(destination);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+
+    EXPECT_EQ(fake.lastRequest("/files/a.mp3")->method, "GET");
+    EXPECT_TRUE(readAll(destination) == content) << "the downloaded bytes differ";
+    EXPECT_EQ(request->responseData(), "");
+    EXPECT_EQ(request->contentType(), "audio/mpeg");
+    EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+}
+
+TEST_F(FormRequestTest, AFileThatCannotBeReadFailsTheRequestOnTheMainThread) {
+    auto request = FormRequest::create(url("/block/bput"));
+    request->addFile("FileData", app.home() / "missing.bin");
+    std::string error;
+    request->onFailed = [&](FormRequest& r) { error = r.error(); };
+    request->startAsynchronous();
+    EXPECT_FALSE(request->isComplete()); // reported through the run loop, not from inside start
+    ASSERT_TRUE(waitFor(request));
+    EXPECT_THAT(error, HasSubstr("missing.bin"));
+    EXPECT_EQ(fake.requestCount(), 0u);
+}
+
+TEST_F(FormRequestTest, EveryHttpStatusFinishesAndNoneFails) {
+    const std::vector<std::pair<int, FakeServer::Reply>> cases = {
+        {200, FakeServer::json({{"state", "0"}})},
+        {201, FakeServer::json({{"state", "1"}}, 201)},
+        {404, FakeServer::text("nothing here", "text/plain", 404)},
+        {500, FakeServer::fault(FakeServer::Fault::Http500NotJson)},
+        {503, FakeServer::text("", "text/html", 503)},
+    };
+    for (const auto& [status, reply] : cases) {
+        SCOPED_TRACE(status);
+        const std::string path = "/status/" + std::to_string(status);
+        fake.on(path, reply);
+        auto delegate = std::make_shared<Recorder>();
+        auto request = FormRequest::create(url(path));
+        request->setPostValue("UserID", "1");
+        request->setDelegate(delegate);
+        request->setTag(status);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_THAT(delegate->events, ElementsAre("finished " + std::to_string(status)));
+        EXPECT_EQ(request->responseStatusCode(), status);
+        EXPECT_EQ(request->responseString(), reply.body);
+        EXPECT_EQ(request->error(), "");
+    }
+}
+
+TEST_F(FormRequestTest, TransportFailuresFailWithAnErrorText) {
+    std::string closedBase;
+    {
+        FakeServer gone;
+        closedBase = gone.base();
+    }
+    fake.on("/drop", FakeServer::Fault::DropConnection);
+    fake.on("/to-file", [](const FakeServer::Request&) {
+        auto reply = FakeServer::text("", "text/plain", 302);
+        reply.headers = {{"Location", "file:///etc/hostname"}};
+        return reply;
+    });
+
+    struct Case {
+        std::string name;
+        std::string address;
+        std::string errorHas;
+    };
+    const std::vector<Case> cases = {
+        {"dropped connection", url("/drop"), "connection failure"},
+        {"refused", closedBase + "/v2/Login", "connection failure"},
+        {"not http", "file:///etc/hostname", "address cannot be used"},
+        {"redirect to a file", url("/to-file"), "address cannot be used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto delegate = std::make_shared<Recorder>();
+        auto request = FormRequest::create(c.address);
+        request->setPostValue("UserID", "1");
+        request->setTimeOutSeconds(1);
+        request->setDelegate(delegate);
+        std::string error;
+        bool finished = false;
+        request->onFailed = [&](FormRequest& r) { error = r.error(); };
+        request->onFinished = [&](FormRequest&) { finished = true; };
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_TRUE(request->failed());
+        EXPECT_FALSE(finished);
+        EXPECT_THAT(delegate->events, ElementsAre("failed 0"));
+        EXPECT_THAT(error, HasSubstr(c.errorHas));
+        EXPECT_EQ(request->error(), error);
+        EXPECT_EQ(request->responseData(), "");
+    }
+}
+
+// Both sides of the limit at once (real time, about 1.5 s): silence for longer than the time-out fails the
+// request; a reply that takes longer than the time-out but keeps moving does not.
+TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) {
+    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    const std::string content = bytes(7168, 5);
+    fake.on("/slow", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 7, 0.25));
+
+    auto idle = FormRequest::create(url("/idle"));
+    auto slow = FormRequest::create(url("/slow"));
+    for (const auto& request : {idle, slow}) {
+        request->setPostValue("UserID", "1");
+        request->setTimeOutSeconds(1);
+        request->startAsynchronous();
+    }
+    ASSERT_TRUE(app.runUntil([&] { return idle->isComplete() && slow->isComplete(); }));
+    EXPECT_TRUE(idle->failed());
+    EXPECT_THAT(idle->error(), HasSubstr("timed out"));
+    EXPECT_FALSE(slow->failed()) << slow->error();
+    EXPECT_TRUE(slow->responseData() == content);
+}
+
+TEST_F(FormRequestTest, RedirectsAreFollowedToTheFinalAnswer) {
+    fake.on("/old", [](const FakeServer::Request&) {
+        auto reply = FakeServer::text("", "text/plain", 302);
+        reply.headers = {{"Location", "/new"}, {"X-Old", "1"}};
+        return reply;
+    });
+    fake.on("/new", FakeServer::json({{"state", "1"}}));
+    auto request = FormRequest::create(url("/old"));
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(request->responseString(), R"({"state":"1"})");
+    EXPECT_EQ(request->responseHeader("x-old"), ""); // only the final answer's headers
+    EXPECT_EQ(request->responseHeader("content-type"), "application/json");
+    EXPECT_EQ(fake.requestCount("/new"), 1u);
+}
+
+TEST_F(FormRequestTest, AReplyNeverReachesADelegateThatIsGone) {
+    fake.on("/v2/List", FakeServer::json({{"state", "1"}}));
+    int calls = 0;
+    struct Counting : FormRequestDelegate {
+        int* calls;
+        explicit Counting(int* c) : calls(c) {}
+        void requestFinished(FormRequest&) override { ++*calls; }
+        void requestFailed(FormRequest&) override { ++*calls; }
+    };
+    auto screen = std::make_shared<Counting>(&calls);
+    auto request = FormRequest::create(url("/v2/List"));
+    request->setDelegate(screen);
+    request->startAsynchronous();
+    screen.reset(); // the screen is closed before the answer comes
+    ASSERT_TRUE(waitFor(request));
+    EXPECT_EQ(calls, 0);
+
+    auto alive = std::make_shared<Counting>(&calls);
+    auto second = FormRequest::create(url("/v2/List"));
+    second->setDelegate(alive);
+    second->startAsynchronous();
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FormRequestTest, NothingHearsFromACancelledRequest) {
+    fake.on("/v2/List", FakeServer::json({{"state", "1"}}));
+    auto delegate = std::make_shared<Recorder>();
+    int handlerCalls = 0;
+    std::vector<std::shared_ptr<FormRequest>> cancelled;
+    for (int i = 0; i < 3; ++i) {
+        auto request = FormRequest::create(url("/v2/List"));
+        request->setDelegate(delegate);
+        request->setTag(i);
+        request->onFinished = [&](FormRequest&) { ++handlerCalls; };
+        request->onFailed = [&](FormRequest&) { ++handlerCalls; };
+        request->startAsynchronous();
+        if (i == 2)
+            request->clearDelegatesAndCancel();
+        else
+            request->cancel();
+        cancelled.push_back(request);
+    }
+    // A request started after the cancels reports after anything they could have sent.
+    auto last = FormRequest::create(url("/v2/List"));
+    last->setTag(9);
+    last->setDelegate(delegate);
+    last->startAsynchronous();
+    ASSERT_TRUE(waitFor(last));
+    app.runLoop().runUntilIdle();
+
+    EXPECT_THAT(delegate->events, ElementsAre("finished 9"));
+    EXPECT_EQ(handlerCalls, 0);
+    for (const auto& request : cancelled) {
+        EXPECT_TRUE(request->isCancelled());
+        EXPECT_FALSE(request->isComplete());
+    }
+}
+
+TEST_F(FormRequestTest, TheWorkerKeepsARequestAliveUntilItHasReported) {
+    fake.on("/v2/Login", FakeServer::json({{"state", "1"}}));
+    bool finished = false;
+    std::weak_ptr<FormRequest> watch;
+    {
+        auto request = FormRequest::create(url("/v2/Login"));
+        request->onFinished = [&](FormRequest& r) { finished = r.responseStatusCode() == 200; };
+        watch = request;
+        request->startAsynchronous();
+    }
+    ASSERT_TRUE(app.runUntil([&] { return finished; }));
+    app.runLoop().runUntilIdle();
+    EXPECT_TRUE(watch.expired()); // and lets go of it afterwards
+}
+
+TEST_F(FormRequestTest, ADoubleSlashInThePathReachesTheServer) {
+    fake.on("/v2//GetSubjects", FakeServer::json({{"state", "1"}}));
+    auto request = FormRequest::create(fake.base() + "/v2/" + "/GetSubjects");
+    request->setPostValue("UserID", "1");
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_EQ(fake.requests()[0].path, "/v2//GetSubjects");
+}
+
+TEST_F(FormRequestTest, TagAndUserInfoTellRequestsApartInASharedHandler) {
+    fake.on("/v2/List", FakeServer::json({{"which", "list"}}));
+    fake.on("/v2/Detail", FakeServer::json({{"which", "detail"}}));
+    struct Screen : FormRequestDelegate {
+        std::map<int, std::string> replies;
+        std::map<int, int> rows;
+        void requestFinished(FormRequest& r) override {
+            switch (r.tag()) {
+            case 102:
+            case 103:
+                replies[r.tag()] = json::text(*json::parse(r.responseString()), "which");
+                rows[r.tag()] = json::intValue(r.userInfo(), "row");
+                break;
+            default:
+                break;
+            }
+        }
+    };
+    auto screen = std::make_shared<Screen>();
+    auto list = FormRequest::create(url("/v2/List"));
+    list->setTag(102);
+    list->setUserInfo({{"row", 4}});
+    list->setDelegate(screen);
+    auto detail = FormRequest::create(url("/v2/Detail"));
+    detail->setTag(103);
+    detail->setUserInfo({{"row", "9"}});
+    detail->setDelegate(screen);
+    list->startAsynchronous();
+    detail->startAsynchronous();
+    ASSERT_TRUE(app.runUntil([&] { return list->isComplete() && detail->isComplete(); }));
+    EXPECT_EQ(screen->replies, (std::map<int, std::string>{{102, "list"}, {103, "detail"}}));
+    EXPECT_EQ(screen->rows, (std::map<int, int>{{102, 4}, {103, 9}}));
+}
+
+TEST_F(FormRequestTest, ASynchronousRequestBlocksItsWorkerThreadAndCallsNoHandler) {
+    fake.on("/Upload/ExistFile", FakeServer::json({{"status", 0}}));
+    auto request = FormRequest::create(url("/Upload/ExistFile"));
+    request->setPostValue("filekey", "d41d8cd98f00b204e9800998ecf8427e");
+    request->setShouldAttemptPersistentConnection(false);
+    std::atomic<int> handlerCalls{0};
+    request->onFinished = [&](FormRequest&) { ++handlerCalls; };
+    request->onFailed = [&](FormRequest&) { ++handlerCalls; };
+    bool completeOnReturn = false;
+    // The main loop is not served while the worker waits: the request needs no main-thread hop.
+    std::thread worker([&] {
+        request->startSynchronous();
+        completeOnReturn = request->isComplete();
+    });
+    worker.join();
+    EXPECT_TRUE(completeOnReturn);
+    EXPECT_FALSE(request->failed());
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(json::intValue(*json::parse(request->responseString()), "status"), 0);
+    EXPECT_EQ(fake.lastRequest("/Upload/ExistFile")->field("filekey"), "d41d8cd98f00b204e9800998ecf8427e");
+    app.runLoop().runUntilIdle();
+    EXPECT_EQ(handlerCalls, 0);
+
+    auto failing = FormRequest::create(url("/gone"));
+    fake.on("/gone", FakeServer::Fault::DropConnection);
+    std::thread second([&] { failing->startSynchronous(); });
+    second.join();
+    EXPECT_TRUE(failing->failed());
+    EXPECT_THAT(failing->error(), HasSubstr("connection failure"));
+}
+
+TEST_F(FormRequestTest, PersistentConnectionsAreReusedUnlessTurnedOff) {
+    fake.on("/v2/Ping", FakeServer::json({{"state", "1"}}));
+    auto send = [&](bool persistent) {
+        auto request = FormRequest::create(url("/v2/Ping"));
+        request->setShouldAttemptPersistentConnection(persistent);
+        request->startAsynchronous();
+        EXPECT_TRUE(waitFor(request));
+        return fake.requests().back().remotePort;
+    };
+    const int first = send(true);
+    EXPECT_EQ(send(true), first);
+    const int fresh = send(false);
+    EXPECT_NE(fresh, first);
+    EXPECT_NE(send(false), fresh);
+}
+
+TEST_F(FormRequestTest, AHandlerMayDropTheRequestThatCallsIt) {
+    fake.on("/v2/List", FakeServer::json({{"state", "1"}}));
+    auto request = FormRequest::create(url("/v2/List"));
+    bool ran = false;
+    // A screen that holds its request and lets go of it in the handler.
+    request->onFinished = [&](FormRequest& r) {
+        r.onFinished = nullptr;
+        request.reset();
+        ran = true;
+    };
+    request->startAsynchronous();
+    ASSERT_TRUE(app.runUntil([&] { return ran; }));
+    EXPECT_EQ(request, nullptr);
+}
+
+} // namespace
+} // namespace platform

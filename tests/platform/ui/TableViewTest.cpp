@@ -1,0 +1,257 @@
+#include "platform/ui/TableView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "tests/support/TestApp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// A screen's list: rows of texts per section, heights per row, a log of what the table said.
+class ListScreen : public TableViewDataSource, public TableViewDelegate {
+  public:
+    std::vector<std::vector<std::string>> rows{{"a", "b", "c"}};
+    std::map<IndexPath, double> heights;
+    std::vector<std::string> log;
+    int cellsMade = 0;
+    bool editable = false;
+    std::optional<IndexPath> redirect;
+    bool refuseSelection = false;
+
+    int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
+    int numberOfRowsInSection(TableView&, int section) override { return int(rows[std::size_t(section)].size()); }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("cell");
+        if (!cell) {
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
+            ++cellsMade;
+        } else {
+            // Empty the content view before reuse, as the screens do.
+            for (auto& v : std::vector(cell->contentView()->subviews()))
+                v->removeFromSuperview();
+        }
+        cell->textLabel()->setText(rows[std::size_t(path.section)][std::size_t(path.row)]);
+        return cell;
+    }
+    std::optional<std::string> titleForHeaderInSection(TableView&, int section) override {
+        return section == 1 ? std::optional<std::string>("第二组") : std::nullopt;
+    }
+    std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        auto it = heights.find(path);
+        return it == heights.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        if (refuseSelection)
+            return std::nullopt;
+        return redirect ? *redirect : path;
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        log.push_back("select " + path.describe());
+    }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& path) override {
+        log.push_back("deselect " + path.describe());
+    }
+    bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
+    void commitEditingStyle(TableView& table, CellEditingStyle style, const IndexPath& path) override {
+        if (style != CellEditingStyle::Delete)
+            return;
+        auto& section = rows[std::size_t(path.section)];
+        section.erase(section.begin() + path.row);
+        table.deleteRows({path}, TableViewRowAnimation::Fade);
+    }
+};
+
+class TableViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root->addSubview(table);
+        table->setDataSource(screen);
+        table->setDelegate(screen);
+    }
+    std::vector<std::string> shownTexts() {
+        std::vector<std::string> out;
+        for (auto& cell : table->visibleCells())
+            out.push_back(cell->textLabel()->text());
+        return out;
+    }
+
+    TestApp app;
+    std::shared_ptr<View> root = std::make_shared<View>(Rect{0, 0, 320, 568});
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 0, 320, 460});
+    std::shared_ptr<ListScreen> screen = std::make_shared<ListScreen>();
+};
+
+TEST_F(TableViewTest, FirstLayoutLoadsEveryRowWithItsHeight) {
+    screen->heights[{0, 1}] = 80;
+    root->layoutIfNeeded();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_THAT(shownTexts(), ElementsAre("a", "b", "c"));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}), (Rect{0, 0, 320, 44}));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), (Rect{0, 44, 320, 80}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->frame(), (Rect{0, 124, 320, 44}));
+    EXPECT_EQ(table->contentSize(), (Size{320, 168}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({5, 130}), (IndexPath{0, 2}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), nullptr);
+}
+
+TEST_F(TableViewTest, HeadersFootersAndTableViewsStack) {
+    screen->rows = {{"a"}, {"b", "c"}};
+    auto header = std::make_shared<View>(Rect{0, 0, 10, 100});
+    table->setTableHeaderView(header);
+    table->setTableFooterView(std::make_shared<View>(Rect{0, 0, 10, 30}));
+    table->reloadData();
+    // Plain style: a section gets header room only when it has a header.
+    EXPECT_EQ(table->rectForHeaderInSection(0).height(), 0);
+    EXPECT_EQ(table->rectForHeaderInSection(1), (Rect{0, 144, 320, 22}));
+    EXPECT_EQ(table->headerViewForSection(1)->displayedText(), "第二组");
+    EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 166);
+    EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 100}));
+    EXPECT_EQ(table->tableFooterView()->frame().y(), 254);
+    EXPECT_EQ(table->contentSize().height, 284);
+}
+
+TEST_F(TableViewTest, ReloadReusesCellsByIdentifier) {
+    table->reloadData();
+    auto first = table->visibleCells();
+    EXPECT_EQ(screen->cellsMade, 3);
+    screen->rows[0] = {"x", "y"};
+    table->reloadData();
+    EXPECT_EQ(screen->cellsMade, 3);
+    EXPECT_THAT(shownTexts(), ElementsAre("x", "y"));
+    EXPECT_EQ(table->reusableCellCount("cell"), 1u);
+    // The reused cells are among the first ones, and a cell on screen is never also in the pool.
+    for (auto& cell : table->visibleCells())
+        EXPECT_NE(std::find(first.begin(), first.end(), cell), first.end());
+    screen->rows[0] = {"1", "2", "3", "4"};
+    table->reloadData();
+    EXPECT_EQ(screen->cellsMade, 4);
+    EXPECT_EQ(table->reusableCellCount("cell"), 0u);
+    EXPECT_EQ(table->dequeueReusableCell("cell"), nullptr);
+}
+
+TEST_F(TableViewTest, AReusedCellShowsItsTextAfterItsContentWasEmptied) {
+    table->reloadData();
+    table->reloadData(); // every cell comes from the pool and is emptied first
+    for (auto& cell : table->visibleCells()) {
+        ASSERT_EQ(cell->textLabel()->superview(), cell->contentView());
+        EXPECT_FALSE(cell->textLabel()->isHidden());
+    }
+    EXPECT_THAT(shownTexts(), ElementsAre("a", "b", "c"));
+}
+
+TEST_F(TableViewTest, RegisteredCellsAndBlankCellsForMissingOnes) {
+    struct NoCells : TableViewDataSource {
+        int numberOfRowsInSection(TableView&, int) override { return 2; }
+    };
+    auto none = std::make_shared<NoCells>();
+    table->setDataSource(none);
+    table->reloadData();
+    ASSERT_EQ(table->visibleCells().size(), 2u);
+    EXPECT_NE(table->cellForRowAtIndexPath({0, 1}), nullptr);
+
+    int made = 0;
+    table->registerCell("made", [&](const std::string& id) {
+        ++made;
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, id);
+    });
+    auto cell = table->dequeueReusableCell("made");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->reuseIdentifier(), "made");
+    EXPECT_NE(cell->detailTextLabel(), nullptr);
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(TableViewTest, TappingRowsSelectsThroughTheDelegate) {
+    root->layoutIfNeeded();
+    EXPECT_TRUE(table->tapRow({0, 1}));
+    EXPECT_TRUE(table->tapRow({0, 2}));
+    EXPECT_THAT(screen->log, ElementsAre("select [0,1]", "deselect [0,1]", "select [0,2]"));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
+    EXPECT_FALSE(table->tapRow({0, 9}));
+
+    screen->log.clear();
+    screen->redirect = IndexPath{0, 0};
+    EXPECT_TRUE(table->tapRow({0, 1}));
+    EXPECT_THAT(screen->log, ElementsAre("deselect [0,2]", "select [0,0]"));
+
+    screen->log.clear();
+    screen->refuseSelection = true;
+    EXPECT_TRUE(table->tapRow({0, 1}));
+    EXPECT_THAT(screen->log, IsEmpty());
+}
+
+TEST_F(TableViewTest, SelectionInCodeTellsNoOneAndSurvivesReload) {
+    root->layoutIfNeeded();
+    table->selectRowAtIndexPath({0, 1});
+    table->reloadData();
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->isSelected());
+    table->deselectRowAtIndexPath({0, 1}, true);
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    // A selection of a row that is gone is dropped.
+    table->selectRowAtIndexPath({0, 2});
+    screen->rows[0] = {"a"};
+    table->reloadData();
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+    EXPECT_THAT(screen->log, IsEmpty());
+}
+
+TEST_F(TableViewTest, TapsAreRefusedWhenTheRowCannotBeTouched) {
+    root->layoutIfNeeded();
+    table->setAllowsSelection(false);
+    EXPECT_FALSE(table->tapRow({0, 0}));
+    table->setAllowsSelection(true);
+    auto hud = ProgressHUD::showHUDAddedTo(root, false);
+    EXPECT_FALSE(table->tapRow({0, 0}));
+    hud->hide(false);
+    // A tap recognizer on the screen's view takes the tap, and the row is not selected.
+    auto anywhere = std::make_shared<TapGestureRecognizer>();
+    root->addGestureRecognizer(anywhere);
+    EXPECT_TRUE(table->tapRow({0, 0}));
+    EXPECT_THAT(screen->log, IsEmpty());
+    anywhere->setCancelsTouchesInView(false);
+    EXPECT_TRUE(table->tapRow({0, 0}));
+    EXPECT_THAT(screen->log, ElementsAre("select [0,0]"));
+}
+
+TEST_F(TableViewTest, SwipeToDeleteCommitsOnlyEditableRows) {
+    root->layoutIfNeeded();
+    EXPECT_FALSE(table->swipeToDelete({0, 1}));
+    screen->editable = true;
+    EXPECT_EQ(table->deleteConfirmationTitle({0, 1}), "Delete");
+    EXPECT_TRUE(table->swipeToDelete({0, 1}));
+    EXPECT_THAT(shownTexts(), ElementsAre("a", "c"));
+    EXPECT_FALSE(table->swipeToDelete({0, 5}));
+}
+
+TEST_F(TableViewTest, UpdatesReloadOnceAtTheEnd) {
+    root->layoutIfNeeded();
+    table->beginUpdates();
+    screen->rows[0].push_back("d");
+    table->insertRows({{0, 3}}, TableViewRowAnimation::Automatic);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    table->endUpdates();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+}
+
+TEST_F(TableViewTest, ScrollsToRows) {
+    screen->rows[0].assign(30, "row");
+    root->layoutIfNeeded();
+    EXPECT_EQ(table->contentSize().height, 30 * 44);
+    table->scrollToRowAtIndexPath({0, 10}, TableViewScrollPosition::Top, false);
+    EXPECT_EQ(table->contentOffset().y, 440);
+    table->scrollToRowAtIndexPath({0, 10}, TableViewScrollPosition::Middle, false);
+    EXPECT_EQ(table->contentOffset().y, 440 + 22 - 230);
+    table->scrollToRowAtIndexPath({0, 29}, TableViewScrollPosition::Top, false);
+    EXPECT_EQ(table->contentOffset().y, 30 * 44 - 460); // no further than the end
+    table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::None, false);
+    EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+} // namespace

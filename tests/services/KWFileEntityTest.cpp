@@ -1,0 +1,117 @@
+#include "services/KWFileEntity.h"
+
+#include "ServicesFixture.h"
+
+#include "platform/core/Json.h"
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+
+class KWFileEntityTest : public ServicesFixture {
+protected:
+    std::string writeFile(const std::string& name, const std::string& bytes) {
+        const auto path = context().sandbox().documents() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+};
+
+TEST_F(KWFileEntityTest, InitWithPathReadsNothingAndHasNoName) {
+    const auto path = writeFile("r.mp3", "0123456789");
+    auto entity = KWFileEntity::initWithPath(path);
+    EXPECT_EQ(entity->filepath(), path);
+    EXPECT_EQ(entity->fileSize(), 0);
+    EXPECT_FALSE(entity->fileData());
+
+    // Each read of an unnamed entity makes a new seventeen-digit name on the app's clock.
+    clock().set(1'700'000'000.123);
+    const std::regex timeName("1700000000123[0-9]{4}");
+    std::set<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = entity->filename();
+        EXPECT_TRUE(std::regex_match(name, timeName)) << name;
+        EXPECT_LE(std::stoi(name.substr(13)), 1023);
+        names.insert(name);
+    }
+    EXPECT_GT(names.size(), 1u);
+    entity->setFilename("named.mp3");
+    EXPECT_EQ(entity->filename(), "named.mp3");
+}
+
+TEST_F(KWFileEntityTest, InitFileTakesNameAndSizeWithoutHoldingTheBytes) {
+    const auto path = writeFile("photo 1.jpg", std::string(1000, 'x'));
+    struct Case {
+        std::string text;
+        std::int64_t size;
+        std::string name;
+    } cases[] = {
+        {path, 1000, "photo 1.jpg"},
+        {"file://" + (context().sandbox().documents() / "photo%201.jpg").string(), 1000, "photo 1.jpg"},
+        {"file://localhost" + path, 1000, "photo 1.jpg"},
+        {(context().sandbox().documents() / "missing.jpg").string(), 0, "missing.jpg"},
+        {"http://127.0.0.1:9/remote.jpg", 0, "remote.jpg"},
+        {"file://otherhost/etc/hostname", 0, "hostname"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto entity = KWFileEntity::initFile(c.text);
+        EXPECT_EQ(entity->filepath(), c.text);
+        EXPECT_EQ(entity->fileSize(), c.size);
+        EXPECT_EQ(entity->filename(), c.name);
+        EXPECT_FALSE(entity->fileData());
+    }
+}
+
+TEST_F(KWFileEntityTest, LocalPathRefusesRemoteAddresses) {
+    EXPECT_EQ(KWFileEntity::localPath("/a/b.mp3"), "/a/b.mp3");
+    EXPECT_EQ(KWFileEntity::localPath("FILE:///a/b%2Bc.mp3"), "/a/b+c.mp3");
+    EXPECT_EQ(KWFileEntity::localPath("file:///a/100%"), "/a/100%");
+    for (const char* remote : {"http://h/x", "https://h/x", "ftp://h/x", "file://h/x", "file://"})
+        EXPECT_FALSE(KWFileEntity::localPath(remote)) << remote;
+}
+
+TEST_F(KWFileEntityTest, SettingDataSetsTheSize) {
+    KWFileEntity entity;
+    entity.setFileData(std::string(10, '\0'));
+    EXPECT_EQ(entity.fileSize(), 10);
+    entity.setFileData(std::string());
+    EXPECT_EQ(entity.fileSize(), 0);
+    EXPECT_TRUE(entity.fileData());
+}
+
+TEST_F(KWFileEntityTest, FilesListSkipsFailedFilesAndKeepsOrder) {
+    auto make = [](std::string key, std::string type, std::int64_t size, std::string name) {
+        auto e = std::make_shared<KWFileEntity>();
+        e->setFileKey(std::move(key));
+        e->setFileType(std::move(type));
+        e->setFileSize(size);
+        e->setFilename(std::move(name));
+        return e;
+    };
+    const std::vector<std::shared_ptr<KWFileEntity>> entities = {
+        make("k1", "jpg", 5'000'000'000, "a.jpg"), make("", "mp3", 10, "failed.mp3"), nullptr,
+        make("k3", "png", 0, "c.png"), make("k4", "mp4", 7, "d.mp4")};
+    const std::string text = KWFileEntity::filesList(entities, [](const KWFileEntity& e) {
+        return KWFileEntity::FilesMember{e.filename(), KWFileEntity::fileTypeCode(e.fileType())};
+    });
+    const auto list = platform::Json::parse(text);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], (platform::Json{{"filename", "a.jpg"},
+                                       {"filekey", "k1"},
+                                       {"filesize", "5000000000"},
+                                       {"fileextension", "jpg"},
+                                       {"filetype", "21"}}));
+    EXPECT_EQ(list[1]["filetype"], "21");
+    EXPECT_EQ(list[1]["fileextension"], "png");
+    EXPECT_EQ(list[2]["filetype"], "23");
+    EXPECT_EQ(text.find(' '), std::string::npos); // compact text
+
+    EXPECT_EQ(KWFileEntity::fileTypeCode("mp3"), "22");
+    EXPECT_EQ(KWFileEntity::fileTypeCode(""), "23");
+    EXPECT_EQ(KWFileEntity::filesList({}, nullptr), "[]");
+}
+
+} // namespace

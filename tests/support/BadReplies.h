@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tests/support/FakeServer.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// A corpus of bad replies for any endpoint, so a screen can run all of them in one TEST_P:
+//
+//     INSTANTIATE_TEST_SUITE_P(Bad, MyScreenTest, ::testing::ValuesIn(badReplies()), badReplyName);
+//     ... installBadReply(fake, "/v2/GetList", GetParam());
+//
+// Each case says what it is, so a test can state the outcome it expects:
+//  - transport: the request fails (dropped connection, time-out);
+//  - notJson: the body does not parse as JSON;
+//  - nonObject: JSON, but not an object;
+//  - badObject: a JSON object whose members are missing, null or of the wrong type.
+struct BadReply {
+    enum class Kind { Transport, NotJson, NonObject, BadObject };
+
+    std::string name;
+    Kind kind;
+    FakeServer::Reply reply;
+    // The case takes real time: the server waits this long before answering. Run it only with a request
+    // time-out below it (see kBadReplyTimeOutSeconds).
+    bool needsShortTimeOut = false;
+};
+
+// The server-side wait of the time-out case, and a request time-out that expires well before it.
+inline constexpr double kBadReplyDelaySeconds = 2.0;
+inline constexpr double kBadReplyTimeOutSeconds = 1.0;
+
+// Every case; without the time-out case when `includeTimeOut` is false (for requests whose time-out
+// cannot be shortened).
+std::vector<BadReply> badReplies(bool includeTimeOut = true);
+
+// Answers every request to `path` with the case.
+void installBadReply(FakeServer& server, const std::string& path, const BadReply& bad);
+
+// For INSTANTIATE_TEST_SUITE_P: the case's name as the test's name.
+std::string badReplyName(const ::testing::TestParamInfo<BadReply>& info);
+void PrintTo(const BadReply& bad, std::ostream* out);

@@ -1,0 +1,379 @@
+#include "tests/support/FakeServer.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string decode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// name=value pairs in the order sent; httplib's own params are sorted by name.
+FakeServer::Fields parseUrlEncoded(std::string_view text) {
+    FakeServer::Fields fields;
+    while (!text.empty()) {
+        const auto amp = text.find('&');
+        const std::string_view pair = text.substr(0, amp);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            if (eq == std::string_view::npos)
+                fields.emplace_back(decode(pair), "");
+            else
+                fields.emplace_back(decode(pair.substr(0, eq)), decode(pair.substr(eq + 1)));
+        }
+        if (amp == std::string_view::npos)
+            break;
+        text.remove_prefix(amp + 1);
+    }
+    return fields;
+}
+
+const char* const kErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
+                               "<body><h1>Internal Server Error</h1><p>The server met an error.</p></body></html>\n";
+
+} // namespace
+
+// --- Request --------------------------------------------------------------------------------------------------
+
+std::string FakeServer::Request::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (sameText(key, name))
+            return value;
+    return {};
+}
+
+std::string FakeServer::Request::field(std::string_view name) const {
+    for (const auto& [key, value] : form)
+        if (key == name)
+            return value;
+    for (const auto& p : parts)
+        if (p.name == name && p.fileName.empty())
+            return p.content;
+    return {};
+}
+
+bool FakeServer::Request::hasField(std::string_view name) const {
+    return std::any_of(form.begin(), form.end(), [&](const auto& f) { return f.first == name; }) ||
+           std::any_of(parts.begin(), parts.end(), [&](const Part& p) { return p.name == name; });
+}
+
+std::string FakeServer::Request::queryValue(std::string_view name) const {
+    for (const auto& [key, value] : query)
+        if (key == name)
+            return value;
+    return {};
+}
+
+const FakeServer::Part* FakeServer::Request::part(std::string_view name) const {
+    for (const auto& p : parts)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+// --- Server ---------------------------------------------------------------------------------------------------
+
+FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
+    auto plain = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
+    auto reading = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        serve(req, res, &reader);
+    };
+    const std::string any = ".*";
+    server_->Get(any, plain);
+    server_->Options(any, plain);
+    server_->Post(any, reading);
+    server_->Put(any, reading);
+    server_->Patch(any, reading);
+    server_->Delete(any, reading);
+    server_->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this, Nagle and delayed ACKs add 40 ms.
+    server_->set_tcp_nodelay(true);
+
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("FakeServer: cannot listen on 127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() is only heard once the server runs.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+}
+
+FakeServer::~FakeServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopWait_.notify_all();
+    server_->stop();
+    // Idle keep-alive connections would hold the server's threads for seconds.
+    dropConnection(0);
+    thread_.join();
+}
+
+std::string FakeServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void FakeServer::on(const std::string& path, Reply reply) {
+    on(path, std::string(), std::move(reply));
+}
+
+void FakeServer::on(const std::string& path, const std::string& method, Reply reply) {
+    on(path, method, Handler([reply = std::move(reply)](const Request&) { return reply; }));
+}
+
+void FakeServer::on(const std::string& path, Handler handler) {
+    on(path, std::string(), std::move(handler));
+}
+
+void FakeServer::on(const std::string& path, const std::string& method, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{path, method}] = std::move(handler);
+}
+
+void FakeServer::on(const std::string& path, Fault f) {
+    on(path, fault(f));
+}
+
+FakeServer::Reply FakeServer::json(const nlohmann::json& body, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType = "application/json";
+    reply.body = body.dump();
+    return reply;
+}
+
+FakeServer::Reply FakeServer::text(std::string body, std::string contentType, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    reply.body = std::move(body);
+    return reply;
+}
+
+FakeServer::Reply FakeServer::fault(Fault f) {
+    switch (f) {
+    case Fault::Http500NotJson:
+        return text(kErrorPage, "text/html", 500);
+    case Fault::NotJson:
+        return text("<html><body>Service temporarily unavailable</body></html>", "text/html", 200);
+    case Fault::DropConnection: {
+        Reply reply;
+        reply.fault = Fault::DropConnection;
+        return reply;
+    }
+    case Fault::None:
+        break;
+    }
+    return {};
+}
+
+FakeServer::Reply FakeServer::delayed(double realSeconds, Reply reply) {
+    reply.delaySeconds = realSeconds;
+    return reply;
+}
+
+FakeServer::Reply FakeServer::trickled(Reply reply, int pieces, double intervalSeconds) {
+    reply.pieces = pieces;
+    reply.pieceInterval = intervalSeconds;
+    return reply;
+}
+
+std::vector<FakeServer::Request> FakeServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<FakeServer::Request> FakeServer::requests(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    std::vector<Request> out;
+    std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(out),
+                 [&](const Request& r) { return r.path == path; });
+    return out;
+}
+
+std::size_t FakeServer::requestCount() const {
+    std::lock_guard lock(mutex_);
+    return requests_.size();
+}
+
+std::size_t FakeServer::requestCount(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+}
+
+std::optional<FakeServer::Request> FakeServer::lastRequest(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
+        if (it->path == path)
+            return *it;
+    return std::nullopt;
+}
+
+bool FakeServer::waitForRequests(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= n; });
+}
+
+void FakeServer::clearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+void FakeServer::serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
+    Request request;
+    request.method = req.method;
+    request.path = req.path;
+    request.target = req.target;
+    request.remotePort = req.remote_port;
+    for (const auto& [key, value] : req.headers)
+        request.headers.emplace_back(key, value);
+    if (const auto mark = req.target.find('?'); mark != std::string::npos)
+        request.query = parseUrlEncoded(std::string_view(req.target).substr(mark + 1));
+
+    if (reader && req.is_multipart_form_data()) {
+        (*reader)(
+            [&](const httplib::MultipartFormData& part) {
+                request.parts.push_back({part.name, part.filename, part.content_type, {}});
+                return true;
+            },
+            [&](const char* data, std::size_t size) {
+                if (!request.parts.empty())
+                    request.parts.back().content.append(data, size);
+                return true;
+            });
+    } else if (reader) {
+        (*reader)([&](const char* data, std::size_t size) {
+            request.body.append(data, size);
+            return true;
+        });
+    } else {
+        request.body = req.body;
+    }
+    if (request.header("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        request.form = parseUrlEncoded(request.body);
+
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
+    arrived_.notify_all();
+
+    const Reply reply = answer(request);
+    if (reply.delaySeconds > 0)
+        pause(reply.delaySeconds);
+    answerWith(reply, req.remote_port, res);
+}
+
+FakeServer::Reply FakeServer::answer(const Request& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = routes_.find({request.path, request.method});
+        if (it == routes_.end())
+            it = routes_.find({request.path, std::string()});
+        if (it != routes_.end())
+            handler = it->second;
+    }
+    if (!handler)
+        return text("Not Found", "text/plain", 404);
+    return handler(request);
+}
+
+void FakeServer::answerWith(const Reply& reply, int remotePort, httplib::Response& res) {
+    if (reply.fault == Fault::DropConnection) {
+        dropConnection(remotePort);
+        // Should the socket not be found, end the answer short all the same.
+        res.set_content_provider(1, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    const Reply effective = reply.fault == Fault::None ? reply : fault(reply.fault);
+    res.status = effective.status;
+    for (const auto& [key, value] : effective.headers)
+        res.set_header(key, value);
+    if (effective.pieces > 1) {
+        const std::size_t size = (effective.body.size() + effective.pieces - 1) / effective.pieces;
+        res.set_chunked_content_provider(effective.contentType,
+                                         [this, body = effective.body, size, interval = effective.pieceInterval](
+                                             std::size_t offset, httplib::DataSink& sink) {
+                                             if (offset > 0 && !pause(interval))
+                                                 return false;
+                                             if (offset < body.size())
+                                                 sink.write(body.data() + offset, std::min(size, body.size() - offset));
+                                             if (offset + size >= body.size())
+                                                 sink.done();
+                                             return true;
+                                         });
+    } else if (effective.contentType.empty())
+        res.body = effective.body;
+    else
+        res.set_content(effective.body, effective.contentType);
+}
+
+bool FakeServer::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    return !stopWait_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return stopping_; });
+}
+
+// Shuts down the server's accepted sockets from that client port (0: all of them). httplib gives handlers no
+// socket, so they are found among the process's open descriptors by their addresses.
+void FakeServer::dropConnection(int remotePort) const {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        int fd = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc())
+            continue;
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port_ || local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue; // the listening socket
+        if (remotePort != 0 && ntohs(peer.sin_port) != remotePort)
+            continue;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}

@@ -1,0 +1,28 @@
+#include "tests/support/TestApp.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+TestApp::TestApp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hq-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("TestApp: cannot make a sandbox under " + pattern);
+    home_ = pattern;
+    clock_ = std::make_shared<platform::ManualClock>();
+    context_ = platform::Context::create({home_, clock_, {}});
+    context_->makeCurrent();
+}
+
+TestApp::~TestApp() {
+    // Shared instances (the HTTP worker among them) go while the services they use still exist.
+    context_->clearShared();
+    context_->resignCurrent();
+    context_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+}
+
+bool TestApp::runUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit) const {
+    return context_->runLoop().runUntil(predicate, limit);
+}
