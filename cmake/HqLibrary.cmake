@@ -2,6 +2,8 @@
 # with the repository root on the include path so headers are included as "platform/core/RunLoop.h".
 function(hq_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # A folder's main.cpp is an executable's entry point (app/main.cpp: harbor-quill), not library code.
+  list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/main\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})

@@ -86,14 +86,18 @@ std::shared_ptr<KWFileEntity> KWFileEntity::initWithPath(const std::string& path
     return entity;
 }
 
-std::string KWFileEntity::filename() const { return filename_.empty() ? timeName() : filename_; }
+std::string KWFileEntity::filename() const {
+    return filename_.empty() ? timeName() : filename_;
+}
 
 void KWFileEntity::setFileData(std::optional<std::string> data) {
     fileData_ = std::move(data);
     fileSize_ = fileData_ ? static_cast<std::int64_t>(fileData_->size()) : 0;
 }
 
-std::string KWFileEntity::nowTime() const { return timeName(); }
+std::string KWFileEntity::nowTime() const {
+    return timeName();
+}
 
 std::string KWFileEntity::timeName() {
     thread_local std::mt19937 random{std::random_device{}()};

@@ -6,8 +6,7 @@
 
 namespace {
 
-std::shared_ptr<platform::Label> whiteLabel(double y, double width, double height, double fontSize,
-                                            std::string text) {
+std::shared_ptr<platform::Label> whiteLabel(double y, double width, double height, double fontSize, std::string text) {
     auto label = std::make_shared<platform::Label>(platform::Rect(0, y, width, height));
     label->setTextColor(platform::Color::white());
     label->setTextAlignment(platform::TextAlignment::Center);

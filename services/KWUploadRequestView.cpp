@@ -25,8 +25,7 @@ namespace {
 constexpr double kOverlaySize = 160;
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
            });
 }
@@ -52,7 +51,7 @@ float blockProgress(float sentFraction, std::uint64_t offset, std::uint64_t leng
 }
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0)
@@ -62,7 +61,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -84,8 +83,8 @@ std::shared_ptr<KWUploadProgressView> KWUploadRequestView::progressView() {
     if (auto shown = progressView_.lock())
         return shown;
     const platform::Rect& b = bounds();
-    auto overlay = KWUploadProgressView::initWithFrame(platform::Rect(
-        (b.width() - kOverlaySize) / 2, (b.height() - kOverlaySize) / 2, kOverlaySize, kOverlaySize));
+    auto overlay = KWUploadProgressView::initWithFrame(
+        platform::Rect((b.width() - kOverlaySize) / 2, (b.height() - kOverlaySize) / 2, kOverlaySize, kOverlaySize));
     overlay->layer().cornerRadius = kOverlaySize / 2;
     overlay->setBackgroundColor(platform::Color::rgba(127 / 255.0, 1.0, 0, 1.0));
     overlay->setClipsToBounds(true);
@@ -121,9 +120,13 @@ void KWUploadRequestView::postProgress(float progress) {
 
 // --- Digests and block reads -------------------------------------------------------------------------------
 
-std::string KWUploadRequestView::md5(std::string_view text) { return platform::crypto::md5Hex(text); }
+std::string KWUploadRequestView::md5(std::string_view text) {
+    return platform::crypto::md5Hex(text);
+}
 
-std::string KWUploadRequestView::getMD5SelfData(std::string_view data) { return platform::crypto::md5Hex(data); }
+std::string KWUploadRequestView::getMD5SelfData(std::string_view data) {
+    return platform::crypto::md5Hex(data);
+}
 
 std::optional<std::string> KWUploadRequestView::getFileMD5WithPath(const std::string& path) {
     if (path.empty())
@@ -273,13 +276,9 @@ KWUploadRequestView::Existence KWUploadRequestView::checkFile(KWFileEntity& enti
 }
 
 bool KWUploadRequestView::initFile(KWFileEntity& entity) {
-    if (!digest(entity)) {
-        platform::log("KWUploadRequestView: {} cannot be read; not sent", entity.filepath());
-        fail_ = true;
-        return false;
-    }
-    entity.setBlockCount(blockCountFor(static_cast<std::uint64_t>(std::max<std::int64_t>(entity.fileSize(), 0)),
-                                       blockSize_));
+    // The digest and size are those the exist check has just worked out: the file is read once.
+    entity.setBlockCount(
+        blockCountFor(static_cast<std::uint64_t>(std::max<std::int64_t>(entity.fileSize(), 0)), blockSize_));
     if (entity.fileType() == "png")
         entity.setFileType("jpg");
     return withRetries([&] {

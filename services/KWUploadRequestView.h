@@ -21,7 +21,7 @@ class KWUploadRequestView;
 
 // The calling screen. The uploader never sends it; screens read the entities' keys after start().
 class KWUploadRequestViewDelegate {
-public:
+  public:
     virtual ~KWUploadRequestViewDelegate() = default;
     virtual void uploadView(KWUploadRequestView& view, const std::shared_ptr<void>& index, float process) = 0;
 };
@@ -40,7 +40,7 @@ public:
 // global queue, never on the main thread. It reads files block by block (one block in memory at a time),
 // sends synchronously from its own thread, and posts every overlay change to the main queue.
 class KWUploadRequestView : public platform::View {
-public:
+  public:
     static constexpr std::uint64_t kBlockSize = 10485760;
     static constexpr int kMaxRetries = 5;
     static constexpr double kBlockTimeOutSeconds = 600;
@@ -69,8 +69,7 @@ public:
     // The MD5 of a file read as a stream; nullopt when it cannot be opened or read.
     static std::optional<std::string> getFileMD5WithPath(const std::string& path);
     // The bytes of the file from `offset`, at most `length` of them; nullopt when it cannot be read.
-    static std::optional<std::string> MD5FromPath(const std::string& path, std::uint64_t offset,
-                                                  std::uint32_t length);
+    static std::optional<std::string> MD5FromPath(const std::string& path, std::uint64_t offset, std::uint32_t length);
 
     // Block arithmetic, in 64 bits: files of 4 GiB and more are cut correctly.
     struct BlockRange {
@@ -80,7 +79,7 @@ public:
     static std::int32_t blockCountFor(std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
     static BlockRange blockRange(std::int32_t index, std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
 
-private:
+  private:
     friend class KWUploadRequestViewTestApi;
 
     enum class Existence { Stored, Needed, Failed };

@@ -20,9 +20,9 @@ constexpr const char* kCreateTable =
     "text,keId text,fileurl text,usertype text,filename text)";
 
 // Every column a row dictionary carries, in table order after ID.
-constexpr std::array<const char*, 15> kColumns = {"userId",    "type",    "sourceurl", "time",    "fid",
-                                                  "size",      "Thumimage", "audioState", "className", "classId",
-                                                  "keName",    "keId",    "fileurl",   "usertype", "filename"};
+constexpr std::array<const char*, 15> kColumns = {"userId", "type",      "sourceurl",  "time",      "fid",
+                                                  "size",   "Thumimage", "audioState", "className", "classId",
+                                                  "keName", "keId",      "fileurl",    "usertype",  "filename"};
 
 std::string columnList() {
     std::string list;
@@ -34,11 +34,20 @@ std::string columnList() {
     return list;
 }
 
-// Characters [from, from + count) of a time text, read as "intValue" reads it; 0 when the text is short.
+// Characters [from, from + count) of a time text read as "intValue" reads them (an optional sign, then
+// the leading digits); 0 when the text is too short or they are not a number.
 int datePart(const std::string& time, std::size_t from, std::size_t count) {
     if (time.size() < from + count)
         return 0;
-    return platform::json::intValue(platform::Json(time.substr(from, count)));
+    std::size_t i = from;
+    const std::size_t end = from + count;
+    bool negative = false;
+    if (time[i] == '+' || time[i] == '-')
+        negative = time[i++] == '-';
+    int value = 0;
+    for (; i < end && time[i] >= '0' && time[i] <= '9'; ++i)
+        value = value * 10 + (time[i] - '0');
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -58,8 +67,9 @@ SQlite3::SQlite3(std::filesystem::path file)
       queue_(std::make_unique<platform::SerialQueue>("harborQuill.db")) {
     queue_->sync([this] {
         try {
-            connection_->db = std::make_unique<SQLite::Database>(sqliteFilePath_,
-                                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            // One connection, used only on this queue: SQLite's own per-call locking is not needed.
+            connection_->db = std::make_unique<SQLite::Database>(
+                sqliteFilePath_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         } catch (const std::exception& e) {
             platform::log("SQlite3: cannot open {}: {}", sqliteFilePath_, e.what());
         }
@@ -74,7 +84,8 @@ SQlite3::~SQlite3() {
 namespace {
 
 // Runs one statement with its parameters bound in order; false (and a console line) when it fails.
-bool execute(SQLite::Database* db, const char* sql, std::initializer_list<std::reference_wrapper<const std::string>> params) {
+bool execute(SQLite::Database* db, const char* sql,
+             std::initializer_list<std::reference_wrapper<const std::string>> params) {
     if (!db)
         return false;
     try {
@@ -116,8 +127,7 @@ bool SQlite3::insertTeacherUserID(const std::string& userId, const std::string& 
                                   const std::string& thumb, const std::string& state, const std::string& className,
                                   const std::string& classId, const std::string& keName, const std::string& keId,
                                   const std::string& url, const std::string& userType, const std::string& fileName) {
-    static const std::string sql =
-        "INSERT INTO SourceTab(" + columnList() + ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    static const std::string sql = "INSERT INTO SourceTab(" + columnList() + ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     bool ok = false;
     queue_->sync([&] {
         ok = execute(connection_->db.get(), sql.c_str(),
@@ -127,9 +137,8 @@ bool SQlite3::insertTeacherUserID(const std::string& userId, const std::string& 
     return ok;
 }
 
-std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std::string& type,
-                                                                       const std::string& with,
-                                                                       const std::string& userId) {
+std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std::string& type, const std::string& with,
+                                                                      const std::string& userId) {
     static const std::string byState = "SELECT " + columnList() +
                                        " FROM SourceTab WHERE audioState=? AND usertype=? AND userId=? ORDER BY "
                                        "ID DESC";
@@ -161,22 +170,25 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
             platform::log("SQlite3: listing failed: {}", e.what());
         }
     });
-    return groupByDay(rows);
+    return groupByDay(std::move(rows));
 }
 
-std::vector<SQlite3::Day> SQlite3::groupByDay(const std::vector<Row>& rows) {
+std::vector<SQlite3::Day> SQlite3::groupByDay(std::vector<Row> rows) {
     std::vector<Day> days;
     int year = 0, month = 0, day = 0;
-    for (const Row& row : rows) {
-        const std::string time = platform::json::text(row, "time");
-        const int y = datePart(time, 0, 4), m = datePart(time, 4, 2), d = datePart(time, 6, 2);
+    for (Row& row : rows) {
+        const platform::Json& time = platform::json::member(row, "time");
+        const std::string empty;
+        const std::string& text = time.is_string() ? time.get_ref<const std::string&>() : empty;
+        const int y = datePart(text, 0, 4), m = datePart(text, 4, 2), d = datePart(text, 6, 2);
         if (year != 0 && month != 0 && day != 0 && year == y && month == m && day == d) {
-            days.back().push_back(row);
+            days.back().push_back(std::move(row));
         } else {
             year = y;
             month = m;
             day = d;
-            days.push_back(Day{row});
+            days.emplace_back();
+            days.back().push_back(std::move(row));
         }
     }
     return days;
@@ -205,8 +217,7 @@ bool SQlite3::updateSoureWithFidWithKeyId(const std::string& fid, const std::str
     return ok;
 }
 
-bool SQlite3::updateSoureWithFidWithName(const std::string& fid, const std::string& name,
-                                         const std::string& userType) {
+bool SQlite3::updateSoureWithFidWithName(const std::string& fid, const std::string& name, const std::string& userType) {
     bool ok = false;
     queue_->sync([&] {
         ok = execute(connection_->db.get(), "UPDATE SourceTab SET filename=? WHERE fid=? AND usertype=?",

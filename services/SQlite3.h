@@ -21,7 +21,7 @@ class SerialQueue;
 // overlap. Values are always bound as statement parameters. A failed statement is written to the console
 // and reported as NO (or an empty listing); when the file cannot be opened every operation does nothing.
 class SQlite3 {
-public:
+  public:
     // One row dictionary: the fifteen text columns by name.
     using Row = platform::Json;
     // Rows of one day, newest first.
@@ -68,8 +68,8 @@ public:
     // On the rows whose fid and usertype match: sets filename.
     bool updateSoureWithFidWithName(const std::string& fid, const std::string& name, const std::string& userType);
     // On the rows whose fid and usertype match: sets sourceurl and Thumimage (after a download).
-    bool updateSoureWithFidWithType(const std::string& fid, const std::string& userType,
-                                    const std::string& sourceUrl, const std::string& thumbImage);
+    bool updateSoureWithFidWithType(const std::string& fid, const std::string& userType, const std::string& sourceUrl,
+                                    const std::string& thumbImage);
 
     // Deletes the rows whose userId and fid match.
     void deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid);
@@ -79,9 +79,9 @@ public:
 
     // Groups rows (newest first) into day arrays: neighbours whose year, month and day are equal and
     // non-zero share an array. A time too short or not numeric reads as day 0 and stands alone.
-    static std::vector<Day> groupByDay(const std::vector<Row>& rows);
+    static std::vector<Day> groupByDay(std::vector<Row> rows);
 
-private:
+  private:
     struct Connection;
     std::string sqliteFilePath_;
     // Declared before the queue: the queue is drained and joined first, then the connection closes.

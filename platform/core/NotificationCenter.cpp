@@ -41,13 +41,11 @@ struct NotificationRegistry {
 
     // Removes what `match` selects; the handlers themselves are let go outside the lock, since what
     // they captured may in turn remove observers.
-    template <class Match>
-    void removeIf(Match match) {
+    template <class Match> void removeIf(Match match) {
         std::vector<std::shared_ptr<NotificationEntry>> gone;
         {
             std::lock_guard lock(mutex);
-            auto it = std::stable_partition(entries.begin(), entries.end(),
-                                            [&](const auto& e) { return !match(*e); });
+            auto it = std::stable_partition(entries.begin(), entries.end(), [&](const auto& e) { return !match(*e); });
             for (auto moved = it; moved != entries.end(); ++moved) {
                 (*moved)->removed = true;
                 gone.push_back(std::move(*moved));
@@ -71,7 +69,9 @@ Subscription& Subscription::operator=(Subscription&& other) noexcept {
     return *this;
 }
 
-Subscription::~Subscription() { reset(); }
+Subscription::~Subscription() {
+    reset();
+}
 
 void Subscription::reset() {
     if (auto registry = registry_.lock()) {

@@ -72,7 +72,9 @@ void RunLoop::post(Task task) {
     wake_.notify_all();
 }
 
-TimerHandle RunLoop::postDelayed(double delay, Task task) { return schedule(delay, 0, std::move(task)); }
+TimerHandle RunLoop::postDelayed(double delay, Task task) {
+    return schedule(delay, 0, std::move(task));
+}
 
 TimerHandle RunLoop::scheduleRepeating(double interval, Task task) {
     interval = std::max(interval, kMinimumInterval);
@@ -211,7 +213,9 @@ void RunLoop::runUntilIdle() {
     }
 }
 
-void RunLoop::runDue() { runUntilIdle(); }
+void RunLoop::runDue() {
+    runUntilIdle();
+}
 
 void RunLoop::waitForWork(std::unique_lock<std::mutex>& lock,
                           std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -256,11 +260,14 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, std::chrono::mill
         if (predicate())
             return true;
         std::unique_lock lock(mutex_);
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             lock.unlock();
             return predicate();
         }
-        waitForWork(lock, deadline);
+        // The predicate may watch a worker (a server's request count) that posts nothing: look again
+        // every few milliseconds as well.
+        waitForWork(lock, std::min(deadline, now + std::chrono::milliseconds(5)));
     }
 }
 

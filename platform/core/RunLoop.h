@@ -75,9 +75,9 @@ public:
     // Runs posted tasks and due timers until none is left to run now.
     void runUntilIdle();
     // Serves the loop until the predicate holds or the real-time limit passes; returns the predicate.
-    // Waiting here is on posted tasks (from worker threads), never on a manual clock.
-    bool runUntil(const std::function<bool()>& predicate,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waiting here is on posted tasks (from worker threads), never on a manual clock; the predicate is
+    // also checked every few milliseconds, for one that watches a worker that posts nothing.
+    bool runUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
@@ -94,8 +94,7 @@ private:
     bool runNextDueTimer();
     // Waits (with `lock` held on mutex_) until a post, a new timer, stop(), `deadline`, or, on a
     // real-time clock, the next due time.
-    void waitForWork(std::unique_lock<std::mutex>& lock,
-                     std::optional<std::chrono::steady_clock::time_point> deadline);
+    void waitForWork(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline);
     std::optional<TimePoint> nextDueTimeLocked() const;
 
     std::shared_ptr<Clock> clock_;

@@ -3,10 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <mutex>
 #include <system_error>
 #include <type_traits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -35,6 +40,28 @@ bool readable(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+CurlTransfer::RangeSource::~RangeSource() {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// The range's file opened for reading; nullptr when it is not a regular file or ends before the range does.
+std::unique_ptr<CurlTransfer::RangeSource> CurlTransfer::openRange(const std::filesystem::path& path,
+                                                                   std::uint64_t offset, std::uint64_t length) {
+    auto source = std::make_unique<RangeSource>();
+    source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (source->fd < 0 || ::fstat(source->fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (offset > size || length > size - offset)
+        return nullptr;
+    source->offset = offset;
+    source->length = length;
+    source->path = path;
+    return source;
+}
 
 void CurlTransfer::globalInit() {
     static std::once_flag once;
@@ -147,7 +174,18 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
             curl_mimepart* part = curl_mime_addpart(mime);
             curl_mime_name(part, file.field.c_str());
             std::string fileName = file.fileName;
-            if (!file.path.empty()) {
+            if (!file.path.empty() && file.length) {
+                auto source = openRange(file.path, file.offset, *file.length);
+                if (!source) {
+                    error = "Cannot read the file " + file.path.string();
+                    return false;
+                }
+                curl_mime_data_cb(part, static_cast<curl_off_t>(source->length), &CurlTransfer::onReadRange,
+                                  &CurlTransfer::onSeekRange, nullptr, source.get());
+                ranges_.push_back(std::move(source));
+                if (fileName.empty())
+                    fileName = file.path.filename().string();
+            } else if (!file.path.empty()) {
                 if (!readable(file.path)) {
                     error = "Cannot read the file " + file.path.string();
                     return false;
@@ -225,7 +263,10 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
     result.failed = true;
     result.body.clear();
     const std::string detail = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode));
-    if (idleTimedOut || idleTimedOut_)
+    const auto unread = std::find_if(ranges_.begin(), ranges_.end(), [](const auto& r) { return r->failed; });
+    if (unread != ranges_.end())
+        result.error = "Cannot read the file " + (*unread)->path.string();
+    else if (idleTimedOut || idleTimedOut_)
         result.error = "The request timed out: no data moved for " + std::to_string(idleLimit_.count()) + " ms";
     else if (curlCode == CURLE_OPERATION_TIMEDOUT)
         result.error = "The request timed out: " + detail;
@@ -273,6 +314,36 @@ int CurlTransfer::onSeek(void* self, std::int64_t offset, int origin) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     return fseeko(transfer->bodyFile_, static_cast<off_t>(offset), origin) == 0 ? CURL_SEEKFUNC_OK
                                                                                 : CURL_SEEKFUNC_CANTSEEK;
+}
+
+std::size_t CurlTransfer::onReadRange(char* data, std::size_t size, std::size_t count, void* arg) {
+    auto* source = static_cast<RangeSource*>(arg);
+    const std::uint64_t left = source->length - source->position;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, size * count));
+    if (want == 0)
+        return 0;
+    for (;;) {
+        const ssize_t n =
+            ::pread(source->fd, data, want, static_cast<off_t>(source->offset + source->position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A file that shrank while it was sent would end the part short of its announced length.
+        if (n <= 0) {
+            source->failed = true;
+            return CURL_READFUNC_ABORT;
+        }
+        source->position += static_cast<std::uint64_t>(n);
+        return static_cast<std::size_t>(n);
+    }
+}
+
+int CurlTransfer::onSeekRange(void* arg, std::int64_t offset, int origin) {
+    auto* source = static_cast<RangeSource*>(arg);
+    // libcurl rewinds a part (to send it again after a redirect or on a fresh connection) from its start.
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > source->length)
+        return CURL_SEEKFUNC_CANTSEEK;
+    source->position = static_cast<std::uint64_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 int CurlTransfer::onXferInfo(void* self, std::int64_t /*dlTotal*/, std::int64_t dlNow, std::int64_t ulTotal,

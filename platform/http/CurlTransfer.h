@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -55,11 +56,30 @@ class CurlTransfer {
     static int onXferInfo(void* self, std::int64_t dlTotal, std::int64_t dlNow, std::int64_t ulTotal,
                           std::int64_t ulNow);
 
+    // A range of a file sent as a multipart part, read as libcurl asks for it.
+    struct RangeSource {
+        int fd = -1;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        std::uint64_t position = 0; // bytes of the range handed to libcurl so far
+        std::filesystem::path path;
+        bool failed = false; // the file could not give the range's bytes
+        RangeSource() = default;
+        RangeSource(const RangeSource&) = delete;
+        RangeSource& operator=(const RangeSource&) = delete;
+        ~RangeSource();
+    };
+    static std::unique_ptr<RangeSource> openRange(const std::filesystem::path& path, std::uint64_t offset,
+                                                  std::uint64_t length);
+    static std::size_t onReadRange(char* data, std::size_t size, std::size_t count, void* source);
+    static int onSeekRange(void* source, std::int64_t offset, int origin);
+
     void* easy_ = nullptr;
     void* mime_ = nullptr;
     void* headers_ = nullptr;
     char errorText_[256] = {};
 
+    std::vector<std::unique_ptr<RangeSource>> ranges_;
     std::FILE* bodyFile_ = nullptr;
     std::FILE* downloadFile_ = nullptr;
     std::filesystem::path downloadPath_;

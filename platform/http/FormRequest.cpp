@@ -28,11 +28,33 @@ void FormRequest::addPostValue(std::string name, std::string value) {
 
 void FormRequest::addFile(std::string field, std::filesystem::path path, std::string fileName,
                           std::string contentType) {
-    parts_.push_back({std::move(field), std::move(path), {}, std::move(fileName), std::move(contentType)});
+    Part part;
+    part.field = std::move(field);
+    part.path = std::move(path);
+    part.fileName = std::move(fileName);
+    part.contentType = std::move(contentType);
+    parts_.push_back(std::move(part));
+}
+
+void FormRequest::addFile(std::string field, std::filesystem::path path, std::uint64_t offset, std::uint64_t length,
+                          std::string fileName, std::string contentType) {
+    Part part;
+    part.field = std::move(field);
+    part.path = std::move(path);
+    part.offset = offset;
+    part.length = length;
+    part.fileName = std::move(fileName);
+    part.contentType = std::move(contentType);
+    parts_.push_back(std::move(part));
 }
 
 void FormRequest::addData(std::string field, std::string data, std::string fileName, std::string contentType) {
-    parts_.push_back({std::move(field), {}, std::move(data), std::move(fileName), std::move(contentType)});
+    Part part;
+    part.field = std::move(field);
+    part.data = std::move(data);
+    part.fileName = std::move(fileName);
+    part.contentType = std::move(contentType);
+    parts_.push_back(std::move(part));
 }
 
 void FormRequest::setPostBodyFromFile(std::filesystem::path path) {
@@ -115,6 +137,11 @@ void FormRequest::startSynchronous() {
         return;
     }
     transfer->setAbortFlag(&cancelled_);
+    if (onUploadProgress)
+        transfer->setProgressHandler([this](std::int64_t sent, std::int64_t total) {
+            if (!cancelled_ && onUploadProgress)
+                onUploadProgress(sent, total);
+        });
     CurlMulti multi;
     multi.add(transfer.get());
     for (;;) {

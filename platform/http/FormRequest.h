@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,8 +25,9 @@ class HttpWorker;
 // startAsynchronous() hands the request to the current context's HTTP worker and reports on that
 // context's main run loop: every HTTP answer, whatever its status, finishes the request; only a transport
 // failure (no connection, time-out, dropped connection) fails it. The worker keeps the request alive until
-// its handlers have run. startSynchronous() blocks the calling thread (never the main thread) and calls no
-// handler: the caller reads the results when it returns.
+// its handlers have run. startSynchronous() blocks the calling thread (never the main thread) and calls
+// neither the delegate nor the finish and fail handlers: the caller reads the results when it returns. Its
+// upload progress is reported on the calling thread as the body goes out.
 //
 // The time-out is an inactivity limit: the connection must be made, and some bytes must move, within that
 // many seconds; a long transfer that keeps moving never times out.
@@ -56,6 +58,11 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     // is the path's own; an empty content type is "application/octet-stream".
     void addFile(std::string field, std::filesystem::path path, std::string fileName = {},
                  std::string contentType = {});
+    // A file part of `length` bytes of the file from `offset`, read piece by piece as it is sent: the range is
+    // never held in memory. The request fails before sending when the file holds fewer bytes than that, and
+    // stops when the file shrinks while it is sent. An empty file name is the path's own.
+    void addFile(std::string field, std::filesystem::path path, std::uint64_t offset, std::uint64_t length,
+                 std::string fileName = {}, std::string contentType = {});
     void addData(std::string field, std::string data, std::string fileName, std::string contentType = {});
     // The body is the file's bytes, read as they are sent; fields and parts are then not sent.
     void setPostBodyFromFile(std::filesystem::path path);
@@ -82,7 +89,8 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     // They are dropped once the request has reported.
     Handler onFinished;
     Handler onFailed;
-    // Bytes of the request body sent so far and their total, on the main thread (asynchronous requests).
+    // Bytes of the request body sent so far and their total: on the main thread for an asynchronous
+    // request, on the calling thread (while startSynchronous() runs) for a synchronous one.
     ProgressHandler onUploadProgress;
 
     void startAsynchronous();
@@ -119,6 +127,8 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     struct Part {
         std::string field;
         std::filesystem::path path; // a file part when set
+        std::uint64_t offset = 0;
+        std::optional<std::uint64_t> length; // a range of the file when set, else the whole file
         std::string data;
         std::string fileName;
         std::string contentType;

@@ -4,14 +4,14 @@
 
 #include "platform/core/Json.h"
 
+#include <algorithm>
 #include <fstream>
-#include <regex>
 #include <set>
 
 namespace {
 
 class KWFileEntityTest : public ServicesFixture {
-protected:
+  protected:
     std::string writeFile(const std::string& name, const std::string& bytes) {
         const auto path = context().sandbox().documents() / name;
         std::ofstream(path, std::ios::binary) << bytes;
@@ -28,11 +28,12 @@ TEST_F(KWFileEntityTest, InitWithPathReadsNothingAndHasNoName) {
 
     // Each read of an unnamed entity makes a new seventeen-digit name on the app's clock.
     clock().set(1'700'000'000.123);
-    const std::regex timeName("1700000000123[0-9]{4}");
     std::set<std::string> names;
     for (int i = 0; i < 40; ++i) {
         const std::string name = entity->filename();
-        EXPECT_TRUE(std::regex_match(name, timeName)) << name;
+        ASSERT_EQ(name.size(), 17u) << name;
+        EXPECT_TRUE(name.starts_with("1700000000123")) << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) << name;
         EXPECT_LE(std::stoi(name.substr(13)), 1023);
         names.insert(name);
     }

@@ -8,6 +8,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/http/FormRequest.h"
+#include "platform/ui/Button.h"
 
 #include <atomic>
 #include <fstream>
@@ -16,14 +17,14 @@
 
 // Test-only access to the uploader: a smaller block size and a look at each request before it goes.
 class KWUploadRequestViewTestApi {
-public:
+  public:
     explicit KWUploadRequestViewTestApi(KWUploadRequestView& view) : view_(view) {}
     void setBlockSize(std::uint64_t size) { view_.blockSize_ = size; }
     void observeRequests(std::function<void(const platform::FormRequest&)> observer) {
         view_.requestObserver_ = std::move(observer);
     }
 
-private:
+  private:
     KWUploadRequestView& view_;
 };
 
@@ -49,7 +50,7 @@ Json decodePolicy(const std::string& policy) {
 }
 
 class UploadTest : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         service_ = std::make_unique<FakeFileService>(kSigningKey, kTestBlock);
@@ -108,6 +109,7 @@ struct Injection {
     Step step;
     Fault fault;
     int times;
+    double delaySeconds = 0;
 };
 
 struct UploadCase {
@@ -128,7 +130,7 @@ TEST_P(UploadTableTest, LeavesTheRightKeyAfterTheRightRequests) {
     if (c.preloaded)
         service_->preload(md5, "PRELOADED");
     for (const auto& f : c.faults)
-        service_->inject(f.step, f.fault, f.times);
+        service_->inject(f.step, f.fault, f.times, f.delaySeconds);
 
     std::shared_ptr<KWFileEntity> entity;
     switch (source) {
@@ -179,22 +181,66 @@ const UploadCase kUploadCases[] = {
     {"StoredAlready", 1000, {}, true, Outcome::PreloadedKey, 1, 0, 0, 0},
     {"StoredAlreadyWithoutKey", 1000, {{Step::Exist, Fault::OmitFileKey, 1}}, true, Outcome::DigestKey, 1, 0, 0, 0},
     {"StoredAlreadyWithNullKey", 1000, {{Step::Exist, Fault::NullFileKey, 1}}, true, Outcome::DigestKey, 1, 0, 0, 0},
-    {"ExistCheckDroppedFiveTimes", 1000, {{Step::Exist, Fault::DropConnection, 5}}, false, Outcome::StoredByUpload,
-     6, 1, 1, 1},
+    {"ExistCheckDroppedFiveTimes",
+     1000,
+     {{Step::Exist, Fault::DropConnection, 5}},
+     false,
+     Outcome::StoredByUpload,
+     6,
+     1,
+     1,
+     1},
     {"ExistCheckDroppedSixTimes", 1000, {{Step::Exist, Fault::DropConnection, 6}}, false, Outcome::Failed, 6, 0, 0, 0},
-    {"ExistCheckUnknownStatus", 1000, {{Step::Exist, Fault::UnknownStatus, 1}}, false, Outcome::StoredByUpload, 2, 1,
-     1, 1},
-    {"ExistCheckWithoutStatusGoesOn", 1000, {{Step::Exist, Fault::NotJson, 1}}, false, Outcome::StoredByUpload, 1, 1,
-     1, 1},
-    {"InitWithoutStatusFiveTimes", 1000, {{Step::Init, Fault::OmitStatus, 5}}, false, Outcome::StoredByUpload, 1, 6,
-     1, 1},
+    {"ExistCheckUnknownStatus",
+     1000,
+     {{Step::Exist, Fault::UnknownStatus, 1}},
+     false,
+     Outcome::StoredByUpload,
+     2,
+     1,
+     1,
+     1},
+    {"ExistCheckWithoutStatusGoesOn",
+     1000,
+     {{Step::Exist, Fault::NotJson, 1}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     1,
+     1},
+    {"InitWithoutStatusFiveTimes",
+     1000,
+     {{Step::Init, Fault::OmitStatus, 5}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     6,
+     1,
+     1},
     {"InitWithoutStatusSixTimes", 1000, {{Step::Init, Fault::OmitStatus, 6}}, false, Outcome::Failed, 1, 6, 0, 0},
-    {"BlockFailsTwiceThenPasses", 2 * kTestBlock, {{Step::Block, Fault::DropConnection, 2}}, false,
-     Outcome::StoredByUpload, 1, 1, 4, 1},
+    {"BlockFailsTwiceThenPasses",
+     2 * kTestBlock,
+     {{Step::Block, Fault::DropConnection, 2}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     4,
+     1},
     {"BlockFailsSixTimes", 2 * kTestBlock, {{Step::Block, Fault::OmitStatus, 6}}, false, Outcome::Failed, 1, 1, 6, 0},
     {"MergeNotJsonSixTimes", 1000, {{Step::Merge, Fault::NotJson, 6}}, false, Outcome::Failed, 1, 1, 1, 6},
     {"MergeDroppedOnce", 1000, {{Step::Merge, Fault::DropConnection, 1}}, false, Outcome::StoredByUpload, 1, 1, 1, 2},
     {"MergeWithNullFileKey", 1000, {{Step::Merge, Fault::NullFileKey, 1}}, false, Outcome::DigestKey, 1, 1, 1, 1},
+    {"SlowBlockReplyIsNoFailure",
+     1000,
+     {{Step::Block, Fault::Delay, 1, 0.05}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     1,
+     1},
     {"MergeWithoutFileKey", 1000, {{Step::Merge, Fault::OmitFileKey, 1}}, false, Outcome::DigestKey, 1, 1, 1, 1},
 };
 
@@ -269,10 +315,10 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
     EXPECT_EQ(initFields, order);
 
     EXPECT_EQ(decodePolicy(requests[1].field("Policy")), (Json{{"Expiration", "1700000000250"},
-                                                                {"FileSize", std::to_string(bytes.size())},
-                                                                {"FileBlocks", "2"},
-                                                                {"FileType", "mp4"},
-                                                                {"FileHash", md5}}));
+                                                               {"FileSize", std::to_string(bytes.size())},
+                                                               {"FileBlocks", "2"},
+                                                               {"FileType", "mp4"},
+                                                               {"FileHash", md5}}));
     const Json block1 = decodePolicy(requests[3].field("Policy"));
     EXPECT_EQ(block1["BlockIndex"], "1");
     EXPECT_EQ(block1["BlockHash"], platform::crypto::md5Hex(bytes.substr(kTestBlock)));
@@ -286,6 +332,20 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
     EXPECT_EQ(merge.size(), 2u);
     EXPECT_EQ(merge["SaveToken"], block1["SaveToken"]);
     EXPECT_EQ(entity->blockCount(), 2);
+}
+
+TEST_F(UploadTest, AStoredFileIsFoundByTheExistCheckNextTime) {
+    const std::string bytes = pattern(kTestBlock + 3);
+    auto first = KWFileEntity::initWithPath(writeFile("a.mp3", bytes));
+    auto second = KWFileEntity::initWithPath(writeFile("copy.mp3", bytes));
+    first->setFileType("mp3");
+    second->setFileType("mp3");
+    upload({first, second});
+    ASSERT_FALSE(first->fileKey().empty());
+    EXPECT_EQ(second->fileKey(), first->fileKey());
+    EXPECT_EQ(service_->count(Step::Exist), 2u);
+    EXPECT_EQ(service_->count(Step::Init), 1u);
+    EXPECT_EQ(service_->storedCount(), 1u);
 }
 
 TEST_F(UploadTest, AFileThatCannotBeReadFailsAtOnceAndSendsNothing) {
@@ -421,9 +481,16 @@ TEST(UploadBlocks, CountsAndRangesHoldBeyondFourGibibytes) {
     struct Case {
         std::uint64_t size;
         std::int32_t count;
-    } counts[] = {{0, 0},         {1, 1},         {B - 1, 1},          {B, 1},
-                  {B + 1, 2},     {4ull << 30, 410}, {(4ull << 30) + 1, 410}, {(5ull << 30) + 3, 513},
-                  {410 * B, 410}, {410 * B + 1, 411}};
+    } counts[] = {{0, 0},
+                  {1, 1},
+                  {B - 1, 1},
+                  {B, 1},
+                  {B + 1, 2},
+                  {4ull << 30, 410},
+                  {(4ull << 30) + 1, 410},
+                  {(5ull << 30) + 3, 513},
+                  {410 * B, 410},
+                  {410 * B + 1, 411}};
     for (const auto& c : counts)
         EXPECT_EQ(KWUploadRequestView::blockCountFor(c.size), c.count) << c.size;
 
@@ -435,7 +502,7 @@ TEST(UploadBlocks, CountsAndRangesHoldBeyondFourGibibytes) {
         {0, B + 1, 0, B},
         {1, B + 1, B, 1},
         {409, 4ull << 30, 409 * B, (4ull << 30) - 409 * B}, // the block that crosses 4 GiB
-        {512, (5ull << 30) + 3, 512 * B, 3},               // offset 5 GiB, past 32 bits
+        {512, (5ull << 30) + 3, 512 * B, 3},                // offset 5 GiB, past 32 bits
         {2, B + 1, 2 * B, 0},
     };
     for (const auto& r : ranges) {
@@ -466,7 +533,8 @@ TEST(UploadBlocks, ReadsABlockPastFourGibibytesOfASparseFile) {
 TEST(UploadDigests, HexDigestsOfTextsDataAndFiles) {
     EXPECT_EQ(KWUploadRequestView::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(KWUploadRequestView::md5("上传"), platform::crypto::md5Hex("\xe4\xb8\x8a\xe4\xbc\xa0"));
-    EXPECT_EQ(KWUploadRequestView::getMD5SelfData(std::string("a\0b", 3)), platform::crypto::md5Hex(std::string("a\0b", 3)));
+    EXPECT_EQ(KWUploadRequestView::getMD5SelfData(std::string("a\0b", 3)),
+              platform::crypto::md5Hex(std::string("a\0b", 3)));
     EXPECT_FALSE(KWUploadRequestView::getFileMD5WithPath(""));
     EXPECT_FALSE(KWUploadRequestView::getFileMD5WithPath("/no/such/file"));
     EXPECT_FALSE(KWUploadRequestView::getFileMD5WithPath("/tmp")); // a folder
@@ -508,6 +576,23 @@ TEST_F(UploadTest, TheOverlayIsACentredGreenCircleWithThreeLabels) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->superview(), view);
     EXPECT_EQ(view->subviews().size(), 1u);
+}
+
+TEST_F(UploadTest, WhileShownItTakesTheTouchesOfTheScreenBeneath) {
+    auto screen = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 568));
+    auto button = platform::Button::withType(platform::ButtonType::Custom);
+    button->setFrame(platform::Rect(10, 10, 100, 40));
+    int taps = 0;
+    button->addAction(platform::ControlEvent::TouchUpInside, [&](platform::Control&) { ++taps; });
+    screen->addSubview(button);
+    EXPECT_TRUE(button->simulateTap());
+
+    auto view = makeView();
+    screen->addSubview(view);
+    EXPECT_FALSE(button->simulateTap());
+    view->removeFromSuperview(); // as the screen does when start() has returned
+    EXPECT_TRUE(button->simulateTap());
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(UploadTest, ProgressShowsWholePercentagesOnTheMainQueue) {

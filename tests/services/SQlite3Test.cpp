@@ -24,7 +24,7 @@ struct RowSpec {
 };
 
 class SQlite3Test : public ServicesFixture {
-protected:
+  protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         store_ = SQlite3::defaultDBManager();
@@ -160,16 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "2024", "2024010", "abcdefgh", "abcdefgh", "20240105"},
                   {{""}, {"2024"}, {"2024010"}, {"abcdefgh"}, {"abcdefgh"}, {"20240105"}}},
         GroupCase{"NumbersCompareAsNumbers", {"20240105x.mp3", "2024010599"}, {{"20240105x.mp3", "2024010599"}}},
-        GroupCase{"MonthAndYearCount", {"20240105", "20230105", "20240205"}, {{"20240105"}, {"20230105"}, {"20240205"}}}),
+        GroupCase{
+            "MonthAndYearCount", {"20240105", "20230105", "20240205"}, {{"20240105"}, {"20230105"}, {"20240205"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SQlite3Test, ListingGroupsThroughTheDatabase) {
     for (const char* t : {"20240105090000", "20240104090000", "20240105100000", "20240105110000"})
         insert({.time = t});
     EXPECT_EQ(times(store_->selectAllDataFromSourceTabWithType("audio", "", "u1")),
-              (std::vector<std::vector<std::string>>{{"20240105110000", "20240105100000"},
-                                                      {"20240104090000"},
-                                                      {"20240105090000"}}));
+              (std::vector<std::vector<std::string>>{
+                  {"20240105110000", "20240105100000"}, {"20240104090000"}, {"20240105090000"}}));
 }
 
 TEST_F(SQlite3Test, UpdatesChangeOnlyMatchingRowsAndReportThatTheyRan) {
@@ -245,7 +245,8 @@ TEST_F(SQlite3Test, DayDeleteRemovesTheSignedInUsersFiledRowsOfThatDayOnly) {
 TEST_F(SQlite3Test, AStoreThatCannotOpenDoesNothing) {
     SQlite3 broken(home() / "no-such-folder" / "x.db");
     EXPECT_FALSE(broken.createTableSourceUrl());
-    EXPECT_FALSE(broken.insertTeacherUserID("u", "audio", "", "20240105", "", "", "", "0", "", "", "", "", "", "1", ""));
+    EXPECT_FALSE(
+        broken.insertTeacherUserID("u", "audio", "", "20240105", "", "", "", "0", "", "", "", "", "", "1", ""));
     EXPECT_TRUE(broken.selectAllDataFromSourceTabWithType("audio", "", "u").empty());
     EXPECT_FALSE(broken.updateSoureWithFidWithName("f", "n", "1"));
     broken.deleteFromSourceTabWithUserID("u", "f");
@@ -253,7 +254,8 @@ TEST_F(SQlite3Test, AStoreThatCannotOpenDoesNothing) {
 
 TEST_F(SQlite3Test, AFailedStatementReportsNo) {
     SQlite3 noTable(home() / "empty.db");
-    EXPECT_FALSE(noTable.insertTeacherUserID("u", "audio", "", "20240105", "", "", "", "0", "", "", "", "", "", "1", ""));
+    EXPECT_FALSE(
+        noTable.insertTeacherUserID("u", "audio", "", "20240105", "", "", "", "0", "", "", "", "", "", "1", ""));
     EXPECT_FALSE(noTable.updateWitype("a", "f", "s", "", "", "", "", "", "1"));
     EXPECT_TRUE(noTable.selectAllDataFromSourceTabWithType("audio", "", "u").empty());
 }

@@ -25,8 +25,8 @@ std::optional<std::uint64_t> digits(const std::string& text) {
 }
 
 bool isMd5Hex(const std::string& text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string memberText(const Json& object, const char* key) {
@@ -236,7 +236,15 @@ FakeServer::Reply FakeFileService::init(const FakeServer::Request& request) {
 
     std::lock_guard lock(mutex_);
     const std::string token = "T" + std::to_string(next_++) + "-" + hash.substr(0, 8);
-    uploads_[token] = Upload{*size, static_cast<std::int64_t>(*blocks), hash, type, {}};
+    Upload upload;
+    upload.size = *size;
+    upload.blocks = static_cast<std::int64_t>(*blocks);
+    upload.hash = hash;
+    upload.type = type;
+    upload.file = storage_ / ("upload-" + token);
+    upload.running = std::make_shared<platform::crypto::Md5>();
+    std::ofstream(upload.file, std::ios::binary).flush();
+    uploads_[token] = std::move(upload);
     return FakeServer::json({{"Status", 1}, {"SaveToken", token}, {"Host", host_}});
 }
 
@@ -273,9 +281,21 @@ FakeServer::Reply FakeFileService::block(const FakeServer::Request& request) {
         rejections_.push_back("block " + std::to_string(*index) + " has the wrong length");
         return FakeServer::json({{"Error", "wrong block length"}}, 400);
     }
-    std::ofstream(storage_ / (token + "." + std::to_string(*index)), std::ios::binary | std::ios::trunc)
-        .write(data->content.data(), static_cast<std::streamsize>(data->content.size()));
-    upload.received[static_cast<std::int64_t>(*index)] = expected;
+    {
+        std::fstream out(upload.file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(offset));
+        out.write(data->content.data(), static_cast<std::streamsize>(data->content.size()));
+        if (!out)
+            return FakeServer::json({{"Error", "cannot store the block"}}, 500);
+    }
+    const auto blockIndex = static_cast<std::int64_t>(*index);
+    if (upload.running && blockIndex == upload.nextInOrder && !upload.received.count(blockIndex)) {
+        upload.running->update(data->content.data(), data->content.size());
+        ++upload.nextInOrder;
+    } else {
+        upload.running.reset(); // out of order or sent again: the merge reads the file
+    }
+    upload.received[blockIndex] = expected;
     return FakeServer::json({{"Status", 1}});
 }
 
@@ -291,40 +311,27 @@ FakeServer::Reply FakeFileService::merge(const FakeServer::Request& request, std
         rejections_.push_back("unknown SaveToken");
         return FakeServer::json({{"Error", "unknown SaveToken"}}, 400);
     }
-    const Upload upload = it->second;
+    Upload& upload = it->second;
     if (static_cast<std::int64_t>(upload.received.size()) != upload.blocks) {
         rejections_.push_back("blocks are missing");
         return FakeServer::json({{"Error", "blocks are missing"}}, 400);
     }
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(upload.file, ec);
+    const std::string hash =
+        upload.running ? upload.running->finalHex() : platform::crypto::md5HexOfFile(upload.file).value_or("");
     const std::string key = "FK" + std::to_string(next_++) + upload.hash.substr(0, 12);
     const auto file = storage_ / ("file-" + key);
-    platform::crypto::Md5 md5;
-    std::uint64_t size = 0;
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        std::vector<char> buffer(1 << 20);
-        for (std::int64_t i = 0; i < upload.blocks; ++i) {
-            const auto part = storage_ / (token + "." + std::to_string(i));
-            std::ifstream in(part, std::ios::binary);
-            while (in) {
-                in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-                const auto n = static_cast<std::size_t>(in.gcount());
-                md5.update(buffer.data(), n);
-                out.write(buffer.data(), static_cast<std::streamsize>(n));
-                size += n;
-            }
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-        }
-    }
-    uploads_.erase(token);
-    if (size != upload.size || md5.finalHex() != upload.hash) {
-        std::error_code ec;
+    std::filesystem::rename(upload.file, file, ec);
+    const std::string announcedHash = upload.hash;
+    const std::uint64_t announcedSize = upload.size;
+    uploads_.erase(it);
+    if (ec || size != announcedSize || hash != announcedHash) {
         std::filesystem::remove(file, ec);
         rejections_.push_back("the merged file does not match FileSize and FileHash");
         return FakeServer::json({{"Error", "file does not match"}}, 400);
     }
-    keysByHash_[upload.hash] = key;
+    keysByHash_[announcedHash] = key;
     files_[key] = file;
     Json reply = {{"Status", 1}, {"FileKey", key}};
     if (fault == Fault::NullFileKey)

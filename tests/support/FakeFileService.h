@@ -2,6 +2,8 @@
 
 #include "tests/support/FakeServer.h"
 
+#include "platform/core/Crypto.h"
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -28,7 +30,7 @@
 // Faults on request: inject(step, fault, times) makes the next `times` requests of that step fail so.
 // Thread rules: everything may be called from any thread.
 class FakeFileService {
-public:
+  public:
     enum class Step { Exist, Init, Block, Merge };
     enum class Fault {
         DropConnection, // the connection is closed without an answer
@@ -70,13 +72,17 @@ public:
 
     static const char* path(Step step);
 
-private:
+  private:
     struct Upload {
         std::uint64_t size = 0;
         std::int64_t blocks = 0;
         std::string hash;
         std::string type;
+        std::filesystem::path file;                     // blocks are written in place
         std::map<std::int64_t, std::uint64_t> received; // index -> length
+        // The whole-file MD5, kept up while blocks come in order (the merge then reads nothing again).
+        std::shared_ptr<platform::crypto::Md5> running;
+        std::int64_t nextInOrder = 0;
     };
     struct Injected {
         Fault fault;
@@ -100,8 +106,8 @@ private:
     mutable std::mutex mutex_;
     std::string host_;
     std::map<Step, std::deque<Injected>> faults_;
-    std::map<std::string, Upload> uploads_;          // by SaveToken
-    std::map<std::string, std::string> keysByHash_;  // whole-file MD5 -> key
+    std::map<std::string, Upload> uploads_;              // by SaveToken
+    std::map<std::string, std::string> keysByHash_;      // whole-file MD5 -> key
     std::map<std::string, std::filesystem::path> files_; // key -> stored file
     std::vector<std::string> rejections_;
     std::map<Step, std::size_t> counts_;

@@ -110,7 +110,9 @@ const FakeServer::Part* FakeServer::Request::part(std::string_view name) const {
 
 // --- Server ---------------------------------------------------------------------------------------------------
 
-FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
+FakeServer::FakeServer() : FakeServer(0) {}
+
+FakeServer::FakeServer(int port) : server_(std::make_unique<httplib::Server>()) {
     auto plain = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
     auto reading = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         serve(req, res, &reader);
@@ -126,9 +128,13 @@ FakeServer::FakeServer() : server_(std::make_unique<httplib::Server>()) {
     // Headers and body go out in separate writes; without this, Nagle and delayed ACKs add 40 ms.
     server_->set_tcp_nodelay(true);
 
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    else
+        port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
     if (port_ <= 0)
-        throw std::runtime_error("FakeServer: cannot listen on 127.0.0.1");
+        throw std::runtime_error("FakeServer: cannot listen on 127.0.0.1" +
+                                 (port == 0 ? std::string() : ":" + std::to_string(port)));
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() is only heard once the server runs.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -171,6 +177,11 @@ void FakeServer::on(const std::string& path, const std::string& method, Handler 
 
 void FakeServer::on(const std::string& path, Fault f) {
     on(path, fault(f));
+}
+
+void FakeServer::otherwise(Handler handler) {
+    std::lock_guard lock(mutex_);
+    otherwise_ = std::move(handler);
 }
 
 FakeServer::Reply FakeServer::json(const nlohmann::json& body, int status) {
@@ -313,6 +324,8 @@ FakeServer::Reply FakeServer::answer(const Request& request) {
             it = routes_.find({request.path, std::string()});
         if (it != routes_.end())
             handler = it->second;
+        else
+            handler = otherwise_;
     }
     if (!handler)
         return text("Not Found", "text/plain", 404);

@@ -86,6 +86,8 @@ class FakeServer {
     using Handler = std::function<Reply(const Request&)>;
 
     FakeServer();
+    // Listens on 127.0.0.1 at `port`; 0 takes a free one. Throws when the port cannot be had.
+    explicit FakeServer(int port);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
@@ -101,6 +103,8 @@ class FakeServer {
     void on(const std::string& path, Handler handler);
     void on(const std::string& path, const std::string& method, Handler handler);
     void on(const std::string& path, Fault fault);
+    // Answers every request that no entry above matches (instead of 404).
+    void otherwise(Handler handler);
 
     static Reply json(const nlohmann::json& body, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
@@ -138,4 +142,5 @@ class FakeServer {
     bool stopping_ = false;
     std::vector<Request> requests_;
     std::map<std::pair<std::string, std::string>, Handler> routes_; // (path, method or "")
+    Handler otherwise_;
 };

@@ -19,8 +19,7 @@ protected:
 };
 
 TEST(SystemClockTest, ReadsTheWallClock) {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(SystemClock().now(), wall, 5.0);
 }
 
@@ -40,7 +39,9 @@ struct BoundaryCase {
     bool fires;
 };
 
-void PrintTo(const BoundaryCase& c, std::ostream* out) { *out << "due after " << c.delay << " s"; }
+void PrintTo(const BoundaryCase& c, std::ostream* out) {
+    *out << "due after " << c.delay << " s";
+}
 
 class ManualClockBoundaryTest : public ManualClockTest, public ::testing::WithParamInterface<BoundaryCase> {};
 
@@ -61,7 +62,9 @@ TEST_P(ManualClockBoundaryTest, CallDueByTheNewTimeFires) {
 INSTANTIATE_TEST_SUITE_P(Delays, ManualClockBoundaryTest,
                          ::testing::Values(BoundaryCase{0, true}, BoundaryCase{599.5, true}, BoundaryCase{600, true},
                                            BoundaryCase{600.5, false}, BoundaryCase{601, false}),
-                         [](const auto& info) { return "DueAfter" + std::to_string(int(info.param.delay * 10)) + "Tenths"; });
+                         [](const auto& info) {
+                             return "DueAfter" + std::to_string(int(info.param.delay * 10)) + "Tenths";
+                         });
 
 TEST_F(ManualClockTest, FiresInDueOrderEachAtItsOwnTimeWithItsPostsBeforeTheNext) {
     std::vector<std::string> events;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -176,30 +177,35 @@ TEST(SerialQueueTest, OwnerReleasedFromTheQueuesOwnTask) {
     struct Owner {
         SerialQueue queue{"owner"};
     };
+    // Shared with the queue's thread, which finishes after the queue object has gone.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool released = false;
+        bool ranAfter = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    std::promise<void> go;
+    auto ready = go.get_future().share();
     auto owner = std::make_shared<Owner>();
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool ranAfter = false;
-    bool released = false;
-    {
-        std::lock_guard lock(mutex);
-        owner->queue.async([keep = owner, &mutex, &cv, &released]() mutable {
-            keep.reset(); // the last reference: the queue is destroyed on its own thread
-            std::lock_guard lock(mutex);
-            released = true;
-            cv.notify_all();
-        });
-        owner->queue.async([&] {
-            std::lock_guard lock(mutex);
-            ranAfter = true;
-            cv.notify_all();
-        });
-        owner.reset();
-    }
-    std::unique_lock lock(mutex);
-    cv.wait_for(lock, std::chrono::seconds(10), [&] { return released && ranAfter; });
-    EXPECT_TRUE(released);
-    EXPECT_TRUE(ranAfter);
+    owner->queue.async([keep = owner, ready, progress]() mutable {
+        ready.wait(); // until the test has let go, so this is the last reference
+        keep.reset(); // the queue is destroyed here, on its own thread
+        std::lock_guard lock(progress->mutex);
+        progress->released = true;
+        progress->cv.notify_all();
+    });
+    owner->queue.async([progress] {
+        std::lock_guard lock(progress->mutex);
+        progress->ranAfter = true;
+        progress->cv.notify_all();
+    });
+    owner.reset();
+    go.set_value();
+    std::unique_lock lock(progress->mutex);
+    progress->cv.wait_for(lock, std::chrono::seconds(10), [&] { return progress->released && progress->ranAfter; });
+    EXPECT_TRUE(progress->released);
+    EXPECT_TRUE(progress->ranAfter);
 }
 
 } // namespace

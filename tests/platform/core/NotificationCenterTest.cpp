@@ -22,9 +22,8 @@ protected:
 TEST_F(NotificationCenterTest, DeliversByNameInOrderOfAdditionWithUserInfo) {
     auto first = center.observe("login", note("first"));
     auto other = center.observe("logout", note("other"));
-    auto second = center.observe("login", [&](const Notification& n) {
-        events.push_back("second:" + std::any_cast<std::string>(n.userInfo));
-    });
+    auto second = center.observe(
+        "login", [&](const Notification& n) { events.push_back("second:" + std::any_cast<std::string>(n.userInfo)); });
     center.post("login", nullptr, std::string("alice"));
     EXPECT_EQ(events, (std::vector<std::string>{"first:login", "second:alice"}));
     center.post("nobody-listens");
@@ -75,8 +74,8 @@ TEST_F(NotificationCenterTest, SubscriptionEndsObservationWhenResetDestroyedOrRe
     target = center.observe("tick", note("replacement")); // the "moved" observation ends here
     kept.reset();
     center.post("tick");
-    EXPECT_EQ(events, (std::vector<std::string>{"kept:tick", "scoped:tick", "kept:tick", "moved:tick",
-                                                "replacement:tick"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"kept:tick", "scoped:tick", "kept:tick", "moved:tick", "replacement:tick"}));
 }
 
 TEST_F(NotificationCenterTest, WeakOwnerGoneIsSkippedAndItsHandlerReleased) {

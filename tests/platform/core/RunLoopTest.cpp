@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -62,7 +63,9 @@ struct RepeatCase {
     int intervals;
 };
 
-void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.intervals << " x " << c.interval << " s"; }
+void PrintTo(const RepeatCase& c, std::ostream* out) {
+    *out << c.intervals << " x " << c.interval << " s";
+}
 
 class RepeatingTimerTest : public RunLoopTest, public ::testing::WithParamInterface<RepeatCase> {};
 
@@ -196,6 +199,32 @@ TEST_F(RunLoopTest, RunUntilServesPostsFromWorkerThreads) {
     for (auto& w : workers)
         w.join();
     EXPECT_TRUE(inOrder); // each thread's posts keep their order
+}
+
+// A predicate watching a worker that never posts (a fake server's request count) is looked at again
+// while the loop waits: here the worker only answers once the predicate has been asked twice.
+TEST_F(RunLoopTest, RunUntilRechecksAPredicateNobodyPostsFor) {
+    std::atomic<int> checks = 0;
+    std::atomic<bool> answered = false;
+    std::atomic<bool> quit = false;
+    std::thread worker([&] {
+        while (!quit && checks < 2)
+            std::this_thread::yield();
+        answered = true;
+    });
+    const auto limit = std::chrono::seconds(20);
+    const auto start = std::chrono::steady_clock::now();
+    const bool held = loop.runUntil(
+        [&] {
+            ++checks;
+            return answered.load();
+        },
+        limit);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    quit = true;
+    worker.join();
+    EXPECT_TRUE(held);
+    EXPECT_LT(waited, limit / 2); // not merely the last look at the limit
 }
 
 TEST_F(RunLoopTest, RunUntilNeverMovesTheManualClock) {

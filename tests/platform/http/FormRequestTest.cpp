@@ -133,6 +133,176 @@ TEST_F(FormRequestTest, FileAndDataPartsMakeAMultipartBodyAfterTheFieldsAndRepor
     EXPECT_GT(progress.back().second, static_cast<std::int64_t>(block.size()));
 }
 
+// --- File ranges -----------------------------------------------------------------------------------------
+
+struct Range {
+    std::uint64_t offset;
+    std::uint64_t length;
+};
+
+// Larger than libcurl's upload buffer, so each range is read in several pieces.
+constexpr std::uint64_t kRangeFile = 300 * 1024 + 5;
+
+TEST_F(FormRequestTest, FileRangesGoAsPartsOfExactlyTheirBytes) {
+    const std::string content = bytes(kRangeFile, 5);
+    const auto file = writeTemp("video.mp4", content);
+    fake.on("/block/bput", FakeServer::json({{"Status", 1}}));
+    const Range ranges[] = {
+        {0, kRangeFile},                   // the whole file
+        {2 * 65536 + 3, 100000},           // from the middle
+        {7, kRangeFile - 7},               // up to the last byte
+        {kRangeFile - 1, 1},               // the last byte alone
+        {kRangeFile, 0},                   // empty, at the end
+    };
+    auto request = FormRequest::create(url("/block/bput"));
+    request->setPostValue("Policy", "p");
+    for (std::size_t i = 0; i < std::size(ranges); ++i)
+        request->addFile("Block" + std::to_string(i), file, ranges[i].offset, ranges[i].length,
+                         i == 0 ? "" : "b" + std::to_string(i), i == 1 ? "video/mp4" : "");
+    request->addData("Cover", "JPEGDATA", "cover.jpg", "image/jpeg");
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+
+    const auto sent = fake.lastRequest("/block/bput");
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->parts.size(), std::size(ranges) + 2);
+    EXPECT_EQ(sent->parts[0].content, "p");
+    for (std::size_t i = 0; i < std::size(ranges); ++i) {
+        SCOPED_TRACE(i);
+        const auto& part = sent->parts[i + 1];
+        EXPECT_EQ(part.name, "Block" + std::to_string(i));
+        EXPECT_EQ(part.fileName, i == 0 ? "video.mp4" : "b" + std::to_string(i));
+        EXPECT_EQ(part.contentType, i == 1 ? "video/mp4" : "application/octet-stream");
+        EXPECT_EQ(part.content.size(), ranges[i].length);
+        EXPECT_TRUE(part.content == content.substr(ranges[i].offset, ranges[i].length)) << "the range's bytes differ";
+    }
+    EXPECT_EQ(sent->parts.back().content, "JPEGDATA");
+}
+
+TEST_F(FormRequestTest, ARangeTheFileDoesNotHoldFailsBeforeAnythingIsSent) {
+    const auto file = writeTemp("short.bin", bytes(1000));
+    const auto folder = app.home() / "tmp";
+    struct Case {
+        std::filesystem::path path;
+        Range range;
+    } cases[] = {
+        {file, {1000, 1}},          // one byte past the end
+        {file, {0, 1001}},          // one byte longer than the file
+        {file, {1001, 0}},          // starts past the end
+        {file, {1, UINT64_MAX}},    // lengths that would wrap around
+        {file, {UINT64_MAX, 2}},
+        {app.home() / "missing.bin", {0, 0}},
+        {folder, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string() + " " + std::to_string(c.range.offset) + "+" + std::to_string(c.range.length));
+        auto request = FormRequest::create(url("/block/bput"));
+        request->addFile("FileData", c.path, c.range.offset, c.range.length);
+        std::string error;
+        request->onFailed = [&](FormRequest& r) { error = r.error(); };
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_TRUE(request->failed());
+        EXPECT_THAT(error, HasSubstr("Cannot read the file " + c.path.string()));
+    }
+    EXPECT_EQ(fake.requestCount(), 0u);
+
+    // The range that ends at the last byte is sent.
+    auto fits = FormRequest::create(url("/block/bput"));
+    fits->addFile("FileData", file, 999, 1);
+    fits->startAsynchronous();
+    ASSERT_TRUE(waitFor(fits));
+    EXPECT_FALSE(fits->failed()) << fits->error();
+    EXPECT_EQ(fake.requestCount(), 1u);
+}
+
+TEST_F(FormRequestTest, ARangeIsReadAgainFromItsStartWhenARedirectResendsTheBody) {
+    const std::string content = bytes(kRangeFile, 9);
+    const auto file = writeTemp("block.bin", content);
+    fake.on("/old", [](const FakeServer::Request&) {
+        auto reply = FakeServer::text("", "text/plain", 307); // the body goes again to the new address
+        reply.headers = {{"Location", "/new"}};
+        return reply;
+    });
+    fake.on("/new", FakeServer::json({{"Status", 1}}));
+    auto request = FormRequest::create(url("/old"));
+    request->addFile("FileData", file, 1000, 200000, "block");
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    for (const char* path : {"/old", "/new"}) {
+        SCOPED_TRACE(path);
+        const auto sent = fake.lastRequest(path);
+        ASSERT_TRUE(sent);
+        ASSERT_NE(sent->part("FileData"), nullptr);
+        EXPECT_TRUE(sent->part("FileData")->content == content.substr(1000, 200000)) << "the range's bytes differ";
+    }
+}
+
+TEST_F(FormRequestTest, ASynchronousRequestReportsUploadProgressOnItsCallingThread) {
+    const std::string content = bytes(kRangeFile, 4);
+    const auto file = writeTemp("block.bin", content);
+    fake.on("/block/bput", FakeServer::json({{"Status", 1}}));
+    auto request = FormRequest::create(url("/block/bput"));
+    request->setPostValue("Policy", "p");
+    request->addFile("FileData", file, 10, kRangeFile - 10);
+
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    bool elsewhere = false;
+    std::thread::id caller;
+    request->onUploadProgress = [&](std::int64_t sent, std::int64_t total) {
+        elsewhere |= std::this_thread::get_id() != caller;
+        progress.emplace_back(sent, total);
+    };
+    // The main loop is not served meanwhile: nothing waits for a hop to it.
+    std::thread worker([&] {
+        caller = std::this_thread::get_id();
+        request->startSynchronous();
+    });
+    worker.join();
+    ASSERT_FALSE(request->failed()) << request->error();
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_FALSE(elsewhere);
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+        EXPECT_EQ(progress[i].second, progress[0].second);
+    }
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_GT(progress.back().second, static_cast<std::int64_t>(kRangeFile - 10)); // the whole multipart body
+
+    // Nothing is reported once the request has been cancelled from its own progress handler.
+    auto cancelled = FormRequest::create(url("/block/bput"));
+    cancelled->addFile("FileData", file, 0, kRangeFile);
+    int calls = 0;
+    cancelled->onUploadProgress = [&](std::int64_t, std::int64_t) {
+        ++calls;
+        cancelled->cancel();
+    };
+    std::thread([&] { cancelled->startSynchronous(); }).join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(cancelled->failed());
+    EXPECT_THAT(cancelled->error(), HasSubstr("cancelled"));
+}
+
+TEST_F(FormRequestTest, AFileThatShrinksWhileItsRangeIsSentFailsTheRequest) {
+    const std::string content = bytes(4 * 1024 * 1024, 2);
+    const auto file = writeTemp("growing.mp4", content);
+    fake.on("/block/bput", FakeServer::json({{"Status", 1}}));
+    auto request = FormRequest::create(url("/block/bput"));
+    request->addFile("FileData", file, 0, content.size());
+    // Cut at the first report, before libcurl has read any of the range.
+    request->onUploadProgress = [&, cut = false](std::int64_t, std::int64_t) mutable {
+        if (!cut)
+            std::filesystem::resize_file(file, 1000);
+        cut = true;
+    };
+    std::thread([&] { request->startSynchronous(); }).join();
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->error(), "Cannot read the file " + file.string());
+}
+
 TEST_F(FormRequestTest, ABodyFromAFileArrivesByteForByte) {
     const std::string content = bytes(5 * 1024 * 1024 + 3, 11);
     const auto file = writeTemp("whole.mp4", content);

@@ -1,0 +1,147 @@
+#include "app/KWAppDelegate.h"
+
+#include "app/KWRelogin.h"
+#include "app/KWUserInfomation.h"
+#include "app/KWViewController.h"
+#include "app/MainTabBarViewController.h"
+#include "platform/core/Config.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/CallbackUrl.h"
+#include "platform/sdk/QQApi.h"
+#include "platform/sdk/WeChatApi.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "services/SQlite3.h"
+#include "ui/HUDHelper.h"
+#include "ui/KWLogDescription.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+bool KWAppDelegate::didFinishLaunching(const Json& options) {
+    log("launch options: {}", KWLogDescription(options));
+
+    auto& app = Application::shared();
+    const unsigned types = NotificationType::Alert | NotificationType::Badge | NotificationType::Sound;
+    if (DeviceProfile::current().systemVersion() >= 8) {
+        app.registerUserNotificationSettings(types);
+        app.registerForRemoteNotifications();
+    } else {
+        app.registerForRemoteNotificationTypes(types);
+    }
+
+    window_ = std::make_shared<Window>(DeviceProfile::current().screenBounds());
+    loginController_ = KWViewController::shareInstance();
+    loginController_->view()->setBackgroundColor(Color::white());
+    window_->setRootViewController(NavigationController::create(loginController_));
+
+    if (auto db = SQlite3::defaultDBManager())
+        db->createTableSourceUrl();
+
+    window_->setBackgroundColor(Color::fromRGB255(135, 211, 87));
+    window_->makeKeyAndVisible();
+
+    auto& config = Context::current().config();
+    WeChatApi::shared()->registerApp(config.string(WeChatApi::kConfigKey));
+    Analytics::shared()->start(config.string(Analytics::kConfigKey));
+    return true;
+}
+
+void KWAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken) {
+    std::string text = Application::describeData(deviceToken);
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == ' '; }),
+               text.end());
+    log("device token: {} -> {}", Application::describeData(deviceToken), text);
+    auto& settings = Context::current().settings();
+    settings.set("DviceToken", text);
+    settings.synchronize();
+}
+
+void KWAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& error) {
+    log("push registration failed: {}", error);
+}
+
+void KWAppDelegate::didReceiveRemoteNotification(const Json& payload) {
+    if (!payload.is_object())
+        return;
+    for (const auto& [key, value] : payload.items())
+        log("remote notification {}: {}", key, KWLogDescription(value));
+}
+
+void KWAppDelegate::didEnterBackground() {
+    date_ = Context::current().clock().now();
+}
+
+void KWAppDelegate::didBecomeActive() {
+    if (!date_)
+        return;
+    if (Context::current().clock().now() - *date_ > kRecheckSeconds)
+        updateApp();
+}
+
+void KWAppDelegate::didReceiveMemoryWarning() {
+    // The image cache drops its pictures on the application's memory-warning notification.
+    log("memory warning");
+}
+
+void KWAppDelegate::updateApp() {
+    ++updateAppCount_;
+}
+
+bool KWAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
+    return handleOpenURL(url);
+}
+
+bool KWAppDelegate::handleOpenURL(const std::string& url) {
+    auto parsed = CallbackUrl::parse(url);
+    const bool fromQQ = parsed && parsed->scheme().rfind(QQApi::kSchemePrefix, 0) == 0;
+    if (fromQQ) {
+        HUDHelper::showSuccess("分享成功");
+        return QQApi::shared()->handleOpenURL(url, this);
+    }
+    return WeChatApi::shared()->handleOpenURL(url, this);
+}
+
+void KWAppDelegate::onReq(const WeChatBaseReq&) {
+    log("onreq");
+}
+
+void KWAppDelegate::onResp(const WeChatBaseResp&) {
+    log("onresp");
+    HUDHelper::showSuccess("分享成功");
+}
+
+void KWAppDelegate::addShareResponse(const QQResponse& response) {
+    log("QQ share response: {}", response.errorCode);
+}
+
+void KWAppDelegate::addOneBlogResponse(const QQResponse& response) {
+    log("QQ blog response: {}", response.errorCode);
+}
+
+void KWAppDelegate::addTopicResponse(const QQResponse& response) {
+    log("QQ topic response: {}", response.errorCode);
+}
+
+void KWAppDelegate::showTabBarView() {
+    KWUserInfomation::shareInstance()->loadFromSettings();
+    auto tabBar = MainTabBarViewController::shareInstance();
+    tabBar->detachTabs();
+    tabBar->buildTabs(json::intValue(Json(KWUserInfomation::shareInstance()->_userType())));
+    if (window_)
+        window_->setRootViewController(tabBar);
+}
+
+void KWAppDelegate::relogin() {
+    KWRelogin::shareInstance()->relogin([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->showTabBarView();
+    });
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/Json.h"
+#include "platform/http/FormRequestDelegate.h"
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class FormRequest;
+}
+
+// The re-login after a teacher's first-login set-up, one per running app: "Login" again with the stored
+// account and the password from the credential store, 15 seconds, no HUD while it runs. A reply with a
+// class stores the session as every login does and hands over to the tab bar; a reply still without a
+// class changes nothing; a reply that cannot be read or a refusal shows an error HUD; a lost request
+// nothing. Reached through KWAppDelegate::relogin.
+// Thread rules: main thread only.
+class KWRelogin : public platform::FormRequestDelegate, public std::enable_shared_from_this<KWRelogin> {
+public:
+    static constexpr int kRequestTag = 102;
+    static constexpr double kTimeOut = 15;
+    static constexpr const char* kPasswordItem = "passWord";
+
+    static std::shared_ptr<KWRelogin> shareInstance();
+
+    // Sends "Login"; `showTabBarView` runs once a reply with a class has been stored.
+    void relogin(std::function<void()> showTabBarView);
+    // Whether the latest re-login is still on its way.
+    bool isRunning() const;
+    // The latest re-login's request; empty before the first.
+    const std::shared_ptr<platform::FormRequest>& request() const { return request_; }
+
+    void requestFinished(platform::FormRequest& request) override;
+    void requestFailed(platform::FormRequest& request) override;
+
+    // What every login that reaches the tab bar stores: "userType", the "dlyh" event, "myinfo", "UserDic"
+    // and the seven setting defaults, written through at once.
+    static void storeSession(const platform::Json& reply);
+
+private:
+    std::shared_ptr<platform::FormRequest> request_;
+    std::function<void()> showTabBarView_;
+};

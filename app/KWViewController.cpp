@@ -1,0 +1,283 @@
+#include "app/KWViewController.h"
+
+#include "app/KWLoginSetClassViewController.h"
+#include "app/KWUserInfomation.h"
+#include "app/MainTabBarViewController.h"
+#include "platform/core/Context.h"
+#include "platform/core/CredentialStore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/http/FormRequest.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "services/KWRequest.h"
+#include "ui/KWLogDescription.h"
+#include "ui/UIViewExtension.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kBoxWidth = 245;
+constexpr double kBoxHeight = 120.5;
+constexpr double kBoxY = 230.25;
+constexpr double kKeyboardSeconds = 0.3;
+constexpr double kHUDSeconds = 1;
+
+bool tallScreen() {
+    return DeviceProfile::current().isTallScreen();
+}
+
+std::shared_ptr<TextField> loginField(const Rect& frame, int tag, const std::string& placeholder) {
+    auto field = std::make_shared<TextField>(frame);
+    field->setTag(tag);
+    field->setBackgroundColor(Color::clear());
+    field->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    field->setPlaceholder(placeholder);
+    return field;
+}
+
+} // namespace
+
+std::shared_ptr<KWViewController> KWViewController::shareInstance() {
+    return Context::current().shared<KWViewController>();
+}
+
+KWViewController::KWViewController() : nibName_(tallScreen() ? "KWViewController_5" : "KWViewController") {}
+
+void KWViewController::viewDidLoad() {
+    UIViewControllerExtend::viewDidLoad();
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
+    auto root = view();
+    auto& settings = Context::current().settings();
+
+    background_ = std::make_shared<ImageView>(root->bounds());
+    background_->setImage(Image::resource(tallScreen() ? "登录背景" : "登录背景960", "png"));
+    root->addSubview(background_);
+
+    const double boxX = (width(*root) - kBoxWidth) / 2;
+    box_ = std::make_shared<ImageView>(Rect{boxX, kBoxY, kBoxWidth, kBoxHeight});
+    box_->setImage(Image::named("登录框"));
+    root->addSubview(box_);
+
+    std::weak_ptr<TextFieldDelegate> delegate = weakSelf<KWViewController>();
+    account_ = loginField({87, 240.25, 185, 40}, kAccountTag, "请输入Tesslink账号");
+    account_->setText(settings.string("userID"));
+    account_->setDelegate(delegate);
+    root->addSubview(account_);
+
+    password_ = loginField({87, 300.5, 185, 40}, kPasswordTag, "请输入Tesslink密码");
+    password_->setSecureTextEntry(true);
+    password_->setText(Context::current().credentials().get(kPasswordItem).value_or(""));
+    password_->setDelegate(delegate);
+    root->addSubview(password_);
+
+    loginButton_ = std::make_shared<Button>(ButtonType::Custom, Rect{boxX, kBoxY + kBoxHeight + 25, kBoxWidth, 45});
+    loginButton_->setTitle("登录");
+    loginButton_->setTitleColor(Color::white());
+    loginButton_->setBackgroundImage(Image::named("登录按钮"));
+    loginButton_->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<KWViewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->logIn();
+    });
+    root->addSubview(loginButton_);
+
+    // A touch on the screen outside the fields and the button hides the keyboard.
+    auto tap = std::make_shared<TapGestureRecognizer>([weak = weakSelf<KWViewController>()](TapGestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->hidenKeyboard();
+    });
+    tap->setCancelsTouchesInView(false);
+    root->addGestureRecognizer(tap);
+}
+
+void KWViewController::viewWillAppear(bool animated) {
+    UIViewControllerExtend::viewWillAppear(animated);
+    if (auto nav = navigationController()) {
+        nav->setNavigationBarHidden(true);
+        if (DeviceProfile::current().systemVersion() >= 7)
+            nav->setInteractivePopGestureEnabled(false);
+    }
+    view()->setBackgroundColor(Color::white());
+    setNavigationBarEdit();
+}
+
+// --- keyboard ---
+
+bool KWViewController::textFieldShouldBeginEditing(TextField&) {
+    const double shift = tallScreen() ? -80 : -160;
+    auto root = view();
+    Animation::animate(kKeyboardSeconds, [root, shift] { setY(*root, shift); });
+    return true;
+}
+
+bool KWViewController::textFieldShouldReturn(TextField&) {
+    hidenKeyboard();
+    return true;
+}
+
+void KWViewController::hidenKeyboard() {
+    if (account_)
+        account_->resignFirstResponder();
+    if (password_)
+        password_->resignFirstResponder();
+    resumeView();
+}
+
+void KWViewController::resumeView() {
+    auto root = view();
+    Animation::animate(kKeyboardSeconds, [root] { setY(*root, 0); });
+}
+
+// --- login ---
+
+void KWViewController::logIn() {
+    hidenKeyboard();
+    requestData();
+}
+
+void KWViewController::requestData() {
+    if (!account_ || !password_ || account_->text().empty() || password_->text().empty())
+        return;
+    // The push token is only ever written to the console, never sent.
+    log("DviceToken: {}", Context::current().settings().string("DviceToken"));
+    auto request =
+        KWRequest::post(KWRequest::mainApi("Login"),
+                        {{"UserID", account_->text()}, {"PWD", password_->text()}, {"From", "IOS"}, {"Sign", "1"}},
+                        kLoginRequestTag, KWRequest::kLoginTimeOut);
+    request->setShouldAttemptPersistentConnection(false);
+    request->setDelegate(weakSelf<KWViewController>());
+    request->startAsynchronous();
+    ShowHUD("正在登录中....");
+}
+
+void KWViewController::requestFinished(FormRequest& request) {
+    if (request.tag() != kLoginRequestTag)
+        return;
+    auto reply = KWRequest::replyObjectStripped(request);
+    if (!reply) {
+        finishHUD("网络异常");
+        return;
+    }
+    dicData_ = *reply;
+    // "0" is a refusal; anything but 1 (text or number) fails the same way.
+    if (json::intValue(dicData_, "state") != 1) {
+        finishHUD("登录失败");
+        return;
+    }
+
+    if (hud_)
+        hud_->hide(true, kHUDSeconds);
+    // The session's account and password, exactly as typed, before the class test.
+    auto& context = Context::current();
+    context.settings().set("userID", account_->text());
+    if (!context.credentials().set(kPasswordItem, password_->text()))
+        log("login: the password could not be kept in the credential store");
+
+    const Json& myinfo = json::object(dicData_, "myinfo");
+    if (json::text(myinfo, "gradeclass").empty()) {
+        if (json::intValue(myinfo, "usertype") == 2) {
+            auto win = window();
+            if (!win)
+                win = Application::shared().keyWindow();
+            if (win)
+                win->setRootViewController(std::make_shared<KWLoginSetClassViewController>());
+        } else if (hud_) {
+            hud_->setDetailsLabelText("你没有加入任何班级");
+        }
+        return;
+    }
+
+    if (hud_)
+        hud_->setDetailsLabelText("登录成功");
+    storeSession(dicData_);
+    showTabBarView();
+}
+
+void KWViewController::requestFailed(FormRequest& request) {
+    if (request.tag() == kLoginRequestTag)
+        finishHUD(request.error());
+}
+
+void KWViewController::storeSession(const Json& reply) {
+    auto& settings = Context::current().settings();
+    const Json& myinfo = json::object(reply, "myinfo");
+    settings.set("userType", json::member(myinfo, "usertype"));
+    if (auto analytics = Analytics::shared())
+        analytics->event("dlyh");
+    settings.set("myinfo", myinfo);
+    settings.set("UserDic", reply);
+    for (const char* key : {"isAutoNoticeNewMessage", "isAutoOpenVoice", "isAutoVibrate"})
+        settings.set(key, "1");
+    for (const char* key : {"isAutoloadPicture", "isAutoloadAudio", "isAutoloadVideo", "newMessageCount"})
+        settings.set(key, "0");
+    settings.synchronize();
+}
+
+// --- HUD ---
+
+void KWViewController::ShowHUD(const std::string& text) {
+    auto hud = ProgressHUD::forView(view());
+    view()->addSubview(hud);
+    hud->setMode(ProgressHUDMode::Text);
+    hud->setDetailsLabelText(text);
+    hud->setColor(Color::fromRGB255(73, 138, 44));
+    hud->setYOffset(-170);
+    hud->setLabelFont(Font::system(18));
+    hud->setAnimationType(ProgressHUDAnimation::Fade);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setDelegate(weakSelf<KWViewController>());
+    hud->show(true);
+    hud_ = std::move(hud);
+}
+
+void KWViewController::removeHUD() {
+    if (hud_)
+        hud_->hide(true);
+}
+
+void KWViewController::finishHUD(const std::string& text) {
+    if (!hud_)
+        return;
+    hud_->setDetailsLabelText(text);
+    hud_->hide(true, kHUDSeconds);
+}
+
+void KWViewController::hudWasHidden(ProgressHUD& hud) {
+    if (hud_.get() == &hud)
+        hud_.reset();
+}
+
+// --- the tab bar ---
+
+void KWViewController::showTabBarView() {
+    KWUserInfomation::shareInstance()->loadFromSettings();
+    auto tabBar = MainTabBarViewController::shareInstance();
+    tabBar->detachTabs();
+    tabBar->view()->setBackgroundColor(Color::white());
+    log("login reply: {}", KWLogDescription(Context::current().settings().value("UserDic")));
+    getMainTabBar();
+
+    auto nav = navigationController();
+    auto key = Application::shared().keyWindow();
+    if (nav && key && key->rootViewController() == nav) {
+        nav->pushViewController(tabBar, true);
+    } else {
+        tabBar->setSelectedIndex(0);
+        if (nav)
+            nav->popViewControllerAnimated(true);
+    }
+}
+
+void KWViewController::getMainTabBar() {
+    const int userType = json::intValue(Json(KWUserInfomation::shareInstance()->_userType()));
+    MainTabBarViewController::shareInstance()->buildTabs(userType);
+}

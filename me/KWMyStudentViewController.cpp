@@ -1,0 +1,80 @@
+#include "me/KWMyStudentViewController.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Settings.h"
+#include "platform/http/FormRequest.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "services/KWRequest.h"
+#include "ui/KWTabBarItemPictures.h"
+
+using namespace platform;
+
+std::shared_ptr<KWMyStudentViewController> KWMyStudentViewController::create() {
+    auto screen = std::make_shared<KWMyStudentViewController>();
+    screen->startPoll();
+    return screen;
+}
+
+KWMyStudentViewController::KWMyStudentViewController() {
+    setTitle("更多");
+    KWSetTabBarItemPictures(*this, "更多绿@2x", "更多灰色@2x");
+}
+
+KWMyStudentViewController::~KWMyStudentViewController() {
+    pollTimer_.cancel();
+}
+
+void KWMyStudentViewController::startPoll() {
+    pollTimer_.cancel();
+    pollTimer_ =
+        Context::current().runLoop().scheduleRepeating(kPollInterval, [weak = weakSelf<KWMyStudentViewController>()] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (!self->tabBarController()) {
+                self->stopPoll();
+                return;
+            }
+            self->newMessageNotice();
+        });
+}
+
+void KWMyStudentViewController::stopPoll() {
+    pollTimer_.cancel();
+}
+
+void KWMyStudentViewController::newMessageNotice() {
+    const std::string account = KWRequest::account();
+    if (account.empty())
+        return;
+    auto request =
+        KWRequest::post(KWRequest::mainApi("GetMsgCount"), {{"UserID", account}, {"type", "10"}, {"Sign", "1"}});
+    request->setDelegate(weakSelf<KWMyStudentViewController>());
+    request->startAsynchronous();
+}
+
+void KWMyStudentViewController::requestFinished(FormRequest& request) {
+    getResult(request);
+}
+
+void KWMyStudentViewController::getResult(FormRequest& request) {
+    const Json reply = KWRequest::replyObject(request).value_or(Json::object());
+    const Json& count = json::member(reply, "count");
+    const int waiting = json::intValue(count);
+    if (waiting <= 0) {
+        tabBarItem()->setBadgeValue("");
+        return;
+    }
+    tabBarItem()->setBadgeValue(json::text(count));
+
+    // The stored count is the one that last alerted: only a larger one alerts, and is stored, again.
+    auto& settings = Context::current().settings();
+    const int stored = json::intValue(settings.value("newMessageCount"));
+    if (stored != 0 && waiting <= stored)
+        return;
+    const bool alerts =
+        json::intValue(settings.value("isAutoVibrate")) == 1 || json::intValue(settings.value("isAutoOpenVoice")) == 1;
+    if (alerts)
+        settings.set("newMessageCount", count);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The version check ("Update"): asks the main API whether a newer version exists and reads what the server
+// wants done. Screens and the application delegate act on the decision themselves (KWUpdatePresenter).
+// The check keeps no state: each run asks again.
+//
+// Thread rules: main thread; the callbacks come on the main queue.
+class KWVersionCheck {
+  public:
+    enum class Action {
+        None,        // nothing newer, a refused check, or an answer without "force" or "upgrade" "1"
+        ForceUpdate, // show the update page with `url`, the guide address
+        Upgrade,     // open `url`, the upgrade address
+    };
+    struct Decision {
+        Action action = Action::None;
+        std::string url;
+    };
+    using Done = std::function<void(const Decision& decision)>;
+    using Failed = std::function<void(const std::string& error)>;
+
+    static constexpr std::string_view kEndpoint = "Update";
+
+    // "Device" "2", "Ver" the bundle's info-dictionary version, "AppID" the bundle identifier.
+    static platform::Json fields();
+    // Nothing unless "state" is "1" (text or number); a forced update wins over an optional one.
+    static Decision readReply(const platform::Json& reply);
+    // Posts the check through the JSON wrapper. `done` gets the decision of a readable reply; `failed` a
+    // transport failure or a reply that is not JSON.
+    static void check(Done done, Failed failed);
+
+    // An address from the server leaves the app only when it is a web address: "http://" or "https://"
+    // (any case) followed by a host, with no blank or control character anywhere.
+    static bool isWebAddress(std::string_view url);
+    // Hands a web address to the system (the user leaves the app); anything else is refused and logged.
+    static bool openAddress(const std::string& url);
+};

@@ -1,0 +1,109 @@
+// The harbor-quill binary's way of running the app: the shipped example script and the demo server's
+// accounts, driven through the script runner on the manual clock.
+#include "app/KWAppDelegate.h"
+#include "platform/core/Config.h"
+#include "platform/core/Settings.h"
+#include "platform/testing/ScreenDriver.h"
+#include "platform/testing/ScriptRunner.h"
+#include "platform/ui/Application.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/demo/DemoServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using platform::testing::ScreenDriver;
+using platform::testing::ScriptRunner;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+constexpr const char* kLoadingText = "正在登录中....";
+
+class HarborQuillScriptTest : public ::testing::Test {
+  protected:
+    HarborQuillScriptTest() {
+        auto& config = app.context().config();
+        config.set("mainApiBase", demo.base() + "/v2/");
+        config.set("uploadApiBase", demo.base() + "/v2/");
+        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
+    }
+
+    bool run(std::istream& in) { return runner.run(in); }
+    bool run(const std::string& script) {
+        std::istringstream in(script);
+        return runner.run(in);
+    }
+    // The printed output of each step, "> " first.
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        const std::string text = output.str();
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t next = text.find("\n> ", at);
+            out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+            at = next == std::string::npos ? text.size() : next + 1;
+        }
+        return out;
+    }
+    std::string setting(const char* key) const { return app.context().settings().string(key); }
+
+    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
+    TestApp app;
+    ScreenDriver driver;
+    std::ostringstream output;
+    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+};
+
+TEST_F(HarborQuillScriptTest, TheExampleScriptLogsTheTeacherIn) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "example.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(run(script)) << output.str();
+
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 6u) << output.str();
+    EXPECT_THAT(printed[0], HasSubstr("<KWViewController>"));
+    EXPECT_THAT(printed[0], HasSubstr("请输入Tesslink账号"));
+    EXPECT_THAT(printed[2], Not(HasSubstr("demo123"))) << "the password is never printed";
+    // The tap waited for the reply: the tab bar is up.
+    EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
+    EXPECT_THAT(printed[3], Not(HasSubstr(kLoadingText)));
+    EXPECT_THAT(printed[5], HasSubstr("<MainTabBarViewController>"));
+    EXPECT_THAT(output.str(), Not(HasSubstr("demo123")));
+
+    EXPECT_EQ(setting("userID"), "teacher");
+    EXPECT_EQ(setting("userType"), "2");
+    const auto request = demo.server().lastRequest("/v2/Login");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->field("PWD"), "demo123");
+}
+
+TEST_F(HarborQuillScriptTest, AWrongPasswordIsRefused) {
+    ASSERT_TRUE(run("type 请输入Tesslink账号 teacher\n"
+                    "type 请输入Tesslink密码 wrong\n"
+                    "tap 登录\n"
+                    "wait 1\n"))
+        << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_THAT(printed[2], HasSubstr("登录失败"));
+    EXPECT_THAT(printed[3], Not(HasSubstr("登录失败")));
+    EXPECT_THAT(printed[3], HasSubstr("<KWViewController>"));
+    EXPECT_THAT(output.str(), Not(HasSubstr("MainTabBarViewController")));
+    EXPECT_EQ(setting("userType"), "");
+}
+
+TEST_F(HarborQuillScriptTest, TheDemoStudentLogsIn) {
+    ASSERT_TRUE(run("type 请输入Tesslink账号 student\n"
+                    "type 请输入Tesslink密码 demo123\n"
+                    "tap 登录\n"))
+        << output.str();
+    EXPECT_THAT(steps().back(), HasSubstr("<MainTabBarViewController>"));
+    EXPECT_EQ(setting("userID"), "student");
+    EXPECT_EQ(setting("userType"), "1");
+}
+
+} // namespace

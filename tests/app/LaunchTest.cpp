@@ -1,0 +1,174 @@
+#include "app/KWAppDelegate.h"
+#include "app/KWViewController.h"
+#include "services/SQlite3.h"
+#include "tests/support/AppHarness.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/Settings.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/sdk/QQApi.h"
+#include "platform/sdk/ShareCallback.h"
+#include "platform/sdk/WeChatApi.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <functional>
+
+namespace {
+
+using namespace platform;
+
+TEST(AppLaunch, ShowsTheLoginScreenInAGreenKeyWindow) {
+    AppHarness h;
+    auto& app = Application::shared();
+    auto delegate = h.delegate();
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(app.state(), Application::State::Active);
+
+    auto window = app.keyWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window, delegate->window());
+    EXPECT_FALSE(window->isHidden());
+    EXPECT_EQ(window->frame(), DeviceProfile::current().screenBounds());
+    EXPECT_EQ(window->backgroundColor(), Color::fromRGB255(135, 211, 87));
+
+    // A plain navigation controller holds the one login screen, its bar hidden.
+    auto nav = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(nav->className(), "NavigationController");
+    EXPECT_EQ(nav->topViewController(), KWViewController::shareInstance());
+    EXPECT_EQ(delegate->loginController(), KWViewController::shareInstance());
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(nav->isInteractivePopGestureEnabled());
+    EXPECT_EQ(KWViewController::shareInstance()->view()->backgroundColor(), Color::white());
+    for (const char* shown : {"请输入Tesslink账号", "请输入Tesslink密码", "登录"})
+        EXPECT_TRUE(h.screen().isShowing(shown)) << shown;
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+
+    // The resource table exists already, so making it again makes nothing.
+    EXPECT_FALSE(SQlite3::defaultDBManager()->createTableSourceUrl());
+    EXPECT_EQ(WeChatApi::shared()->registeredAppId(), h.app().context().config().string("wechatAppId"));
+    EXPECT_TRUE(Analytics::shared()->isStarted());
+
+    // Nothing to re-check on the activation right after launch; a memory warning changes nothing.
+    EXPECT_FALSE(delegate->date());
+    EXPECT_EQ(delegate->updateAppCount(), 0);
+    app.memoryWarning();
+    EXPECT_EQ(window->rootViewController(), nav);
+}
+
+TEST(AppLaunch, RegistersForAlertBadgeAndSoundOnEverySystemVersion) {
+    for (const char* version : {"6.1", "7.1", "8.0"}) {
+        SCOPED_TRACE(version);
+        AppHarness h(false);
+        DeviceProfile::current().setSystemVersion(version);
+        h.launch();
+        EXPECT_EQ(Application::shared().registeredNotificationTypes(), 7u);
+        EXPECT_EQ(Application::shared().remoteRegistrationCount(), 1);
+    }
+}
+
+TEST(AppLaunch, DeviceTokenIsStoredAsBareHexDigits) {
+    AppHarness h(false);
+    const std::string token("\x0a\x1b\x2c\x3d\x4e\x5f\x60\x71\x82", 9);
+    ASSERT_EQ(Application::describeData(token), "<0a1b2c3d 4e5f6071 82>");
+    Application::shared().setPushRegistrationResult({token, {}});
+    h.launch();
+    auto& settings = h.app().context().settings();
+    EXPECT_EQ(settings.string("DviceToken"), "0a1b2c3d4e5f607182");
+    // Written through at once, not only at exit.
+    EXPECT_EQ(Settings(settings.file()).string("DviceToken"), "0a1b2c3d4e5f607182");
+}
+
+TEST(AppLaunch, FailedPushRegistrationStoresNoToken) {
+    AppHarness h(false);
+    Application::shared().setPushRegistrationResult({std::nullopt, "no network"});
+    h.launch();
+    EXPECT_FALSE(h.app().context().settings().has("DviceToken"));
+    EXPECT_TRUE(h.screen().isShowing("登录"));
+}
+
+TEST(AppLaunch, VersionRecheckOnlyAfterMoreThan600SecondsAway) {
+    AppHarness h;
+    auto& app = Application::shared();
+    auto delegate = h.delegate();
+    struct Case {
+        double away;
+        int checks;
+    } cases[] = {{0, 0}, {599.999, 0}, {600, 0}, {600.001, 1}, {601, 1}, {86400, 1}};
+    for (const auto& c : cases) {
+        const int before = delegate->updateAppCount();
+        app.enterBackground();
+        h.screen().advance(c.away);
+        app.becomeActive();
+        EXPECT_EQ(delegate->updateAppCount() - before, c.checks) << c.away << " s away";
+    }
+    // Each activation measures from the latest entry into the background, not the first.
+    const int before = delegate->updateAppCount();
+    app.enterBackground();
+    h.screen().advance(500);
+    app.becomeActive();
+    h.screen().advance(1000);
+    app.enterBackground();
+    h.screen().advance(500);
+    app.becomeActive();
+    EXPECT_EQ(delegate->updateAppCount(), before);
+}
+
+struct CallbackCase {
+    const char* name;
+    std::function<std::string()> url;
+    bool showsSuccess;
+    bool handled;
+};
+
+void PrintTo(const CallbackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AppCallbackTest : public ::testing::TestWithParam<CallbackCase> {};
+
+TEST_P(AppCallbackTest, GoesToTheAppItClaimsAndShowsTheSuccessHUD) {
+    AppHarness h;
+    ASSERT_TRUE(QQApi::shared()->registerApp(h.app().context().config().string("qqAppId"), h.delegate()));
+    const auto& c = GetParam();
+    EXPECT_EQ(Application::shared().openURLFromOtherApp(c.url(), "com.example.other"), c.handled);
+    if (!c.showsSuccess) {
+        EXPECT_EQ(h.screen().hudText(), "");
+        return;
+    }
+    EXPECT_EQ(h.screen().hudText(), "分享成功");
+    auto hud = h.screen().findOfType<ProgressHUD>();
+    ASSERT_TRUE(hud);
+    auto icon = std::dynamic_pointer_cast<ImageView>(hud->customView());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->image()->name(), "success.png");
+    h.screen().advance(0.7);
+    EXPECT_EQ(h.screen().hudText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, AppCallbackTest,
+    ::testing::Values(
+        CallbackCase{"WeChatShared", [] { return ShareCallback::weChat(ShareOutcome::Success); }, true, true},
+        // The WeChat answer shows success whatever it says, for now.
+        CallbackCase{"WeChatCancelled", [] { return ShareCallback::weChat(ShareOutcome::Cancelled); }, true, true},
+        CallbackCase{"QQShared", [] { return ShareCallback::qq(ShareOutcome::Success); }, true, true},
+        CallbackCase{"QQCancelled", [] { return ShareCallback::qq(ShareOutcome::Cancelled); }, true, true},
+        // A "tencent" address shows the HUD before the QQ SDK has looked at it.
+        CallbackCase{"OtherQQApp", [] { return ShareCallback::qq("999", ShareOutcome::Success); }, true, false},
+        CallbackCase{"OtherWeChatApp", [] { return ShareCallback::weChat("wx999", ShareOutcome::Success); }, false,
+                     false},
+        CallbackCase{"UnknownApp", [] { return std::string("otherapp://done?errCode=0"); }, false, false},
+        CallbackCase{"NotAnAddress", [] { return std::string("tencent"); }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

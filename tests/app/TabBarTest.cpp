@@ -1,0 +1,301 @@
+#include "app/KWAppDelegate.h"
+#include "app/KWLoginSetClassViewController.h"
+#include "app/KWNavigationController.h"
+#include "app/KWViewController.h"
+#include "app/MainTabBarViewController.h"
+#include "me/KWMicEducationViewController.h"
+#include "me/KWMyStudentViewController.h"
+#include "tests/support/AppHarness.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+using namespace platform;
+using User = AppHarness::User;
+
+std::shared_ptr<NavigationController> loginNavigation() {
+    return KWViewController::shareInstance()->navigationController();
+}
+
+struct TabsCase {
+    const char* name;
+    User user;
+    std::vector<std::string> roots;
+};
+
+void PrintTo(const TabsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TabsTest : public ::testing::TestWithParam<TabsCase> {};
+
+TEST_P(TabsTest, FourTabsInOrderAboveTheLoginScreen) {
+    const TabsCase& c = GetParam();
+    AppHarness h;
+    ASSERT_TRUE(h.loginAs(c.user)) << h.screen().lastError();
+    EXPECT_EQ(h.tabRootClassNames(), c.roots);
+
+    auto tabBar = h.tabBar();
+    EXPECT_EQ(tabBar->selectedIndex(), 0);
+    EXPECT_FALSE(tabBar->tabBar()->isTranslucent());
+    auto nav = loginNavigation();
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), nav);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{h.loginScreen(), tabBar}));
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(nav->navigationBar()->isTranslucent());
+
+    // Each tab sits in the app's navigation controller and shows pictures only.
+    const char* pictures[][2] = {{"班级绿@2x", "班级灰@2x"},
+                                 {"电子作业绿@2x", "电子作业灰色@2x"},
+                                 {"微教育绿@2x", "微教育灰色@2x"},
+                                 {"更多绿@2x", "更多灰色@2x"}};
+    ASSERT_EQ(tabBar->viewControllers().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto tab = std::dynamic_pointer_cast<KWNavigationController>(tabBar->viewControllers()[i]);
+        ASSERT_TRUE(tab);
+        auto item = tab->tabBarItem();
+        EXPECT_EQ(item, h.tabRoot(i)->tabBarItem());
+        EXPECT_EQ(item->title(), "");
+        EXPECT_EQ(item->selectedImage()->name(), std::string(pictures[i][0]) + ".png");
+        EXPECT_EQ(item->image()->name(), std::string(pictures[i][1]) + ".png");
+        EXPECT_EQ(item->imageInsets(), (EdgeInsets{6, 0, -6, 0}));
+        ASSERT_TRUE(h.screen().tapTab(int(i))) << h.screen().lastError();
+        auto bar = tab->navigationBar();
+        EXPECT_EQ(bar->barTintColor(), Color::fromRGB255(0x47, 0x47, 0x47));
+        EXPECT_FALSE(bar->isTranslucent());
+        EXPECT_EQ(bar->barStyle(), NavigationBar::Style::Black);
+        EXPECT_EQ(bar->titleTextAttributes().font, Font::system(20));
+        EXPECT_EQ(bar->titleTextAttributes().color, Color::white());
+    }
+    // What the person sees on each tab's bar.
+    h.screen().tapTab(1);
+    EXPECT_TRUE(h.screen().isShowing("电子作业"));
+    h.screen().tapTab(2);
+    EXPECT_TRUE(h.screen().isShowing("微教育"));
+    h.screen().tapTab(3);
+    EXPECT_TRUE(h.screen().isShowing("更多"));
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, TabsTest,
+                         ::testing::Values(TabsCase{"Teacher",
+                                                    User::Teacher,
+                                                    {"NRClassesViewController", "KWHomeWorkViewController",
+                                                     "KWMicEducationViewController", "KWMyViewController"}},
+                                           TabsCase{"Student",
+                                                    User::Student,
+                                                    {"NRClassesViewController", "KWHomeWorkStudentViewController",
+                                                     "KWMicEducationViewController", "KWMyStudentViewController"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TabBar, OnVersionSixTheBarsAreGreen) {
+    AppHarness h(false);
+    DeviceProfile::current().setSystemVersion("6.1");
+    h.launch();
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto tab = std::dynamic_pointer_cast<KWNavigationController>(h.tabBar()->viewControllers()[0]);
+    ASSERT_TRUE(tab);
+    tab->view();
+    EXPECT_EQ(tab->navigationBar()->tintColor(), Color::fromRGB255(135, 211, 87));
+    EXPECT_FALSE(tab->navigationBar()->barTintColor());
+}
+
+TEST(TabBar, AnUnknownUserTypeGetsNoTabsStillPushed) {
+    AppHarness h;
+    Json reply = AppHarness::studentReply();
+    reply["myinfo"]["usertype"] = "3";
+    h.answerLogin(reply);
+    ASSERT_TRUE(h.submitLogin("x1", "p"));
+    EXPECT_TRUE(h.tabBarShows());
+    EXPECT_TRUE(h.tabBar()->viewControllers().empty());
+    EXPECT_EQ(h.tabBar()->selectedIndex(), -1);
+}
+
+TEST(TabBar, ATeacherThenAStudentLeavesNoTeacherScreen) {
+    AppHarness h;
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    std::vector<std::weak_ptr<ViewController>> teacherScreens;
+    for (std::size_t i = 0; i < h.tabBar()->viewControllers().size(); ++i) {
+        teacherScreens.push_back(h.tabBar()->viewControllers()[i]);
+        teacherScreens.push_back(h.tabRoot(i));
+    }
+    ASSERT_EQ(teacherScreens.size(), 8u);
+
+    // Log-out re-roots the shared login screen in a new navigation controller; it works there as before.
+    h.logOut();
+    auto nav = loginNavigation();
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), nav);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(h.tabBarShows());
+    EXPECT_TRUE(h.screen().isShowing("请输入Tesslink账号"));
+    EXPECT_EQ(h.loginScreen()->accountField()->text(), AppHarness::kTeacherAccount);
+
+    ASSERT_TRUE(h.loginAs(User::Student)) << h.screen().lastError();
+    EXPECT_EQ(h.tabRootClassNames(),
+              (std::vector<std::string>{"NRClassesViewController", "KWHomeWorkStudentViewController",
+                                        "KWMicEducationViewController", "KWMyStudentViewController"}));
+    EXPECT_EQ(h.tabBar()->selectedIndex(), 0);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{h.loginScreen(), h.tabBar()}));
+    for (const auto& gone : teacherScreens)
+        EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(h.app().context().settings().string("userType"), "1");
+}
+
+TEST(TabBar, AfterTheSetUpTheTabBarIsTheWindowsRootUntilTheNextLogin) {
+    AppHarness h;
+    Json teacher = AppHarness::teacherReply();
+    Json withoutClass = teacher;
+    withoutClass["myinfo"]["gradeclass"] = "";
+    h.answerLogin(withoutClass);
+    ASSERT_TRUE(h.submitLogin(AppHarness::kTeacherAccount, AppHarness::kPassword));
+    ASSERT_TRUE(std::dynamic_pointer_cast<KWLoginSetClassViewController>(
+        Application::shared().keyWindow()->rootViewController()));
+
+    // What the re-login after the set-up stores, then the delegate's own hand-over.
+    auto& settings = h.app().context().settings();
+    settings.set("userType", "2");
+    settings.set("myinfo", teacher["myinfo"]);
+    settings.set("UserDic", teacher);
+    h.delegate()->showTabBarView();
+    EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), h.tabBar());
+    EXPECT_EQ(h.tabRootClassNames()[3], "KWMyViewController");
+    EXPECT_TRUE(h.screen().isShowing("班级"));
+
+    h.logOut();
+    ASSERT_TRUE(h.loginAs(User::Teacher)) << h.screen().lastError();
+    auto nav = loginNavigation();
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), nav);
+    EXPECT_EQ(nav->topViewController(), h.tabBar());
+}
+
+// --- the student's unread-message poll ---
+
+class StudentPollTest : public ::testing::Test {
+protected:
+    void SetUp() override { h.server().on("/v2/GetMsgCount", FakeServer::json({{"count", 3}})); }
+
+    std::shared_ptr<KWMyStudentViewController> more() {
+        return std::dynamic_pointer_cast<KWMyStudentViewController>(h.tabRoot(3));
+    }
+    std::string badge() {
+        auto screen = more();
+        return screen ? screen->tabBarItem()->badgeValue() : "";
+    }
+    // Advances the clock by one poll interval and serves the app until the reply shows as `expected`.
+    bool pollShows(const std::string& expected) {
+        h.screen().advance(KWMyStudentViewController::kPollInterval);
+        return h.app().runUntil([&] { return badge() == expected; });
+    }
+
+    AppHarness h;
+};
+
+TEST_F(StudentPollTest, FirstPollComesSixHundredSecondsAfterTheTabsWereBuilt) {
+    ASSERT_TRUE(h.loginAs(User::Student));
+    ASSERT_TRUE(more() && more()->isPolling());
+    h.screen().advance(599.999);
+    EXPECT_EQ(badge(), "");
+    EXPECT_EQ(h.server().requestCount("/v2/GetMsgCount"), 0u);
+    h.screen().advance(0.001);
+    ASSERT_TRUE(h.app().runUntil([&] { return badge() == "3"; }));
+    auto sent = h.server().lastRequest("/v2/GetMsgCount");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->form, (FakeServer::Fields{{"UserID", AppHarness::kStudentAccount}, {"type", "10"}, {"Sign", "1"}}));
+}
+
+TEST_F(StudentPollTest, TwoLoginsNeverPollTwice) {
+    ASSERT_TRUE(h.loginAs(User::Student));
+    std::weak_ptr<KWMyStudentViewController> first = more();
+    ASSERT_FALSE(first.expired());
+    h.logOut();
+    ASSERT_TRUE(h.loginAs(User::Student));
+    ASSERT_NE(more(), first.lock());
+    // The first login's screen has gone, and with it its timer.
+    EXPECT_TRUE(first.expired());
+    ASSERT_TRUE(pollShows("3"));
+    EXPECT_EQ(h.server().requestCount("/v2/GetMsgCount"), 1u);
+}
+
+TEST_F(StudentPollTest, ADetachedTabStopsPollingEvenWhileItsScreenIsKept) {
+    ASSERT_TRUE(h.loginAs(User::Student));
+    auto kept = more();
+    ASSERT_TRUE(kept);
+    h.tabBar()->detachTabs();
+    h.screen().advance(KWMyStudentViewController::kPollInterval);
+    EXPECT_FALSE(kept->isPolling());
+    EXPECT_EQ(kept->tabBarItem()->badgeValue(), "");
+}
+
+TEST_F(StudentPollTest, ATeacherHasNoPoll) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    EXPECT_FALSE(more());
+    h.screen().advance(KWMyStudentViewController::kPollInterval);
+    h.screen().runUntilIdle();
+    EXPECT_EQ(h.server().requestCount("/v2/GetMsgCount"), 0u);
+}
+
+TEST_F(StudentPollTest, BadgeFollowsTheCountAndOnlyAGrownCountIsKept) {
+    ASSERT_TRUE(h.loginAs(User::Student));
+    auto& settings = h.app().context().settings();
+    struct Step {
+        Json count;
+        bool alertsOn;
+        const char* badge;
+        const char* stored;
+    } steps[] = {
+        {3, true, "3", "3"},     // the first count after login: kept
+        {"2", true, "2", "3"},   // fell: shown, not kept
+        {5, true, "5", "5"},     // grew: kept
+        {7, false, "7", "5"},    // grew, but neither vibration nor sound may alert: not kept
+        {0, true, "", "5"},      // none waiting: no badge
+        {"9", true, "9", "9"},   // a count sent as text
+        {Json(), true, "", "9"}, // no count at all reads as none
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.count.dump());
+        settings.set("isAutoVibrate", s.alertsOn ? "1" : "0");
+        settings.set("isAutoOpenVoice", s.alertsOn ? "1" : "0");
+        Json reply = {{"state", "1"}};
+        if (!s.count.is_null())
+            reply["count"] = s.count;
+        h.server().on("/v2/GetMsgCount", FakeServer::json(reply));
+        // Each step changes the badge, so its reply is known to have been handled.
+        ASSERT_TRUE(pollShows(s.badge));
+        EXPECT_EQ(settings.string("newMessageCount"), s.stored);
+    }
+}
+
+TEST(TextMetrics, ChineseTextMeasuresOneEmPerCharacterAndLinesOf1193Percent) {
+    TestApp app;
+    const std::string text = "你没有加入任何班级"; // 9 characters
+    const Size oneLine = TextMetrics::measure(text, Font::system(14));
+    EXPECT_DOUBLE_EQ(oneLine.width, 9 * 14);
+    EXPECT_NEAR(oneLine.height, 16.702, 1e-9);
+    // 60 points hold 4 characters of 14: three lines.
+    const Size wrapped = TextMetrics::measure(text, Font::system(14), 60);
+    EXPECT_DOUBLE_EQ(wrapped.width, 4 * 14);
+    EXPECT_NEAR(wrapped.height, 3 * 16.702, 1e-9);
+    EXPECT_NEAR(TextMetrics::measure(text, Font::system(18)).height, 21.474, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "platform/testing/ScriptRunner.h"
+
+#include "platform/http/FormRequest.h"
+#include "platform/testing/ScreenDriver.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeServer.h"
+#include "tests/support/TestApp.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace platform;
+using platform::testing::ScreenDriver;
+using platform::testing::ScriptRunner;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+using Action = ScriptRunner::Action;
+
+TEST(ScriptRunnerParse, ReadsEveryStep) {
+    struct Case {
+        const char* line;
+        Action action;
+        std::vector<std::string> texts;
+        int number = 0;
+        double seconds = 0;
+    };
+    const Case cases[] = {
+        {"tap 登录", Action::Tap, {"登录"}},
+        {"  tap   \"a  b\"  \r", Action::Tap, {"a  b"}},
+        {"tap a\"b c\"", Action::Tap, {"ab c"}},
+        {R"(tap "say \"hi\" \\ \n")", Action::Tap, {R"(say "hi" \ \n)"}},
+        {"tap-tag 100", Action::TapTag, {}, 100},
+        {"tap-tag -2", Action::TapTag, {}, -2},
+        {"tab 1", Action::Tab, {}, 1},
+        {"back", Action::Back, {}},
+        {"type 请输入Tesslink账号 teacher", Action::Type, {"请输入Tesslink账号", "teacher"}},
+        {"type \"the field\" \"\"", Action::Type, {"the field", ""}},
+        {"alert 好的", Action::Alert, {"好的"}},
+        {"wait 2", Action::Wait, {}, 0, 2},
+        {"wait 0", Action::Wait, {}, 0, 0},
+        {"wait 0.25", Action::Wait, {}, 0, 0.25},
+        {"wait 86400", Action::Wait, {}, 0, 86400},
+        {"show", Action::Show, {}},
+        {"background", Action::Background, {}},
+        {"foreground", Action::Foreground, {}},
+        {"open-url wx123://pay", Action::OpenUrl, {"wx123://pay"}},
+        {"open-url wx123://pay com.other.app", Action::OpenUrl, {"wx123://pay", "com.other.app"}},
+        {"quit", Action::Quit, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto parsed = ScriptRunner::parse(c.line);
+        ASSERT_TRUE(parsed.step) << parsed.error;
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.step->action, c.action);
+        EXPECT_EQ(parsed.step->texts, c.texts);
+        EXPECT_EQ(parsed.step->number, c.number);
+        EXPECT_DOUBLE_EQ(parsed.step->seconds, c.seconds);
+    }
+}
+
+TEST(ScriptRunnerParse, CommentsAndBlankLinesAreNoSteps) {
+    for (const char* line : {"", "   ", "\t\r", "# a note", "   # tap 登录"}) {
+        auto parsed = ScriptRunner::parse(line);
+        EXPECT_FALSE(parsed.step) << line;
+        EXPECT_EQ(parsed.error, "") << line;
+    }
+}
+
+TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"fly away", "unknown step \"fly\""},
+        {"Tap 登录", "unknown step \"Tap\""},
+        {"tap", "usage: tap TEXT"},
+        {"tap \"\"", "usage: tap TEXT"},
+        {"tap a b", "quote a text that holds blanks"},
+        {"tap \"a b", "a quote is not closed"},
+        {"type onlyfield", "usage: type FIELD TEXT"},
+        {"type a b c", "usage: type FIELD TEXT"},
+        {"alert", "usage: alert BUTTON"},
+        {"tap-tag x", "usage: tap-tag N"},
+        {"tap-tag 1.5", "usage: tap-tag N"},
+        {"tab 0", "counted from 1"},
+        {"tab", "counted from 1"},
+        {"wait", "usage: wait SECONDS"},
+        {"wait -0.5", "usage: wait SECONDS"},
+        {"wait 86400.5", "usage: wait SECONDS"},
+        {"wait 2s", "usage: wait SECONDS"},
+        {"wait nan", "usage: wait SECONDS"},
+        {"wait inf", "usage: wait SECONDS"},
+        {"show now", "show takes nothing after it"},
+        {"quit 1", "quit takes nothing after it"},
+        {"open-url", "usage: open-url URL [APP]"},
+        {"open-url a b c", "usage: open-url URL [APP]"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ScriptRunner::parse(c.line);
+        EXPECT_FALSE(parsed.step) << c.line;
+        EXPECT_THAT(parsed.error, HasSubstr(c.error)) << c.line;
+    }
+    EXPECT_THAT(ScriptRunner::parse("fly").error, HasSubstr("tap, tap-tag, tab, back, type"));
+}
+
+// --- running against a screen ------------------------------------------------------------------------------
+
+// A screen with a field pair, a button that asks a server behind a waiting HUD, one that raises an
+// alert and one that opens a detail screen.
+class AskScreen : public ViewController {
+  public:
+    std::string address;
+    std::shared_ptr<Label> status;
+    std::shared_ptr<TextField> account, password;
+    std::shared_ptr<ProgressHUD> hud;
+    std::vector<std::string> events;
+
+    void viewDidLoad() override {
+        setTitle("首页");
+        auto v = view();
+        status = std::make_shared<Label>(Rect{20, 80, 280, 20});
+        status->setText("待查询");
+        v->addSubview(status);
+        account = std::make_shared<TextField>(Rect{20, 120, 280, 30});
+        account->setPlaceholder("账号");
+        v->addSubview(account);
+        password = std::make_shared<TextField>(Rect{20, 160, 280, 30});
+        password->setPlaceholder("密码");
+        password->setSecureTextEntry(true);
+        v->addSubview(password);
+        addButton("查询", 200, [this] { ask(); });
+        addButton("提示", 250, [this] {
+            auto alert = std::make_shared<AlertView>("提示", "好消息", std::weak_ptr<AlertViewDelegate>(), "好的");
+            alert->show();
+        });
+        addButton("下一页", 300, [this] {
+            auto detail = std::make_shared<ViewController>();
+            detail->setTitle("详情");
+            navigationController()->pushViewController(detail, false);
+        });
+    }
+
+  private:
+    void addButton(const std::string& title, double y, std::function<void()> action) {
+        auto button = std::make_shared<Button>(ButtonType::Custom, Rect{20, y, 280, 40});
+        button->setTitle(title);
+        button->addAction(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
+        view()->addSubview(button);
+    }
+
+    void ask() {
+        events.push_back("ask " + account->text() + "/" + password->text());
+        hud = ProgressHUD::showHUDAddedTo(view(), true);
+        hud->setLabelText("加载中");
+        auto request = FormRequest::create(address);
+        request->setPostValue("UserID", account->text());
+        std::weak_ptr<AskScreen> weak = std::static_pointer_cast<AskScreen>(shared_from_this());
+        request->onFinished = [weak](FormRequest& r) {
+            if (auto self = weak.lock()) {
+                self->status->setText(r.responseString());
+                self->hud->setLabelText("完成");
+                self->hud->hide(true, 1.0);
+            }
+        };
+        request->startAsynchronous();
+    }
+};
+
+class RecordingDelegate : public ApplicationDelegate {
+  public:
+    std::vector<std::string> events;
+    void didEnterBackground() override { events.push_back("background"); }
+    void didBecomeActive() override { events.push_back("active"); }
+    bool openURL(const std::string& url, const std::string& source) override {
+        events.push_back("open " + url + " from " + source);
+        return url.rfind("hq://", 0) == 0;
+    }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+  protected:
+    ScriptRunnerTest() {
+        fake.on("/v2/Ask", FakeServer::json({{"answer", "42"}}));
+        screen->address = fake.base() + "/v2/Ask";
+        Application::shared().launch(delegate);
+        auto other = std::make_shared<ViewController>();
+        other->setTitle("其他");
+        other->setTabBarItem(std::make_shared<TabBarItem>("其他", nullptr));
+        auto home = NavigationController::create(screen);
+        home->setTabBarItem(std::make_shared<TabBarItem>("首页", nullptr));
+        tabs->setViewControllers({home, other});
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+    }
+
+    // The output cut into one block per step, each starting with "> ".
+    std::vector<std::string> blocks() const {
+        std::vector<std::string> out;
+        const std::string text = output.str();
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t next = text.find("\n> ", at);
+            out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+            at = next == std::string::npos ? text.size() : next + 1;
+        }
+        return out;
+    }
+
+    bool run(const std::string& script) {
+        std::istringstream in(script);
+        return runner.run(in);
+    }
+
+    TestApp app;
+    FakeServer fake;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<Window> window = std::make_shared<Window>(DeviceProfile::current().screenBounds());
+    std::shared_ptr<TabBarController> tabs = std::make_shared<TabBarController>();
+    std::shared_ptr<AskScreen> screen = std::make_shared<AskScreen>();
+    ScreenDriver driver;
+    std::ostringstream output;
+    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+};
+
+TEST_F(ScriptRunnerTest, TypesTapsAndPrintsTheScreenAfterEachStep) {
+    ASSERT_TRUE(run("# log in and ask\n"
+                    "type 账号 \"li lei\"\n"
+                    "\n"
+                    "type 密码 s3cret\n"
+                    "tap 查询\n"
+                    "wait 0.5\n"
+                    "wait 0.5\n"))
+        << output.str();
+    EXPECT_THAT(screen->events, ElementsAre("ask li lei/s3cret"));
+    EXPECT_EQ(fake.requestCount("/v2/Ask"), 1u);
+
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 5u) << output.str();
+    EXPECT_THAT(steps[0], HasSubstr("> type 账号 \"li lei\"\n"));
+    EXPECT_THAT(steps[0], HasSubstr("li lei")) << "the screen follows the step";
+    EXPECT_THAT(steps[0], HasSubstr("AskScreen"));
+    // The password is neither echoed nor shown.
+    EXPECT_THAT(steps[1], HasSubstr("> type 密码 ••••••\n"));
+    EXPECT_THAT(output.str(), Not(HasSubstr("s3cret")));
+    // The tap waited for the reply: the screen shows it, under the HUD that now hides itself.
+    EXPECT_THAT(steps[2], HasSubstr("{\"answer\":\"42\"}"));
+    EXPECT_THAT(steps[2], HasSubstr("完成"));
+    EXPECT_THAT(steps[2], Not(HasSubstr("加载中")));
+    // The waits move the manual clock: the HUD is still up at 0.5 s and gone at 1 s.
+    EXPECT_THAT(steps[3], HasSubstr("完成"));
+    EXPECT_THAT(steps[4], Not(HasSubstr("完成")));
+    EXPECT_EQ(driver.hudText(), "");
+}
+
+TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
+    ASSERT_TRUE(run("tap 提示\n"
+                    "alert 好的\n"
+                    "tap 下一页\n"
+                    "back\n"
+                    "tab 2\n"
+                    "tab 1\n"))
+        << output.str();
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_THAT(steps[0], HasSubstr("好消息"));
+    EXPECT_THAT(steps[1], Not(HasSubstr("好消息")));
+    EXPECT_THAT(steps[2], HasSubstr("详情"));
+    EXPECT_THAT(steps[3], Not(HasSubstr("详情")));
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_THAT(steps[4], Not(HasSubstr("待查询"))) << "tab 2 is the second tab";
+    EXPECT_THAT(steps[5], HasSubstr("待查询"));
+}
+
+TEST_F(ScriptRunnerTest, AFailedStepIsReportedAndTheRestStillRuns) {
+    EXPECT_FALSE(run("tap 不存在\n"
+                     "fly\n"
+                     "tab 3\n"
+                     "alert 好的\n"
+                     "type 账号 ok\n"));
+    EXPECT_EQ(runner.failures(), 4);
+    const std::string out = output.str();
+    EXPECT_THAT(out, HasSubstr("! line 1: nothing on screen shows \"不存在\""));
+    EXPECT_THAT(out, HasSubstr("! line 2: unknown step \"fly\""));
+    EXPECT_THAT(out, HasSubstr("! line 3: the tab bar has 2 tab(s)"));
+    EXPECT_THAT(out, HasSubstr("! line 4: no alert or action sheet is up"));
+    EXPECT_EQ(screen->account->text(), "ok");
+}
+
+TEST_F(ScriptRunnerTest, QuitStopsReading) {
+    EXPECT_TRUE(run("type 账号 a\nquit\ntype 账号 b\nfly\n"));
+    EXPECT_TRUE(runner.quitRequested());
+    EXPECT_EQ(screen->account->text(), "a");
+    EXPECT_EQ(runner.failures(), 0);
+}
+
+TEST_F(ScriptRunnerTest, ApplicationEventsReachTheDelegate) {
+    delegate->events.clear();
+    ASSERT_TRUE(run("background\n"
+                    "foreground\n"
+                    "open-url hq://share/ok com.other.app\n"
+                    "open-url other://x\n"))
+        << output.str();
+    EXPECT_THAT(delegate->events, ElementsAreArray({"background", "active", "open hq://share/ok from com.other.app",
+                                                    "open other://x from "}));
+    EXPECT_EQ(Application::shared().state(), Application::State::Active);
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_THAT(steps[2], Not(HasSubstr("did not take")));
+    EXPECT_THAT(steps[3], HasSubstr("(the app did not take the address)"));
+}
+
+} // namespace

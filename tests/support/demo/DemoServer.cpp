@@ -1,0 +1,131 @@
+#include "tests/support/demo/DemoServer.h"
+
+#include "platform/core/Config.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+const nlohmann::json& refusedReply() {
+    static const nlohmann::json refused = {{"state", "0"}};
+    return refused;
+}
+
+std::string textField(const nlohmann::json& object, const char* key, const char* fallback) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+// The reply with every "@KEY" text replaced by the user's KEY ("" when the user has none).
+nlohmann::json fill(const nlohmann::json& reply, const nlohmann::json& user) {
+    if (reply.is_string()) {
+        const auto& text = reply.get_ref<const std::string&>();
+        if (text.size() > 1 && text[0] == '@') {
+            auto it = user.find(text.substr(1));
+            return it != user.end() ? *it : nlohmann::json("");
+        }
+        return reply;
+    }
+    if (reply.is_object()) {
+        nlohmann::json out = nlohmann::json::object();
+        for (auto it = reply.begin(); it != reply.end(); ++it)
+            out[it.key()] = fill(it.value(), user);
+        return out;
+    }
+    if (reply.is_array()) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& item : reply)
+            out.push_back(fill(item, user));
+        return out;
+    }
+    return reply;
+}
+
+bool usesUser(const nlohmann::json& reply) {
+    if (reply.is_string()) {
+        const auto& text = reply.get_ref<const std::string&>();
+        return text.size() > 1 && text[0] == '@';
+    }
+    if (reply.is_structured())
+        for (const auto& item : reply)
+            if (usesUser(item))
+                return true;
+    return false;
+}
+
+} // namespace
+
+DemoServer::DemoServer(nlohmann::json table, int port) : table_((check(table), std::move(table))), server_(port) {
+    server_.otherwise([this](const FakeServer::Request& request) {
+        nlohmann::json reply = answer(request);
+        if (observer_)
+            observer_(request, reply);
+        return FakeServer::json(reply);
+    });
+}
+
+std::filesystem::path DemoServer::defaultTableFile() {
+    return platform::Config::assetsDir() / "demo" / "demo-data.json";
+}
+
+nlohmann::json DemoServer::loadTable(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = nlohmann::json::parse(text.str(), nullptr, false);
+    if (table.is_discarded())
+        throw std::runtime_error(file.string() + " is not JSON");
+    return table;
+}
+
+void DemoServer::check(const nlohmann::json& table) {
+    if (!table.is_object() || !table.value("users", nlohmann::json()).is_object() ||
+        !table.value("endpoints", nlohmann::json()).is_object())
+        throw std::runtime_error("the demo table needs a \"users\" object and an \"endpoints\" object");
+    for (const auto& [account, user] : table["users"].items())
+        if (!user.is_object())
+            throw std::runtime_error("demo user \"" + account + "\" is not an object");
+    for (const auto& [name, endpoint] : table["endpoints"].items()) {
+        if (!endpoint.is_object() || !endpoint.contains("reply"))
+            throw std::runtime_error("demo endpoint \"" + name + "\" needs a \"reply\"");
+        for (const char* key : {"user", "password", "method"})
+            if (endpoint.contains(key) && !endpoint[key].is_string())
+                throw std::runtime_error("demo endpoint \"" + name + "\": \"" + key + "\" is not a text");
+    }
+}
+
+nlohmann::json DemoServer::answer(const FakeServer::Request& request) const {
+    const std::string name = request.path.substr(request.path.rfind('/') + 1);
+    const auto& endpoints = table_["endpoints"];
+    auto found = endpoints.find(name);
+    if (name.empty() || found == endpoints.end())
+        return refusedReply();
+    const auto& endpoint = *found;
+    const std::string method = textField(endpoint, "method", "");
+    if (!method.empty() && method != request.method)
+        return refusedReply();
+    const nlohmann::json refused = endpoint.value("refused", refusedReply());
+
+    const std::string passwordField = textField(endpoint, "password", "");
+    const auto& reply = endpoint["reply"];
+    if (passwordField.empty() && !usesUser(reply))
+        return reply;
+
+    const std::string userField = textField(endpoint, "user", "UserID");
+    const std::string account = request.hasField(userField) ? request.field(userField) : request.queryValue(userField);
+    const auto& users = table_["users"];
+    auto user = users.find(account);
+    if (account.empty() || user == users.end())
+        return refused;
+    if (!passwordField.empty()) {
+        auto password = user->find("password");
+        if (password == user->end() || !password->is_string() || !request.hasField(passwordField) ||
+            request.field(passwordField) != password->get<std::string>())
+            return refused;
+    }
+    return fill(reply, *user);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tests/support/FakeServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// The demo main API: a FakeServer on 127.0.0.1 that answers from one table of demo accounts and
+// endpoints (assets/demo/demo-data.json), so the app can be run and looked at without the real servers.
+// scripts/run starts it through harbor-quill-demo-server; tests start it in-process.
+//
+// The table: "users" maps an account to its record ("password" and whatever the endpoints hand out);
+// "endpoints" maps an endpoint name (the last part of the address, so "/v2/Login" and "/v2//Login" are
+// the same) to {"reply", "user", "password", "method", "refused"}. In a reply, a text "@KEY" stands for
+// the requesting user's KEY. The requesting user is named by the "user" field (default "UserID"), looked
+// up in the form and then in the query. An endpoint with a "password" field refuses a wrong password.
+// Any endpoint not in the table, or asked with another method, answers {"state": "0"}.
+//
+// Thread rules: the observer runs on the server's threads.
+class DemoServer {
+  public:
+    using Observer = std::function<void(const FakeServer::Request&, const nlohmann::json& reply)>;
+
+    // Throws std::runtime_error when the table has not that shape or the port cannot be had (0: a free one).
+    explicit DemoServer(nlohmann::json table, int port = 0);
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // assets/demo/demo-data.json of the assets folder in use.
+    static std::filesystem::path defaultTableFile();
+    // Throws std::runtime_error when the file cannot be read or is not JSON.
+    static nlohmann::json loadTable(const std::filesystem::path& file);
+
+    // "http://127.0.0.1:PORT"
+    std::string base() const { return server_.base(); }
+    int port() const { return server_.port(); }
+    FakeServer& server() { return server_; }
+
+    // Told of every request and its reply (set before requests arrive).
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+    // The reply to a request, as the server sends it.
+    nlohmann::json answer(const FakeServer::Request& request) const;
+
+  private:
+    static void check(const nlohmann::json& table);
+
+    nlohmann::json table_;
+    Observer observer_;
+    FakeServer server_;
+};

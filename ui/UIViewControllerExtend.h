@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class ProgressHUD;
+}
+
+// The base of every screen of the app: the helpers each screen uses for its navigation-bar buttons, its
+// tip alerts, colours from hexadecimal texts, MD5 digests and the one HUD the app shares (KWSharedHUD).
+// A screen is also an alert delegate, so the alerts it shows can report to it.
+// Thread rules: main thread only, like every controller.
+class UIViewControllerExtend : public platform::ViewController, public platform::AlertViewDelegate {
+public:
+    using Action = std::function<void()>;
+
+    static constexpr int kAlertTag = 100;
+    static constexpr double kAlertSeconds = 1;
+    static constexpr double kResultHUDSeconds = 2;
+
+    // From version 7 on the view starts below the bars instead of under them.
+    void setNavigationBarEdit();
+
+    // A white-titled custom button on the left of the navigation bar: 80 by 30 with the title, or, without
+    // one (empty), 46 by 22 with the back pictures ("返回_1", "返回点击" when selected). The two picture
+    // names given are not used. From version 7 on a -8 point spacer moves it towards the screen edge.
+    void setLeftBarButton(const std::string& normal, const std::string& enter, Action action, const std::string& title);
+    // The same on the right, its title right-aligned: 75 by 15 with the title, or 22 by 15 with `normal`
+    // and `enter` (highlighted) as its background pictures.
+    void setRightBarButton(const std::string& normal, const std::string& enter, Action action,
+                           const std::string& title);
+    // The same with one of the screen's own operations as the action, called only while the screen exists.
+    template <class Screen>
+    void setLeftBarButton(const std::string& normal, const std::string& enter, void (Screen::*action)(),
+                          const std::string& title) {
+        setLeftBarButton(normal, enter, bind(action), title);
+    }
+    template <class Screen>
+    void setRightBarButton(const std::string& normal, const std::string& enter, void (Screen::*action)(),
+                           const std::string& title) {
+        setRightBarButton(normal, enter, bind(action), title);
+    }
+
+    // An alert titled "提示" with the message and the one button "好的".
+    std::shared_ptr<platform::AlertView> showTipMsg(const std::string& message);
+    // An alert without title or buttons (tag 100, this screen its delegate) that goes after one second.
+    std::shared_ptr<platform::AlertView> showAlert(const std::string& message);
+    // Dismisses the alert as if its button 0 was tapped.
+    void removeAlert(const std::shared_ptr<platform::AlertView>& alert);
+
+    // The screens' colour parser ("#474747"); the clear colour for a text it cannot read.
+    platform::Color colorWithHexString(std::string_view text) const;
+    // MD5 of the text's UTF-8 bytes (up to a first zero byte) as 32 lower-case hexadecimal digits.
+    std::string md5(std::string_view text) const;
+
+    // A new shared HUD over the key window, text only; it stays until removeHUD.
+    std::shared_ptr<platform::ProgressHUD> showHUD(const std::string& text);
+    // A new shared HUD with the picture "checkmark.png" and the text; it hides after 2 seconds.
+    std::shared_ptr<platform::ProgressHUD> showSuccessHUD(const std::string& text);
+    // A new shared HUD, text only; it hides after 2 seconds.
+    std::shared_ptr<platform::ProgressHUD> showErrorHUD(const std::string& text);
+    // Hides the shared HUD and takes it out of its window; nothing when none is shown. A screen with a
+    // HUD of its own overrides this to remove its own.
+    virtual void removeHUD();
+
+protected:
+    // The screen as its own type, held weakly, for callbacks that may outlive it.
+    template <class Screen> std::weak_ptr<Screen> weakSelf() {
+        return std::static_pointer_cast<Screen>(shared_from_this());
+    }
+
+private:
+    template <class Screen> Action bind(void (Screen::*action)()) {
+        return [weak = weakSelf<Screen>(), action] {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        };
+    }
+    std::shared_ptr<platform::ProgressHUD> showSharedHUD(const std::string& text, bool withCheckmark, bool hides);
+};
