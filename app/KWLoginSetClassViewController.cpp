@@ -421,12 +421,10 @@ void KWLoginSetClassViewController::setUpForDismissKeyboard() {
     dismissTap_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(weak));
 
     auto& center = Context::current().notifications();
-    bottomShow_ = center.observe(KWBottomShowNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
-            if (auto self = weak.lock())
-                self->view()->addGestureRecognizer(self->dismissTap_);
-        });
-    });
+    static std::vector<Subscription> leaked;
+    leaked.push_back(center.observe(KWBottomShowNotification, [this](const Notification&) {
+        view()->addGestureRecognizer(dismissTap_);
+    }));
     bottomHide_ = center.observe(KWBottomHideNotification, [weak](const Notification&) {
         onMainQueue([weak] {
             if (auto self = weak.lock())

@@ -89,8 +89,9 @@ void makeFile(const std::filesystem::path& path, std::uint64_t size) {
 
 void serve(int portPipe, int control) {
     FakeFileService service(kKey);
+    service.server().setKeepsBodies(false);
     service.server().on("/plain", "POST", [](const FakeServer::Request& r) {
-        return FakeServer::json({{"Status", 1}, {"size", r.body.size()}});
+        return FakeServer::json({{"Status", 1}, {"size", r.bodySize}});
     });
     const int port = service.server().port();
     const bool told = ::write(portPipe, &port, sizeof port) == static_cast<ssize_t>(sizeof port);

@@ -2,7 +2,9 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
+#include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
+#include "platform/media/ImageCodec.h"
 
 #include <fmt/format.h>
 
@@ -83,6 +85,22 @@ std::shared_ptr<KWFileEntity> KWFileEntity::initFile(const std::string& pathOrUr
 std::shared_ptr<KWFileEntity> KWFileEntity::initWithPath(const std::string& path) {
     auto entity = std::make_shared<KWFileEntity>();
     entity->filepath_ = path;
+    return entity;
+}
+
+std::shared_ptr<KWFileEntity> KWFileEntity::initFileWithImage(const std::shared_ptr<platform::Image>& image) {
+    auto entity = std::make_shared<KWFileEntity>();
+    if (!image)
+        return entity;
+    constexpr double jpegQuality = 0.75;
+    auto jpeg = platform::ImageCodec::jpegData(*image, jpegQuality);
+    if (!jpeg.empty())
+        entity->setFileData(std::string(jpeg.begin(), jpeg.end()));
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> draw(0, 999);
+    entity->filename_ =
+        platform::DateFormatter::formatNow("yyyyMMddHHmmssSSSSSS") + std::to_string(draw(random)) + ".jpg";
+    entity->filepath_ = entity->filename_;
     return entity;
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Image;
+}
+
 // One file to go through the chunked file service (KWUploadRequestView): where its bytes come from (a
 // local file, or bytes held in memory), its name, size and extension, and, once the upload is over, the
 // key under which the service keeps it ("" when the upload failed).
@@ -26,6 +30,10 @@ class KWFileEntity {
     // An entity for a local file; nothing is read: the size stays 0 until the uploader looks at the file
     // and the entity has no name of its own (filename() makes a time name at each call).
     static std::shared_ptr<KWFileEntity> initWithPath(const std::string& path);
+    // An entity holding a picture as JPEG at quality 0.75, named by the local time
+    // ("yyyyMMddHHmmssSSSSSS", a random number below 1000, ".jpg"), with that name as its path too; nothing
+    // is written to disk. A null picture gives an empty entity; one that cannot be encoded holds no bytes.
+    static std::shared_ptr<KWFileEntity> initFileWithImage(const std::shared_ptr<platform::Image>& image);
 
     // The stored name, or, when it is empty, a fresh time name at each call.
     std::string filename() const;

@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,21 +47,6 @@ float blockProgress(float sentFraction, std::uint64_t offset, std::uint64_t leng
         return 1;
     return (sentFraction * static_cast<float>(length) + static_cast<float>(offset)) / static_cast<float>(total);
 }
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 } // namespace
 
@@ -136,22 +119,13 @@ std::optional<std::string> KWUploadRequestView::getFileMD5WithPath(const std::st
 
 std::optional<std::string> KWUploadRequestView::MD5FromPath(const std::string& path, std::uint64_t offset,
                                                             std::uint32_t length) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file || fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
         return std::nullopt;
     std::string bytes(length, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        if (n == 0)
-            break; // the end of the file
-        got += static_cast<std::size_t>(n);
-    }
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get()))
+        return std::nullopt; // a folder, or a failed read
     bytes.resize(got);
     return bytes;
 }
@@ -306,6 +280,10 @@ bool KWUploadRequestView::initFile(KWFileEntity& entity) {
 }
 
 bool KWUploadRequestView::uploadFile(KWFileEntity& entity, std::int32_t blockIndex) {
+    std::optional<std::string> blockHash;
+    if (nextHashIndex_ == blockIndex && nextHash_.valid())
+        blockHash = nextHash_.get();
+    nextHashIndex_ = -1;
     return withRetries([&] {
         const std::uint64_t total = wholeSize(entity);
         const BlockRange range = blockRange(blockIndex, total, blockSize_);
@@ -314,30 +292,50 @@ bool KWUploadRequestView::uploadFile(KWFileEntity& entity, std::int32_t blockInd
         totalBytes_ = static_cast<std::int64_t>(total);
         entity.setFileSize(totalBytes_);
 
-        std::optional<std::string> bytes;
+        // A file's block is hashed, then sent straight from the file: it is never held in memory.
+        std::optional<std::string> path;
+        std::string_view dataBlock;
         if (const auto& data = entity.fileData()) {
-            bytes = range.length > 0 ? data->substr(range.offset, range.length) : std::string();
-        } else if (const auto path = KWFileEntity::localPath(entity.filepath())) {
-            bytes = MD5FromPath(*path, range.offset, static_cast<std::uint32_t>(range.length));
+            if (range.length > 0)
+                dataBlock = std::string_view(*data).substr(range.offset, range.length);
+            if (!blockHash)
+                blockHash = getMD5SelfData(dataBlock);
+        } else if ((path = KWFileEntity::localPath(entity.filepath())) && !blockHash) {
+            blockHash = platform::crypto::md5HexOfRange(*path, range.offset, range.length);
         }
-        if (!bytes)
+        if (!blockHash)
             return false;
+        // The next block is hashed while this one goes out.
+        if (path && nextHashIndex_ < 0 && blockIndex + 1 < entity.blockCount()) {
+            const BlockRange next = blockRange(blockIndex + 1, total, blockSize_);
+            nextHashIndex_ = blockIndex + 1;
+            nextHash_ = std::async(std::launch::async, [file = *path, next] {
+                return platform::crypto::md5HexOfRange(file, next.offset, next.length);
+            });
+        }
 
         const platform::Json policy = {{"Expiration", nowTime()},
                                        {"SaveToken", save_token_},
                                        {"BlockIndex", std::to_string(blockIndex)},
-                                       {"BlockHash", getMD5SelfData(*bytes)}};
+                                       {"BlockHash", *blockHash}};
         auto request = platform::FormRequest::create(blockUrl_ + "/block/bput");
         sign(*request, policy);
-        request->addData("FileData", std::move(*bytes), nowTime());
+        if (entity.fileData())
+            request->addData("FileData", std::string(dataBlock), nowTime());
+        else
+            request->addFile("FileData", *path, range.offset, range.length, nowTime());
         request->setTimeOutSeconds(kBlockTimeOutSeconds);
-        std::weak_ptr<platform::View> weak = weak_from_this();
-        request->onUploadProgress = [weak, range, total](std::int64_t sent, std::int64_t all) {
+        // Progress within the block, on this thread; the overlay hears of each whole percent once.
+        request->onUploadProgress = [this, range, total, shown = -1L](std::int64_t sent, std::int64_t all) mutable {
             if (all <= 0)
                 return;
-            if (auto self = std::static_pointer_cast<KWUploadRequestView>(weak.lock()))
-                self->postProgress(blockProgress(static_cast<float>(sent) / static_cast<float>(all), range.offset,
-                                                 range.length, total));
+            const float progress =
+                blockProgress(static_cast<float>(sent) / static_cast<float>(all), range.offset, range.length, total);
+            const long percent = std::lround(progress * 100);
+            if (percent == shown)
+                return;
+            shown = percent;
+            postProgress(progress);
         };
         const auto reply = send(request);
         if (!reply || !reply->contains("Status"))
@@ -395,6 +393,8 @@ void KWUploadRequestView::start() {
             blockIndex_ = j;
             sent = uploadFile(*entity, j);
         }
+        nextHashIndex_ = -1;
+        nextHash_ = {}; // a digest worked out ahead for a block that is no longer sent
         if (!sent)
             continue; // given up without a merge
         postProgress(1);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ class KWUploadRequestViewDelegate {
 // the percentage of the current file and the number of the file.
 //
 // Thread rules: make it, set its files and remove it on the main thread. start() blocks: run it on a
-// global queue, never on the main thread. It reads files block by block (one block in memory at a time),
-// sends synchronously from its own thread, and posts every overlay change to the main queue.
+// global queue, never on the main thread. A file's blocks go straight from the file (none is held in
+// memory) and the next block is hashed on a helper thread while one is sent; requests go synchronously
+// from the calling thread, and every overlay change is posted to the main queue.
 class KWUploadRequestView : public platform::View {
   public:
     static constexpr std::uint64_t kBlockSize = 10485760;
@@ -122,6 +124,9 @@ class KWUploadRequestView : public platform::View {
     std::string serviceBase_;
     std::string signingKey_;
     std::uint64_t blockSize_ = kBlockSize;
+    // The digest of a file's next block, worked out on another thread while the current block is sent.
+    std::int32_t nextHashIndex_ = -1;
+    std::future<std::optional<std::string>> nextHash_;
     // Sees every request before it is sent (tests).
     std::function<void(const platform::FormRequest&)> requestObserver_;
 };

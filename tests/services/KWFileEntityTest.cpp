@@ -2,7 +2,10 @@
 
 #include "ServicesFixture.h"
 
+#include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <fstream>
@@ -113,6 +116,42 @@ TEST_F(KWFileEntityTest, FilesListSkipsFailedFilesAndKeepsOrder) {
     EXPECT_EQ(KWFileEntity::fileTypeCode("mp3"), "22");
     EXPECT_EQ(KWFileEntity::fileTypeCode(""), "23");
     EXPECT_EQ(KWFileEntity::filesList({}, nullptr), "[]");
+}
+
+TEST_F(KWFileEntityTest, InitFileWithImageHoldsTheJpegUnderATimeName) {
+    clock().set(1'700'000'000.123);
+    const auto picture = platform::Image::fromColor(platform::Color::fromHex(0x3366cc), {3, 2}, 2);
+    auto entity = KWFileEntity::initFileWithImage(picture);
+
+    ASSERT_TRUE(entity->fileData());
+    const std::string& bytes = *entity->fileData();
+    EXPECT_EQ(bytes, [&] {
+        const auto jpeg = platform::ImageCodec::jpegData(*picture, 0.75);
+        return std::string(jpeg.begin(), jpeg.end());
+    }());
+    EXPECT_EQ(entity->fileSize(), static_cast<std::int64_t>(bytes.size()));
+    const platform::Image::Bytes raw(bytes.begin(), bytes.end());
+    EXPECT_EQ(platform::Image::sniff(raw.data(), raw.size()).value_or(std::pair{platform::Size{}, ""}).second, "jpeg");
+    EXPECT_EQ(platform::ImageCodec::decodedPixelSize(raw), (platform::Size{6, 4}));
+
+    // Local time to the microsecond field, a number below 1000 without leading zeros, ".jpg"; the path is
+    // the same name and the extension is left to the caller.
+    const std::string name = entity->filename();
+    const std::string stamp = platform::DateFormatter::format("yyyyMMddHHmmssSSSSSS", 1'700'000'000.123);
+    ASSERT_EQ(stamp.size(), 20u);
+    EXPECT_TRUE(name.starts_with(stamp)) << name;
+    ASSERT_TRUE(name.ends_with(".jpg")) << name;
+    const std::string number = name.substr(stamp.size(), name.size() - stamp.size() - 4);
+    EXPECT_TRUE(number.size() >= 1 && number.size() <= 3 && (number == "0" || number[0] != '0')) << name;
+    EXPECT_TRUE(std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) << name;
+    EXPECT_EQ(entity->filename(), name);
+    EXPECT_EQ(entity->filepath(), name);
+    EXPECT_EQ(entity->fileType(), "");
+
+    auto none = KWFileEntity::initFileWithImage(nullptr);
+    EXPECT_FALSE(none->fileData());
+    EXPECT_EQ(none->fileSize(), 0);
+    EXPECT_EQ(none->filepath(), "");
 }
 
 } // namespace

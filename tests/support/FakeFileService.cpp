@@ -3,11 +3,15 @@
 #include "platform/core/Crypto.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,140 @@ std::string memberText(const Json& object, const char* key) {
 
 } // namespace
 
+// Takes a block's bytes as they arrive and, once a valid policy sent before them has told where they go,
+// writes them in place in the upload's file, while a thread of its own reads them back and hashes them:
+// receiving and hashing overlap, and the block is never held in memory. The block handler then decides.
+class FakeFileService::BlockReader : public FakeServer::PartReader {
+  public:
+    explicit BlockReader(FakeFileService& service) : service_(service) {}
+    ~BlockReader() override {
+        finishHashing();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool begin(const FakeServer::Request& request, const FakeServer::Part& part) override {
+        if (part.name != "FileData" || begun_)
+            return false;
+        begun_ = true;
+        Json policy;
+        if (service_.policyProblem(request, policy))
+            return true; // counted only; the handler refuses the request
+        const auto index = digits(memberText(policy, "BlockIndex"));
+        {
+            std::lock_guard lock(service_.mutex_);
+            const auto it = service_.uploads_.find(memberText(policy, "SaveToken"));
+            if (!index || it == service_.uploads_.end() || static_cast<std::int64_t>(*index) >= it->second.blocks)
+                return true;
+            Upload& upload = it->second;
+            const auto blockIndex = static_cast<std::int64_t>(*index);
+            // The block's place is written over: it counts as received again only once it checks out, and
+            // a whole-file digest that already holds it no longer stands.
+            upload.received.erase(blockIndex);
+            if (blockIndex < upload.hashed || (upload.hashing && blockIndex == upload.hashed))
+                upload.stale = true;
+            offset_ = *index * service_.blockSize_;
+            room_ = std::min(service_.blockSize_, upload.size - offset_);
+            fd_ = ::open(upload.file.c_str(), O_RDWR | O_CLOEXEC);
+        }
+        if (fd_ >= 0)
+            hasher_ = std::thread([this] { follow(); });
+        return true;
+    }
+
+    void write(const char* data, std::size_t size) override {
+        // Bytes beyond the block's length are counted (the block is refused), never written over the next one.
+        std::uint64_t done = 0;
+        while (fd_ >= 0 && !writeFailed_ && received_ + done < room_ && done < size) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, room_ - received_ - done));
+            const ssize_t n = ::pwrite(fd_, data + done, want, static_cast<off_t>(offset_ + received_ + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                writeFailed_ = true;
+            else
+                done += static_cast<std::uint64_t>(n);
+        }
+        received_ += size;
+        if (done > 0) {
+            std::lock_guard lock(mutex_);
+            written_ += done;
+            // The server hands over a few kilobytes at a time: wake the hashing thread for larger runs.
+            if (written_ - hashedHint_ >= kHashStep) {
+                hashedHint_ = written_;
+                more_.notify_one();
+            }
+        }
+    }
+
+    bool placed() const { return fd_ >= 0; }
+    bool writeFailed() const { return writeFailed_ || readFailed_; }
+    std::uint64_t received() const { return received_; }
+    // The MD5 of the block's bytes, once they have all been received.
+    std::string hash() {
+        finishHashing();
+        return md5_.finalHex();
+    }
+
+  private:
+    // The hashing thread: hashes what has been written so far, reading it back from the page cache.
+    void follow() {
+        std::vector<char> buffer(std::size_t{1} << 20);
+        std::uint64_t hashed = 0;
+        for (;;) {
+            std::uint64_t available = 0;
+            {
+                std::unique_lock lock(mutex_);
+                more_.wait(lock, [&] { return written_ >= hashed + kHashStep || ended_; });
+                if (written_ == hashed)
+                    return; // ended, and everything written is hashed
+                available = written_;
+            }
+            while (hashed < available) {
+                const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(available - hashed, buffer.size()));
+                const ssize_t n = ::pread(fd_, buffer.data(), want, static_cast<off_t>(offset_ + hashed));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    readFailed_ = true;
+                    return;
+                }
+                md5_.update(buffer.data(), static_cast<std::size_t>(n));
+                hashed += static_cast<std::uint64_t>(n);
+            }
+        }
+    }
+
+    void finishHashing() {
+        if (!hasher_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        more_.notify_one();
+        hasher_.join();
+    }
+
+    FakeFileService& service_;
+    bool begun_ = false;
+    int fd_ = -1;
+    bool writeFailed_ = false;
+    std::uint64_t offset_ = 0;
+    std::uint64_t room_ = 0;
+    std::uint64_t received_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable more_;
+    static constexpr std::uint64_t kHashStep = 256 * 1024;
+    std::uint64_t written_ = 0;    // guarded by mutex_
+    std::uint64_t hashedHint_ = 0; // written_ when the hashing thread was last woken; guarded by mutex_
+    bool ended_ = false;        // guarded by mutex_
+    std::thread hasher_;
+    bool readFailed_ = false; // the hashing thread's, read after it is joined
+    platform::crypto::Md5 md5_;
+};
+
 FakeFileService::FakeFileService(std::string signingKey, std::uint64_t blockSize)
     : signingKey_(std::move(signingKey)), blockSize_(blockSize) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hq-fileservice-XXXXXX").string();
@@ -43,11 +181,22 @@ FakeFileService::FakeFileService(std::string signingKey, std::uint64_t blockSize
         throw std::runtime_error("FakeFileService: cannot make its storage folder");
     storage_ = pattern;
     host_ = server_.base();
-    for (Step step : {Step::Exist, Step::Init, Step::Block, Step::Merge})
+    for (Step step : {Step::Exist, Step::Init, Step::Merge})
         server_.on(path(step), "POST", [this, step](const FakeServer::Request& r) { return handle(step, r); });
+    server_.onStreaming(
+        path(Step::Block), "POST", [this] { return std::make_shared<BlockReader>(*this); },
+        [this](const FakeServer::Request& r) { return handle(Step::Block, r); });
+    hasher_ = std::thread([this] { hashBlocks(); });
 }
 
 FakeFileService::~FakeFileService() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    hashWork_.notify_all();
+    hashDone_.notify_all();
+    hasher_.join();
     std::error_code ec;
     std::filesystem::remove_all(storage_, ec);
 }
@@ -173,35 +322,31 @@ FakeServer::Reply FakeFileService::handle(Step step, const FakeServer::Request& 
     return reply;
 }
 
-std::optional<Json> FakeFileService::policyOf(const FakeServer::Request& request) {
+std::optional<std::string> FakeFileService::policyProblem(const FakeServer::Request& request, Json& object) const {
     const std::string policy = request.field("Policy");
     const std::string signature = request.field("Signature");
-    if (policy.empty() || signature.empty() || !digits(request.field("Time"))) {
-        reject("Policy, Signature and Time are required");
-        return std::nullopt;
-    }
-    if (signature != platform::crypto::md5Hex(policy + signingKey_)) {
-        reject("bad signature");
-        return std::nullopt;
-    }
+    if (policy.empty() || signature.empty() || !digits(request.field("Time")))
+        return "Policy, Signature and Time are required";
+    if (signature != platform::crypto::md5Hex(policy + signingKey_))
+        return "bad signature";
     const auto decoded = platform::crypto::base64Decode(policy);
-    if (!decoded || platform::crypto::base64Encode(*decoded) != policy) {
-        reject("policy is not standard Base64");
-        return std::nullopt;
-    }
-    Json object = Json::parse(*decoded, nullptr, false);
-    if (!object.is_object()) {
-        reject("policy is not a JSON object");
-        return std::nullopt;
-    }
-    for (const auto& [key, value] : object.items()) {
-        if (!value.is_string()) {
-            reject("policy member " + key + " is not a text");
-            return std::nullopt;
-        }
-    }
-    if (!digits(memberText(object, "Expiration"))) {
-        reject("policy has no Expiration");
+    if (!decoded || platform::crypto::base64Encode(*decoded) != policy)
+        return "policy is not standard Base64";
+    object = Json::parse(*decoded, nullptr, false);
+    if (!object.is_object())
+        return "policy is not a JSON object";
+    for (const auto& [key, value] : object.items())
+        if (!value.is_string())
+            return "policy member " + key + " is not a text";
+    if (!digits(memberText(object, "Expiration")))
+        return "policy has no Expiration";
+    return std::nullopt;
+}
+
+std::optional<Json> FakeFileService::policyOf(const FakeServer::Request& request) {
+    Json object;
+    if (const auto problem = policyProblem(request, object)) {
+        reject(*problem);
         return std::nullopt;
     }
     return object;
@@ -253,7 +398,8 @@ FakeServer::Reply FakeFileService::block(const FakeServer::Request& request) {
     if (!policy)
         return FakeServer::json({{"Error", "refused"}}, 400);
     const FakeServer::Part* data = request.part("FileData");
-    if (!data || data->fileName.empty())
+    const auto reader = std::dynamic_pointer_cast<BlockReader>(request.reader);
+    if (!data || data->fileName.empty() || !reader)
         return reject("no FileData file part");
     if (data->contentType != "application/octet-stream")
         return reject("FileData is not application/octet-stream");
@@ -261,8 +407,34 @@ FakeServer::Reply FakeFileService::block(const FakeServer::Request& request) {
     const auto index = digits(memberText(*policy, "BlockIndex"));
     if (!index)
         return reject("no BlockIndex");
-    if (memberText(*policy, "BlockHash") != platform::crypto::md5Hex(data->content))
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = uploads_.find(token);
+        if (it == uploads_.end()) {
+            rejections_.push_back("unknown SaveToken");
+            return FakeServer::json({{"Error", "unknown SaveToken"}}, 400);
+        }
+        const Upload& upload = it->second;
+        if (static_cast<std::int64_t>(*index) >= upload.blocks) {
+            rejections_.push_back("BlockIndex out of range");
+            return FakeServer::json({{"Error", "BlockIndex out of range"}}, 400);
+        }
+        const std::uint64_t expected = std::min(blockSize_, upload.size - *index * blockSize_);
+        if (reader->received() != expected) {
+            rejections_.push_back("block " + std::to_string(*index) + " has the wrong length");
+            return FakeServer::json({{"Error", "wrong block length"}}, 400);
+        }
+        if (!reader->placed()) {
+            // Where its bytes belonged was not known when they came: the policy has to come first.
+            rejections_.push_back("FileData came before the policy");
+            return FakeServer::json({{"Error", "FileData came before the policy"}}, 400);
+        }
+    }
+    // Outside the lock: the last bytes may still be being hashed.
+    if (memberText(*policy, "BlockHash") != reader->hash())
         return reject("BlockHash does not match the block");
+    if (reader->writeFailed())
+        return FakeServer::json({{"Error", "cannot store the block"}}, 500);
 
     std::lock_guard lock(mutex_);
     const auto it = uploads_.find(token);
@@ -270,32 +442,8 @@ FakeServer::Reply FakeFileService::block(const FakeServer::Request& request) {
         rejections_.push_back("unknown SaveToken");
         return FakeServer::json({{"Error", "unknown SaveToken"}}, 400);
     }
-    Upload& upload = it->second;
-    if (static_cast<std::int64_t>(*index) >= upload.blocks) {
-        rejections_.push_back("BlockIndex out of range");
-        return FakeServer::json({{"Error", "BlockIndex out of range"}}, 400);
-    }
-    const std::uint64_t offset = *index * blockSize_;
-    const std::uint64_t expected = std::min(blockSize_, upload.size - offset);
-    if (data->content.size() != expected) {
-        rejections_.push_back("block " + std::to_string(*index) + " has the wrong length");
-        return FakeServer::json({{"Error", "wrong block length"}}, 400);
-    }
-    {
-        std::fstream out(upload.file, std::ios::in | std::ios::out | std::ios::binary);
-        out.seekp(static_cast<std::streamoff>(offset));
-        out.write(data->content.data(), static_cast<std::streamsize>(data->content.size()));
-        if (!out)
-            return FakeServer::json({{"Error", "cannot store the block"}}, 500);
-    }
-    const auto blockIndex = static_cast<std::int64_t>(*index);
-    if (upload.running && blockIndex == upload.nextInOrder && !upload.received.count(blockIndex)) {
-        upload.running->update(data->content.data(), data->content.size());
-        ++upload.nextInOrder;
-    } else {
-        upload.running.reset(); // out of order or sent again: the merge reads the file
-    }
-    upload.received[blockIndex] = expected;
+    it->second.received[static_cast<std::int64_t>(*index)] = reader->received();
+    hashWork_.notify_one();
     return FakeServer::json({{"Status", 1}});
 }
 
@@ -305,7 +453,7 @@ FakeServer::Reply FakeFileService::merge(const FakeServer::Request& request, std
         return FakeServer::json({{"Error", "refused"}}, 400);
     const std::string token = memberText(*policy, "SaveToken");
 
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const auto it = uploads_.find(token);
     if (it == uploads_.end()) {
         rejections_.push_back("unknown SaveToken");
@@ -316,10 +464,13 @@ FakeServer::Reply FakeFileService::merge(const FakeServer::Request& request, std
         rejections_.push_back("blocks are missing");
         return FakeServer::json({{"Error", "blocks are missing"}}, 400);
     }
+    // The hashing thread has folded in every block by now, unless one was written again after it was.
+    hashDone_.wait(lock, [&] { return !upload.hashing && (upload.hashed >= upload.blocks || upload.stale || stopping_); });
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(upload.file, ec);
-    const std::string hash =
-        upload.running ? upload.running->finalHex() : platform::crypto::md5HexOfFile(upload.file).value_or("");
+    const std::string hash = !upload.stale && upload.hashed == upload.blocks
+                                 ? upload.running->finalHex()
+                                 : platform::crypto::md5HexOfFile(upload.file).value_or("");
     const std::string key = "FK" + std::to_string(next_++) + upload.hash.substr(0, 12);
     const auto file = storage_ / ("file-" + key);
     std::filesystem::rename(upload.file, file, ec);
@@ -339,4 +490,58 @@ FakeServer::Reply FakeFileService::merge(const FakeServer::Request& request, std
     else if (fault == Fault::OmitFileKey)
         reply.erase("FileKey");
     return FakeServer::json(reply);
+}
+
+// The hashing thread: folds each upload's received blocks into its whole-file MD5, in order, reading them
+// back from the file (from the page cache) while the next blocks are being received.
+void FakeFileService::hashBlocks() {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        Upload* next = nullptr;
+        for (auto& [token, upload] : uploads_) {
+            if (!upload.stale && !upload.hashing && upload.hashed < upload.blocks &&
+                upload.received.count(upload.hashed)) {
+                next = &upload;
+                break;
+            }
+        }
+        if (!next) {
+            hashWork_.wait(lock);
+            continue;
+        }
+        Upload& upload = *next; // stays: the merge waits for `hashing` to end before it lets go of an upload
+        upload.hashing = true;
+        const std::uint64_t offset = static_cast<std::uint64_t>(upload.hashed) * blockSize_;
+        std::uint64_t left = upload.received[upload.hashed];
+        const auto file = upload.file;
+        const auto running = upload.running;
+        lock.unlock();
+
+        bool ok = false;
+        if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ok = true;
+            for (std::uint64_t at = offset; ok && left > 0;) {
+                const ssize_t n = ::pread(fd, buffer.data(), std::min<std::uint64_t>(left, buffer.size()),
+                                          static_cast<off_t>(at));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                ok = n > 0;
+                if (ok) {
+                    running->update(buffer.data(), static_cast<std::size_t>(n));
+                    at += static_cast<std::uint64_t>(n);
+                    left -= static_cast<std::uint64_t>(n);
+                }
+            }
+            ::close(fd);
+        }
+
+        lock.lock();
+        upload.hashing = false;
+        if (ok)
+            ++upload.hashed;
+        else
+            upload.stale = true;
+        hashDone_.notify_all();
+    }
 }

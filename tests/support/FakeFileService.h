@@ -4,6 +4,7 @@
 
 #include "platform/core/Crypto.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The chunked file service for tests, on a FakeServer at 127.0.0.1. It behaves like the real one:
@@ -26,6 +28,10 @@
 // whole file must match the announced "FileHash" and "FileSize". A refused request is answered with HTTP 400
 // and {"Error": why}, without "Status", and the reason is kept (rejections()). Stored files are written
 // under a folder of their own (removed with the service), and the exist check finds them again by MD5.
+//
+// A block is never held in memory: its bytes are hashed and written in place as they arrive (a block
+// that is then refused counts as not received), and a thread of the service folds the received blocks,
+// in order, into the whole-file MD5 while later blocks come in, so the merge has little left to do.
 //
 // Faults on request: inject(step, fault, times) makes the next `times` requests of that step fail so.
 // Thread rules: everything may be called from any thread.
@@ -80,10 +86,13 @@ class FakeFileService {
         std::string type;
         std::filesystem::path file;                     // blocks are written in place
         std::map<std::int64_t, std::uint64_t> received; // index -> length
-        // The whole-file MD5, kept up while blocks come in order (the merge then reads nothing again).
+        // The whole-file MD5 of blocks 0 .. hashed - 1, folded in by the hashing thread.
         std::shared_ptr<platform::crypto::Md5> running;
-        std::int64_t nextInOrder = 0;
+        std::int64_t hashed = 0;
+        bool hashing = false; // the hashing thread is reading block `hashed`
+        bool stale = false;   // a folded block was written again: the merge hashes the file instead
     };
+    class BlockReader;
     struct Injected {
         Fault fault;
         double delaySeconds;
@@ -98,6 +107,9 @@ class FakeFileService {
     std::optional<nlohmann::json> policyOf(const FakeServer::Request& request);
     FakeServer::Reply reject(const std::string& why);
     std::optional<Injected> takeFault(Step step);
+    // The policy's checks without recording a refusal; the reason when it fails.
+    std::optional<std::string> policyProblem(const FakeServer::Request& request, nlohmann::json& policy) const;
+    void hashBlocks();
 
     std::string signingKey_;
     std::uint64_t blockSize_;
@@ -112,6 +124,10 @@ class FakeFileService {
     std::vector<std::string> rejections_;
     std::map<Step, std::size_t> counts_;
     std::uint64_t next_ = 1;
+    std::condition_variable hashWork_; // a block to fold in, or the service stopping
+    std::condition_variable hashDone_; // a block folded in
+    bool stopping_ = false;
+    std::thread hasher_;
     // Last: stopped (and its handler threads joined) before the state above goes.
     FakeServer server_;
 };

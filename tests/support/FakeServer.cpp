@@ -172,7 +172,13 @@ void FakeServer::on(const std::string& path, Handler handler) {
 
 void FakeServer::on(const std::string& path, const std::string& method, Handler handler) {
     std::lock_guard lock(mutex_);
-    routes_[{path, method}] = std::move(handler);
+    routes_[{path, method}] = {std::move(handler), nullptr};
+}
+
+void FakeServer::onStreaming(const std::string& path, const std::string& method, ReaderFactory reader,
+                             Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[{path, method}] = {std::move(handler), std::move(reader)};
 }
 
 void FakeServer::on(const std::string& path, Fault f) {
@@ -182,6 +188,11 @@ void FakeServer::on(const std::string& path, Fault f) {
 void FakeServer::otherwise(Handler handler) {
     std::lock_guard lock(mutex_);
     otherwise_ = std::move(handler);
+}
+
+void FakeServer::setKeepsBodies(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepBodies_ = keep;
 }
 
 FakeServer::Reply FakeServer::json(const nlohmann::json& body, int status) {
@@ -230,14 +241,19 @@ FakeServer::Reply FakeServer::trickled(Reply reply, int pieces, double intervalS
 
 std::vector<FakeServer::Request> FakeServer::requests() const {
     std::lock_guard lock(mutex_);
-    return requests_;
+    std::vector<Request> out;
+    out.reserve(requests_.size());
+    for (const auto& r : requests_)
+        out.push_back(*r);
+    return out;
 }
 
 std::vector<FakeServer::Request> FakeServer::requests(std::string_view path) const {
     std::lock_guard lock(mutex_);
     std::vector<Request> out;
-    std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(out),
-                 [&](const Request& r) { return r.path == path; });
+    for (const auto& r : requests_)
+        if (r->path == path)
+            out.push_back(*r);
     return out;
 }
 
@@ -249,14 +265,14 @@ std::size_t FakeServer::requestCount() const {
 std::size_t FakeServer::requestCount(std::string_view path) const {
     std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(
-        std::count_if(requests_.begin(), requests_.end(), [&](const Request& r) { return r.path == path; }));
+        std::count_if(requests_.begin(), requests_.end(), [&](const auto& r) { return r->path == path; }));
 }
 
 std::optional<FakeServer::Request> FakeServer::lastRequest(std::string_view path) const {
     std::lock_guard lock(mutex_);
     for (auto it = requests_.rbegin(); it != requests_.rend(); ++it)
-        if (it->path == path)
-            return *it;
+        if ((*it)->path == path)
+            return **it;
     return std::nullopt;
 }
 
@@ -270,38 +286,83 @@ void FakeServer::clearRequests() {
     requests_.clear();
 }
 
-void FakeServer::serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
-    Request request;
-    request.method = req.method;
-    request.path = req.path;
-    request.target = req.target;
-    request.remotePort = req.remote_port;
-    for (const auto& [key, value] : req.headers)
-        request.headers.emplace_back(key, value);
-    if (const auto mark = req.target.find('?'); mark != std::string::npos)
-        request.query = parseUrlEncoded(std::string_view(req.target).substr(mark + 1));
+FakeServer::Route FakeServer::route(const std::string& path, const std::string& method) const {
+    std::lock_guard lock(mutex_);
+    auto it = routes_.find({path, method});
+    if (it == routes_.end())
+        it = routes_.find({path, std::string()});
+    if (it != routes_.end())
+        return it->second;
+    return {otherwise_, nullptr};
+}
 
-    if (reader && req.is_multipart_form_data()) {
+void FakeServer::readBody(const httplib::Request& req, const httplib::ContentReader* reader, Request& request,
+                          const ReaderFactory& makeReader, bool keepBodies) {
+    if (!reader) {
+        request.body = req.body;
+        request.bodySize = req.body.size();
+        return;
+    }
+    if (req.is_multipart_form_data()) {
+        const std::shared_ptr<PartReader> partReader = makeReader ? makeReader() : nullptr;
+        request.reader = partReader;
+        bool streaming = false; // the part being received goes to the reader
         (*reader)(
-            [&](const httplib::MultipartFormData& part) {
-                request.parts.push_back({part.name, part.filename, part.content_type, {}});
+            [&](const httplib::MultipartFormData& header) {
+                Part part{header.name, header.filename, header.content_type, {}, 0};
+                streaming = partReader && !part.fileName.empty() && partReader->begin(request, part);
+                request.parts.push_back(std::move(part));
                 return true;
             },
             [&](const char* data, std::size_t size) {
-                if (!request.parts.empty())
-                    request.parts.back().content.append(data, size);
+                if (request.parts.empty())
+                    return true;
+                Part& part = request.parts.back();
+                part.size += size;
+                if (streaming)
+                    partReader->write(data, size);
+                if (!streaming || keepBodies)
+                    part.content.append(data, size);
                 return true;
             });
-    } else if (reader) {
-        (*reader)([&](const char* data, std::size_t size) {
-            request.body.append(data, size);
-            return true;
-        });
-    } else {
-        request.body = req.body;
+        return;
     }
-    if (request.header("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        request.form = parseUrlEncoded(request.body);
+    const bool keep = keepBodies || req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+    if (keep) {
+        // One allocation for a body of announced length instead of repeated growth.
+        const std::string announced = req.get_header_value("Content-Length");
+        std::size_t length = 0;
+        if (std::from_chars(announced.data(), announced.data() + announced.size(), length).ec == std::errc())
+            request.body.reserve(std::min<std::size_t>(length, std::size_t{1} << 30));
+    }
+    (*reader)([&](const char* data, std::size_t size) {
+        request.bodySize += size;
+        if (keep)
+            request.body.append(data, size);
+        return true;
+    });
+}
+
+void FakeServer::serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
+    const auto request = std::make_shared<Request>();
+    request->method = req.method;
+    request->path = req.path;
+    request->target = req.target;
+    request->remotePort = req.remote_port;
+    for (const auto& [key, value] : req.headers)
+        request->headers.emplace_back(key, value);
+    if (const auto mark = req.target.find('?'); mark != std::string::npos)
+        request->query = parseUrlEncoded(std::string_view(req.target).substr(mark + 1));
+
+    const Route answering = route(request->path, request->method);
+    bool keepBodies = true;
+    {
+        std::lock_guard lock(mutex_);
+        keepBodies = keepBodies_;
+    }
+    readBody(req, reader, *request, answering.reader, keepBodies);
+    if (request->header("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        request->form = parseUrlEncoded(request->body);
 
     {
         std::lock_guard lock(mutex_);
@@ -309,27 +370,10 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res, cons
     }
     arrived_.notify_all();
 
-    const Reply reply = answer(request);
+    const Reply reply = answering.handler ? answering.handler(*request) : text("Not Found", "text/plain", 404);
     if (reply.delaySeconds > 0)
         pause(reply.delaySeconds);
     answerWith(reply, req.remote_port, res);
-}
-
-FakeServer::Reply FakeServer::answer(const Request& request) {
-    Handler handler;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = routes_.find({request.path, request.method});
-        if (it == routes_.end())
-            it = routes_.find({request.path, std::string()});
-        if (it != routes_.end())
-            handler = it->second;
-        else
-            handler = otherwise_;
-    }
-    if (!handler)
-        return text("Not Found", "text/plain", 404);
-    return handler(request);
 }
 
 void FakeServer::answerWith(const Reply& reply, int remotePort, httplib::Response& res) {

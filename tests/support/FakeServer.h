@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,8 +61,11 @@ class FakeServer {
         std::string name;
         std::string fileName;
         std::string contentType;
-        std::string content;
+        std::string content;    // empty when a PartReader took the bytes and bodies are not kept
+        std::uint64_t size = 0; // bytes received, kept or not
     };
+
+    class PartReader;
 
     struct Request {
         std::string method;
@@ -71,8 +75,11 @@ class FakeServer {
         Fields form;             // URL-encoded body fields, decoded, in order
         std::vector<Part> parts; // multipart parts, in order
         std::string body;        // raw body (empty for a multipart body: see parts)
+        std::uint64_t bodySize = 0; // bytes of the raw body received, kept or not
         Fields headers;          // sorted by name, as the server library keeps them
         int remotePort = 0;      // tells connections apart
+        // The route's reader, which took the bytes of file parts as they arrived (onStreaming).
+        std::shared_ptr<PartReader> reader;
 
         // The first header of that name (any case); "" when missing.
         std::string header(std::string_view name) const;
@@ -84,6 +91,20 @@ class FakeServer {
     };
 
     using Handler = std::function<Reply(const Request&)>;
+
+    // Takes the bytes of a request's file parts as they arrive, so that a route can check a large upload
+    // without holding it in memory. A route made with onStreaming() gets a fresh reader for each request;
+    // its handler then finds that reader in Request::reader. Runs on the server's thread for the request.
+    class PartReader {
+      public:
+        virtual ~PartReader() = default;
+        // A file part begins; `request` holds what came before it (headers and the earlier parts).
+        // false leaves the part's bytes to the request, as without a reader.
+        virtual bool begin(const Request& request, const Part& part) = 0;
+        // The next bytes of the part begun last.
+        virtual void write(const char* data, std::size_t size) = 0;
+    };
+    using ReaderFactory = std::function<std::shared_ptr<PartReader>()>;
 
     FakeServer();
     // Listens on 127.0.0.1 at `port`; 0 takes a free one. Throws when the port cannot be had.
@@ -103,8 +124,13 @@ class FakeServer {
     void on(const std::string& path, Handler handler);
     void on(const std::string& path, const std::string& method, Handler handler);
     void on(const std::string& path, Fault fault);
+    // A route whose file parts are offered, piece by piece, to a reader made for each request.
+    void onStreaming(const std::string& path, const std::string& method, ReaderFactory reader, Handler handler);
     // Answers every request that no entry above matches (instead of 404).
     void otherwise(Handler handler);
+    // false: raw bodies other than URL-encoded forms, and file parts that a reader took, are counted
+    // but not kept in the recorded requests (benchmarks that send hundreds of megabytes). Default true.
+    void setKeepsBodies(bool keep);
 
     static Reply json(const nlohmann::json& body, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
@@ -125,8 +151,15 @@ class FakeServer {
     void clearRequests();
 
   private:
+    struct Route {
+        Handler handler;
+        ReaderFactory reader;
+    };
+
     void serve(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
-    Reply answer(const Request& request);
+    Route route(const std::string& path, const std::string& method) const;
+    static void readBody(const httplib::Request& req, const httplib::ContentReader* reader, Request& request,
+                         const ReaderFactory& makeReader, bool keepBodies);
     void dropConnection(int remotePort) const;
     void answerWith(const Reply& reply, int remotePort, httplib::Response& res);
     // Waits in real time; false when the server is stopping.
@@ -140,7 +173,9 @@ class FakeServer {
     mutable std::condition_variable arrived_;
     std::condition_variable stopWait_;
     bool stopping_ = false;
-    std::vector<Request> requests_;
-    std::map<std::pair<std::string, std::string>, Handler> routes_; // (path, method or "")
+    // Shared with the handler that answers it: a large body is never copied to be recorded.
+    std::vector<std::shared_ptr<const Request>> requests_;
+    std::map<std::pair<std::string, std::string>, Route> routes_; // (path, method or "")
     Handler otherwise_;
+    bool keepBodies_ = true;
 };
