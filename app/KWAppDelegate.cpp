@@ -9,17 +9,18 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/Analytics.h"
-#include "platform/sdk/CallbackUrl.h"
-#include "platform/sdk/QQApi.h"
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "services/KWShareService.h"
+#include "services/KWSignUp.h"
 #include "services/SQlite3.h"
 #include "ui/HUDHelper.h"
 #include "ui/KWLogDescription.h"
+#include "ui/KWUpdatePresenter.h"
 
 #include <algorithm>
 
@@ -92,7 +93,19 @@ void KWAppDelegate::didReceiveMemoryWarning() {
 }
 
 void KWAppDelegate::updateApp() {
-    ++updateAppCount_;
+    KWUpdatePresenter::updateApp(window_);
+}
+
+void KWAppDelegate::signup() {
+    KWSignUp::signup([](KWSignUp::Result result) {
+        if (result == KWSignUp::Result::AlreadySignedIn)
+            HUDHelper::showError(KWSignUp::kAlreadySignedText);
+    });
+}
+
+void KWAppDelegate::shareToThirdPlat(int target, const Json& info) {
+    if (KWShareService::shareInstance()->shareToThirdPlat(target, info) == KWShareService::Sent::Copied)
+        HUDHelper::showSuccess(KWShareService::kCopiedText);
 }
 
 bool KWAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
@@ -100,34 +113,10 @@ bool KWAppDelegate::openURL(const std::string& url, const std::string& /*sourceA
 }
 
 bool KWAppDelegate::handleOpenURL(const std::string& url) {
-    auto parsed = CallbackUrl::parse(url);
-    const bool fromQQ = parsed && parsed->scheme().rfind(QQApi::kSchemePrefix, 0) == 0;
-    if (fromQQ) {
-        HUDHelper::showSuccess("分享成功");
-        return QQApi::shared()->handleOpenURL(url, this);
-    }
-    return WeChatApi::shared()->handleOpenURL(url, this);
-}
-
-void KWAppDelegate::onReq(const WeChatBaseReq&) {
-    log("onreq");
-}
-
-void KWAppDelegate::onResp(const WeChatBaseResp&) {
-    log("onresp");
-    HUDHelper::showSuccess("分享成功");
-}
-
-void KWAppDelegate::addShareResponse(const QQResponse& response) {
-    log("QQ share response: {}", response.errorCode);
-}
-
-void KWAppDelegate::addOneBlogResponse(const QQResponse& response) {
-    log("QQ blog response: {}", response.errorCode);
-}
-
-void KWAppDelegate::addTopicResponse(const QQResponse& response) {
-    log("QQ topic response: {}", response.errorCode);
+    const auto answer = KWShareService::shareInstance()->handleOpenURL(url);
+    if (answer == KWShareService::Answer::Succeeded)
+        HUDHelper::showSuccess(KWShareService::kSharedText);
+    return answer != KWShareService::Answer::Refused;
 }
 
 void KWAppDelegate::showTabBarView() {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/core/Clock.h"
-#include "platform/sdk/QQDelegate.h"
-#include "platform/sdk/WeChatDelegate.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "ui/KWThirdShareDelegate.h"
 
 #include <memory>
 #include <optional>
@@ -17,12 +16,13 @@ class KWViewController;
 // The application delegate: launches the app (push registration, the window with the shared login screen,
 // the local resource table, the WeChat and analytics registrations), keeps the push token, re-checks the
 // version after more than 600 seconds in the background, and takes the messaging apps' callback addresses.
+// The daily sign-in, the share calls and the version check live in their own classes (KWSignUp,
+// KWShareService, KWUpdatePresenter); the delegate only starts them and shows their texts.
 // Start the app with
 //     platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
 // Thread rules: main thread only.
 class KWAppDelegate : public platform::ApplicationDelegate,
-                      public platform::WeChatDelegate,
-                      public platform::QQDelegate,
+                      public KWThirdShareDelegate,
                       public std::enable_shared_from_this<KWAppDelegate> {
 public:
     static constexpr double kRecheckSeconds = 600;
@@ -36,19 +36,16 @@ public:
     void didReceiveMemoryWarning() override;
     bool openURL(const std::string& url, const std::string& sourceApplication) override;
 
-    // A callback address of the QQ or the WeChat app: to the SDK whose scheme it claims.
+    // A callback address of the QQ or the WeChat app, to the SDK whose scheme it claims; any other address
+    // is refused. "分享成功" shows only when the other app reports success.
     bool handleOpenURL(const std::string& url);
 
-    void onReq(const platform::WeChatBaseReq& req) override;
-    void onResp(const platform::WeChatBaseResp& resp) override;
-    void addShareResponse(const platform::QQResponse& response) override;
-    void addOneBlogResponse(const platform::QQResponse& response) override;
-    void addTopicResponse(const platform::QQResponse& response) override;
-
-    // The version check run on coming back after more than 600 seconds in the background. Counts its
-    // runs until the version check itself is built.
-    virtual void updateApp();
-    int updateAppCount() const { return updateAppCount_; }
+    // The version check run on coming back after more than 600 seconds in the background.
+    void updateApp();
+    // The daily sign-in; "今日已签到" shows when the server says it was done already today.
+    void signup();
+    // The share panel's share (KWShareService); "复制成功" shows once the link is on the pasteboard.
+    void shareToThirdPlat(int target, const platform::Json& info) override;
 
     // Builds the tabs of the stored user and makes the tab bar the window's root (after the first-login
     // set-up).
@@ -66,5 +63,4 @@ private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<KWViewController> loginController_;
     std::optional<platform::TimePoint> date_;
-    int updateAppCount_ = 0;
 };

@@ -421,10 +421,12 @@ void KWLoginSetClassViewController::setUpForDismissKeyboard() {
     dismissTap_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(weak));
 
     auto& center = Context::current().notifications();
-    static std::vector<Subscription> leaked;
-    leaked.push_back(center.observe(KWBottomShowNotification, [this](const Notification&) {
-        view()->addGestureRecognizer(dismissTap_);
-    }));
+    bottomShow_ = center.observe(KWBottomShowNotification, [weak](const Notification&) {
+        onMainQueue([weak] {
+            if (auto self = weak.lock())
+                self->view()->addGestureRecognizer(self->dismissTap_);
+        });
+    });
     bottomHide_ = center.observe(KWBottomHideNotification, [weak](const Notification&) {
         onMainQueue([weak] {
             if (auto self = weak.lock())

@@ -1,5 +1,7 @@
 #include "app/KWViewController.h"
 
+#include "app/KWRelogin.h"
+
 #include "app/KWLoginSetClassViewController.h"
 #include "app/KWUserInfomation.h"
 #include "app/MainTabBarViewController.h"
@@ -198,28 +200,13 @@ void KWViewController::requestFinished(FormRequest& request) {
 
     if (hud_)
         hud_->setDetailsLabelText("登录成功");
-    storeSession(dicData_);
+    KWRelogin::storeSession(dicData_);
     showTabBarView();
 }
 
 void KWViewController::requestFailed(FormRequest& request) {
     if (request.tag() == kLoginRequestTag)
         finishHUD(request.error());
-}
-
-void KWViewController::storeSession(const Json& reply) {
-    auto& settings = Context::current().settings();
-    const Json& myinfo = json::object(reply, "myinfo");
-    settings.set("userType", json::member(myinfo, "usertype"));
-    if (auto analytics = Analytics::shared())
-        analytics->event("dlyh");
-    settings.set("myinfo", myinfo);
-    settings.set("UserDic", reply);
-    for (const char* key : {"isAutoNoticeNewMessage", "isAutoOpenVoice", "isAutoVibrate"})
-        settings.set(key, "1");
-    for (const char* key : {"isAutoloadPicture", "isAutoloadAudio", "isAutoloadVideo", "newMessageCount"})
-        settings.set(key, "0");
-    settings.synchronize();
 }
 
 // --- HUD ---

@@ -71,7 +71,6 @@ public:
 private:
     // The text of the HUD, which then goes after a second.
     void finishHUD(const std::string& text);
-    void storeSession(const platform::Json& reply);
 
     std::string nibName_;
     std::shared_ptr<platform::ImageView> background_;

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
+#include "platform/core/Url.h"
 #include "platform/media/ImageCodec.h"
 
 #include <fmt/format.h>
@@ -15,33 +16,6 @@
 #include <system_error>
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 // The size the file system reports for a regular file; 0 when it reports nothing.
 std::int64_t fileSystemSize(const std::string& path) {
@@ -64,7 +38,7 @@ std::optional<std::string> KWFileEntity::localPath(const std::string& pathOrUrl)
             rest.erase(0, std::string_view("localhost").size());
         if (rest.empty() || rest[0] != '/')
             return std::nullopt; // a file on another host
-        return percentDecode(rest);
+        return platform::url::percentDecode(rest);
     }
     if (pathOrUrl.find("://") != std::string::npos)
         return std::nullopt; // a remote address: never fetched

@@ -96,8 +96,11 @@ void KWUploadRequestView::postCount(std::size_t number, std::size_t total) {
 void KWUploadRequestView::postProgress(float progress) {
     std::weak_ptr<platform::View> weak = weak_from_this();
     platform::MainQueue::async([weak, progress] {
-        if (auto self = std::static_pointer_cast<KWUploadRequestView>(weak.lock()))
+        if (auto self = std::static_pointer_cast<KWUploadRequestView>(weak.lock())) {
             self->progressView()->setProgress(progress);
+            if (self->progressObserver_)
+                self->progressObserver_(progress);
+        }
     });
 }
 

@@ -129,4 +129,6 @@ class KWUploadRequestView : public platform::View {
     std::future<std::optional<std::string>> nextHash_;
     // Sees every request before it is sent (tests).
     std::function<void(const platform::FormRequest&)> requestObserver_;
+    // Hears every progress value the overlay is given, on the main queue (tests).
+    std::function<void(float)> progressObserver_;
 };

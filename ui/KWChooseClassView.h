@@ -17,7 +17,7 @@ class KWChooseClassView : public platform::View,
         explicit Key() = default;
     };
 
-  public:
+public:
     static constexpr double kGradeX = 20;
     static constexpr double kGradeWidth = 100;
     static constexpr double kDigitX[3] = {172, 196, 220};
@@ -50,7 +50,7 @@ class KWChooseClassView : public platform::View,
     std::optional<std::string> titleForRow(platform::PickerView& picker, int row, int component) override;
     void didSelectRow(platform::PickerView& picker, int row, int component) override;
 
-  private:
+private:
     std::shared_ptr<platform::PickerView> addWheel(double x, double width);
     // 0 for the grade wheel, 1 to 3 for the digit wheels, -1 for none of them.
     int wheelOf(const platform::PickerView& picker) const;

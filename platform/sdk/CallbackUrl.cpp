@@ -1,41 +1,11 @@
 #include "platform/sdk/CallbackUrl.h"
 
+#include "platform/core/Url.h"
+
 #include <cctype>
 #include <charconv>
 
 namespace platform {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A malformed escape is kept as it stands.
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-} // namespace
 
 std::optional<CallbackUrl> CallbackUrl::parse(std::string_view url) {
     const auto colon = url.find(':');
@@ -53,17 +23,8 @@ std::optional<CallbackUrl> CallbackUrl::parse(std::string_view url) {
     if (const auto question = rest.find('?'); question != std::string_view::npos)
         rest = rest.substr(question + 1);
 
-    while (!rest.empty()) {
-        const auto amp = rest.find('&');
-        const std::string_view pair = rest.substr(0, amp);
-        rest = amp == std::string_view::npos ? std::string_view{} : rest.substr(amp + 1);
-        if (pair.empty())
-            continue;
-        const auto eq = pair.find('=');
-        std::string key = percentDecode(pair.substr(0, eq));
-        std::string value = eq == std::string_view::npos ? std::string{} : percentDecode(pair.substr(eq + 1));
+    for (auto& [key, value] : url::parseQuery(rest))
         result.params_.emplace(std::move(key), std::move(value)); // the first value wins
-    }
     return result;
 }
 

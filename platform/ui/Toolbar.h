@@ -16,7 +16,7 @@ class BarButtonItem;
 // whenever its frame or an item changes.
 // Thread rules: main thread only, like every view.
 class Toolbar : public View {
-  public:
+public:
     static constexpr double kItemSpacing = 8;
     static constexpr double kItemHeight = 30;
 
@@ -40,10 +40,10 @@ class Toolbar : public View {
 
     void layoutSubviews() override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     void rebuild();
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::vector<std::shared_ptr<View>> itemViews_;

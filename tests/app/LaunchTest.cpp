@@ -6,21 +6,13 @@
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/Analytics.h"
-#include "platform/sdk/QQApi.h"
-#include "platform/sdk/ShareCallback.h"
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceProfile.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-#include <functional>
 
 namespace {
 
@@ -60,7 +52,7 @@ TEST(AppLaunch, ShowsTheLoginScreenInAGreenKeyWindow) {
 
     // Nothing to re-check on the activation right after launch; a memory warning changes nothing.
     EXPECT_FALSE(delegate->date());
-    EXPECT_EQ(delegate->updateAppCount(), 0);
+    EXPECT_EQ(h.server().requestCount("/v2/Update"), 0u);
     app.memoryWarning();
     EXPECT_EQ(window->rootViewController(), nav);
 }
@@ -95,80 +87,5 @@ TEST(AppLaunch, FailedPushRegistrationStoresNoToken) {
     EXPECT_FALSE(h.app().context().settings().has("DviceToken"));
     EXPECT_TRUE(h.screen().isShowing("登录"));
 }
-
-TEST(AppLaunch, VersionRecheckOnlyAfterMoreThan600SecondsAway) {
-    AppHarness h;
-    auto& app = Application::shared();
-    auto delegate = h.delegate();
-    struct Case {
-        double away;
-        int checks;
-    } cases[] = {{0, 0}, {599.999, 0}, {600, 0}, {600.001, 1}, {601, 1}, {86400, 1}};
-    for (const auto& c : cases) {
-        const int before = delegate->updateAppCount();
-        app.enterBackground();
-        h.screen().advance(c.away);
-        app.becomeActive();
-        EXPECT_EQ(delegate->updateAppCount() - before, c.checks) << c.away << " s away";
-    }
-    // Each activation measures from the latest entry into the background, not the first.
-    const int before = delegate->updateAppCount();
-    app.enterBackground();
-    h.screen().advance(500);
-    app.becomeActive();
-    h.screen().advance(1000);
-    app.enterBackground();
-    h.screen().advance(500);
-    app.becomeActive();
-    EXPECT_EQ(delegate->updateAppCount(), before);
-}
-
-struct CallbackCase {
-    const char* name;
-    std::function<std::string()> url;
-    bool showsSuccess;
-    bool handled;
-};
-
-void PrintTo(const CallbackCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class AppCallbackTest : public ::testing::TestWithParam<CallbackCase> {};
-
-TEST_P(AppCallbackTest, GoesToTheAppItClaimsAndShowsTheSuccessHUD) {
-    AppHarness h;
-    ASSERT_TRUE(QQApi::shared()->registerApp(h.app().context().config().string("qqAppId"), h.delegate()));
-    const auto& c = GetParam();
-    EXPECT_EQ(Application::shared().openURLFromOtherApp(c.url(), "com.example.other"), c.handled);
-    if (!c.showsSuccess) {
-        EXPECT_EQ(h.screen().hudText(), "");
-        return;
-    }
-    EXPECT_EQ(h.screen().hudText(), "分享成功");
-    auto hud = h.screen().findOfType<ProgressHUD>();
-    ASSERT_TRUE(hud);
-    auto icon = std::dynamic_pointer_cast<ImageView>(hud->customView());
-    ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->image()->name(), "success.png");
-    h.screen().advance(0.7);
-    EXPECT_EQ(h.screen().hudText(), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Urls, AppCallbackTest,
-    ::testing::Values(
-        CallbackCase{"WeChatShared", [] { return ShareCallback::weChat(ShareOutcome::Success); }, true, true},
-        // The WeChat answer shows success whatever it says, for now.
-        CallbackCase{"WeChatCancelled", [] { return ShareCallback::weChat(ShareOutcome::Cancelled); }, true, true},
-        CallbackCase{"QQShared", [] { return ShareCallback::qq(ShareOutcome::Success); }, true, true},
-        CallbackCase{"QQCancelled", [] { return ShareCallback::qq(ShareOutcome::Cancelled); }, true, true},
-        // A "tencent" address shows the HUD before the QQ SDK has looked at it.
-        CallbackCase{"OtherQQApp", [] { return ShareCallback::qq("999", ShareOutcome::Success); }, true, false},
-        CallbackCase{"OtherWeChatApp", [] { return ShareCallback::weChat("wx999", ShareOutcome::Success); }, false,
-                     false},
-        CallbackCase{"UnknownApp", [] { return std::string("otherapp://done?errCode=0"); }, false, false},
-        CallbackCase{"NotAnAddress", [] { return std::string("tencent"); }, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -109,7 +109,8 @@ protected:
 
     // Serves the app until neither the screen nor the re-login waits for a reply.
     bool settle(const Screen& screen) {
-        return h.app().runUntil([&] { return !screen.isWaitingForReplies() && !KWRelogin::shareInstance()->isRunning(); });
+        return h.app().runUntil(
+            [&] { return !screen.isWaitingForReplies() && !KWRelogin::shareInstance()->isRunning(); });
     }
 
     bool tapField(const std::shared_ptr<TextField>& field) { return field && h.screen().tap(field); }
@@ -200,21 +201,21 @@ TEST_F(SetUpFlow, WalkThroughJoinsTheClassAndLandsInTheTabBar) {
     auto subject = h.server().lastRequest(kSetSubjectPath);
     ASSERT_TRUE(subject);
     EXPECT_EQ(subject->method, "POST");
-    EXPECT_EQ(subject->form, (FakeServer::Fields{{"subid", "12"}, {"UserID", AppHarness::kTeacherAccount}, {"Sign", "1"}}));
+    EXPECT_EQ(subject->form,
+              (FakeServer::Fields{{"subid", "12"}, {"UserID", AppHarness::kTeacherAccount}, {"Sign", "1"}}));
     auto klass = h.server().lastRequest(kSetMyClassPath);
     ASSERT_TRUE(klass);
     EXPECT_EQ(klass->method, "POST");
-    EXPECT_EQ(klass->form, (FakeServer::Fields{{"gradeClass", "2013015"},
-                                               {"userid", AppHarness::kTeacherAccount},
-                                               {"type", "1"},
-                                               {"Sign", "1"}}));
+    EXPECT_EQ(klass->form,
+              (FakeServer::Fields{
+                  {"gradeClass", "2013015"}, {"userid", AppHarness::kTeacherAccount}, {"type", "1"}, {"Sign", "1"}}));
     ASSERT_EQ(h.server().requestCount(kLoginPath), 2u);
     auto relogin = h.server().lastRequest(kLoginPath);
     EXPECT_EQ(relogin->method, "POST");
-    EXPECT_EQ(relogin->form, (FakeServer::Fields{{"UserID", AppHarness::kTeacherAccount},
-                                                 {"PWD", AppHarness::kPassword},
-                                                 {"From", "IOS"},
-                                                 {"Sign", "1"}}));
+    EXPECT_EQ(
+        relogin->form,
+        (FakeServer::Fields{
+            {"UserID", AppHarness::kTeacherAccount}, {"PWD", AppHarness::kPassword}, {"From", "IOS"}, {"Sign", "1"}}));
 
     // The tab bar itself is the window's root, with the teacher's tabs; no HUD was shown on the way.
     EXPECT_EQ(windowRoot(), h.tabBar());
@@ -453,14 +454,14 @@ TEST_P(SetUpWithoutLists, TheFieldsShowAWaitingMessageForAQuarterSecondAndOpenNo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, SetUpWithoutLists,
-    ::testing::Values(ListFailure{"Refused", FakeServer::json({{"state", "0"}})},
-                      ListFailure{"StateTwo", FakeServer::json({{"state", 2}})},
-                      ListFailure{"NotJson", FakeServer::fault(FakeServer::Fault::NotJson)},
-                      ListFailure{"Http500", FakeServer::fault(FakeServer::Fault::Http500NotJson)},
-                      ListFailure{"Dropped", FakeServer::fault(FakeServer::Fault::DropConnection)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, SetUpWithoutLists,
+                         ::testing::Values(ListFailure{"Refused", FakeServer::json({{"state", "0"}})},
+                                           ListFailure{"StateTwo", FakeServer::json({{"state", 2}})},
+                                           ListFailure{"NotJson", FakeServer::fault(FakeServer::Fault::NotJson)},
+                                           ListFailure{"Http500", FakeServer::fault(FakeServer::Fault::Http500NotJson)},
+                                           ListFailure{"Dropped",
+                                                       FakeServer::fault(FakeServer::Fault::DropConnection)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever the lists answer, the fields and the picker keep the screen standing and take no class.
 class SetUpBadLists : public SetUpFlow, public ::testing::WithParamInterface<BadReply> {};

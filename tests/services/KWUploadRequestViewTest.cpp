@@ -23,6 +23,7 @@ class KWUploadRequestViewTestApi {
     void observeRequests(std::function<void(const platform::FormRequest&)> observer) {
         view_.requestObserver_ = std::move(observer);
     }
+    void observeProgress(std::function<void(float)> observer) { view_.progressObserver_ = std::move(observer); }
 
   private:
     KWUploadRequestView& view_;
@@ -76,8 +77,10 @@ class UploadTest : public ServicesFixture {
     }
 
     // Runs start() on a worker thread, as the screens do, serving the main queue meanwhile.
-    void upload(const std::vector<std::shared_ptr<KWFileEntity>>& files, std::uint64_t blockSize = kTestBlock) {
+    void upload(const std::vector<std::shared_ptr<KWFileEntity>>& files, std::uint64_t blockSize = kTestBlock,
+                std::function<void(float)> progressObserver = {}) {
         auto view = makeView(blockSize);
+        KWUploadRequestViewTestApi(*view).observeProgress(std::move(progressObserver));
         view->setFileArray(files);
         std::atomic<bool> done{false};
         std::thread worker([&] {
@@ -120,6 +123,16 @@ struct UploadCase {
     Outcome outcome;
     std::size_t exist, init, blocks, merge;
 };
+
+// Name the cases in test listings (otherwise printed as raw bytes).
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void PrintTo(Source source, std::ostream* os) {
+    static const char* const names[] = {"WithPath", "InitFile", "Data"};
+    *os << names[static_cast<int>(source)];
+}
 
 class UploadTableTest : public UploadTest, public ::testing::WithParamInterface<std::tuple<UploadCase, Source>> {};
 
@@ -245,8 +258,7 @@ const UploadCase kUploadCases[] = {
 };
 
 std::string uploadCaseName(const ::testing::TestParamInfo<std::tuple<UploadCase, Source>>& info) {
-    static const char* const sources[] = {"WithPath", "InitFile", "Data"};
-    return std::string(std::get<0>(info.param).name) + "_" + sources[static_cast<int>(std::get<1>(info.param))];
+    return std::string(std::get<0>(info.param).name) + "_" + ::testing::PrintToString(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UploadTableTest,
@@ -593,6 +605,43 @@ TEST_F(UploadTest, WhileShownItTakesTheTouchesOfTheScreenBeneath) {
     view->removeFromSuperview(); // as the screen does when start() has returned
     EXPECT_TRUE(button->simulateTap());
     EXPECT_EQ(taps, 2);
+}
+
+TEST_F(UploadTest, TheOverlayFollowsTheBytesWithinEachBlock) {
+    // Blocks of several of libcurl's 64 KiB upload buffers, so that each reports progress on its way.
+    constexpr std::uint64_t block = 4 * kTestBlock;
+    service_ = std::make_unique<FakeFileService>(kSigningKey, block);
+    context().config().set("fileServiceBase", service_->base());
+    for (const Source source : {Source::WithPath, Source::Data}) {
+        SCOPED_TRACE(testing::PrintToString(source));
+        const std::string bytes = pattern(2 * block, static_cast<unsigned>(source)); // not stored yet
+        std::shared_ptr<KWFileEntity> entity;
+        if (source == Source::Data) {
+            entity = std::make_shared<KWFileEntity>();
+            entity->setFileData(bytes);
+        } else {
+            entity = KWFileEntity::initWithPath(writeFile("p.mp4", bytes));
+        }
+        entity->setFileType("mp4");
+        std::vector<float> shown;
+        bool offMain = false;
+        upload({entity}, block, [&](float progress) {
+            offMain |= !app_->runLoop().isMainThread();
+            shown.push_back(progress);
+        });
+        ASSERT_FALSE(entity->fileKey().empty());
+        EXPECT_FALSE(offMain);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), 0);
+        EXPECT_EQ(shown.back(), 1);
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        const auto within = [&](float low, float high) {
+            return std::any_of(shown.begin(), shown.end(), [&](float p) { return p > low && p < high; });
+        };
+        EXPECT_TRUE(within(0, 0.5f)) << "nothing shown while the first block was on its way";
+        EXPECT_TRUE(within(0.5f, 1)) << "nothing shown while the second block was on its way";
+        EXPECT_EQ(label(false), "100%");
+    }
 }
 
 TEST_F(UploadTest, ProgressShowsWholePercentagesOnTheMainQueue) {

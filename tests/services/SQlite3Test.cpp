@@ -131,6 +131,11 @@ struct GroupCase {
     std::vector<std::vector<std::string>> days;
 };
 
+// Names the case in test listings (otherwise printed as raw bytes).
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SQlite3GroupTest : public ::testing::TestWithParam<GroupCase> {};
 
 TEST_P(SQlite3GroupTest, GroupsNeighbouringRowsOfOneDay) {

@@ -1,5 +1,7 @@
 #include "tests/support/FakeServer.h"
 
+#include "platform/core/Url.h"
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -16,53 +18,6 @@ namespace {
 bool sameText(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// name=value pairs in the order sent; httplib's own params are sorted by name.
-FakeServer::Fields parseUrlEncoded(std::string_view text) {
-    FakeServer::Fields fields;
-    while (!text.empty()) {
-        const auto amp = text.find('&');
-        const std::string_view pair = text.substr(0, amp);
-        if (!pair.empty()) {
-            const auto eq = pair.find('=');
-            if (eq == std::string_view::npos)
-                fields.emplace_back(decode(pair), "");
-            else
-                fields.emplace_back(decode(pair.substr(0, eq)), decode(pair.substr(eq + 1)));
-        }
-        if (amp == std::string_view::npos)
-            break;
-        text.remove_prefix(amp + 1);
-    }
-    return fields;
 }
 
 const char* const kErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
@@ -352,7 +307,7 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res, cons
     for (const auto& [key, value] : req.headers)
         request->headers.emplace_back(key, value);
     if (const auto mark = req.target.find('?'); mark != std::string::npos)
-        request->query = parseUrlEncoded(std::string_view(req.target).substr(mark + 1));
+        request->query = platform::url::parseQuery(std::string_view(req.target).substr(mark + 1), platform::url::Plus::Space);
 
     const Route answering = route(request->path, request->method);
     bool keepBodies = true;
@@ -362,7 +317,7 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res, cons
     }
     readBody(req, reader, *request, answering.reader, keepBodies);
     if (request->header("Content-Type").starts_with("application/x-www-form-urlencoded"))
-        request->form = parseUrlEncoded(request->body);
+        request->form = platform::url::parseQuery(request->body, platform::url::Plus::Space);
 
     {
         std::lock_guard lock(mutex_);

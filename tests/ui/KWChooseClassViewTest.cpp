@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class KWChooseClassViewTest : public ::testing::Test {
-  protected:
+protected:
     KWChooseClassViewTest() { root->addSubview(picker); }
 
     std::vector<std::shared_ptr<PickerView>> wheels() const {

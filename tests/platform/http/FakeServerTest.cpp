@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -51,6 +55,75 @@ TEST_F(FakeServerTest, AnswersFromItsTableAndRecordsEveryRequest) {
     fake.clearRequests();
     EXPECT_EQ(fake.requestCount(), 0u);
     EXPECT_FALSE(fake.waitForRequests(1, std::chrono::milliseconds(0)));
+}
+
+// Collects what a route's reader is handed.
+struct Collecting : FakeServer::PartReader {
+    std::vector<std::string> begun;
+    std::string bytes;
+    bool begin(const FakeServer::Request& request, const FakeServer::Part& part) override {
+        if (part.name == "Skipped")
+            return false;
+        begun.push_back(part.name + " after Policy=" + request.field("Policy"));
+        return true;
+    }
+    void write(const char* data, std::size_t size) override { bytes.append(data, size); }
+};
+
+TEST_F(FakeServerTest, AStreamingRouteHandsFilePartsToItsReaderAsTheyArrive) {
+    const std::string block = bytes(300 * 1024 + 1);
+    const auto file = writeTemp("block.bin", block);
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Collecting>> readers;
+    fake.onStreaming(
+        "/up", "POST",
+        [&] {
+            std::lock_guard lock(mutex);
+            readers.push_back(std::make_shared<Collecting>());
+            return readers.back();
+        },
+        [&](const FakeServer::Request& r) {
+            std::lock_guard lock(mutex);
+            const bool own = r.reader == readers.back();
+            return FakeServer::json({{"own", own}, {"got", readers.back()->bytes.size()}});
+        });
+
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        fake.setKeepsBodies(keep);
+        auto request = FormRequest::create(url("/up"));
+        request->setPostValue("Policy", "p1");
+        request->addFile("FileData", file, "b.bin");
+        request->addData("Skipped", "xyz", "s.txt");
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_EQ(json::parse(request->responseString()), Json({{"own", true}, {"got", block.size()}}));
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(readers.back()->begun, std::vector<std::string>{"FileData after Policy=p1"});
+            EXPECT_TRUE(readers.back()->bytes == block) << "the reader's bytes differ";
+        }
+        const auto sent = fake.lastRequest("/up");
+        ASSERT_TRUE(sent);
+        ASSERT_EQ(sent->parts.size(), 3u);
+        EXPECT_EQ(sent->field("Policy"), "p1");
+        EXPECT_EQ(sent->parts[1].size, block.size());
+        EXPECT_EQ(sent->parts[1].content.size(), keep ? block.size() : 0u);
+        EXPECT_EQ(sent->parts[2].content, "xyz"); // not taken by the reader: kept either way
+        EXPECT_EQ(sent->parts[2].size, 3u);
+    }
+
+    // Without kept bodies a raw body is only counted, and a form is still read.
+    fake.on("/raw", FakeServer::json({{"ok", 1}}));
+    auto raw = FormRequest::create(url("/raw"));
+    raw->setPostBodyFromFile(file);
+    raw->startAsynchronous();
+    ASSERT_TRUE(waitFor(raw));
+    EXPECT_EQ(fake.lastRequest("/raw")->body, "");
+    EXPECT_EQ(fake.lastRequest("/raw")->bodySize, block.size());
+    send("/raw", "POST");
+    EXPECT_THAT(fake.lastRequest("/raw")->form, ElementsAre(Pair("k", "v")));
+    EXPECT_EQ(fake.lastRequest("/raw")->bodySize, 3u);
 }
 
 } // namespace

@@ -52,6 +52,11 @@ struct ReplyCase {
     std::string errorHas;
 };
 
+// Names the case in test listings (otherwise printed as raw bytes).
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class JsonClientReplyTest : public JsonClientTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(JsonClientReplyTest, SucceedsOnlyFor2xxJsonTypesThatParse) {

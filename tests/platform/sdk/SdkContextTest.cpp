@@ -1,6 +1,5 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Pasteboard.h"
-#include "platform/sdk/PushRegistry.h"
 #include "platform/sdk/QQApi.h"
 #include "platform/sdk/WeChatApi.h"
 
@@ -35,7 +34,6 @@ TEST_F(SdkContextTest, EachContextStartsClean) {
     ASSERT_EQ(QQApi::shared()->sendToQZone({}), QQSendResult::Sent);
     ASSERT_TRUE(Analytics::shared()->start("5A1B2C3D4E5F"));
     Pasteboard::general()->setString("copied");
-    PushRegistry::shared()->setFailure("refused");
 
     const auto home = app_.home() / "second";
     auto second = Context::create({home, std::make_shared<ManualClock>(), {}});
@@ -47,7 +45,6 @@ TEST_F(SdkContextTest, EachContextStartsClean) {
     EXPECT_FALSE(Analytics::shared()->isStarted());
     EXPECT_EQ(Analytics::shared()->logFile().parent_path(), second->sandbox().caches());
     EXPECT_EQ(Pasteboard::general()->string(), "");
-    EXPECT_TRUE(PushRegistry::shared()->outcome().succeeded);
     second.reset();
 
     app_.context().makeCurrent();

@@ -13,7 +13,7 @@ namespace {
 using namespace platform;
 
 class ToolbarTest : public ::testing::Test {
-  protected:
+protected:
     ToolbarTest() { root->addSubview(bar); }
 
     static std::shared_ptr<Button> button(double width) {
@@ -28,8 +28,8 @@ class ToolbarTest : public ::testing::Test {
 TEST_F(ToolbarTest, AFlexibleSpacePushesTheNextItemToTheRightEnd) {
     auto left = button(60);
     auto right = button(60);
-    bar->setItems({BarButtonItem::withCustomView(left), BarButtonItem::flexibleSpace(),
-                   BarButtonItem::withCustomView(right)});
+    bar->setItems(
+        {BarButtonItem::withCustomView(left), BarButtonItem::flexibleSpace(), BarButtonItem::withCustomView(right)});
     const double margin = Toolbar::edgeMargin();
     EXPECT_EQ(margin, NavigationBar::edgeMargin());
     EXPECT_EQ(left->frame(), (Rect{margin, 5, 60, 40}));

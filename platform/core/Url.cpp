@@ -1,0 +1,57 @@
+#include "platform/core/Url.h"
+
+namespace platform::url {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string percentDecode(std::string_view text, Plus plus) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            const int hi = hexValue(text[i + 1]);
+            const int lo = hexValue(text[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(c == '+' && plus == Plus::Space ? ' ' : c);
+    }
+    return out;
+}
+
+Pairs parseQuery(std::string_view text, Plus plus) {
+    Pairs pairs;
+    while (!text.empty()) {
+        const auto amp = text.find('&');
+        const std::string_view pair = text.substr(0, amp);
+        if (!pair.empty()) {
+            const auto eq = pair.find('=');
+            if (eq == std::string_view::npos)
+                pairs.emplace_back(percentDecode(pair, plus), std::string());
+            else
+                pairs.emplace_back(percentDecode(pair.substr(0, eq), plus), percentDecode(pair.substr(eq + 1), plus));
+        }
+        if (amp == std::string_view::npos)
+            break;
+        text.remove_prefix(amp + 1);
+    }
+    return pairs;
+}
+
+} // namespace platform::url

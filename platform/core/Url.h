@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::url {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// How a "+" reads: as itself in a path or an app's callback address, as a space in a form body or a
+// query that a browser or form sent.
+enum class Plus { Keep, Space };
+
+// Decodes "%XX" escapes (either case of hex digits); a "%" that does not start a valid escape is kept
+// as it stands.
+std::string percentDecode(std::string_view text, Plus plus = Plus::Keep);
+
+// The name=value pairs of a query or URL-encoded form, decoded, in the order they came. A pair without
+// "=" has an empty value; empty pairs ("a=1&&b=2") are skipped.
+Pairs parseQuery(std::string_view text, Plus plus = Plus::Keep);
+
+} // namespace platform::url

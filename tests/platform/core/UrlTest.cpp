@@ -1,0 +1,47 @@
+#include "platform/core/Url.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace url = platform::url;
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+
+TEST(UrlTest, PercentDecodingKeepsWhatIsNotAValidEscape) {
+    struct Case {
+        std::string text, keep, space;
+    } cases[] = {
+        {"", "", ""},
+        {"%E5%BD%95%E9%9F%B3.mp4", "录音.mp4", "录音.mp4"},
+        {"%2f%2F", "//", "//"},                       // either case of hex digits
+        {"a+b%2Bc", "a+b+c", "a b+c"},                // an escaped plus is always a plus
+        {"100%", "100%", "100%"},                     // a lone percent at the end
+        {"%4", "%4", "%4"},                           // one digit short
+        {"x%41", "xA", "xA"},                         // an escape that ends the text
+        {"%G1%1g%%41", "%G1%1g%A", "%G1%1g%A"},       // not hex digits; the second % starts a valid one
+        {std::string("%00z", 4), std::string("\0z", 2), std::string("\0z", 2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(url::percentDecode(c.text), c.keep) << c.text;
+        EXPECT_EQ(url::percentDecode(c.text, url::Plus::Space), c.space) << c.text;
+    }
+}
+
+TEST(UrlTest, QueriesKeepTheirOrderRepeatsAndEmptyValues) {
+    EXPECT_THAT(url::parseQuery("b=2&a=1&b=3"), ElementsAre(Pair("b", "2"), Pair("a", "1"), Pair("b", "3")));
+    EXPECT_THAT(url::parseQuery("flag&&x=&=v&"), ElementsAre(Pair("flag", ""), Pair("x", ""), Pair("", "v")));
+    EXPECT_THAT(url::parseQuery("q=a%3Db%26c&n=%E8%80%81+师", url::Plus::Space),
+                ElementsAre(Pair("q", "a=b&c"), Pair("n", "老 师")));
+    EXPECT_THAT(url::parseQuery("n=a+b"), ElementsAre(Pair("n", "a+b")));
+    EXPECT_THAT(url::parseQuery("k=v=w"), ElementsAre(Pair("k", "v=w"))); // only the first "=" splits
+    EXPECT_THAT(url::parseQuery(""), IsEmpty());
+    EXPECT_THAT(url::parseQuery("&&"), IsEmpty());
+}
+
+} // namespace
