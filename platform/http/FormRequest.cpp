@@ -28,33 +28,19 @@ void FormRequest::addPostValue(std::string name, std::string value) {
 
 void FormRequest::addFile(std::string field, std::filesystem::path path, std::string fileName,
                           std::string contentType) {
-    Part part;
-    part.field = std::move(field);
-    part.path = std::move(path);
-    part.fileName = std::move(fileName);
-    part.contentType = std::move(contentType);
-    parts_.push_back(std::move(part));
+    parts_.push_back(
+        {std::move(field), std::move(path), 0, std::nullopt, {}, std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::addFile(std::string field, std::filesystem::path path, std::uint64_t offset, std::uint64_t length,
                           std::string fileName, std::string contentType) {
-    Part part;
-    part.field = std::move(field);
-    part.path = std::move(path);
-    part.offset = offset;
-    part.length = length;
-    part.fileName = std::move(fileName);
-    part.contentType = std::move(contentType);
-    parts_.push_back(std::move(part));
+    parts_.push_back(
+        {std::move(field), std::move(path), offset, length, {}, std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::addData(std::string field, std::string data, std::string fileName, std::string contentType) {
-    Part part;
-    part.field = std::move(field);
-    part.data = std::move(data);
-    part.fileName = std::move(fileName);
-    part.contentType = std::move(contentType);
-    parts_.push_back(std::move(part));
+    parts_.push_back(
+        {std::move(field), {}, 0, std::nullopt, std::move(data), std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::setPostBodyFromFile(std::filesystem::path path) {

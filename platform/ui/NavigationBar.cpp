@@ -3,7 +3,6 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TextMetrics.h"
@@ -27,7 +26,7 @@ double NavigationBar::edgeMargin() {
     return modernBars() ? 16 : 5;
 }
 
-NavigationBar::NavigationBar() : translucent_(modernBars()) {
+NavigationBar::NavigationBar() {
     setAutoresizingMask(Autoresizing::FlexibleWidth);
 }
 
@@ -46,19 +45,6 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items)
 
 std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
     return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
-}
-
-void NavigationBar::setBarTintColor(std::optional<Color> color) {
-    barTintColor_ = color;
-}
-
-void NavigationBar::setTranslucent(bool on) {
-    if (translucent_ == on)
-        return;
-    translucent_ = on;
-    // Whether content runs under the bar depends on it.
-    if (auto container = superview())
-        container->setNeedsLayout();
 }
 
 void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
@@ -197,17 +183,13 @@ void NavigationBar::rebuild() {
 }
 
 std::string NavigationBar::describeContent() const {
-    std::string out;
+    std::string out = describeBarBackground();
     auto add = [&](const std::string& part) {
         if (!out.empty())
             out += " ";
         out += part;
     };
-    if (barTintColor_)
-        add("barTint=" + barTintColor_->hex());
-    if (backgroundImage_)
-        add("background=" + backgroundImage_->describe());
-    if (!translucent_)
+    if (!isTranslucent())
         add("opaque");
     if (barStyle_ == Style::Black)
         add("black");

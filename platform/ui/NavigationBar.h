@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/ContainerBar.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +10,6 @@
 namespace platform {
 
 class Button;
-class Image;
 class Label;
 class NavigationItem;
 
@@ -19,7 +18,7 @@ class NavigationItem;
 // item's back item, else its title, else "Back"), the title view or a title label, and the right items
 // (the first one at the right edge). Custom views of the items are put in the bar as they are; titled
 // items become buttons that run the item's action. The bar is laid out again whenever an item changes.
-class NavigationBar : public View {
+class NavigationBar : public ContainerBar {
   public:
     enum class Style { Default, Black };
     struct TitleTextAttributes {
@@ -42,17 +41,10 @@ class NavigationBar : public View {
     // Run by the back button.
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
 
-    // The background colour of the bar (from version 7 on); tintColor() colours the items.
-    std::optional<Color> barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color);
-    bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on);
     Style barStyle() const { return barStyle_; }
     void setBarStyle(Style style) { barStyle_ = style; }
     const TitleTextAttributes& titleTextAttributes() const { return titleAttributes_; }
     void setTitleTextAttributes(TitleTextAttributes attributes);
-    const std::shared_ptr<Image>& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
     void setHidden(bool hidden) override;
 
     // What the bar shows now (empty when not shown).
@@ -71,11 +63,8 @@ class NavigationBar : public View {
     void rebuild();
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> backAction_;
-    std::optional<Color> barTintColor_;
-    bool translucent_;
     Style barStyle_ = Style::Default;
     TitleTextAttributes titleAttributes_;
-    std::shared_ptr<Image> backgroundImage_;
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;
     std::vector<std::shared_ptr<View>> leftViews_;

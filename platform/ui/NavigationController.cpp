@@ -2,10 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/DeviceProfile.h"
-#include "platform/ui/LayoutContainerView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 
@@ -14,10 +13,6 @@ namespace platform {
 namespace {
 
 constexpr double kBarHeight = 44;
-
-bool contains(const std::vector<std::shared_ptr<ViewController>>& list, const ViewController* c) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& x) { return x.get() == c; });
-}
 
 } // namespace
 
@@ -58,7 +53,8 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
     if (!controller || controller.get() == this)
         return;
-    if (contains(childViewControllers(), controller.get())) {
+    auto& children = childViewControllers();
+    if (std::find(children.begin(), children.end(), controller) != children.end()) {
         log("push refused: {} is already in this navigation stack", controller->className());
         return;
     }
@@ -114,16 +110,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool /*animated*/
 }
 
 void NavigationController::loadView() {
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(shared_from_this());
-    auto v = std::make_shared<LayoutContainerView>(DeviceProfile::current().screenBounds(), [weak] {
-        if (auto self = weak.lock())
-            self->layoutChildren();
-    });
-    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    setView(v);
-    if (auto top = topViewController())
-        v->addSubview(top->view());
-    v->addSubview(navigationBar_);
+    loadContainerView(navigationBar_);
     reloadBar();
     layoutChildren();
 }
@@ -141,74 +128,18 @@ void NavigationController::childWillLeave(ViewController& child) {
     auto keep = shared_from_this();
     auto oldTop = topViewController();
     setChildren(stack);
-    switchShown(oldTop, topViewController(), false);
+    switchShownChild(oldTop, topViewController(), navigationBar_.get(), false);
     reloadBar();
     relayoutAncestors();
 }
 
 void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {
     auto keep = shared_from_this();
-    // No empty entries, no screen twice, never this controller itself.
-    std::vector<std::shared_ptr<ViewController>> clean;
-    for (auto& c : stack)
-        if (c && c.get() != this && !contains(clean, c.get()))
-            clean.push_back(c);
-
-    auto old = childViewControllers();
     auto oldTop = topViewController();
-    std::vector<std::shared_ptr<ViewController>> added, removed;
-    for (auto& c : clean) {
-        if (c->parentViewController().get() == this)
-            continue;
-        // Leaving another parent (another navigation controller, a tab bar) goes through its own hook,
-        // so that one shows its next screen and its back references stop pointing here.
-        c->removeFromParentViewController();
-        if (auto win = c->window(); win && win->rootViewController() == c)
-            win->setRootViewController(nullptr);
-        c->willMoveToParentViewController(this);
-        added.push_back(c);
-    }
-    for (auto& c : old)
-        if (!contains(clean, c.get())) {
-            c->willMoveToParentViewController(nullptr);
-            removed.push_back(c);
-        }
-
-    setChildren(clean);
-    switchShown(oldTop, topViewController(), animated);
-    for (auto& c : removed)
-        c->didMoveToParentViewController(nullptr);
-    for (auto& c : added)
-        c->didMoveToParentViewController(this);
+    replaceChildren(std::move(stack),
+                    [&] { switchShownChild(oldTop, topViewController(), navigationBar_.get(), animated); });
     reloadBar();
     relayoutAncestors();
-}
-
-void NavigationController::switchShown(const std::shared_ptr<ViewController>& oldTop,
-                                       const std::shared_ptr<ViewController>& newTop, bool animated) {
-    if (oldTop == newTop) {
-        layoutChildren();
-        return;
-    }
-    bool onScreen = isOnScreen();
-    std::shared_ptr<View> container = isViewLoaded() ? view() : nullptr;
-    if (container && newTop)
-        container->insertSubviewBelow(newTop->view(), navigationBar_.get());
-    layoutChildren();
-    if (onScreen) {
-        if (oldTop)
-            oldTop->beginAppearanceTransition(false, animated);
-        if (newTop)
-            newTop->beginAppearanceTransition(true, animated);
-    }
-    if (container && oldTop && oldTop->isViewLoaded() && oldTop->view()->superview() == container)
-        oldTop->view()->removeFromSuperview();
-    if (onScreen) {
-        if (oldTop)
-            oldTop->endAppearanceTransition();
-        if (newTop)
-            newTop->endAppearanceTransition();
-    }
 }
 
 void NavigationController::reloadBar() {

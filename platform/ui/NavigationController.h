@@ -62,8 +62,6 @@ class NavigationController : public ViewController {
 
   private:
     void replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
-    void switchShown(const std::shared_ptr<ViewController>& oldTop, const std::shared_ptr<ViewController>& newTop,
-                     bool animated);
     void reloadBar();
 
     std::shared_ptr<NavigationBar> navigationBar_;

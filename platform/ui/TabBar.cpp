@@ -1,6 +1,5 @@
 #include "platform/ui/TabBar.h"
 
-#include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarItem.h"
@@ -9,7 +8,7 @@
 
 namespace platform {
 
-TabBar::TabBar() : translucent_(DeviceProfile::current().systemVersion() >= 7) {
+TabBar::TabBar() {
     setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
 }
 
@@ -31,14 +30,6 @@ std::shared_ptr<TabBarItem> TabBar::selectedItem() const {
     if (selectedIndex_ < 0 || selectedIndex_ >= static_cast<int>(items_.size()))
         return nullptr;
     return items_[static_cast<std::size_t>(selectedIndex_)];
-}
-
-void TabBar::setTranslucent(bool on) {
-    if (translucent_ == on)
-        return;
-    translucent_ = on;
-    if (auto container = superview())
-        container->setNeedsLayout();
 }
 
 void TabBar::layoutSubviews() {
@@ -67,19 +58,15 @@ void TabBar::layoutSubviews() {
 }
 
 std::string TabBar::describeContent() const {
-    std::string out;
+    std::string out = describeBarBackground();
     auto add = [&](const std::string& part) {
         if (!out.empty())
             out += " ";
         out += part;
     };
-    if (barTintColor_)
-        add("barTint=" + barTintColor_->hex());
-    if (backgroundImage_)
-        add("background=" + backgroundImage_->describe());
     if (selectedImageTintColor_)
         add("selectedTint=" + selectedImageTintColor_->hex());
-    if (!translucent_)
+    if (!isTranslucent())
         add("opaque");
     return out;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/ContainerBar.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class TabBarItem;
 // The bar of tabs at the bottom of a tab bar controller: one button per item, side by side in equal
 // widths, the selected one marked. Laid out again whenever an item changes. A tap on a tab reports its
 // index to the controller, which decides whether to select it.
-class TabBar : public View {
+class TabBar : public ContainerBar {
   public:
     TabBar();
     ~TabBar() override;
@@ -30,20 +30,12 @@ class TabBar : public View {
     // The tab buttons now shown, in item order.
     const std::vector<std::shared_ptr<TabBarButton>>& buttons() const { return buttons_; }
 
-    std::optional<Color> barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color) { barTintColor_ = color; }
     std::optional<Color> selectedImageTintColor() const { return selectedImageTintColor_; }
     void setSelectedImageTintColor(std::optional<Color> color) { selectedImageTintColor_ = color; }
-    const std::shared_ptr<Image>& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
     const std::shared_ptr<Image>& selectionIndicatorImage() const { return selectionIndicatorImage_; }
     void setSelectionIndicatorImage(std::shared_ptr<Image> image) { selectionIndicatorImage_ = std::move(image); }
     const std::shared_ptr<Image>& shadowImage() const { return shadowImage_; }
     void setShadowImage(std::shared_ptr<Image> image) { shadowImage_ = std::move(image); }
-    // Translucent by default from version 7 on; content runs under a translucent bar.
-    bool isTranslucent() const { return translucent_; }
-    void setTranslucent(bool on);
-
     void layoutSubviews() override;
 
   protected:
@@ -54,12 +46,9 @@ class TabBar : public View {
     std::vector<std::shared_ptr<TabBarButton>> buttons_;
     int selectedIndex_ = -1;
     std::function<void(int)> onSelect_;
-    std::optional<Color> barTintColor_;
     std::optional<Color> selectedImageTintColor_;
-    std::shared_ptr<Image> backgroundImage_;
     std::shared_ptr<Image> selectionIndicatorImage_;
     std::shared_ptr<Image> shadowImage_;
-    bool translucent_;
 };
 
 } // namespace platform

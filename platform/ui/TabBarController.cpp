@@ -1,21 +1,15 @@
 #include "platform/ui/TabBarController.h"
 
-#include "platform/ui/DeviceProfile.h"
-#include "platform/ui/LayoutContainerView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 
 namespace platform {
 
 namespace {
-
-bool contains(const std::vector<std::shared_ptr<ViewController>>& list, const ViewController* c) {
-    return std::any_of(list.begin(), list.end(), [&](const auto& x) { return x.get() == c; });
-}
 
 int indexOf(const std::vector<std::shared_ptr<ViewController>>& list, const ViewController* c) {
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -32,40 +26,16 @@ TabBarController::~TabBarController() = default;
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
     auto keep = shared_from_this();
-    std::vector<std::shared_ptr<ViewController>> clean;
-    for (auto& c : controllers)
-        if (c && c.get() != this && !contains(clean, c.get()))
-            clean.push_back(c);
-
-    auto old = childViewControllers();
     auto oldSelected = selectedViewController();
-    std::vector<std::shared_ptr<ViewController>> added, removed;
-    for (auto& c : clean) {
-        if (c->parentViewController().get() == this)
-            continue;
-        c->removeFromParentViewController();
-        if (auto win = c->window(); win && win->rootViewController() == c)
-            win->setRootViewController(nullptr);
-        c->willMoveToParentViewController(this);
-        added.push_back(c);
-    }
-    for (auto& c : old)
-        if (!contains(clean, c.get())) {
-            c->willMoveToParentViewController(nullptr);
-            removed.push_back(c);
-        }
-
-    setChildren(clean);
-    const int n = static_cast<int>(clean.size());
-    int index = oldSelected ? indexOf(clean, oldSelected.get()) : -1;
-    if (index < 0)
-        index = (selectedIndex_ >= 0 && selectedIndex_ < n) ? selectedIndex_ : (n > 0 ? 0 : -1);
-    selectedIndex_ = index;
-    switchShown(oldSelected, selectedViewController(), animated);
-    for (auto& c : removed)
-        c->didMoveToParentViewController(nullptr);
-    for (auto& c : added)
-        c->didMoveToParentViewController(this);
+    replaceChildren(std::move(controllers), [&] {
+        auto& list = childViewControllers();
+        const int n = static_cast<int>(list.size());
+        int index = oldSelected ? indexOf(list, oldSelected.get()) : -1;
+        if (index < 0)
+            index = (selectedIndex_ >= 0 && selectedIndex_ < n) ? selectedIndex_ : (n > 0 ? 0 : -1);
+        selectedIndex_ = index;
+        switchShownChild(oldSelected, selectedViewController(), tabBar_.get(), animated);
+    });
     reloadTabBar();
 }
 
@@ -116,16 +86,7 @@ bool TabBarController::selectTabByUser(int index) {
 }
 
 void TabBarController::loadView() {
-    std::weak_ptr<TabBarController> weak = std::static_pointer_cast<TabBarController>(shared_from_this());
-    auto v = std::make_shared<LayoutContainerView>(DeviceProfile::current().screenBounds(), [weak] {
-        if (auto self = weak.lock())
-            self->layoutChildren();
-    });
-    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    setView(v);
-    if (auto selected = selectedViewController())
-        v->addSubview(selected->view());
-    v->addSubview(tabBar_);
+    loadContainerView(tabBar_);
     reloadTabBar();
     layoutChildren();
 }
@@ -151,7 +112,7 @@ void TabBarController::childWillLeave(ViewController& child) {
     index = std::min(index, n - 1);
     setChildren(list);
     selectedIndex_ = n > 0 ? std::max(index, 0) : -1;
-    switchShown(oldSelected, selectedViewController(), false);
+    switchShownChild(oldSelected, selectedViewController(), tabBar_.get(), false);
     reloadTabBar();
 }
 
@@ -162,40 +123,8 @@ void TabBarController::select(int index, bool animated) {
     auto keep = shared_from_this();
     auto old = selectedViewController();
     selectedIndex_ = index;
-    switchShown(old, selectedViewController(), animated);
+    switchShownChild(old, selectedViewController(), tabBar_.get(), animated);
     reloadTabBar();
-}
-
-void TabBarController::switchShown(const std::shared_ptr<ViewController>& oldShown,
-                                   const std::shared_ptr<ViewController>& newShown, bool animated) {
-    if (oldShown == newShown) {
-        layoutChildren();
-        return;
-    }
-    bool onScreen = isOnScreen();
-    std::shared_ptr<View> container = isViewLoaded() ? view() : nullptr;
-    if (container && newShown) {
-        auto v = newShown->view();
-        if (tabBar_->superview() == container)
-            container->insertSubviewBelow(v, tabBar_.get());
-        else
-            container->addSubview(v);
-    }
-    layoutChildren();
-    if (onScreen) {
-        if (oldShown)
-            oldShown->beginAppearanceTransition(false, animated);
-        if (newShown)
-            newShown->beginAppearanceTransition(true, animated);
-    }
-    if (container && oldShown && oldShown->isViewLoaded() && oldShown->view()->superview() == container)
-        oldShown->view()->removeFromSuperview();
-    if (onScreen) {
-        if (oldShown)
-            oldShown->endAppearanceTransition();
-        if (newShown)
-            newShown->endAppearanceTransition();
-    }
 }
 
 void TabBarController::reloadTabBar() {

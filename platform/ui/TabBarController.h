@@ -64,8 +64,6 @@ class TabBarController : public ViewController {
 
   private:
     void select(int index, bool animated);
-    void switchShown(const std::shared_ptr<ViewController>& oldShown, const std::shared_ptr<ViewController>& newShown,
-                     bool animated);
     void reloadTabBar();
 
     std::shared_ptr<TabBar> tabBar_;

@@ -5,21 +5,9 @@
 
 namespace platform {
 
-std::size_t characterCount(const std::string& utf8) {
-    return TextMetrics::decode(utf8).size();
-}
-
-std::string replaceCharacters(const std::string& utf8, TextRange range, const std::string& replacement) {
-    std::u32string text = TextMetrics::decode(utf8);
-    std::size_t at = std::min(range.location, text.size());
-    std::size_t len = std::min(range.length, text.size() - at);
-    text.replace(at, len, TextMetrics::decode(replacement));
-    return TextMetrics::encode(text);
-}
-
 TextField::TextField() = default;
 
-TextField::TextField(const Rect& frame) : Control(frame) {}
+TextField::TextField(const Rect& frame) : TextInput(frame) {}
 
 void TextField::setLeftView(std::shared_ptr<View> v) {
     if (leftView_)
@@ -37,77 +25,37 @@ void TextField::setRightView(std::shared_ptr<View> v) {
         addSubview(rightView_);
 }
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder())
-        return true;
-    auto self = shared_from_this();
-    if (!canBecomeFirstResponder())
-        return false;
-    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this))
-        return false;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
+bool TextField::shouldBeginEditing() {
+    auto d = delegate();
+    return !d || d->textFieldShouldBeginEditing(*this);
+}
+
+void TextField::didBeginEditing() {
     if (clearsOnBeginEditing_)
         text_.clear();
     if (auto d = delegate())
         d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
-    return true;
 }
 
-bool TextField::resignFirstResponder() {
-    if (!isFirstResponder())
-        return true;
-    auto self = shared_from_this();
-    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this))
-        return false;
-    View::resignFirstResponder();
-    editing_ = false;
+bool TextField::shouldEndEditing() {
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(*this);
+}
+
+void TextField::didEndEditing() {
     if (auto d = delegate())
         d->textFieldDidEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);
-    return true;
 }
 
-bool TextField::handleTap(Point, int) {
-    if (!isEnabled())
-        return false;
-    becomeFirstResponder();
-    return true; // the field took the tap, whether or not editing began
+bool TextField::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = delegate();
+    return !d || d->textFieldShouldChangeCharacters(*this, range, replacement);
 }
 
-bool TextField::edit(TextRange range, const std::string& replacement) {
-    if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement))
-        return false;
-    text_ = replaceCharacters(text_, range, replacement);
+void TextField::didChangeText(TextRange, const std::string&) {
     sendActions(ControlEvent::EditingChanged);
-    return true;
-}
-
-bool TextField::simulateType(const std::string& text) {
-    auto self = shared_from_this();
-    if (!isFirstResponder()) {
-        if (!isTouchable())
-            return false;
-        if (!becomeFirstResponder())
-            return false;
-    }
-    for (char32_t c : TextMetrics::decode(text)) {
-        if (!isFirstResponder())
-            break; // an action ended editing
-        edit({characterCount(text_), 0}, TextMetrics::encode(std::u32string(1, c)));
-    }
-    return true;
-}
-
-bool TextField::simulateDeleteBackward() {
-    if (!isFirstResponder())
-        return false;
-    std::size_t n = characterCount(text_);
-    if (n == 0)
-        return false;
-    return edit({n - 1, 1}, "");
 }
 
 bool TextField::simulateClear() {
@@ -159,7 +107,7 @@ std::string TextField::describeContent() const {
     };
     if (traits_.secureTextEntry)
         add("[secure]");
-    if (editing_)
+    if (isEditing())
         add("[editing]");
     if (!isEnabled())
         add("[disabled]");

@@ -2,9 +2,11 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextInputTraits.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform {
+
+extern template class TextInput<Control>;
 
 class TextField;
 
@@ -30,7 +32,7 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // A one-line text input. A person's tap begins editing (when the delegate agrees); typing goes through
 // the delegate's change check character by character and sends EditingChanged; the return key asks
 // the delegate. A secure field shows one dot per character: its text never appears in the screen dump.
-class TextField : public Control {
+class TextField : public TextInput<Control> {
   public:
     TextField();
     explicit TextField(const Rect& frame);
@@ -39,8 +41,6 @@ class TextField : public Control {
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
 
-    // Setting the text in code tells no one, as on the platform.
-    const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
@@ -75,25 +75,11 @@ class TextField : public Control {
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
 
-    TextInputTraits& traits() { return traits_; }
-    const TextInputTraits& traits() const { return traits_; }
     bool isSecureTextEntry() const { return traits_.secureTextEntry; }
     void setSecureTextEntry(bool on) { traits_.secureTextEntry = on; }
-    KeyboardType keyboardType() const { return traits_.keyboardType; }
-    void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
-    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-    void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
 
-    bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return isEnabled(); }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
-    // A person types `text` at the end (tapping the field first when it is not being edited). Returns
-    // false when editing could not begin; characters the delegate refuses are left out.
-    bool simulateType(const std::string& text);
-    // A person taps the delete key once (the last character).
-    bool simulateDeleteBackward();
     // A person taps the clear button.
     bool simulateClear();
     // A person taps the return key: asks the delegate; when it agrees, sends EditingDidEndOnExit, and
@@ -104,14 +90,18 @@ class TextField : public Control {
     std::string displayedText() const override;
 
   protected:
-    bool handleTap(Point local, int taps) override;
     std::string describeContent() const override;
-    // Replaces `range` with `replacement` when the delegate agrees; sends EditingChanged.
-    bool edit(TextRange range, const std::string& replacement);
 
   private:
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    // Sends EditingChanged.
+    void didChangeText(TextRange range, const std::string& replacement) override;
+
     std::weak_ptr<TextFieldDelegate> delegate_;
-    std::string text_;
     std::string placeholder_;
     Font font_ = Font::system(17);
     Color textColor_ = Color::black();
@@ -126,12 +116,6 @@ class TextField : public Control {
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<View> inputView_, inputAccessoryView_;
-    TextInputTraits traits_;
-    bool editing_ = false;
 };
-
-// Helpers shared by the text inputs: a text's length in characters, and a character-range edit.
-std::size_t characterCount(const std::string& utf8);
-std::string replaceCharacters(const std::string& utf8, TextRange range, const std::string& replacement);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <cmath>
@@ -10,7 +9,7 @@ namespace platform {
 
 TextView::TextView() = default;
 
-TextView::TextView(const Rect& frame) : ScrollView(frame) {}
+TextView::TextView(const Rect& frame) : TextInput(frame) {}
 
 void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& d) {
     textDelegate_ = d;
@@ -28,75 +27,37 @@ void TextView::setEditable(bool on) {
         resignFirstResponder();
 }
 
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder())
-        return true;
-    auto self = shared_from_this();
-    if (!canBecomeFirstResponder())
-        return false;
-    if (auto d = textDelegate(); d && !d->textViewShouldBeginEditing(*this))
-        return false;
-    if (!View::becomeFirstResponder())
-        return false;
-    editing_ = true;
+bool TextView::shouldBeginEditing() {
+    auto d = textDelegate();
+    return !d || d->textViewShouldBeginEditing(*this);
+}
+
+void TextView::didBeginEditing() {
     if (auto d = textDelegate())
         d->textViewDidBeginEditing(*this);
-    return true;
 }
 
-bool TextView::resignFirstResponder() {
-    if (!isFirstResponder())
-        return true;
-    auto self = shared_from_this();
-    if (auto d = textDelegate(); d && !d->textViewShouldEndEditing(*this))
-        return false;
-    View::resignFirstResponder();
-    editing_ = false;
+bool TextView::shouldEndEditing() {
+    auto d = textDelegate();
+    return !d || d->textViewShouldEndEditing(*this);
+}
+
+void TextView::didEndEditing() {
     if (auto d = textDelegate())
         d->textViewDidEndEditing(*this);
-    return true;
 }
 
-bool TextView::handleTap(Point, int) {
-    if (!editable_)
-        return false;
-    becomeFirstResponder();
-    return true;
+bool TextView::shouldChangeText(TextRange range, const std::string& replacement) {
+    auto d = textDelegate();
+    return !d || d->textViewShouldChangeText(*this, range, replacement);
 }
 
-bool TextView::edit(TextRange range, const std::string& replacement) {
-    if (auto d = textDelegate(); d && !d->textViewShouldChangeText(*this, range, replacement))
-        return false;
-    text_ = replaceCharacters(text_, range, replacement);
+void TextView::didChangeText(TextRange range, const std::string& replacement) {
     selectedRange_ = {range.location + characterCount(replacement), 0};
     if (auto d = textDelegate()) {
         d->textViewDidChangeSelection(*this);
         d->textViewDidChange(*this);
     }
-    return true;
-}
-
-bool TextView::simulateType(const std::string& text) {
-    auto self = shared_from_this();
-    if (!isFirstResponder()) {
-        if (!isTouchable() || !becomeFirstResponder())
-            return false;
-    }
-    for (char32_t c : TextMetrics::decode(text)) {
-        if (!isFirstResponder())
-            break;
-        edit({characterCount(text_), 0}, TextMetrics::encode(std::u32string(1, c)));
-    }
-    return true;
-}
-
-bool TextView::simulateDeleteBackward() {
-    if (!isFirstResponder())
-        return false;
-    std::size_t n = characterCount(text_);
-    if (n == 0)
-        return false;
-    return edit({n - 1, 1}, "");
 }
 
 Size TextView::sizeThatFits(Size size) const {
@@ -108,7 +69,7 @@ Size TextView::sizeThatFits(Size size) const {
 
 std::string TextView::describeContent() const {
     std::string out = quoteForDump(text_);
-    if (editing_)
+    if (isEditing())
         out += " [editing]";
     if (!editable_)
         out += " [read-only]";

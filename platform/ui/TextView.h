@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextInputTraits.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform {
+
+extern template class TextInput<ScrollView>;
 
 class TextView;
 
@@ -24,7 +26,7 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 };
 
 // A scrolling, multi-line text input. Typing works as in TextField; the return key types "\n".
-class TextView : public ScrollView {
+class TextView : public TextInput<ScrollView> {
   public:
     TextView();
     explicit TextView(const Rect& frame);
@@ -35,7 +37,6 @@ class TextView : public ScrollView {
     void setDelegate(const std::shared_ptr<TextViewDelegate>& d);
 
     // Setting the text in code tells no one, as on the platform.
-    const std::string& text() const { return text_; }
     void setText(std::string text);
     const Font& font() const { return font_; }
     void setFont(const Font& f) { font_ = f; }
@@ -54,22 +55,8 @@ class TextView : public ScrollView {
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
 
-    TextInputTraits& traits() { return traits_; }
-    const TextInputTraits& traits() const { return traits_; }
-    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
-    void setReturnKeyType(ReturnKeyType r) { traits_.returnKeyType = r; }
-    KeyboardType keyboardType() const { return traits_.keyboardType; }
-    void setKeyboardType(KeyboardType k) { traits_.keyboardType = k; }
-
-    bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return editable_; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
 
-    // A person types `text` at the end (tapping first when not editing); false when editing could not
-    // begin. Characters the delegate refuses are left out.
-    bool simulateType(const std::string& text);
-    bool simulateDeleteBackward();
     // A person taps the return key: types "\n".
     bool simulateReturn() { return simulateType("\n"); }
 
@@ -77,14 +64,18 @@ class TextView : public ScrollView {
     Size sizeThatFits(Size size) const override;
 
   protected:
-    bool handleTap(Point local, int taps) override;
     std::string describeContent() const override;
 
   private:
-    bool edit(TextRange range, const std::string& replacement);
+    bool shouldBeginEditing() override;
+    void didBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    // Moves the selection behind the replacement and tells the delegate.
+    void didChangeText(TextRange range, const std::string& replacement) override;
 
     std::weak_ptr<TextViewDelegate> textDelegate_;
-    std::string text_;
     Font font_ = Font::system(12);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;
@@ -93,8 +84,6 @@ class TextView : public ScrollView {
     TextRange selectedRange_;
     unsigned dataDetectorTypes_ = 0;
     std::shared_ptr<View> inputAccessoryView_;
-    TextInputTraits traits_;
-    bool editing_ = false;
 };
 
 } // namespace platform

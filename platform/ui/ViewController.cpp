@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/DeviceProfile.h"
+#include "platform/ui/LayoutContainerView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
@@ -176,6 +177,93 @@ void ViewController::relayoutAncestors() {
         p->layoutChildren();
 }
 
+void ViewController::replaceChildren(std::vector<std::shared_ptr<ViewController>> controllers,
+                                     const std::function<void()>& show) {
+    auto keep = shared_from_this();
+    // No empty entries, no controller twice, never this controller itself.
+    std::vector<std::shared_ptr<ViewController>> clean;
+    for (auto& c : controllers)
+        if (c && c.get() != this && std::find(clean.begin(), clean.end(), c) == clean.end())
+            clean.push_back(c);
+
+    auto old = children_;
+    std::vector<std::shared_ptr<ViewController>> added, removed;
+    for (auto& c : clean) {
+        if (c->parent_.lock().get() == this)
+            continue;
+        // Leaving another parent (another navigation controller, a tab bar) goes through its own hook,
+        // so that one shows its next screen and its back references stop pointing here.
+        c->removeFromParentViewController();
+        if (auto win = c->window(); win && win->rootViewController() == c)
+            win->setRootViewController(nullptr);
+        c->willMoveToParentViewController(this);
+        added.push_back(c);
+    }
+    for (auto& c : old)
+        if (std::find(clean.begin(), clean.end(), c) == clean.end()) {
+            c->willMoveToParentViewController(nullptr);
+            removed.push_back(c);
+        }
+
+    setChildren(clean);
+    if (show)
+        show();
+    for (auto& c : removed)
+        c->didMoveToParentViewController(nullptr);
+    for (auto& c : added)
+        c->didMoveToParentViewController(this);
+}
+
+void ViewController::switchShownChild(const std::shared_ptr<ViewController>& oldShown,
+                                      const std::shared_ptr<ViewController>& newShown, const View* bar,
+                                      bool animated) {
+    if (oldShown == newShown) {
+        layoutChildren();
+        return;
+    }
+    bool onScreen = isOnScreen();
+    std::shared_ptr<View> container = isViewLoaded() ? view() : nullptr;
+    // Without the bar in the container, the view goes on top.
+    if (container && newShown)
+        container->insertSubviewBelow(newShown->view(), bar);
+    layoutChildren();
+    switchAppearance(oldShown.get(), newShown.get(), animated, onScreen, [&] {
+        if (container && oldShown && oldShown->isViewLoaded() && oldShown->view()->superview() == container)
+            oldShown->view()->removeFromSuperview();
+    });
+}
+
+void ViewController::loadContainerView(const std::shared_ptr<View>& bar) {
+    std::weak_ptr<ViewController> weak = shared_from_this();
+    auto v = std::make_shared<LayoutContainerView>(DeviceProfile::current().screenBounds(), [weak] {
+        if (auto self = weak.lock())
+            self->layoutChildren();
+    });
+    v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    setView(v);
+    for (auto& child : shownChildren())
+        v->addSubview(child->view());
+    v->addSubview(bar);
+}
+
+void ViewController::switchAppearance(ViewController* leaving, ViewController* coming, bool animated, bool onScreen,
+                                      const std::function<void()>& between) {
+    if (onScreen) {
+        if (leaving)
+            leaving->beginAppearanceTransition(false, animated);
+        if (coming)
+            coming->beginAppearanceTransition(true, animated);
+    }
+    if (between)
+        between();
+    if (onScreen) {
+        if (leaving)
+            leaving->endAppearanceTransition();
+        if (coming)
+            coming->endAppearanceTransition();
+    }
+}
+
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
     for (auto p = parent_.lock(); p; p = p->parent_.lock())
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(p))
@@ -236,18 +324,11 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         auto v = controller->view();
         v->setFrame(win->contentFrame());
         win->insertSubviewAbove(v, covered.get());
-        bool onScreen = presenter->isOnScreen();
-        if (onScreen) {
-            presenter->beginAppearanceTransition(false, animated);
-            controller->beginAppearanceTransition(true, animated);
-        }
-        // A full-screen presentation takes the covered screen out of the window.
-        if (covered)
-            covered->removeFromSuperview();
-        if (onScreen) {
-            presenter->endAppearanceTransition();
-            controller->endAppearanceTransition();
-        }
+        switchAppearance(presenter.get(), controller.get(), animated, presenter->isOnScreen(), [&] {
+            // A full-screen presentation takes the covered screen out of the window.
+            if (covered)
+                covered->removeFromSuperview();
+        });
     }
     if (completion)
         completion();
@@ -282,19 +363,12 @@ void ViewController::dismissPresented(bool animated) {
         view_->setFrame(win->contentFrame());
         win->insertSubviewBelow(view_, shown.get());
     }
-    bool onScreen = controller->isOnScreen();
-    if (onScreen) {
-        controller->beginAppearanceTransition(false, animated);
-        beginAppearanceTransition(true, animated);
-    }
-    if (shown && win)
-        shown->removeFromSuperview();
-    presented_.reset();
-    controller->presenting_.reset();
-    if (onScreen) {
-        controller->endAppearanceTransition();
-        endAppearanceTransition();
-    }
+    switchAppearance(controller.get(), this, animated, controller->isOnScreen(), [&] {
+        if (shown && win)
+            shown->removeFromSuperview();
+        presented_.reset();
+        controller->presenting_.reset();
+    });
 }
 
 std::shared_ptr<ViewController> ViewController::presentedViewController() {

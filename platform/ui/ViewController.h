@@ -147,10 +147,26 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     void setChildren(std::vector<std::shared_ptr<ViewController>> children);
     // For containers: ask the parent chain to lay out again.
     void relayoutAncestors();
+    // For containers: makes `controllers` (without empty entries, doubles or this controller) the child
+    // list. Newcomers leave their old parent or window first; the will-move calls come before and the
+    // did-move calls after `show`, which runs once the new list is set and switches what is on screen.
+    void replaceChildren(std::vector<std::shared_ptr<ViewController>> controllers, const std::function<void()>& show);
+    // For containers: puts `newShown`'s view in place of `oldShown`'s (below `bar` when the bar is in the
+    // container's view), lays out, and makes the appearance calls while the container is on screen.
+    void switchShownChild(const std::shared_ptr<ViewController>& oldShown,
+                          const std::shared_ptr<ViewController>& newShown, const View* bar, bool animated);
+    // For containers' loadView(): a root view that calls layoutChildren() when laid out, holding the
+    // shown children's views with `bar` above them.
+    void loadContainerView(const std::shared_ptr<View>& bar);
 
   private:
     friend class Window;
     void dismissPresented(bool animated);
+    // The switch order every transition keeps: `leaving` will-disappear, `coming` will-appear, `between`,
+    // `leaving` did-disappear, `coming` did-appear; the appearance calls only when `onScreen`. Either
+    // controller may be empty.
+    static void switchAppearance(ViewController* leaving, ViewController* coming, bool animated, bool onScreen,
+                                 const std::function<void()>& between);
 
     std::shared_ptr<View> view_;
     bool loadingView_ = false;

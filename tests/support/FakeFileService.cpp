@@ -46,11 +46,7 @@ std::string memberText(const Json& object, const char* key) {
 class FakeFileService::BlockReader : public FakeServer::PartReader {
   public:
     explicit BlockReader(FakeFileService& service) : service_(service) {}
-    ~BlockReader() override {
-        finishHashing();
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    ~BlockReader() override { finish(); }
 
     bool begin(const FakeServer::Request& request, const FakeServer::Part& part) override {
         if (part.name != "FileData" || begun_)
@@ -76,7 +72,8 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
             room_ = std::min(service_.blockSize_, upload.size - offset_);
             fd_ = ::open(upload.file.c_str(), O_RDWR | O_CLOEXEC);
         }
-        if (fd_ >= 0)
+        placed_ = fd_ >= 0;
+        if (placed_)
             hasher_ = std::thread([this] { follow(); });
         return true;
     }
@@ -106,14 +103,27 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
         }
     }
 
-    bool placed() const { return fd_ >= 0; }
+    // Once every byte has arrived: lets the hashing thread finish and closes the file.
+    void finish() {
+        if (hasher_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                ended_ = true;
+            }
+            more_.notify_one();
+            hasher_.join();
+            hash_ = md5_.finalHex();
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    bool placed() const { return placed_; }
     bool writeFailed() const { return writeFailed_ || readFailed_; }
     std::uint64_t received() const { return received_; }
-    // The MD5 of the block's bytes, once they have all been received.
-    std::string hash() {
-        finishHashing();
-        return md5_.finalHex();
-    }
+    // The MD5 of the block's bytes (after finish()); "" when they did not go to their place.
+    const std::string& hash() const { return hash_; }
 
   private:
     // The hashing thread: hashes what has been written so far, reading it back from the page cache.
@@ -144,19 +154,9 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
         }
     }
 
-    void finishHashing() {
-        if (!hasher_.joinable())
-            return;
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        more_.notify_one();
-        hasher_.join();
-    }
-
     FakeFileService& service_;
     bool begun_ = false;
+    bool placed_ = false;
     int fd_ = -1;
     bool writeFailed_ = false;
     std::uint64_t offset_ = 0;
@@ -172,6 +172,7 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
     std::thread hasher_;
     bool readFailed_ = false; // the hashing thread's, read after it is joined
     platform::crypto::Md5 md5_;
+    std::string hash_;
 };
 
 FakeFileService::FakeFileService(std::string signingKey, std::uint64_t blockSize)
@@ -286,6 +287,9 @@ FakeServer::Reply FakeFileService::reject(const std::string& why) {
 }
 
 FakeServer::Reply FakeFileService::handle(Step step, const FakeServer::Request& request) {
+    // The whole body is in: a block's hashing ends here, whatever the answer.
+    if (const auto reader = std::dynamic_pointer_cast<BlockReader>(request.reader))
+        reader->finish();
     const auto injected = takeFault(step);
     std::optional<Fault> fault;
     if (injected) {
@@ -430,7 +434,6 @@ FakeServer::Reply FakeFileService::block(const FakeServer::Request& request) {
             return FakeServer::json({{"Error", "FileData came before the policy"}}, 400);
         }
     }
-    // Outside the lock: the last bytes may still be being hashed.
     if (memberText(*policy, "BlockHash") != reader->hash())
         return reject("BlockHash does not match the block");
     if (reader->writeFailed())
