@@ -89,6 +89,7 @@ void makeFile(const std::filesystem::path& path, std::uint64_t size) {
 
 void serve(int portPipe, int control) {
     FakeFileService service(kKey);
+    // Bodies are counted, not kept: the bench reads none of them, and keeping them would measure copies.
     service.server().setKeepsBodies(false);
     service.server().on("/plain", "POST", [](const FakeServer::Request& r) {
         return FakeServer::json({{"Status", 1}, {"size", r.bodySize}});
@@ -105,7 +106,7 @@ void serve(int portPipe, int control) {
         }
         parentGone = true;
     });
-    // The recorded requests would hold every byte sent: the bench needs none of them.
+    // The records of the requests still pile up: let go of them now and then.
     while (!parentGone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         service.server().clearRequests();

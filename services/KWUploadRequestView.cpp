@@ -311,10 +311,14 @@ bool KWUploadRequestView::uploadFile(KWFileEntity& entity, std::int32_t blockInd
         // The next block is hashed while this one goes out.
         if (path && nextHashIndex_ < 0 && blockIndex + 1 < entity.blockCount()) {
             const BlockRange next = blockRange(blockIndex + 1, total, blockSize_);
-            nextHashIndex_ = blockIndex + 1;
-            nextHash_ = std::async(std::launch::async, [file = *path, next] {
-                return platform::crypto::md5HexOfRange(file, next.offset, next.length);
-            });
+            try {
+                nextHash_ = std::async(std::launch::async, [file = *path, next] {
+                    return platform::crypto::md5HexOfRange(file, next.offset, next.length);
+                });
+                nextHashIndex_ = blockIndex + 1;
+            } catch (const std::system_error&) {
+                // No thread to be had: the next block is hashed when its turn comes.
+            }
         }
 
         const platform::Json policy = {{"Expiration", nowTime()},

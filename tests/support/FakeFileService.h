@@ -29,9 +29,10 @@
 // and {"Error": why}, without "Status", and the reason is kept (rejections()). Stored files are written
 // under a folder of their own (removed with the service), and the exist check finds them again by MD5.
 //
-// A block is never held in memory: its bytes are hashed and written in place as they arrive (a block
-// that is then refused counts as not received), and a thread of the service folds the received blocks,
-// in order, into the whole-file MD5 while later blocks come in, so the merge has little left to do.
+// A block is never held in memory: its bytes are written in place as they arrive and hashed alongside,
+// so the policy must come before "FileData" in the body, and a block that is then refused counts as not
+// received. A thread of the service folds the received blocks, in order, into the whole-file MD5 while
+// later blocks come in, so the merge has little left to do.
 //
 // Faults on request: inject(step, fault, times) makes the next `times` requests of that step fail so.
 // Thread rules: everything may be called from any thread.

@@ -82,6 +82,11 @@ struct UrlCase {
     bool cancelled = false;
 };
 
+// Names the case in test listings (otherwise printed as raw bytes).
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QQOpenUrlTest : public QQApiTest, public ::testing::WithParamInterface<UrlCase> {};
 
 TEST_P(QQOpenUrlTest, RoutesOnlyOwnSchemeWithAResult) {

@@ -112,6 +112,11 @@ struct UrlCase {
     int type = 0;
 };
 
+// Names the case in test listings (otherwise printed as raw bytes).
+void PrintTo(const UrlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WeChatOpenUrlTest : public WeChatApiTest, public ::testing::WithParamInterface<UrlCase> {};
 
 TEST_P(WeChatOpenUrlTest, RoutesOnlyOwnSchemeWithAnAnswer) {
