@@ -37,16 +37,22 @@ std::shared_ptr<KWUpDateViewController> KWUpdatePresenter::makeUpdatePage(const 
     return page;
 }
 
-void KWUpdatePresenter::showInWindow(platform::Window& window, const KWVersionCheck::Decision& decision) {
+bool KWUpdatePresenter::needsUpdatePage(const KWVersionCheck::Decision& decision) {
     switch (decision.action) {
     case KWVersionCheck::Action::None:
-        return;
+        return false;
     case KWVersionCheck::Action::Upgrade:
         KWVersionCheck::openAddress(decision.url);
-        return;
+        return false;
     case KWVersionCheck::Action::ForceUpdate:
-        break;
+        return true;
     }
+    return false;
+}
+
+void KWUpdatePresenter::showInWindow(platform::Window& window, const KWVersionCheck::Decision& decision) {
+    if (!needsUpdatePage(decision))
+        return;
     auto page = makeUpdatePage(decision.url);
     if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(window.rootViewController()))
         navigation->pushViewController(page, true);
@@ -55,15 +61,8 @@ void KWUpdatePresenter::showInWindow(platform::Window& window, const KWVersionCh
 }
 
 void KWUpdatePresenter::showFromScreen(platform::ViewController& screen, const KWVersionCheck::Decision& decision) {
-    switch (decision.action) {
-    case KWVersionCheck::Action::None:
+    if (!needsUpdatePage(decision))
         return;
-    case KWVersionCheck::Action::Upgrade:
-        KWVersionCheck::openAddress(decision.url);
-        return;
-    case KWVersionCheck::Action::ForceUpdate:
-        break;
-    }
     if (auto navigation = screen.navigationController())
         navigation->pushViewController(makeUpdatePage(decision.url), true);
 }

@@ -31,4 +31,8 @@ class KWUpdatePresenter {
     static std::shared_ptr<KWUpDateViewController> makeUpdatePage(const std::string& guideUrl);
     static void showInWindow(platform::Window& window, const KWVersionCheck::Decision& decision);
     static void showFromScreen(platform::ViewController& screen, const KWVersionCheck::Decision& decision);
+
+private:
+    // Opens the upgrade address itself; true only for a forced update, which needs the update page.
+    static bool needsUpdatePage(const KWVersionCheck::Decision& decision);
 };

@@ -66,15 +66,11 @@ Json teacherWithoutClass() {
 }
 
 int dlyhEvents() {
-    int n = 0;
-    for (const auto& line : Analytics::shared()->lines())
-        if (json::text(line, "event") == "dlyh")
-            ++n;
-    return n;
+    return AppHarness::analyticsEventCount("dlyh");
 }
 
 std::shared_ptr<ViewController> windowRoot() {
-    return Application::shared().keyWindow()->rootViewController();
+    return AppHarness::windowRoot();
 }
 
 bool hasRecognizer(const View& view, const GestureRecognizer* recognizer) {

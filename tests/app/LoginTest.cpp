@@ -32,15 +32,11 @@ using namespace platform;
 using User = AppHarness::User;
 
 int dlyhEvents() {
-    int n = 0;
-    for (const auto& line : Analytics::shared()->lines())
-        if (json::text(line, "event") == "dlyh")
-            ++n;
-    return n;
+    return AppHarness::analyticsEventCount("dlyh");
 }
 
 std::shared_ptr<ViewController> windowRoot() {
-    return Application::shared().keyWindow()->rootViewController();
+    return AppHarness::windowRoot();
 }
 
 // --- every outcome of a login ---

@@ -4,7 +4,9 @@
 #include "app/KWViewController.h"
 #include "app/MainTabBarViewController.h"
 #include "platform/core/Config.h"
+#include "platform/core/Json.h"
 #include "platform/core/Settings.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
@@ -133,4 +135,16 @@ bool AppHarness::tabBarShows() const {
         return true;
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController());
     return nav && nav->topViewController() == tabs;
+}
+
+int AppHarness::analyticsEventCount(const std::string& eventId) {
+    int n = 0;
+    for (const auto& line : platform::Analytics::shared()->lines())
+        if (platform::json::text(line, "event") == eventId)
+            ++n;
+    return n;
+}
+
+std::shared_ptr<platform::ViewController> AppHarness::windowRoot() {
+    return platform::Application::shared().keyWindow()->rootViewController();
 }

@@ -50,6 +50,10 @@ public:
     std::shared_ptr<MainTabBarViewController> tabBar() const;
 
     // Canned "Login" replies of the demo users: a teacher of two classes, a student of one.
+    // How many analytics events of that id were recorded, and the key window's root controller.
+    static int analyticsEventCount(const std::string& eventId);
+    static std::shared_ptr<platform::ViewController> windowRoot();
+
     static platform::Json teacherReply();
     static platform::Json studentReply();
     static std::string account(User user);
