@@ -12,6 +12,7 @@
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceProfile.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -88,8 +89,9 @@ void KWAppDelegate::didBecomeActive() {
 }
 
 void KWAppDelegate::didReceiveMemoryWarning() {
-    // The image cache drops its pictures on the application's memory-warning notification.
     log("memory warning");
+    // Only the pictures held in memory go; the files on disk stay for the next look-up.
+    ImageCache::shared()->clearMemory();
 }
 
 void KWAppDelegate::updateApp() {
