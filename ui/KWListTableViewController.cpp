@@ -59,11 +59,3 @@ void KWListTableViewController::didSelectRowAtIndexPath(platform::TableView&, co
         delegate->upDateByClass(classArray_[std::size_t(path.row)]);
 }
 
-bool KWListTableViewController::handleTap(platform::Point local, int taps) {
-    const platform::Point inTable = tableView_->convertPointFrom(local, this);
-    if (tableView_->acceptsTouches() && tableView_->pointInside(inTable)) {
-        auto path = tableView_->indexPathForRowAtPoint(inTable);
-        return path && tableView_->userSelectRow(*path);
-    }
-    return Control::handleTap(local, taps);
-}

@@ -60,11 +60,6 @@ class KWListTableViewController : public platform::Control,
                                                                    const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  protected:
-    // A touch on the table belongs to the table (a row is chosen), as on the phone; only a touch beside
-    // it is the control's.
-    bool handleTap(platform::Point local, int taps) override;
-
   private:
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> mutabaleArray_;

@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include "platform/ui/TableViewCell.h"
+
 #include "platform/core/Context.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -507,6 +509,12 @@ bool deliver(View& origin, Point local, const Matcher& matches,
             return true;
         }
         if (auto* control = dynamic_cast<Control*>(v.get())) {
+            // A table cell inside the control takes its own touch first (a table on a clear control).
+            for (auto u = target; u && u != v; u = u->superview())
+                if (dynamic_cast<TableViewCell*>(u.get()) && builtIn(*u, localIn(*u))) {
+                    setRefusal({});
+                    return true;
+                }
             if (!control->isEnabled()) {
                 setRefusal(fmt::format("{} is disabled", control->describe()));
                 return false;
