@@ -221,12 +221,7 @@ TEST_F(SetUpFlow, WalkThroughJoinsTheClassAndLandsInTheTabBar) {
 
     const Json reply = AppHarness::teacherReply();
     EXPECT_EQ(settings.string("userType"), "2");
-    EXPECT_EQ(settings.value("myinfo"), reply["myinfo"]);
-    EXPECT_EQ(settings.value("UserDic"), reply);
-    for (const char* on : {"isAutoNoticeNewMessage", "isAutoOpenVoice", "isAutoVibrate"})
-        EXPECT_EQ(settings.value(on), "1") << on;
-    for (const char* off : {"isAutoloadPicture", "isAutoloadAudio", "isAutoloadVideo", "newMessageCount"})
-        EXPECT_EQ(settings.value(off), "0") << off;
+    AppHarness::expectStoredSession(reply);
     EXPECT_EQ(Settings(settings.file()).value("UserDic"), reply);
     EXPECT_EQ(dlyhEvents(), 1);
 

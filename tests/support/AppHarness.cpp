@@ -1,9 +1,12 @@
 #include "tests/support/AppHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "app/KWAppDelegate.h"
 #include "app/KWViewController.h"
 #include "app/MainTabBarViewController.h"
 #include "platform/core/Config.h"
+#include "platform/core/Context.h"
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/Analytics.h"
@@ -147,4 +150,15 @@ int AppHarness::analyticsEventCount(const std::string& eventId) {
 
 std::shared_ptr<platform::ViewController> AppHarness::windowRoot() {
     return platform::Application::shared().keyWindow()->rootViewController();
+}
+
+void AppHarness::expectStoredSession(const platform::Json& reply) {
+    auto& settings = platform::Context::current().settings();
+    EXPECT_EQ(settings.string("userType"), platform::json::text(reply["myinfo"], "usertype"));
+    EXPECT_EQ(settings.value("myinfo"), reply["myinfo"]);
+    EXPECT_EQ(settings.value("UserDic"), reply);
+    for (const char* on : {"isAutoNoticeNewMessage", "isAutoOpenVoice", "isAutoVibrate"})
+        EXPECT_EQ(settings.value(on), "1") << on;
+    for (const char* off : {"isAutoloadPicture", "isAutoloadAudio", "isAutoloadVideo", "newMessageCount"})
+        EXPECT_EQ(settings.value(off), "0") << off;
 }

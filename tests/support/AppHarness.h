@@ -52,6 +52,9 @@ public:
     // Canned "Login" replies of the demo users: a teacher of two classes, a student of one.
     // How many analytics events of that id were recorded, and the key window's root controller.
     static int analyticsEventCount(const std::string& eventId);
+    // Expects what every login that reaches the tab bar stores: "userType", "myinfo" and "UserDic" from the
+    // reply, and the seven setting defaults.
+    static void expectStoredSession(const platform::Json& reply);
     static std::shared_ptr<platform::ViewController> windowRoot();
 
     static platform::Json teacherReply();
