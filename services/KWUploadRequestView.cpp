@@ -1,5 +1,6 @@
 #include "services/KWUploadRequestView.h"
 
+#include "platform/core/Url.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
@@ -21,17 +22,6 @@
 namespace {
 
 constexpr double kOverlaySize = 160;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
-           });
-}
-
-// Blocks go only to an http or https address; anything else in the init reply is refused.
-bool isHttpAddress(std::string_view address) {
-    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
-}
 
 std::uint64_t fileSystemSize(const std::string& path) {
     std::error_code ec;
@@ -272,7 +262,7 @@ bool KWUploadRequestView::initFile(KWFileEntity& entity) {
         if (!reply || !reply->contains("Status"))
             return false;
         const std::string host = platform::json::text(*reply, "Host");
-        if (!isHttpAddress(host)) {
+        if (!platform::url::isWebAddress(host)) {
             platform::log("KWUploadRequestView: the upload's Host is not an http address; refused");
             return false;
         }

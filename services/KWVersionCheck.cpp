@@ -3,6 +3,7 @@
 #include "services/KWNetWorkingTool.h"
 #include "services/KWRequest.h"
 
+#include "platform/core/Url.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -12,12 +13,6 @@
 #include <cctype>
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 } // namespace
 
@@ -52,19 +47,7 @@ void KWVersionCheck::check(Done done, Failed failed) {
 }
 
 bool KWVersionCheck::isWebAddress(std::string_view url) {
-    std::size_t hostAt = 0;
-    if (startsWithNoCase(url, "http://"))
-        hostAt = 7;
-    else if (startsWithNoCase(url, "https://"))
-        hostAt = 8;
-    else
-        return false;
-    if (url.size() == hostAt || url[hostAt] == '/')
-        return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte == 0x7f;
-    });
+    return platform::url::isWebAddress(url);
 }
 
 bool KWVersionCheck::openAddress(const std::string& url) {

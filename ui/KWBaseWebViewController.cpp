@@ -1,5 +1,6 @@
 #include "ui/KWBaseWebViewController.h"
 
+#include "platform/core/Url.h"
 #include "platform/core/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -12,15 +13,6 @@
 #include <cstring>
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
 
 // Letters, digits and the unreserved and reserved marks of a URL; "%" is checked on its own.
 bool isUrlCharacter(char c) {
@@ -37,15 +29,8 @@ KWBaseWebViewController::KWBaseWebViewController() {
 }
 
 bool KWBaseWebViewController::isWebAddress(std::string_view text) {
-    std::string_view rest;
-    if (startsWithNoCase(text, "https://"))
-        rest = text.substr(8);
-    else if (startsWithNoCase(text, "http://"))
-        rest = text.substr(7);
-    else
+    if (!platform::url::isWebAddress(text))
         return false;
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#')
-        return false; // no host
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '%') {

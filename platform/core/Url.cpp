@@ -1,5 +1,9 @@
 #include "platform/core/Url.h"
 
+#include <cctype>
+
+#include <algorithm>
+
 namespace platform::url {
 
 namespace {
@@ -52,6 +56,28 @@ Pairs parseQuery(std::string_view text, Plus plus) {
         text.remove_prefix(amp + 1);
     }
     return pairs;
+}
+
+bool isWebAddress(std::string_view text) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        return text.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+                   return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
+               });
+    };
+    std::size_t hostAt = 0;
+    if (startsWithNoCase("http://"))
+        hostAt = 7;
+    else if (startsWithNoCase("https://"))
+        hostAt = 8;
+    else
+        return false;
+    if (text.size() == hostAt || text[hostAt] == '/' || text[hostAt] == '?' || text[hostAt] == '#')
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7f;
+    });
 }
 
 } // namespace platform::url

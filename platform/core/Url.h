@@ -21,4 +21,8 @@ std::string percentDecode(std::string_view text, Plus plus = Plus::Keep);
 // "=" has an empty value; empty pairs ("a=1&&b=2") are skipped.
 Pairs parseQuery(std::string_view text, Plus plus = Plus::Keep);
 
+// Whether the text is an http or https address (the scheme in any case) with a host and no blanks or
+// control characters: the only addresses the app fetches, opens or sends to.
+bool isWebAddress(std::string_view text);
+
 } // namespace platform::url

@@ -1,3 +1,4 @@
+#include "platform/core/Url.h"
 #include "platform/ui/ImageCache.h"
 
 #include "platform/core/Context.h"
@@ -20,17 +21,6 @@
 namespace platform {
 
 namespace {
-
-bool startsWithNoCase(const std::string& text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-bool isWebAddress(const std::string& url) {
-    return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-}
 
 std::shared_ptr<Image> decode(const std::string& bytes) {
     return Image::fromData(Image::Bytes(bytes.begin(), bytes.end()));
@@ -99,7 +89,7 @@ void ImageCache::load(const std::string& url, Callback callback) {
         callback(std::move(image));
         return;
     }
-    if (!isWebAddress(url)) {
+    if (!url::isWebAddress(url)) {
         // Reported like a failed download: from the run loop, never inside the caller.
         Context::current().runLoop().post([callback = std::move(callback)] { callback(nullptr); });
         return;

@@ -45,3 +45,17 @@ TEST(UrlTest, QueriesKeepTheirOrderRepeatsAndEmptyValues) {
 }
 
 } // namespace
+
+TEST(UrlWebAddress, OnlyHttpAndHttpsWithAHost) {
+    struct Case {
+        const char* text;
+        bool web;
+    } cases[] = {
+        {"http://example.org/a", true}, {"HTTPS://example.org", true}, {"https://h?q=1", true},
+        {"http://", false},             {"https:///path", false},      {"ftp://example.org", false},
+        {"file:///etc/passwd", false},  {"javascript:alert(1)", false}, {"http://a b", false},
+        {"http://a\nb", false},         {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::url::isWebAddress(c.text), c.web) << c.text;
+}
