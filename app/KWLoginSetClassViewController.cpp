@@ -1,11 +1,8 @@
 #include "app/KWLoginSetClassViewController.h"
 
-#include "app/KWAppDelegate.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,7 +14,9 @@
 #include "platform/ui/Toolbar.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
 #include "ui/HUDHelper.h"
+#include "ui/KWAppShell.h"
 #include "ui/KWChooseClassView.h"
 #include "ui/KWCourseButton.h"
 #include "ui/UIViewExtension.h"
@@ -75,7 +74,7 @@ void KWLoginSetClassViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(Color::white());
-    userId_ = Context::current().settings().string("userID");
+    userId_ = KWSession::account();
 
     auto background = std::make_shared<ImageView>(root->bounds());
     background->setImage(Image::named("login_set_class_image"));
@@ -192,8 +191,8 @@ void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
         operateClassWithID(classId_, kAddClass);
         break;
     case kSetMyClassTag:
-        if (auto app = Application::shared().delegateAs<KWAppDelegate>())
-            app->relogin();
+        if (auto shell = KWAppShell::current())
+            shell->relogin();
         break;
     default:
         break;

@@ -28,8 +28,6 @@ class KWViewController : public UIViewControllerExtend,
 public:
     static constexpr int kAccountTag = 100;
     static constexpr int kPasswordTag = 200;
-    static constexpr int kLoginRequestTag = 102;
-    static constexpr const char* kPasswordItem = "passWord";
 
     static std::shared_ptr<KWViewController> shareInstance();
     KWViewController();
@@ -53,7 +51,7 @@ public:
 
     // Fills the session user, rebuilds the tab bar and shows it above this screen.
     void showTabBarView();
-    // Builds the tabs of the stored user type.
+    // Builds the tabs of the stored user.
     void getMainTabBar();
 
     bool textFieldShouldBeginEditing(platform::TextField& field) override;

@@ -6,6 +6,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
+#include "services/KWSettingsKeys.h"
 #include "ui/KWTabBarItemPictures.h"
 
 using namespace platform;
@@ -45,7 +47,7 @@ void KWMyStudentViewController::stopPoll() {
 }
 
 void KWMyStudentViewController::newMessageNotice() {
-    const std::string account = KWRequest::account();
+    const std::string account = KWSession::account();
     if (account.empty())
         return;
     auto request =
@@ -70,11 +72,11 @@ void KWMyStudentViewController::getResult(FormRequest& request) {
 
     // The stored count is the one that last alerted: only a larger one alerts, and is stored, again.
     auto& settings = Context::current().settings();
-    const int stored = json::intValue(settings.value("newMessageCount"));
+    const int stored = json::intValue(settings.value(KWNewMessageCountKey));
     if (stored != 0 && waiting <= stored)
         return;
-    const bool alerts =
-        json::intValue(settings.value("isAutoVibrate")) == 1 || json::intValue(settings.value("isAutoOpenVoice")) == 1;
+    const bool alerts = json::intValue(settings.value(KWAutoVibrateKey)) == 1 ||
+                        json::intValue(settings.value(KWAutoOpenVoiceKey)) == 1;
     if (alerts)
-        settings.set("newMessageCount", count);
+        settings.set(KWNewMessageCountKey, count);
 }

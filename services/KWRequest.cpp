@@ -2,7 +2,6 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
-#include "platform/core/Settings.h"
 
 namespace {
 
@@ -32,10 +31,6 @@ std::string KWRequest::mainApiSlashed(std::string_view endpoint) {
 
 std::string KWRequest::uploadApi(std::string_view endpoint) {
     return configured("uploadApiBase") + std::string(endpoint);
-}
-
-std::string KWRequest::account() {
-    return platform::Context::current().settings().string("userID");
 }
 
 std::shared_ptr<platform::FormRequest> KWRequest::post(const std::string& url, const Fields& fields, int tag,

@@ -30,9 +30,6 @@ public:
     // Upload API base followed directly by the name.
     static std::string uploadApi(std::string_view endpoint);
 
-    // The stored account id ("userID"), sent under each endpoint's own identity field.
-    static std::string account();
-
     // A form POST to `url` with the fields in order. `timeOut` 0 keeps the client's default. The caller
     // sets its delegate or handlers and starts it.
     static std::shared_ptr<platform::FormRequest> post(const std::string& url, const Fields& fields, int tag = 0,

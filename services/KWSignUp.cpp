@@ -2,6 +2,7 @@
 
 #include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
+#include "services/KWSettingsKeys.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -12,8 +13,8 @@
 std::string KWSignUp::address() {
     const auto& settings = platform::Context::current().settings();
     using platform::FormRequest;
-    return KWRequest::mainApi(kEndpoint) + "?UserID=" + FormRequest::encodeURL(settings.string("userID")) +
-           "&UserType=" + FormRequest::encodeURL(settings.string("userType")) + "&Sign=1";
+    return KWRequest::mainApi(kEndpoint) + "?UserID=" + FormRequest::encodeURL(settings.string(KWUserIDKey)) +
+           "&UserType=" + FormRequest::encodeURL(settings.string(KWUserTypeKey)) + "&Sign=1";
 }
 
 void KWSignUp::signup(Done done) {
@@ -43,11 +44,11 @@ KWSignUp::Result KWSignUp::requestSignSuccess(platform::FormRequest& request) {
         return Result::NotSignedIn;
 
     auto& context = platform::Context::current();
-    auto myinfo = context.settings().value("myinfo");
+    auto myinfo = context.settings().value(KWMyInfoKey);
     if (!myinfo.is_object())
         myinfo = platform::Json::object();
     myinfo["signup"] = "1";
-    context.settings().set("myinfo", std::move(myinfo));
+    context.settings().set(KWMyInfoKey, std::move(myinfo));
     context.settings().synchronize();
     context.notifications().post(KWSignChangeNotification);
     return Result::SignedIn;

@@ -1,7 +1,7 @@
 #include "app/KWLoginSetClassViewController.h"
-#include "app/KWUserInfomation.h"
 #include "app/KWViewController.h"
 #include "app/MainTabBarViewController.h"
+#include "services/KWUserInfomation.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BadReplies.h"
 
@@ -136,7 +136,7 @@ TEST_P(LoginOutcomeTest, ShowsItsTextAndStoresOnlyWhatItShould) {
 
     const bool tabs = c.lands == Lands::OnTabs;
     EXPECT_EQ(settings.string("userID"), c.keepsAccount ? "u-typed" : "");
-    EXPECT_EQ(h.app().context().credentials().get(KWViewController::kPasswordItem),
+    EXPECT_EQ(h.app().context().credentials().get("passWord"),
               c.keepsAccount ? std::optional<std::string>("p-typed") : std::nullopt);
     EXPECT_EQ(settings.string("userType"), tabs ? "1" : "9");
     EXPECT_EQ(settings.value("UserDic").contains("previous"), !tabs);

@@ -1,6 +1,7 @@
 #include "services/KWFailureTexts.h"
 #include "services/KWNetWorkingTool.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
 
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
@@ -56,7 +57,7 @@ TEST_F(KWRequestTest, AddressesFollowTheBaseAndKeepTheDoubleSlashForm) {
 
     fake.on("/v2//GetSubjects", FakeServer::json({{"state", "1"}}));
     auto screen = send(KWRequest::post(KWRequest::mainApiSlashed("GetSubjects"),
-                                       {{"UserID", KWRequest::account()}, {"Sign", "1"}}, 102));
+                                       {{"UserID", KWSession::account()}, {"Sign", "1"}}, 102));
     ASSERT_EQ(screen->finishedTag, 102);
     auto sent = fake.lastRequest("/v2//GetSubjects");
     ASSERT_TRUE(sent);

@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "services/KWSession.h"
 
 using platform::Json;
 
@@ -106,9 +107,7 @@ bool AppHarness::loginAs(User user) {
 void AppHarness::logOut() {
     // A person needs a few seconds to reach the log-out button; the login's HUD has gone by then.
     screen_.advance(kSecondsToLogOut);
-    app_.context().settings().remove("UserDic");
-    if (auto window = platform::Application::shared().keyWindow())
-        window->setRootViewController(platform::NavigationController::create(loginScreen()));
+    KWSession::logOut();
 }
 
 std::vector<std::string> AppHarness::tabRootClassNames() const {
