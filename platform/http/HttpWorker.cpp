@@ -62,6 +62,7 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
         if (state_->stopping)
             return;
         state_->incoming.push_back({std::move(request), std::move(transfer)});
+        ++*pending_;
     }
     state_->multi.wakeup();
 }
@@ -97,7 +98,7 @@ void HttpWorker::run() {
                 continue;
             s.multi.remove(it->transfer.get());
             // Let go of the request on the main thread, where its handlers belong.
-            mainLoop_.post([request = std::move(it->request)] {});
+            mainLoop_.post([pending = pending_, request = std::move(it->request)] { --*pending; });
             s.running.erase(it);
         }
 
@@ -109,7 +110,10 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
-            mainLoop_.post([request = std::move(it->request), result] { request->deliver(std::move(*result)); });
+            mainLoop_.post([pending = pending_, request = std::move(it->request), result] {
+                --*pending;
+                request->deliver(std::move(*result));
+            });
             s.running.erase(it);
         }
         s.multi.wait(1000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -27,12 +28,17 @@ class HttpWorker {
     RunLoop& mainLoop() const { return mainLoop_; }
     void start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer);
     void cancel(const FormRequest* request);
+    // Requests started and not yet answered or let go of on the main thread (a screen driver waits for
+    // them before it shows the screen).
+    int pendingCount() const { return pending_->load(); }
 
   private:
     struct State;
     void run();
     RunLoop& mainLoop_;
     std::unique_ptr<State> state_;
+    // Shared with the posted outcomes, which may outlive the worker.
+    std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace platform
