@@ -29,3 +29,7 @@ inline constexpr const char* KWAutoloadAudioKey = "isAutoloadAudio";
 inline constexpr const char* KWAutoloadVideoKey = "isAutoloadVideo";
 // The unread-message count that last alerted the user.
 inline constexpr const char* KWNewMessageCountKey = "newMessageCount";
+
+// --- the homework being answered ---
+// The answer key of the homework the student answers now; sent as "U" with the answer's files.
+inline constexpr const char* KWTaskIdKey = "taskId";
