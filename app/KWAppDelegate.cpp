@@ -5,6 +5,7 @@
 #include "app/MainTabBarViewController.h"
 #include "circle/CircleScreens.h"
 #include "homework/HomeworkScreens.h"
+#include "media/MediaScreens.h"
 #include "me/MeScreens.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
@@ -39,6 +40,7 @@ void registerScreens() {
     registerCircleScreens(registry);
     registerHomeworkScreens(registry);
     registerMeScreens(registry);
+    registerMediaScreens(registry);
 }
 
 } // namespace
