@@ -1,5 +1,8 @@
 #include "media/MediaScreens.h"
 
+#include "media/FenkAssetsPickerController.h"
+#include "media/FenkAssetsPickerControllerOne.h"
+#include "media/KWImageSeeViewController.h"
 #include "media/KWSoundFromListViewController.h"
 #include "media/KWSoundLocalViewController.h"
 #include "media/KWSoundPlayViewController.h"
@@ -9,24 +12,19 @@
 #include "platform/core/Json.h"
 #include "ui/KWScreenRegistry.h"
 
-namespace {
-
-template <class Player> void registerPlayer(KWScreenRegistry& registry, const char* name) {
-    registry.registerClass(name, [](const platform::Json& properties) {
-        auto player = std::make_shared<Player>();
-        player->set_strPathUrl(platform::json::text(properties, "_strPathUrl"));
-        return player;
-    });
-}
-
-} // namespace
-
 void registerMediaScreens(KWScreenRegistry& registry) {
+    registry.registerClass<FenkAssetsPickerController>("FenkAssetsPickerController");
+    registry.registerClass<FenkAssetsPickerControllerOne>("FenkAssetsPickerControllerOne");
+    registry.registerClass<KWImageSeeViewController>("KWImageSeeViewController");
     registry.registerClass<SoundViewController>("SoundViewController");
     registry.registerClass<KWSoundLocalViewController>("KWSoundLocalViewController");
     registry.registerClass<SoundlistViewController>("SoundlistViewController");
     registry.registerClass<KWSoundFromListViewController>("KWSoundFromListViewController");
-    registerPlayer<SoundPlayViewController>(registry, "SoundPlayViewController");
+    registry.registerClass("SoundPlayViewController", [](const platform::Json& properties) {
+        auto player = std::make_shared<SoundPlayViewController>();
+        player->set_strPathUrl(platform::json::text(properties, "_strPathUrl"));
+        return player;
+    });
     registry.registerClass("KWSoundPlayViewController", [](const platform::Json& properties) {
         auto player = std::make_shared<KWSoundPlayViewController>();
         player->set_strPathUrl(platform::json::text(properties, "_strPathUrl"));

@@ -2,6 +2,5 @@
 
 class KWScreenRegistry;
 
-// Registers the media screens that other folders open by class name: the recorders, the players and the
-// recording lists.
+// Registers the media screens that other folders open by class name.
 void registerMediaScreens(KWScreenRegistry& registry);
