@@ -40,14 +40,6 @@ constexpr double kToolbarButtonWidth = 60;
 constexpr double kToolbarButtonHeight = 40;
 constexpr int kColumns = 3;
 
-// Runs the task on the main queue: at once when already there, as the observers are registered there.
-void onMainQueue(std::function<void()> task) {
-    if (Context::current().runLoop().isMainThread())
-        task();
-    else
-        MainQueue::async(std::move(task));
-}
-
 std::shared_ptr<TextField> panelField(const Rect& frame, int tag, const std::string& placeholder) {
     auto field = std::make_shared<TextField>(frame);
     field->setTag(tag);
@@ -420,15 +412,17 @@ void KWLoginSetClassViewController::setUpForDismissKeyboard() {
     });
     dismissTap_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(weak));
 
+    // A notification posted on another thread is handled on this app's main queue.
     auto& center = Context::current().notifications();
-    bottomShow_ = center.observe(KWBottomShowNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    const auto main = MainQueue::Handle::current();
+    bottomShow_ = center.observe(KWBottomShowNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->addGestureRecognizer(self->dismissTap_);
         });
     });
-    bottomHide_ = center.observe(KWBottomHideNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    bottomHide_ = center.observe(KWBottomHideNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->removeGestureRecognizer(self->dismissTap_.get());
         });
