@@ -57,12 +57,6 @@ std::shared_ptr<Button> toolbarButton(const std::string& title) {
 
 } // namespace
 
-KWLoginSetClassViewController::~KWLoginSetClassViewController() {
-    // Nothing this screen asked for is of use once it has gone.
-    for (auto& request : running_)
-        request->clearDelegatesAndCancel();
-}
-
 void KWLoginSetClassViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     auto root = view();
@@ -138,14 +132,7 @@ void KWLoginSetClassViewController::buildPanel() {
 // --- requests ---
 
 void KWLoginSetClassViewController::start(const std::string& endpoint, const FormRequest::Fields& fields, int tag) {
-    auto request = KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag);
-    request->setDelegate(weakSelf<KWLoginSetClassViewController>());
-    running_.push_back(request);
-    request->startAsynchronous();
-}
-
-void KWLoginSetClassViewController::forget(const FormRequest& request) {
-    std::erase_if(running_, [&](const auto& r) { return r.get() == &request; });
+    startRequest<KWLoginSetClassViewController>(KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag));
 }
 
 void KWLoginSetClassViewController::getAllSubject() {
@@ -167,11 +154,9 @@ void KWLoginSetClassViewController::operateClassWithID(const std::string& classI
 }
 
 void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
-    auto keep = request.shared_from_this();
-    forget(request);
     // Refusals and unreadable replies leave the screen as it is, without a word.
     auto reply = KWRequest::replyObject(request);
-    if (!reply || json::intValue(*reply, "state") != 1)
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
         return;
     switch (request.tag()) {
     case kSubjectsTag:
@@ -192,9 +177,7 @@ void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
     }
 }
 
-void KWLoginSetClassViewController::requestFailed(FormRequest& request) {
-    forget(request);
-}
+void KWLoginSetClassViewController::requestFailed(FormRequest&) {}
 
 // --- the fields ---
 
@@ -223,7 +206,7 @@ bool KWLoginSetClassViewController::textFieldShouldBeginEditing(TextField& field
 }
 
 bool KWLoginSetClassViewController::classesArrived() const {
-    return json::intValue(allClasss_, "state") == 1;
+    return KWRequest::isSuccess(allClasss_, kStateRule);
 }
 
 void KWLoginSetClassViewController::openClassPicker() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/http/FormRequestDelegate.h"
+#include "services/KWRequest.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,8 @@ public:
     static constexpr int kRequestTag = 102;
     static constexpr double kTimeOut = 15;
     static constexpr const char* kPasswordItem = "passWord";
+    // "0" is a refusal; anything that does not read as the integer 1 fails the same way.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsInteger;
 
     static std::shared_ptr<KWRelogin> shareInstance();
 

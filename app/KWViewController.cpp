@@ -156,8 +156,7 @@ void KWViewController::requestData() {
                         {{"UserID", account_->text()}, {"PWD", password_->text()}, {"From", "IOS"}, {"Sign", "1"}},
                         kLoginRequestTag, KWRequest::kLoginTimeOut);
     request->setShouldAttemptPersistentConnection(false);
-    request->setDelegate(weakSelf<KWViewController>());
-    request->startAsynchronous();
+    startRequest<KWViewController>(request);
     ShowHUD("正在登录中....");
 }
 
@@ -170,8 +169,7 @@ void KWViewController::requestFinished(FormRequest& request) {
         return;
     }
     dicData_ = *reply;
-    // "0" is a refusal; anything but 1 (text or number) fails the same way.
-    if (json::intValue(dicData_, "state") != 1) {
+    if (!KWRequest::isSuccess(dicData_, kStateRule)) {
         finishHUD("登录失败");
         return;
     }
