@@ -147,7 +147,7 @@ void KWSoundPlayViewController::handInFailed() {
 void KWSoundPlayViewController::handInFinished(FormRequest& request) {
     handingIn_ = false;
     const Json reply = KWRequest::replyObject(request).value_or(Json::object());
-    if (!KWRequest::isSuccess(reply)) {
+    if (!KWRequest::isSuccess(reply, kStateRule)) {
         auto alert = std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>(),
                                                  std::string("确定"));
         alert->show();

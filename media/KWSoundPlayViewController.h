@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/KWRecordingPlayerViewController.h"
+#include "services/KWRequest.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController {
     static constexpr const char* kEditTitle = "修改";
     static constexpr const char* kChooserClass = "KWchooseCourseViewController";
     static constexpr const char* kAnswerFileType = "22";
+    // The hand-in compares the text form of "state" with "1".
+    static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kHandInEvent = "wczy";
     static constexpr double kHandOffDelay = 0.25;
 
