@@ -11,11 +11,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoChooser.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewCell.h"
@@ -383,6 +385,36 @@ bool ScreenDriver::tapBack() {
     if (!bar->leftViews().empty())
         return tap(bar->leftViews().front());
     return fail("the navigation bar has no back button");
+}
+
+std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() const {
+    auto windows = shownWindows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        // What the person sees in that window: a presented screen covers the root.
+        auto controller = (*w)->topViewController();
+        while (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller))
+            controller = tabs->selectedViewController();
+        if (!controller)
+            continue;
+        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller))
+            return navigation;
+        if (auto navigation = controller->navigationController())
+            return navigation;
+    }
+    return nullptr;
+}
+
+bool ScreenDriver::open(const std::string& className) {
+    if (!screenOpener_)
+        return fail("no screen opener is set: this driver cannot open screens by class name");
+    auto navigation = frontNavigationController();
+    if (!navigation)
+        return fail("no navigation controller is in front to push a screen onto");
+    auto screen = screenOpener_(className);
+    if (!screen)
+        return fail(fmt::format("no screen is registered as \"{}\"", className));
+    navigation->pushViewController(std::move(screen), true);
+    return true;
 }
 
 bool ScreenDriver::tapTab(int index) {

@@ -117,6 +117,9 @@ constexpr StepSpec kSteps[] = {
     {"background", ScriptRunner::Action::Background, "", "sends the app to the background"},
     {"foreground", ScriptRunner::Action::Foreground, "", "brings the app back"},
     {"open-url", ScriptRunner::Action::OpenUrl, "URL [APP]", "another app (APP) opens this one with URL"},
+    {"open", ScriptRunner::Action::Open, "CLASS",
+     "pushes a new screen of the registered class CLASS onto the navigation controller in front (for "
+     "screens that nothing opens yet)"},
     {"quit", ScriptRunner::Action::Quit, "", "stops"},
 };
 
@@ -246,6 +249,7 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
     case Action::Alert:
     case Action::Clear:
     case Action::ChoosePhoto:
+    case Action::Open:
         if (args.size() != 1 || args[0].empty())
             return usage();
         step.texts = std::move(args);
@@ -466,6 +470,9 @@ bool ScriptRunner::perform(const Step& step) {
         break;
     case Action::Alert:
         done = driver_.tapAlertButton(step.texts[0]);
+        break;
+    case Action::Open:
+        done = driver_.open(step.texts[0]);
         break;
     case Action::Wait:
         wait(step.seconds);
