@@ -427,7 +427,34 @@ bool ScreenDriver::tapTab(int index) {
     return tap(buttons[static_cast<std::size_t>(index)]);
 }
 
+namespace {
+
+// The text fields of the alert that is up (a rename prompt's), the only fields a person can type in then.
+std::vector<std::shared_ptr<TextField>> topAlertFields() {
+    std::vector<std::shared_ptr<TextField>> fields;
+    if (auto alert = AlertView::topAlert())
+        for (int i = 0; auto field = alert->textFieldAtIndex(i); ++i)
+            fields.push_back(field);
+    return fields;
+}
+
+bool isTopAlertField(const View& view) {
+    auto fields = topAlertFields();
+    return std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &view; });
+}
+
+} // namespace
+
 std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
+    if (auto alert = AlertView::topAlert()) {
+        // An alert's field is named by its text or placeholder, or its first one by the alert's title.
+        auto fields = topAlertFields();
+        for (auto& field : fields)
+            if (showsText(*field, fieldText))
+                return field;
+        if (!fields.empty() && alert->title() == fieldText)
+            return fields.front();
+    }
     for (auto& v : findAll(fieldText))
         if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get()))
             return v;
@@ -444,10 +471,12 @@ bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view tex
     lastError_.clear();
     if (!field)
         return fail("no field to type into");
-    if (modalBlocks("type"))
-        return false;
-    if (!isOnScreen(*field))
-        return fail(fmt::format("{} is not on screen", field->describe()));
+    if (!isTopAlertField(*field)) {
+        if (modalBlocks("type"))
+            return false;
+        if (!isOnScreen(*field))
+            return fail(fmt::format("{} is not on screen", field->describe()));
+    }
     bool typed = false;
     if (auto tf = std::dynamic_pointer_cast<TextField>(field))
         typed = tf->simulateType(std::string(text));

@@ -91,7 +91,8 @@ constexpr StepSpec kSteps[] = {
     {"tab", ScriptRunner::Action::Tab, "N", "taps the N-th tab, counted from 1"},
     {"back", ScriptRunner::Action::Back, "", "taps the navigation bar's back button"},
     {"type", ScriptRunner::Action::Type, "FIELD TEXT",
-     "types TEXT at the end of the field showing FIELD (its placeholder or its text)"},
+     "types TEXT at the end of the field showing FIELD (its placeholder or its text; in an alert that is up, "
+     "also the alert's title)"},
     {"clear", ScriptRunner::Action::Clear, "FIELD", "deletes the text of the field showing FIELD"},
     {"replace", ScriptRunner::Action::Replace, "FIELD TEXT", "clears the field showing FIELD, then types TEXT"},
     {"pick", ScriptRunner::Action::Pick, "WHEEL ROW",

@@ -411,4 +411,20 @@ TEST_F(ScriptRunnerTest, OpenWithoutAnOpenerFails) {
     EXPECT_THAT(output.str(), HasSubstr("! line 1: no screen opener is set"));
 }
 
+TEST_F(ScriptRunnerTest, TypingWhileAnAlertIsUpGoesToTheAlertsOwnField) {
+    auto alert = std::make_shared<AlertView>("重命名", " ", std::weak_ptr<AlertViewDelegate>(), "取消",
+                                             std::vector<std::string>{"确定"});
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    alert->show();
+    EXPECT_FALSE(run("type 重命名 \"新 名字\"\n"
+                     "type 账号 x\n"
+                     "clear \"新 名字\"\n"
+                     "type 重命名 第三版\n"));
+    EXPECT_EQ(runner.failures(), 1);
+    EXPECT_THAT(output.str(), HasSubstr("! line 2: cannot type: an alert is up"));
+    EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "第三版");
+    EXPECT_EQ(screen->account->text(), "");
+}
+
 } // namespace
+
