@@ -160,4 +160,19 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
     EXPECT_THAT(printed[4], Not(HasSubstr("! line")));
 }
 
+TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "sound.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(run(script)) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 10u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[5], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
+    // Stopping converted the recording and opened the player on it.
+    EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
+    EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << output.str();
+    EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
+}
+
 } // namespace
+
