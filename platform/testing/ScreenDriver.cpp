@@ -390,16 +390,24 @@ bool ScreenDriver::tapBack() {
 std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() const {
     auto windows = shownWindows();
     for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
-        // What the person sees in that window: a presented screen covers the root.
+        // What the person sees in that window (a presented screen covers the root), down through selected
+        // tabs and the top screens of navigation controllers to the innermost navigation controller.
         auto controller = (*w)->topViewController();
-        while (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller))
-            controller = tabs->selectedViewController();
-        if (!controller)
-            continue;
-        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller))
-            return navigation;
-        if (auto navigation = controller->navigationController())
-            return navigation;
+        std::shared_ptr<NavigationController> innermost;
+        while (controller) {
+            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+                controller = tabs->selectedViewController();
+            } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+                innermost = navigation;
+                controller = navigation->topViewController();
+            } else {
+                break;
+            }
+        }
+        if (!innermost && controller)
+            innermost = controller->navigationController();
+        if (innermost)
+            return innermost;
     }
     return nullptr;
 }
@@ -413,6 +421,8 @@ bool ScreenDriver::open(const std::string& className) {
     auto screen = screenOpener_(className);
     if (!screen)
         return fail(fmt::format("no screen is registered as \"{}\"", className));
+    // The screens this stands in for push theirs over the whole screen, the tab bar hidden.
+    screen->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(std::move(screen), true);
     return true;
 }

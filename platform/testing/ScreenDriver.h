@@ -137,7 +137,8 @@ class ScreenDriver {
     bool turn(DeviceOrientation orientation);
     // The topmost alert's (or else sheet's) button with this title.
     bool tapAlertButton(std::string_view title);
-    // Pushes a new screen of that class onto the frontmost navigation controller: a way in to screens
+    // Pushes a new screen of that class onto the frontmost navigation controller (the innermost one of
+    // what is shown: a selected tab's), with the tab bar hidden while it shows: a way in to screens
     // whose opener is not built yet. Fails without a screen opener, for an unknown name, or when no
     // navigation controller is in front.
     bool open(const std::string& className);

@@ -158,6 +158,10 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
     EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
     EXPECT_THAT(printed[4], HasSubstr("<KWSoundLocalViewController>"));
     EXPECT_THAT(printed[4], Not(HasSubstr("! line")));
+    // Pushed in the selected tab, which hides the tab bar meanwhile.
+    EXPECT_THAT(printed[4], HasSubstr("<KWNavigationController>\n        View (0,0,320,568) <KWSoundLocalViewController>"))
+        << printed[4];
+    EXPECT_THAT(printed[4], Not(HasSubstr("TabBarButton")));
 }
 
 TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
