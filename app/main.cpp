@@ -7,6 +7,7 @@
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/ui/Application.h"
+#include "ui/KWScreenRegistry.h"
 
 #include <fstream>
 #include <iostream>
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         auto d = std::make_shared<KWAppDelegate>();
         platform::Application::shared().launch(d);
         platform::testing::ScreenDriver driver;
+        driver.setScreenOpener(KWScreenRegistry::opener());
         platform::testing::ScriptRunner runner(driver, std::cout);
         if (options.script.empty()) {
             // Steps typed by hand: the person sees where they start and how to go on.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "media/KWRecordingPlayerViewController.h"
+#include "platform/http/FormRequest.h"
+#include "platform/ui/ActionSheet.h"
 #include "services/KWRequest.h"
 
 #include <memory>
@@ -9,7 +11,7 @@
 
 namespace platform {
 class Button;
-class FormRequest;
+class ProgressHUD;
 } // namespace platform
 class KWFileEntity;
 class KWUploadRequestView;
@@ -17,19 +19,24 @@ class KWUploadRequestView;
 // The player of a recording of the resource library and of a student's audio answer. For a recording not
 // yet filed (no file id) its use button hands the MP3 in (a student: chunked upload, then
 // "SetUserTaskFileKey" under the stored answer key "taskId", then back to the second screen of the stack)
-// or goes on to the edition chooser to file it (a teacher). For a filed resource it shows the edit button.
+// or goes on to the edition chooser to file it (a teacher). For a filed resource it shows the edit button,
+// whose sheet renames the resource ("SetMyFileName"), files it under another unit (the edition chooser
+// again), or deletes it ("DelMyFileName", then its local rows and MP3, and the screen goes).
 //
 // A hand-in starts afresh at each attempt (its list of uploaded files is emptied first), and a tap while
 // one is under way is ignored.
 //
 // Thread rules: main thread only; the blocking upload runs on a global queue and comes back through the
 // main run loop of the app the screen belongs to, doing nothing once the screen is gone.
-class KWSoundPlayViewController : public KWRecordingPlayerViewController {
+class KWSoundPlayViewController : public KWRecordingPlayerViewController, public platform::ActionSheetDelegate {
   public:
+    static constexpr int kRenameTag = 20000;
+    static constexpr int kDeleteTag = 20001;
+    static constexpr const char* kDeletingText = "正在删除该资源";
     static constexpr const char* kEditTitle = "修改";
     static constexpr const char* kChooserClass = "KWchooseCourseViewController";
     static constexpr const char* kAnswerFileType = "22";
-    // The hand-in compares the text form of "state" with "1".
+    // The hand-in, the rename and the delete compare the text form of "state" with "1".
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kHandInEvent = "wczy";
     static constexpr double kHandOffDelay = 0.25;
@@ -48,6 +55,13 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController {
 
     // The use button: hand in (student) or file (teacher).
     void btnStop();
+    // The edit button: the sheet of rename, change of unit and delete.
+    void editTapped();
+    // The name last sent by a rename.
+    const std::string& modifyName() const { return modifyName_; }
+
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
+    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
     bool isHandingIn() const { return handingIn_; }
     // The "files" entries of the last hand-in.
     const std::vector<std::string>& uploadFileNames() const { return uploadFileNames_; }
@@ -66,6 +80,10 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController {
     void handInFailed();
     void removeUploader();
     void file();
+    void sendEdit(const std::string& endpoint, platform::FormRequest::Fields fields,
+                  void (KWSoundPlayViewController::*finished)(platform::FormRequest&));
+    void renameFinished(platform::FormRequest& request);
+    void deleteFinished(platform::FormRequest& request);
 
     std::string fileID_;
     std::string fileUrl_;
@@ -74,6 +92,8 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController {
     std::string strFid_;
     std::shared_ptr<platform::Button> btm_;
     std::weak_ptr<KWUploadRequestView> requestView_;
+    std::shared_ptr<platform::ProgressHUD> ownHud_;
+    std::string modifyName_;
     std::vector<std::string> uploadFileNames_;
     bool handingIn_ = false;
 };

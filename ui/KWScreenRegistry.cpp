@@ -37,3 +37,7 @@ std::shared_ptr<platform::ViewController> KWScreenRegistry::make(const std::stri
         platform::log("the factory of {} made no screen", className);
     return screen;
 }
+
+std::function<std::shared_ptr<platform::ViewController>(const std::string&)> KWScreenRegistry::opener() {
+    return [](const std::string& className) { return shareInstance()->make(className); };
+}

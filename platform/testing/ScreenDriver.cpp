@@ -11,11 +11,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoChooser.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewCell.h"
@@ -385,6 +387,46 @@ bool ScreenDriver::tapBack() {
     return fail("the navigation bar has no back button");
 }
 
+std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() const {
+    auto windows = shownWindows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        // What the person sees in that window (a presented screen covers the root), down through selected
+        // tabs and the top screens of navigation controllers to the innermost navigation controller.
+        auto controller = (*w)->topViewController();
+        std::shared_ptr<NavigationController> innermost;
+        while (controller) {
+            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+                controller = tabs->selectedViewController();
+            } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+                innermost = navigation;
+                controller = navigation->topViewController();
+            } else {
+                break;
+            }
+        }
+        if (!innermost && controller)
+            innermost = controller->navigationController();
+        if (innermost)
+            return innermost;
+    }
+    return nullptr;
+}
+
+bool ScreenDriver::open(const std::string& className) {
+    if (!screenOpener_)
+        return fail("no screen opener is set: this driver cannot open screens by class name");
+    auto navigation = frontNavigationController();
+    if (!navigation)
+        return fail("no navigation controller is in front to push a screen onto");
+    auto screen = screenOpener_(className);
+    if (!screen)
+        return fail(fmt::format("no screen is registered as \"{}\"", className));
+    // The screens this stands in for push theirs over the whole screen, the tab bar hidden.
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(std::move(screen), true);
+    return true;
+}
+
 bool ScreenDriver::tapTab(int index) {
     auto bar = frontTabBar();
     if (!bar)
@@ -395,7 +437,34 @@ bool ScreenDriver::tapTab(int index) {
     return tap(buttons[static_cast<std::size_t>(index)]);
 }
 
+namespace {
+
+// The text fields of the alert that is up (a rename prompt's), the only fields a person can type in then.
+std::vector<std::shared_ptr<TextField>> topAlertFields() {
+    std::vector<std::shared_ptr<TextField>> fields;
+    if (auto alert = AlertView::topAlert())
+        for (int i = 0; auto field = alert->textFieldAtIndex(i); ++i)
+            fields.push_back(field);
+    return fields;
+}
+
+bool isTopAlertField(const View& view) {
+    auto fields = topAlertFields();
+    return std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &view; });
+}
+
+} // namespace
+
 std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
+    if (auto alert = AlertView::topAlert()) {
+        // An alert's field is named by its text or placeholder, or its first one by the alert's title.
+        auto fields = topAlertFields();
+        for (auto& field : fields)
+            if (showsText(*field, fieldText))
+                return field;
+        if (!fields.empty() && alert->title() == fieldText)
+            return fields.front();
+    }
     for (auto& v : findAll(fieldText))
         if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get()))
             return v;
@@ -412,10 +481,12 @@ bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view tex
     lastError_.clear();
     if (!field)
         return fail("no field to type into");
-    if (modalBlocks("type"))
-        return false;
-    if (!isOnScreen(*field))
-        return fail(fmt::format("{} is not on screen", field->describe()));
+    if (!isTopAlertField(*field)) {
+        if (modalBlocks("type"))
+            return false;
+        if (!isOnScreen(*field))
+            return fail(fmt::format("{} is not on screen", field->describe()));
+    }
     bool typed = false;
     if (auto tf = std::dynamic_pointer_cast<TextField>(field))
         typed = tf->simulateType(std::string(text));

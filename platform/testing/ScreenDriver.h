@@ -14,6 +14,8 @@ class NavigationBar;
 class TabBar;
 class ProgressHUD;
 class ScrollView;
+class ViewController;
+class NavigationController;
 enum class SwipeDirection : unsigned;
 enum class ScrollEdge;
 enum class DeviceOrientation;
@@ -42,7 +44,13 @@ class ScreenDriver {
     // Where a scroll takes the person's eye: "down" shows what is further down.
     enum class ScrollDirection { Up, Down, Left, Right };
 
+    // Makes a new screen of a registered class name, or nothing for a name nobody registered. The app
+    // sets it from its screen registry (this layer knows no screens).
+    using ScreenOpener = std::function<std::shared_ptr<ViewController>(const std::string& className)>;
+
     ScreenDriver() = default;
+
+    void setScreenOpener(ScreenOpener opener) { screenOpener_ = std::move(opener); }
 
     // --- what is on screen ---
     // The shown windows, back to front.
@@ -110,7 +118,9 @@ class ScreenDriver {
     bool tapBack();
     bool tapTab(int index);
     // Types at the end of the field or text view showing `fieldText` (its text or placeholder), or of
-    // the given one: its delegate is asked and EditingChanged sent, as for a person's typing.
+    // the given one: its delegate is asked and EditingChanged sent, as for a person's typing. While an
+    // alert is up only its own fields take typing: named by text or placeholder, or the first by the
+    // alert's title.
     bool type(std::string_view fieldText, std::string_view text);
     bool type(const std::shared_ptr<View>& field, std::string_view text);
     // Empties the field or text view showing `fieldText` (its text or placeholder), or the given one, as a
@@ -127,6 +137,11 @@ class ScreenDriver {
     bool turn(DeviceOrientation orientation);
     // The topmost alert's (or else sheet's) button with this title.
     bool tapAlertButton(std::string_view title);
+    // Pushes a new screen of that class onto the frontmost navigation controller (the innermost one of
+    // what is shown: a selected tab's), with the tab bar hidden while it shows: a way in to screens
+    // whose opener is not built yet. Fails without a screen opener, for an unknown name, or when no
+    // navigation controller is in front.
+    bool open(const std::string& className);
 
     // The frontmost shown HUD's texts ("label" or "label / details"); "" when none is up.
     std::string hudText() const;
@@ -149,6 +164,7 @@ class ScreenDriver {
   private:
     std::shared_ptr<NavigationBar> frontNavigationBar() const;
     std::shared_ptr<TabBar> frontTabBar() const;
+    std::shared_ptr<NavigationController> frontNavigationController() const;
     std::shared_ptr<View> findField(std::string_view fieldText);
     std::shared_ptr<ScrollView> scrollViewFor(std::string_view what);
     // A gesture on `view` after the checks every touch has (no alert up, in a shown window, on screen).
@@ -157,6 +173,7 @@ class ScreenDriver {
     bool fail(std::string message);
 
     std::string lastError_;
+    ScreenOpener screenOpener_;
 };
 
 } // namespace platform::testing

@@ -91,7 +91,8 @@ constexpr StepSpec kSteps[] = {
     {"tab", ScriptRunner::Action::Tab, "N", "taps the N-th tab, counted from 1"},
     {"back", ScriptRunner::Action::Back, "", "taps the navigation bar's back button"},
     {"type", ScriptRunner::Action::Type, "FIELD TEXT",
-     "types TEXT at the end of the field showing FIELD (its placeholder or its text)"},
+     "types TEXT at the end of the field showing FIELD (its placeholder or its text; in an alert that is up, "
+     "also the alert's title)"},
     {"clear", ScriptRunner::Action::Clear, "FIELD", "deletes the text of the field showing FIELD"},
     {"replace", ScriptRunner::Action::Replace, "FIELD TEXT", "clears the field showing FIELD, then types TEXT"},
     {"pick", ScriptRunner::Action::Pick, "WHEEL ROW",
@@ -117,6 +118,9 @@ constexpr StepSpec kSteps[] = {
     {"background", ScriptRunner::Action::Background, "", "sends the app to the background"},
     {"foreground", ScriptRunner::Action::Foreground, "", "brings the app back"},
     {"open-url", ScriptRunner::Action::OpenUrl, "URL [APP]", "another app (APP) opens this one with URL"},
+    {"open", ScriptRunner::Action::Open, "CLASS",
+     "pushes a new screen of the registered class CLASS onto the navigation controller in front (for "
+     "screens that nothing opens yet)"},
     {"quit", ScriptRunner::Action::Quit, "", "stops"},
 };
 
@@ -246,6 +250,7 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
     case Action::Alert:
     case Action::Clear:
     case Action::ChoosePhoto:
+    case Action::Open:
         if (args.size() != 1 || args[0].empty())
             return usage();
         step.texts = std::move(args);
@@ -466,6 +471,9 @@ bool ScriptRunner::perform(const Step& step) {
         break;
     case Action::Alert:
         done = driver_.tapAlertButton(step.texts[0]);
+        break;
+    case Action::Open:
+        done = driver_.open(step.texts[0]);
         break;
     case Action::Wait:
         wait(step.seconds);

@@ -53,12 +53,13 @@ class ScriptRunner {
         Background,
         Foreground,
         OpenUrl,
+        Open,
         Quit
     };
 
     struct Step {
         Action action = Action::Show;
-        // TEXT; FIELD [TEXT]; BUTTON; URL [APP]; TARGET (empty for scroll and pull without one); ROW; PHOTO
+        // TEXT; FIELD [TEXT]; BUTTON; URL [APP]; CLASS; TARGET (empty for scroll and pull without one); ROW; PHOTO
         std::vector<std::string> texts;
         int number = 0;     // tap-tag, tab, pick's wheel (counted from 1)
         double seconds = 0; // wait, advance

@@ -184,4 +184,18 @@ TEST(DemoServerTable, RefusesATableOfAnotherShape) {
     EXPECT_THROW(DemoServer::loadTable("/nonexistent/demo.json"), std::runtime_error);
 }
 
+TEST(DemoServerSoundTest, TheRecordingEndpointsAnswerFromTheTable) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    const json done = {{"state", "1"}};
+    EXPECT_EQ(demo.answer(request("POST", "/up/v2/SetUserTaskFileKey", {{"U", "T1"}, {"files", "[]"}, {"sign", "1"}})),
+              json({{"state", "1"}, {"tfid", "demo-answer-1"}}));
+    for (const char* endpoint : {"/v2/SetMyFileName", "/v2/DelMyFileName"}) {
+        SCOPED_TRACE(endpoint);
+        EXPECT_EQ(demo.answer(request("POST", endpoint, {{"UserID", "teacher"}, {"Name", ""}, {"FID", "F9"}})), done);
+        EXPECT_NE(demo.answer(request("POST", endpoint, {{"UserID", "nobody"}, {"FID", "F9"}})), done);
+        EXPECT_NE(demo.answer(request("POST", endpoint, {{"UserID", "teacher"}})), done) << "no file named";
+    }
+}
+
 } // namespace
+

@@ -10,6 +10,7 @@
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
+#include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ class HarborQuillScriptTest : public ::testing::Test {
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
         platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
+        // As the harbor-quill binary does: `open` makes screens from the app's registry.
+        driver.setScreenOpener(KWScreenRegistry::opener());
     }
 
     bool run(std::istream& in) { return runner.run(in); }
@@ -142,4 +145,38 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentWithoutAClassCannotGoOn) {
     EXPECT_EQ(setting("userType"), "");
 }
 
+TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
+    EXPECT_FALSE(run("type 请输入Tesslink账号 teacher\n"
+                     "type 请输入Tesslink密码 demo123\n"
+                     "tap 登录\n"
+                     "open KWSoundLocalViewCtrl\n"
+                     "open KWSoundLocalViewController\n"));
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 5u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("! line 4: no screen is registered as \"KWSoundLocalViewCtrl\""));
+    EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
+    EXPECT_THAT(printed[4], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[4], Not(HasSubstr("! line")));
+    // Pushed in the selected tab, which hides the tab bar meanwhile.
+    EXPECT_THAT(printed[4], HasSubstr("<KWNavigationController>\n        View (0,0,320,568) <KWSoundLocalViewController>"))
+        << printed[4];
+    EXPECT_THAT(printed[4], Not(HasSubstr("TabBarButton")));
+}
+
+TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "sound.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(run(script)) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 10u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[5], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
+    // Stopping converted the recording and opened the player on it.
+    EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
+    EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << output.str();
+    EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
+}
+
 } // namespace
+

@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "services/KWSession.h"
+#include "ui/KWScreenRegistry.h"
 
 using platform::Json;
 
@@ -22,6 +23,7 @@ AppHarness::AppHarness(bool launchNow) {
     auto& config = app_.context().config();
     config.set("mainApiBase", server_.base() + "/v2/");
     config.set("uploadApiBase", server_.base() + "/up/v2/");
+    screen_.setScreenOpener(KWScreenRegistry::opener());
     if (launchNow)
         launch();
 }

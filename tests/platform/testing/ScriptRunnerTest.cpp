@@ -91,6 +91,7 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         {"advance 3600", Action::Advance, {}, 0, 3600},
         {"turn landscape", Action::Turn, {}, 0, 0, 0, "landscape"},
         {"turn portrait", Action::Turn, {}, 0, 0, 0, "portrait"},
+        {"open KWSoundLocalViewController", Action::Open, {"KWSoundLocalViewController"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -168,6 +169,8 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
         {"advance -1", "usage: advance SECONDS"},
         {"turn", "usage: turn landscape|portrait"},
         {"turn sideways", "usage: turn landscape|portrait"},
+        {"open", "usage: open CLASS"},
+        {"open A B", "usage: open CLASS"},
     };
     for (const auto& c : cases) {
         auto parsed = ScriptRunner::parse(c.line);
@@ -373,4 +376,55 @@ TEST_F(ScriptRunnerTest, ApplicationEventsReachTheDelegate) {
     EXPECT_THAT(steps[3], HasSubstr("(the app did not take the address)"));
 }
 
+TEST_F(ScriptRunnerTest, OpenPushesARegisteredScreenOntoTheNavigationControllerInFront) {
+    std::vector<std::string> asked;
+    driver.setScreenOpener([&](const std::string& name) -> std::shared_ptr<ViewController> {
+        asked.push_back(name);
+        if (name != "Detail")
+            return nullptr;
+        auto detail = std::make_shared<ViewController>();
+        detail->setTitle("详情");
+        return detail;
+    });
+    EXPECT_FALSE(run("open Detail\n"
+                     "open Nobody\n"
+                     "back\n"
+                     "tab 2\n"
+                     "open Detail\n"));
+    EXPECT_EQ(runner.failures(), 2);
+    const std::string out = output.str();
+    EXPECT_THAT(out, HasSubstr("! line 2: no screen is registered as \"Nobody\""));
+    // The second tab's screen sits in no navigation controller: nothing is made for it.
+    EXPECT_THAT(out, HasSubstr("! line 5: no navigation controller is in front"));
+    EXPECT_THAT(asked, ElementsAre("Detail", "Nobody"));
+
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_THAT(steps[0], HasSubstr("详情"));
+    EXPECT_THAT(steps[0], Not(HasSubstr("待查询"))) << "pushed over the first screen";
+    EXPECT_THAT(steps[2], Not(HasSubstr("详情")));
+    EXPECT_THAT(steps[2], HasSubstr("待查询"));
+}
+
+TEST_F(ScriptRunnerTest, OpenWithoutAnOpenerFails) {
+    EXPECT_FALSE(run("open Detail\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 1: no screen opener is set"));
+}
+
+TEST_F(ScriptRunnerTest, TypingWhileAnAlertIsUpGoesToTheAlertsOwnField) {
+    auto alert = std::make_shared<AlertView>("重命名", " ", std::weak_ptr<AlertViewDelegate>(), "取消",
+                                             std::vector<std::string>{"确定"});
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    alert->show();
+    EXPECT_FALSE(run("type 重命名 \"新 名字\"\n"
+                     "type 账号 x\n"
+                     "clear \"新 名字\"\n"
+                     "type 重命名 第三版\n"));
+    EXPECT_EQ(runner.failures(), 1);
+    EXPECT_THAT(output.str(), HasSubstr("! line 2: cannot type: an alert is up"));
+    EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "第三版");
+    EXPECT_EQ(screen->account->text(), "");
+}
+
 } // namespace
+
