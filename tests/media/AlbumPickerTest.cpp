@@ -1,10 +1,12 @@
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkAssetsPickerControllerOne.h"
+#include "media/MediaScreens.h"
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/PhotoAlbum.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
+#include "ui/KWScreenRegistry.h"
 #include "tests/media/AlbumFixture.h"
 
 #include <fstream>
@@ -98,6 +100,30 @@ TEST_F(AlbumPickerTest, DoneWithNothingPickedLeavesTheAnswerPickerUsable) {
     ASSERT_TRUE(driver.choosePhoto("IMG_0001.jpg"));
     picker->btnAction(104);
     EXPECT_TRUE(picker->sendFlag());
+}
+
+} // namespace
+
+namespace {
+
+// Openers that make the pickers by name pass the two limits as properties.
+TEST_F(AlbumPickerTest, PickersMadeByNameTakeTheOpenersLimits) {
+    KWScreenRegistry registry;
+    registerMediaScreens(registry);
+    for (const char* name : {"FenkAssetsPickerController", "FenkAssetsPickerControllerOne"}) {
+        auto photos = std::dynamic_pointer_cast<FenkAssetsPickerCore>(
+            registry.make(name, {{"maximumNumberOfSelectionPhoto", 100}, {"maximumNumberOfSelectionVideo", 0}}));
+        ASSERT_TRUE(photos) << name;
+        nav->pushViewController(photos, false);
+        EXPECT_EQ(photos->maximumNumberOfSelection(), 100) << name;
+        EXPECT_EQ(photos->assets().size(), 3u) << name;
+        auto video = std::dynamic_pointer_cast<FenkAssetsPickerCore>(
+            registry.make(name, {{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}}));
+        nav->pushViewController(video, false);
+        EXPECT_EQ(video->maximumNumberOfSelection(), 1) << name;
+        ASSERT_EQ(video->assets().size(), 1u) << name;
+        EXPECT_FALSE(video->assets()[0]->isPhoto());
+    }
 }
 
 } // namespace
