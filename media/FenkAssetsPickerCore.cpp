@@ -1,23 +1,19 @@
 #include "media/FenkAssetsPickerCore.h"
 
 #include "media/FenkGroupPickerView.h"
-#include "media/KWMediaFiles.h"
 #include "media/KWStudentUpMode.h"
+#include "media/KWVideoCompression.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/PhotoAlbum.h"
-#include "platform/media/VideoExport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PhotoChooser.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
-#include "ui/HUDHelper.h"
 
 #include <fmt/format.h>
 
@@ -57,7 +53,7 @@ std::string durationText(double seconds) {
 
 } // namespace
 
-FenkAssetsPickerCore::FenkAssetsPickerCore() = default;
+FenkAssetsPickerCore::FenkAssetsPickerCore() : compression_(std::make_shared<KWVideoCompression>()) {}
 
 FenkAssetsPickerCore::~FenkAssetsPickerCore() {
     Context::current().notifications().removeObserver(observer_.get());
@@ -319,54 +315,15 @@ void FenkAssetsPickerCore::reBack() {
         nav->popViewControllerAnimated(true);
 }
 
-void FenkAssetsPickerCore::showOwnHUD(const std::string& text) {
-    removeHUD();
-    hud_ = ProgressHUD::showHUDAddedTo(view(), true);
-    hud_->setMode(ProgressHUDMode::Text);
-    hud_->setDetailsLabelText(text);
+void FenkAssetsPickerCore::removeHUD() {
+    compression_->removeHUD();
 }
 
-void FenkAssetsPickerCore::removeHUD() {
-    if (hud_) {
-        hud_->hide(false);
-        hud_->removeFromSuperview();
-        hud_.reset();
-    }
+const std::shared_ptr<ProgressHUD>& FenkAssetsPickerCore::ownHUD() const {
+    return compression_->hud();
 }
 
 void FenkAssetsPickerCore::exportVideo(const std::shared_ptr<Asset>& video,
                                        std::function<void(const std::string& path)> done) {
-    if (exporting_)
-        return; // one export at a time: a second done would hand the video over twice
-    showOwnHUD("视频正在压缩中请稍后");
-    auto presets = VideoExport::compatiblePresets(video->file());
-    auto fail = [weak = weakSelf<FenkAssetsPickerCore>()](const std::string& why) {
-        log("video export failed: {}", why);
-        if (auto self = weak.lock()) {
-            self->exporting_ = false;
-            self->removeHUD();
-            HUDHelper::showError("视频压缩失败", self->view());
-        }
-    };
-    if (std::find(presets.begin(), presets.end(), VideoExport::kPresetHighestQuality) == presets.end()) {
-        fail("the video offers no export");
-        return;
-    }
-    exporting_ = true;
-    const auto output = KWMediaFiles::freePath(KWMediaFiles::timeText(), "mp4");
-    // Claim the name at once, so a second export in the same second takes the next one.
-    VideoExport::exportAsync(video->file(), output, VideoExport::kPresetMediumQuality,
-                             [weak = weakSelf<FenkAssetsPickerCore>(), output, done = std::move(done),
-                              fail](VideoExport::Status status, const std::string& error) {
-                                 MainQueue::async([=] {
-                                     if (status != VideoExport::Status::Completed) {
-                                         fail(error);
-                                         return;
-                                     }
-                                     if (auto self = weak.lock()) {
-                                         self->exporting_ = false;
-                                         done(output.string());
-                                     }
-                                 });
-                             });
+    compression_->start(video->file(), view(), std::move(done));
 }

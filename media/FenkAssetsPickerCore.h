@@ -18,6 +18,7 @@ class ScrollView;
 class View;
 } // namespace platform
 class FenkGroupPickerView;
+class KWVideoCompression;
 
 // The album picker screen both album pickers show: the grid of the album on show (newest first), the
 // album drop-down, the photo or video limit, the selection badge and the four bottom buttons (tags 101
@@ -50,18 +51,14 @@ class FenkAssetsPickerCore : public UIViewControllerExtend {
     Assets selectedAssets() const { return selected_; }
     const std::shared_ptr<FenkGroupPickerView>& groupPicker() const { return groupPicker_; }
     // The picker's own text HUD while a video is exported.
-    const std::shared_ptr<platform::ProgressHUD>& ownHUD() const { return hud_; }
+    const std::shared_ptr<platform::ProgressHUD>& ownHUD() const;
 
   protected:
     // Preview (102) or done (104) with at least one asset picked.
     virtual void finishPickingAssets(int tag, const Assets& picked) = 0;
-    // Exports the video to a new MP4 in Documents under the text HUD "视频正在压缩中请稍后", then calls
-    // `done` on the main thread with its path. A video that cannot be exported, or an export that fails,
-    // takes the HUD away and shows an error HUD; `done` is not called.
+    // The video's MP4 export under the picker's own HUD (KWVideoCompression); `done` gets the path.
     void exportVideo(const std::shared_ptr<platform::Asset>& video, std::function<void(const std::string& path)> done);
-    void showOwnHUD(const std::string& text);
     void removeHUD() override;
-    bool exporting() const { return exporting_; }
 
   private:
     void setupGroups(bool showCameraRoll);
@@ -89,7 +86,6 @@ class FenkAssetsPickerCore : public UIViewControllerExtend {
     std::shared_ptr<platform::Button> btnDone_;
     std::shared_ptr<platform::Button> btnCamera_;
     std::shared_ptr<platform::Label> noAssetView_;
-    std::shared_ptr<platform::ProgressHUD> hud_;
-    bool exporting_ = false;
+    std::shared_ptr<KWVideoCompression> compression_;
     std::shared_ptr<int> observer_ = std::make_shared<int>();
 };

@@ -12,9 +12,24 @@
 #include "platform/core/Json.h"
 #include "ui/KWScreenRegistry.h"
 
+namespace {
+
+// An album picker with the limits its opener sets: "maximumNumberOfSelectionPhoto" (100 from a picture
+// sheet) and "maximumNumberOfSelectionVideo" (1 from a video sheet); both 0 when not given.
+template <class Picker> KWScreenRegistry::Factory pickerFactory() {
+    return [](const platform::Json& properties) {
+        auto picker = std::make_shared<Picker>();
+        picker->setMaximumNumberOfSelectionPhoto(platform::json::intValue(properties, "maximumNumberOfSelectionPhoto"));
+        picker->setMaximumNumberOfSelectionVideo(platform::json::intValue(properties, "maximumNumberOfSelectionVideo"));
+        return picker;
+    };
+}
+
+} // namespace
+
 void registerMediaScreens(KWScreenRegistry& registry) {
-    registry.registerClass<FenkAssetsPickerController>("FenkAssetsPickerController");
-    registry.registerClass<FenkAssetsPickerControllerOne>("FenkAssetsPickerControllerOne");
+    registry.registerClass("FenkAssetsPickerController", pickerFactory<FenkAssetsPickerController>());
+    registry.registerClass("FenkAssetsPickerControllerOne", pickerFactory<FenkAssetsPickerControllerOne>());
     registry.registerClass<KWImageSeeViewController>("KWImageSeeViewController");
     registry.registerClass<SoundViewController>("SoundViewController");
     registry.registerClass<KWSoundLocalViewController>("KWSoundLocalViewController");

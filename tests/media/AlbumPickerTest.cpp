@@ -1,22 +1,13 @@
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkAssetsPickerControllerOne.h"
+#include "media/MediaScreens.h"
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Sandbox.h"
-#include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
-#include "platform/testing/ScreenDriver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/DeviceProfile.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
-#include "tests/support/TestApp.h"
-#include "tests/support/TinyVideo.h"
-
-#include <gtest/gtest.h>
+#include "ui/KWScreenRegistry.h"
+#include "tests/media/AlbumFixture.h"
 
 #include <fstream>
 
@@ -24,40 +15,13 @@ using namespace platform;
 
 namespace {
 
-// A publish screen stand-in with a picker pushed over it, and an album of three photos and a video.
-class AlbumPickerTest : public ::testing::Test {
+// A publish screen stand-in (the second screen) with a picker pushed over it.
+class AlbumPickerTest : public AlbumFixture {
 protected:
     AlbumPickerTest() {
-        EXPECT_TRUE(Application::shared().launch(std::make_shared<ApplicationDelegate>()));
-        auto camera = app.context().sandbox().media() / PhotoAlbum::kSavedPhotos;
-        std::filesystem::create_directories(camera);
-        const char* names[] = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"};
-        for (int i = 0; i < 3; ++i) {
-            auto bytes = ImageCodec::jpegData(*Image::fromColor(Color::blue(), {800.0 + i, 600}), 0.9);
-            std::ofstream(camera / names[i], std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
-        EXPECT_EQ(writeTinyVideo(camera / "IMG_0004.mp4"), "");
-        // The publish screen is the second screen of its tab's stack.
-        nav->initWithRootViewController(std::make_shared<ViewController>());
-        nav->pushViewController(publish, false);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
         app.context().notifications().addObserver(owner, KWMediaHandOverNotification, [this](const Notification&) { ++handOvers; });
     }
-    template <class Picker> std::shared_ptr<Picker> open(int photos, int videos) {
-        auto picker = std::make_shared<Picker>();
-        picker->setMaximumNumberOfSelectionPhoto(photos);
-        picker->setMaximumNumberOfSelectionVideo(videos);
-        nav->pushViewController(picker, false);
-        driver.runUntilIdle();
-        return picker;
-    }
-
-    TestApp app;
-    std::shared_ptr<Window> window = std::make_shared<Window>(DeviceProfile::current().screenBounds());
-    std::shared_ptr<ViewController> publish = std::make_shared<ViewController>();
-    std::shared_ptr<NavigationController> nav = std::make_shared<NavigationController>();
-    platform::testing::ScreenDriver driver;
+    std::shared_ptr<platform::ViewController>& publish = second;
     std::shared_ptr<int> owner = std::make_shared<int>();
     int handOvers = 0;
 };
@@ -103,7 +67,7 @@ TEST_F(AlbumPickerTest, TheLimitStopsTheSelectionAndRefusedAccessShowsItself) {
 }
 
 TEST_F(AlbumPickerTest, AVideoThatCannotBeExportedTakesItsHUDAwayAndSaysSo) {
-    auto video = app.context().sandbox().media() / PhotoAlbum::kSavedPhotos / "IMG_0004.mp4";
+    auto video = cameraRoll() / "IMG_0004.mp4";
     std::ofstream(video, std::ios::trunc) << "broken";
     auto picker = open<FenkAssetsPickerController>(0, 1);
     ASSERT_TRUE(driver.choosePhoto("IMG_0004.mp4"));
@@ -136,6 +100,30 @@ TEST_F(AlbumPickerTest, DoneWithNothingPickedLeavesTheAnswerPickerUsable) {
     ASSERT_TRUE(driver.choosePhoto("IMG_0001.jpg"));
     picker->btnAction(104);
     EXPECT_TRUE(picker->sendFlag());
+}
+
+} // namespace
+
+namespace {
+
+// Openers that make the pickers by name pass the two limits as properties.
+TEST_F(AlbumPickerTest, PickersMadeByNameTakeTheOpenersLimits) {
+    KWScreenRegistry registry;
+    registerMediaScreens(registry);
+    for (const char* name : {"FenkAssetsPickerController", "FenkAssetsPickerControllerOne"}) {
+        auto photos = std::dynamic_pointer_cast<FenkAssetsPickerCore>(
+            registry.make(name, {{"maximumNumberOfSelectionPhoto", 100}, {"maximumNumberOfSelectionVideo", 0}}));
+        ASSERT_TRUE(photos) << name;
+        nav->pushViewController(photos, false);
+        EXPECT_EQ(photos->maximumNumberOfSelection(), 100) << name;
+        EXPECT_EQ(photos->assets().size(), 3u) << name;
+        auto video = std::dynamic_pointer_cast<FenkAssetsPickerCore>(
+            registry.make(name, {{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}}));
+        nav->pushViewController(video, false);
+        EXPECT_EQ(video->maximumNumberOfSelection(), 1) << name;
+        ASSERT_EQ(video->assets().size(), 1u) << name;
+        EXPECT_FALSE(video->assets()[0]->isPhoto());
+    }
 }
 
 } // namespace

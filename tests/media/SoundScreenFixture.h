@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "services/KWSettingsKeys.h"
 #include "services/SQlite3.h"
+#include "tests/media/StandInScreen.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-// A screen that stands where another subsystem's screen will be (the publish screen, the homework detail).
-class StandInScreen : public platform::ViewController {
-  public:
-    explicit StandInScreen(std::string name) : name_(std::move(name)) {}
-    std::string className() const override { return name_; }
-
-  private:
-    std::string name_;
-};
 
 // A launched app whose key window shows a navigation stack [root, second], a 440 Hz tone as the microphone,
 // a signed-in teacher, and a driver that touches the screen as a person would.
