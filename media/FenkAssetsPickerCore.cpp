@@ -75,9 +75,13 @@ void FenkAssetsPickerCore::viewDidLoad() {
         return self && self->toggleAsset(name);
     });
     collectionView_->setBackgroundColor(Color::white());
+    // Under an opaque bar the screen is laid out below it, shorter than it is made here: the grid gives up
+    // the height and the bottom bar keeps to the bottom edge, within reach.
+    collectionView_->setAutoresizingMask(Autoresizing::FlexibleHeight);
     root->addSubview(collectionView_);
 
     bottomView_ = std::make_shared<View>(Rect{0, height - 48, 320, 48});
+    bottomView_->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
     bottomView_->setBackgroundColor(Color::fromRGB255(71, 71, 71));
     root->addSubview(bottomView_);
     auto button = [&](int tag, const std::string& title, Rect frame, std::shared_ptr<View> parent) {
@@ -116,6 +120,7 @@ void FenkAssetsPickerCore::viewDidLoad() {
     navigationItem()->setTitleView(btnTitle_);
 
     noAssetView_ = std::make_shared<Label>(collectionView_->frame());
+    noAssetView_->setAutoresizingMask(Autoresizing::FlexibleHeight);
     noAssetView_->setNumberOfLines(5);
     noAssetView_->setHidden(true);
     root->addSubview(noAssetView_);

@@ -38,6 +38,9 @@ std::shared_ptr<platform::ViewController> KWScreenRegistry::make(const std::stri
     return screen;
 }
 
-std::function<std::shared_ptr<platform::ViewController>(const std::string&)> KWScreenRegistry::opener() {
-    return [](const std::string& className) { return shareInstance()->make(className); };
+std::function<std::shared_ptr<platform::ViewController>(const std::string&, const platform::Json&)>
+KWScreenRegistry::opener() {
+    return [](const std::string& className, const platform::Json& properties) {
+        return shareInstance()->make(className, properties);
+    };
 }

@@ -43,9 +43,10 @@ public:
     std::shared_ptr<platform::ViewController> make(const std::string& className,
                                                    const platform::Json& properties = platform::Json::object()) const;
 
-    // Makes a screen by class name alone (no properties) from the registry current when it is called: for
-    // whoever opens screens by name only, such as the driver's `open` step.
-    static std::function<std::shared_ptr<platform::ViewController>(const std::string&)> opener();
+    // Makes a screen by class name and properties from the registry current when it is called: for whoever
+    // opens screens by name from outside the app, such as the driver's `open` step.
+    static std::function<std::shared_ptr<platform::ViewController>(const std::string&, const platform::Json&)>
+    opener();
 
 private:
     std::map<std::string, Factory> factories_;

@@ -412,13 +412,13 @@ std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() 
     return nullptr;
 }
 
-bool ScreenDriver::open(const std::string& className) {
+bool ScreenDriver::open(const std::string& className, const Json& properties) {
     if (!screenOpener_)
         return fail("no screen opener is set: this driver cannot open screens by class name");
     auto navigation = frontNavigationController();
     if (!navigation)
         return fail("no navigation controller is in front to push a screen onto");
-    auto screen = screenOpener_(className);
+    auto screen = screenOpener_(className, properties);
     if (!screen)
         return fail(fmt::format("no screen is registered as \"{}\"", className));
     // The screens this stands in for push theirs over the whole screen, the tab bar hidden.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Json.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -44,9 +46,11 @@ class ScreenDriver {
     // Where a scroll takes the person's eye: "down" shows what is further down.
     enum class ScrollDirection { Up, Down, Left, Right };
 
-    // Makes a new screen of a registered class name, or nothing for a name nobody registered. The app
-    // sets it from its screen registry (this layer knows no screens).
-    using ScreenOpener = std::function<std::shared_ptr<ViewController>(const std::string& className)>;
+    // Makes a new screen of a registered class name with the properties its opener would set (keyed by
+    // property name), or nothing for a name nobody registered. The app sets it from its screen registry
+    // (this layer knows no screens).
+    using ScreenOpener =
+        std::function<std::shared_ptr<ViewController>(const std::string& className, const Json& properties)>;
 
     ScreenDriver() = default;
 
@@ -140,8 +144,8 @@ class ScreenDriver {
     // Pushes a new screen of that class onto the frontmost navigation controller (the innermost one of
     // what is shown: a selected tab's), with the tab bar hidden while it shows: a way in to screens
     // whose opener is not built yet. Fails without a screen opener, for an unknown name, or when no
-    // navigation controller is in front.
-    bool open(const std::string& className);
+    // navigation controller is in front. `properties` go to the opener as they are.
+    bool open(const std::string& className, const Json& properties = Json::object());
 
     // The frontmost shown HUD's texts ("label" or "label / details"); "" when none is up.
     std::string hudText() const;

@@ -38,12 +38,20 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::optional<int> toInt(const std::string& word) {
-    int value = 0;
+template <class Integer> std::optional<Integer> toInteger(const std::string& word) {
+    Integer value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<int> toInt(const std::string& word) {
+    return toInteger<int>(word);
+}
+
+std::optional<long long> toLong(const std::string& word) {
+    return toInteger<long long>(word);
 }
 
 std::optional<double> toNumber(const std::string& word) {
@@ -118,9 +126,10 @@ constexpr StepSpec kSteps[] = {
     {"background", ScriptRunner::Action::Background, "", "sends the app to the background"},
     {"foreground", ScriptRunner::Action::Foreground, "", "brings the app back"},
     {"open-url", ScriptRunner::Action::OpenUrl, "URL [APP]", "another app (APP) opens this one with URL"},
-    {"open", ScriptRunner::Action::Open, "CLASS",
+    {"open", ScriptRunner::Action::Open, "CLASS [KEY=VALUE ...]",
      "pushes a new screen of the registered class CLASS onto the navigation controller in front (for "
-     "screens that nothing opens yet)"},
+     "screens that nothing opens yet), made with the properties KEY set to VALUE (a number when VALUE is "
+     "an integer, else a text), as its opener would set them"},
     {"quit", ScriptRunner::Action::Quit, "", "stops"},
 };
 
@@ -250,10 +259,26 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
     case Action::Alert:
     case Action::Clear:
     case Action::ChoosePhoto:
-    case Action::Open:
         if (args.size() != 1 || args[0].empty())
             return usage();
         step.texts = std::move(args);
+        break;
+    case Action::Open:
+        if (args.empty() || args[0].empty())
+            return usage();
+        for (auto it = args.begin() + 1; it != args.end(); ++it) {
+            const auto equals = it->find('=');
+            if (equals == 0 || equals == std::string::npos)
+                return parseError(fmt::format("usage: open CLASS [KEY=VALUE ...]; \"{}\" is no KEY=VALUE", *it));
+            const std::string key = it->substr(0, equals), value = it->substr(equals + 1);
+            if (step.properties.contains(key))
+                return parseError(fmt::format("open: the property {} is given twice", key));
+            if (auto number = toLong(value))
+                step.properties[key] = *number;
+            else
+                step.properties[key] = value;
+        }
+        step.texts = {std::move(args[0])};
         break;
     case Action::Type:
     case Action::Replace:
@@ -473,7 +498,7 @@ bool ScriptRunner::perform(const Step& step) {
         done = driver_.tapAlertButton(step.texts[0]);
         break;
     case Action::Open:
-        done = driver_.open(step.texts[0]);
+        done = driver_.open(step.texts[0], step.properties);
         break;
     case Action::Wait:
         wait(step.seconds);

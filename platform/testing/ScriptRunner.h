@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Json.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -65,6 +67,8 @@ class ScriptRunner {
         double seconds = 0; // wait, advance
         double amount = 0;  // pinch's scale (above 1: out), scroll's points (0: a screenful)
         std::string way;    // swipe's and scroll's direction, turn's orientation
+        // open's KEY=VALUE words: a value that reads as an integer is a JSON number, any other a text.
+        Json properties = Json::object();
     };
 
     // A blank or comment line gives neither a step nor an error.

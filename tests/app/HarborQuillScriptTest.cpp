@@ -4,22 +4,27 @@
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Json.h"
+#include "platform/core/Sandbox.h"
+#include "platform/media/Asset.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/ui/Application.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/TestApp.h"
+#include "services/Singleton.h"
 #include "tests/support/demo/DemoServer.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 using platform::testing::ScreenDriver;
 using platform::testing::ScriptRunner;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -33,12 +38,23 @@ class HarborQuillScriptTest : public ::testing::Test {
         auto& config = app.context().config();
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
+        // As scripts/run does: the photo library starts as a copy of the demo album.
+        std::filesystem::copy(platform::Config::assetsDir() / "demo" / "album", app.context().sandbox().media(),
+                              std::filesystem::copy_options::recursive);
         platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
         // As the harbor-quill binary does: `open` makes screens from the app's registry.
         driver.setScreenOpener(KWScreenRegistry::opener());
     }
 
-    bool run(std::istream& in) { return runner.run(in); }
+    // Runs one of the shipped demo scripts; false when it cannot be read.
+    bool runDemoScript(const char* name) {
+        std::ifstream script(platform::Config::assetsDir() / "demo" / name);
+        if (!script) {
+            output << "cannot read the demo script " << name << "\n";
+            return false;
+        }
+        return runner.run(script);
+    }
     bool run(const std::string& script) {
         std::istringstream in(script);
         return runner.run(in);
@@ -55,9 +71,7 @@ class HarborQuillScriptTest : public ::testing::Test {
 };
 
 TEST_F(HarborQuillScriptTest, TheExampleScriptLogsTheTeacherIn) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "example.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(run(script)) << output.str();
+    ASSERT_TRUE(runDemoScript("example.script")) << output.str();
 
     auto printed = steps();
     ASSERT_EQ(printed.size(), 6u) << output.str();
@@ -103,9 +117,7 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentLogsIn) {
 }
 
 TEST_F(HarborQuillScriptTest, TheSetUpScriptLeadsANewTeacherToTheTabBar) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "setup.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(run(script)) << output.str();
+    ASSERT_TRUE(runDemoScript("setup.script")) << output.str();
 
     auto printed = steps();
     ASSERT_EQ(printed.size(), 11u) << output.str();
@@ -165,9 +177,7 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
 }
 
 TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "sound.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(run(script)) << output.str();
+    ASSERT_TRUE(runDemoScript("sound.script")) << output.str();
     auto printed = steps();
     ASSERT_EQ(printed.size(), 10u) << output.str();
     EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
@@ -176,6 +186,25 @@ TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
     EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
     EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << output.str();
     EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
+}
+
+TEST_F(HarborQuillScriptTest, ThePickScriptHandsTwoAlbumPhotosOverInTheOrderChosen) {
+    ASSERT_TRUE(runDemoScript("pick.script")) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 8u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("<FenkAssetsPickerController>"));
+    EXPECT_THAT(printed[3], HasSubstr("Label \"Choose photos\"")) << "the photo limit of nine arrived";
+    EXPECT_THAT(printed[5], HasSubstr("Label \"2\" (235,2,22,22)")) << "the selection badge";
+    EXPECT_THAT(printed[6], HasSubstr("Button \"完成\" tag=104 (260,9,55,30)"));
+
+    auto record = Singleton::getInstance();
+    ASSERT_TRUE(record->array2()) << "done handed nothing over";
+    std::vector<std::string> names;
+    for (const auto& item : *record->array2())
+        names.push_back(std::any_cast<std::shared_ptr<platform::Asset>>(item)->name());
+    EXPECT_THAT(names, ElementsAre("IMG_0003.png", "IMG_0001.png"));
+    ASSERT_TRUE(record->arr1());
+    EXPECT_EQ(record->arr1()->size(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/NavigationBar.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
 #include "ui/KWScreenRegistry.h"
@@ -48,6 +49,19 @@ TEST_F(AlbumPickerTest, PhotosAreHandedOverOnceInPickOrderAsFullPicturesWithThum
     EXPECT_EQ((*record->arr1())[0]->pixelSize().width, 640) << "full pictures are attached";
     EXPECT_EQ((*record->addImageArray2())[0]->pixelSize(), (Size{150, 150})) << "thumbnails are the tiles";
     EXPECT_EQ(nav->topViewController(), publish);
+}
+
+// Under an opaque bar (the app's own navigation controllers) the screen is laid out below the bar, 64 points
+// shorter than when it was made: the bottom bar moves up with the screen's bottom edge and stays tappable.
+TEST_F(AlbumPickerTest, TheBottomBarStaysOnScreenUnderAnOpaqueNavigationBar) {
+    nav->navigationBar()->setTranslucent(false);
+    open<FenkAssetsPickerController>(9, 1);
+    ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
+    EXPECT_TRUE(driver.isShowing("1")) << "the selection badge";
+    ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
+    driver.runUntilIdle();
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_EQ(top(), publish);
 }
 
 TEST_F(AlbumPickerTest, TheLimitStopsTheSelectionAndRefusedAccessShowsItself) {

@@ -44,6 +44,7 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         double seconds = 0;
         double amount = 0;
         std::string way = {};
+        const char* properties = "{}"; // open's, as JSON
     };
     const Case cases[] = {
         {"tap 登录", Action::Tap, {"登录"}},
@@ -92,6 +93,11 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         {"turn landscape", Action::Turn, {}, 0, 0, 0, "landscape"},
         {"turn portrait", Action::Turn, {}, 0, 0, 0, "portrait"},
         {"open KWSoundLocalViewController", Action::Open, {"KWSoundLocalViewController"}},
+        {"open Picker maximumNumberOfSelectionPhoto=9 maximumNumberOfSelectionVideo=1", Action::Open, {"Picker"}, 0, 0, 0,
+         "", R"({"maximumNumberOfSelectionPhoto": 9, "maximumNumberOfSelectionVideo": 1})"},
+        // Only a whole integer is a number; the rest of the word after the first "=" is the value.
+        {"open Detail n=-3 big=4294967296 f=1.5 id=9a t=\"第 2 页\" e= q=a=b", Action::Open, {"Detail"}, 0, 0, 0, "",
+         R"({"n": -3, "big": 4294967296, "f": "1.5", "id": "9a", "t": "第 2 页", "e": "", "q": "a=b"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -104,6 +110,7 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         EXPECT_DOUBLE_EQ(parsed.step->seconds, c.seconds);
         EXPECT_DOUBLE_EQ(parsed.step->amount, c.amount);
         EXPECT_EQ(parsed.step->way, c.way);
+        EXPECT_EQ(parsed.step->properties, Json::parse(c.properties));
     }
 }
 
@@ -169,8 +176,10 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
         {"advance -1", "usage: advance SECONDS"},
         {"turn", "usage: turn landscape|portrait"},
         {"turn sideways", "usage: turn landscape|portrait"},
-        {"open", "usage: open CLASS"},
-        {"open A B", "usage: open CLASS"},
+        {"open", "usage: open CLASS [KEY=VALUE ...]"},
+        {"open A B", "\"B\" is no KEY=VALUE"},
+        {"open A =1", "\"=1\" is no KEY=VALUE"},
+        {"open A n=1 n=2", "the property n is given twice"},
     };
     for (const auto& c : cases) {
         auto parsed = ScriptRunner::parse(c.line);
@@ -378,15 +387,17 @@ TEST_F(ScriptRunnerTest, ApplicationEventsReachTheDelegate) {
 
 TEST_F(ScriptRunnerTest, OpenPushesARegisteredScreenOntoTheNavigationControllerInFront) {
     std::vector<std::string> asked;
-    driver.setScreenOpener([&](const std::string& name) -> std::shared_ptr<ViewController> {
+    std::vector<Json> given;
+    driver.setScreenOpener([&](const std::string& name, const Json& properties) -> std::shared_ptr<ViewController> {
         asked.push_back(name);
+        given.push_back(properties);
         if (name != "Detail")
             return nullptr;
         auto detail = std::make_shared<ViewController>();
         detail->setTitle("详情");
         return detail;
     });
-    EXPECT_FALSE(run("open Detail\n"
+    EXPECT_FALSE(run("open Detail page=2 title=\"第 2 页\"\n"
                      "open Nobody\n"
                      "back\n"
                      "tab 2\n"
@@ -397,6 +408,8 @@ TEST_F(ScriptRunnerTest, OpenPushesARegisteredScreenOntoTheNavigationControllerI
     // The second tab's screen sits in no navigation controller: nothing is made for it.
     EXPECT_THAT(out, HasSubstr("! line 5: no navigation controller is in front"));
     EXPECT_THAT(asked, ElementsAre("Detail", "Nobody"));
+    // The properties arrive at the opener as they were written, a number as a number.
+    EXPECT_THAT(given, ElementsAre(Json{{"page", 2}, {"title", "第 2 页"}}, Json::object()));
 
     auto steps = blocks();
     ASSERT_EQ(steps.size(), 5u);
