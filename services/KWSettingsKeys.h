@@ -29,3 +29,7 @@ inline constexpr const char* KWAutoloadAudioKey = "isAutoloadAudio";
 inline constexpr const char* KWAutoloadVideoKey = "isAutoloadVideo";
 // The unread-message count that last alerted the user.
 inline constexpr const char* KWNewMessageCountKey = "newMessageCount";
+
+// --- the class circle ---
+// When the unread class notices were last counted; nothing in this app writes it.
+inline constexpr const char* KWLastTimeKey = "lastTime";

@@ -152,7 +152,30 @@ bool ScrollView::simulateScroll(Point offset) {
         d->scrollViewWillBeginDecelerating(*this);
         d->scrollViewDidEndDecelerating(*this);
     }
+    // A bouncing view follows the finger past its edges before it springs back.
+    tellDragObservers(bounces_ && !pagingEnabled_ ? offset : o);
     return true;
+}
+
+bool ScrollView::simulatePullDown(double distance) {
+    return simulateScroll({contentOffset().x, minContentOffset().y - distance});
+}
+
+bool ScrollView::simulatePullUp(double distance) {
+    return simulateScroll({contentOffset().x, maxContentOffset().y + distance});
+}
+
+void ScrollView::addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer) {
+    dragObservers_.push_back(std::move(observer));
+}
+
+void ScrollView::tellDragObservers(Point pulled) {
+    std::erase_if(dragObservers_, [](const auto& weak) { return weak.expired(); });
+    // A copy: an observer's action may add observers or take this view away.
+    const auto observers = dragObservers_;
+    for (const auto& weak : observers)
+        if (auto observer = weak.lock())
+            observer->scrollViewDidEndDrag(*this, pulled);
 }
 
 int ScrollView::currentPage() const {

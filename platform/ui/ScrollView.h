@@ -25,6 +25,17 @@ class ScrollViewDelegate {
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
 };
 
+// Watches a person's drags of a scroll view beside its delegate (pull-to-refresh views do).
+class ScrollViewDragObserver {
+  public:
+    virtual ~ScrollViewDragObserver() = default;
+    // The person let go of a drag. `pulled` is the offset the finger took the content to before it sprang
+    // back within the reachable offsets: above the minimum when the content was pulled down past its top,
+    // beyond the maximum when it was pulled up past its bottom (a scroll view that does not bounce stops at
+    // the edges, so it is then the offset reached).
+    virtual void scrollViewDidEndDrag(ScrollView& scrollView, Point pulled) = 0;
+};
+
 enum class ScrollIndicatorStyle { Default, Black, White };
 
 // A view that shows a part of its content: the content offset is the bounds' origin. Zooming scales
@@ -102,6 +113,15 @@ class ScrollView : public View {
     // to a page when paging), with the delegate told of the drag, the scroll and the deceleration.
     // Refused (false) when the view cannot be touched or scrolling is off.
     bool simulateScroll(Point offset);
+    // A person drags the content down past its top edge by `distance` points (up past its bottom edge) and
+    // lets go: what pull-to-refresh views answer. The checks and reports of simulateScroll.
+    bool simulatePullDown(double distance = kPullDistance);
+    bool simulatePullUp(double distance = kPullDistance);
+    static constexpr double kPullDistance = 80;
+
+    // Told of every drag's end, after the delegate; an observer that has gone is dropped.
+    void addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer);
+
     // The current page (paging horizontally: offset over width).
     int currentPage() const;
 
@@ -115,7 +135,10 @@ class ScrollView : public View {
     void applyZoom(double scale);
 
   private:
+    void tellDragObservers(Point pulled);
+
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewDragObserver>> dragObservers_;
     Size contentSize_;
     EdgeInsets contentInset_, indicatorInsets_;
     bool pagingEnabled_ = false;
