@@ -370,7 +370,7 @@ void KWLoginSetClassViewController::confirmItemClick() {
     const int value = json::intValue(Json(number));
     const int classMax = json::intValue(allClasss_, "classMax");
     if (value < 1 || value > classMax) {
-        showErrorHUD(fmt::format("班级必须在0-{}之间", classMax));
+        HUDHelper::showError(fmt::format("班级必须在0-{}之间", classMax));
         return;
     }
     // Without a grade on the wheel (the server listed none) there is no class to take.
@@ -400,7 +400,7 @@ void KWLoginSetClassViewController::gotoSetClass() {
     auto course = courseField();
     auto klass = classField();
     if (!course || !klass || course->text().empty() || klass->text().empty()) {
-        showErrorHUD("请选择主授课和班级");
+        HUDHelper::showError("请选择主授课和班级");
         return;
     }
     auto button = currentButton();

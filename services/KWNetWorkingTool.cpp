@@ -8,6 +8,11 @@ void KWNetWorkingTool::POST(const std::string& url, const platform::Json& params
     platform::JsonClient::post(url, platform::JsonClient::Fields(params), std::move(success), std::move(failure));
 }
 
+void KWNetWorkingTool::POST(const std::string& url, const platform::FormRequest::Fields& params, Success success,
+                            Failure failure) {
+    platform::JsonClient::post(url, platform::JsonClient::Fields(params), std::move(success), std::move(failure));
+}
+
 void KWNetWorkingTool::GET(const std::string& url, const platform::Json& parmams, Success success,
                            Failure failure) {
     auto logged = [success = std::move(success)](const platform::Json& reply) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/http/FormRequest.h"
 
 #include <functional>
 #include <string>
@@ -13,8 +14,11 @@ public:
     using Success = std::function<void(const platform::Json& reply)>;
     using Failure = std::function<void(const std::string& error)>;
 
-    // `params`: a JSON object whose members are sent as "%@" texts.
+    // `params`: a JSON object whose members are sent as "%@" texts, in the order of their names.
     static void POST(const std::string& url, const platform::Json& params, Success success, Failure failure);
+    // The fields in the order given, where the endpoint's order matters.
+    static void POST(const std::string& url, const platform::FormRequest::Fields& params, Success success,
+                     Failure failure);
     // The label keeps its historical spelling. Writes the parsed reply to the console before `success`.
     static void GET(const std::string& url, const platform::Json& parmams, Success success, Failure failure);
 };

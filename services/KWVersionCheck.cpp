@@ -12,11 +12,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-
-} // namespace
-
-platform::Json KWVersionCheck::fields() {
+platform::FormRequest::Fields KWVersionCheck::fields() {
     const auto& config = platform::Context::current().config();
     return {
         {"Device", "2"},

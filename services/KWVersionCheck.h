@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/http/FormRequest.h"
 
 #include <functional>
 #include <string>
@@ -27,8 +28,8 @@ class KWVersionCheck {
 
     static constexpr std::string_view kEndpoint = "Update";
 
-    // "Device" "2", "Ver" the bundle's info-dictionary version, "AppID" the bundle identifier.
-    static platform::Json fields();
+    // "Device" "2", "Ver" the bundle's info-dictionary version, "AppID" the bundle identifier, in that order.
+    static platform::FormRequest::Fields fields();
     // Nothing unless "state" is "1" (text or number); a forced update wins over an optional one.
     static Decision readReply(const platform::Json& reply);
     // Posts the check through the JSON wrapper. `done` gets the decision of a readable reply; `failed` a

@@ -1,5 +1,8 @@
 #include "platform/http/CurlTransfer.h"
 
+#include "platform/core/Log.h"
+#include "platform/http/TransportError.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -101,13 +104,16 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
 
+    // No "Expect: 100-continue" pause before larger bodies.
+    addHeader("Expect:");
+
+    // A client that will not reuse its connection says so (HTTP/1.1), and libcurl neither takes a
+    // connection from its pool nor puts this one back.
     if (!request.persistent_) {
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        addHeader("Connection: close");
     }
-
-    // No "Expect: 100-continue" pause before larger bodies.
-    addHeader("Expect:");
 
     const std::string method = request.requestMethod();
     const bool sendsBody = method != "GET" && method != "HEAD";
@@ -233,20 +239,16 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
 
     result.failed = true;
     result.body.clear();
-    const std::string detail = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode));
     const auto unread = std::find_if(ranges_.begin(), ranges_.end(), [](const auto& r) { return r->failed; });
     if (unread != ranges_.end())
         result.error = "Cannot read the file " + (*unread)->path.string();
     else if (idleTimedOut || idleTimedOut_)
-        result.error = "The request timed out: no data moved for " + std::to_string(idleLimit_.count()) + " ms";
-    else if (curlCode == CURLE_OPERATION_TIMEDOUT)
-        result.error = "The request timed out: " + detail;
-    else if (curlCode == CURLE_ABORTED_BY_CALLBACK)
-        result.error = "The request was cancelled";
-    else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL || curlCode == CURLE_URL_MALFORMAT)
-        result.error = "The address cannot be used: " + detail;
+        result.error = TransportError::description(CURLE_OPERATION_TIMEDOUT);
     else
-        result.error = "A connection failure occurred: " + detail;
+        result.error = TransportError::description(code);
+    // libcurl's own words (they name the host) are for the console, not for the person.
+    log("HTTP transfer failed: {}",
+        errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode)));
     return result;
 }
 

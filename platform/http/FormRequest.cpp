@@ -11,6 +11,13 @@
 
 namespace platform {
 
+FormRequest::FormRequest(std::string url) : id_(nextId()), url_(std::move(url)) {}
+
+std::uint64_t FormRequest::nextId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 std::shared_ptr<FormRequest> FormRequest::create(std::string url) {
     return std::shared_ptr<FormRequest>(new FormRequest(std::move(url)));
 }
@@ -144,7 +151,7 @@ void FormRequest::startSynchronous() {
 void FormRequest::cancel() {
     cancelled_ = true;
     if (auto worker = worker_.lock())
-        worker->cancel(this);
+        worker->cancel(id_);
 }
 
 void FormRequest::clearDelegatesAndCancel() {

@@ -48,6 +48,9 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     FormRequest& operator=(const FormRequest&) = delete;
 
     const std::string& url() const { return url_; }
+    // Unique among the requests of this process: the HTTP worker tells requests apart by it, never by
+    // their memory address, which a later request may reuse.
+    std::uint64_t id() const { return id_; }
 
     // Sets a field: an earlier value of the same name is removed, the new one goes last.
     void setPostValue(const std::string& name, std::string value);
@@ -74,7 +77,7 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     std::string requestMethod() const;
     void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
     double timeOutSeconds() const { return timeOutSeconds_; }
-    // false: a fresh connection, closed after this request.
+    // false: a fresh connection, announced with "Connection: close" and closed after this request.
     void setShouldAttemptPersistentConnection(bool on) { persistent_ = on; }
     bool shouldAttemptPersistentConnection() const { return persistent_; }
 
@@ -112,7 +115,8 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     const std::string& responseString() const { return result_.body; }
     // The Content-Type header as sent ("" when none).
     const std::string& contentType() const { return result_.contentType; }
-    // Why the request failed; "" when it finished.
+    // Why the request failed, "" when it finished: for a transport failure the platform's short sentence
+    // naming its kind (TransportError), for a file that cannot be read or written a line naming the file.
     const std::string& error() const { return result_.error; }
 
     // Percent-escapes every byte outside A-Z a-z 0-9 - . _ ~ (a space as %20).
@@ -142,11 +146,13 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
         std::string error;
     };
 
-    explicit FormRequest(std::string url) : url_(std::move(url)) {}
+    explicit FormRequest(std::string url);
+    static std::uint64_t nextId();
     bool markStarted();
     // Main thread: keeps the result and tells the delegate and handlers.
     void deliver(Result result);
 
+    const std::uint64_t id_;
     std::string url_;
     Fields fields_;
     std::vector<Part> parts_;

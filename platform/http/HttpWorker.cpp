@@ -7,6 +7,7 @@
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -27,8 +28,10 @@ struct HttpWorker::State {
     CurlMulti multi;
     std::mutex mutex;
     std::vector<Running> incoming;           // guarded by mutex
-    std::vector<const FormRequest*> cancels; // guarded by mutex
+    std::vector<std::uint64_t> cancels;      // request ids, guarded by mutex
     bool stopping = false;                   // guarded by mutex
+    bool held = false;                       // guarded by mutex: new work waits (tests only)
+    std::function<void(const FormRequest&)> started; // guarded by mutex: sees each start (tests only)
     std::vector<Running> running;            // worker thread only
     std::thread thread;
 };
@@ -57,19 +60,36 @@ std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
 }
 
 void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer) {
+    std::function<void(const FormRequest&)> started;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->stopping)
             return;
-        state_->incoming.push_back({std::move(request), std::move(transfer)});
+        started = state_->started;
+        state_->incoming.push_back({request, std::move(transfer)});
+    }
+    if (started)
+        started(*request);
+    state_->multi.wakeup();
+}
+
+void HttpWorker::cancel(std::uint64_t requestId) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->cancels.push_back(requestId);
     }
     state_->multi.wakeup();
 }
 
-void HttpWorker::cancel(const FormRequest* request) {
+void HttpWorker::watchStarts(std::function<void(const FormRequest&)> watch) {
+    std::lock_guard lock(state_->mutex);
+    state_->started = std::move(watch);
+}
+
+void HttpWorker::hold(bool held) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->cancels.push_back(request);
+        state_->held = held;
     }
     state_->multi.wakeup();
 }
@@ -78,21 +98,23 @@ void HttpWorker::run() {
     State& s = *state_;
     for (;;) {
         std::vector<Running> incoming;
-        std::vector<const FormRequest*> cancels;
+        std::vector<std::uint64_t> cancels;
         {
             std::lock_guard lock(s.mutex);
             if (s.stopping)
                 return;
-            incoming.swap(s.incoming);
-            cancels.swap(s.cancels);
+            if (!s.held) {
+                incoming.swap(s.incoming);
+                cancels.swap(s.cancels);
+            }
         }
         for (auto& r : incoming) {
             s.multi.add(r.transfer.get());
             s.running.push_back(std::move(r));
         }
-        for (const FormRequest* request : cancels) {
+        for (const std::uint64_t id : cancels) {
             const auto it = std::find_if(s.running.begin(), s.running.end(),
-                                         [&](const Running& r) { return r.request.get() == request; });
+                                         [&](const Running& r) { return r.request->id() == id; });
             if (it == s.running.end())
                 continue;
             s.multi.remove(it->transfer.get());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -26,11 +28,16 @@ class HttpWorker {
 
     RunLoop& mainLoop() const { return mainLoop_; }
     void start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer);
-    void cancel(const FormRequest* request);
+    // Stops the running request with that id (FormRequest::id()); nothing when none is running.
+    void cancel(std::uint64_t requestId);
 
   private:
+    friend class HttpWorkerTestApi;
     struct State;
     void run();
+    // For HttpWorkerTestApi: see every request as it starts; hold back new starts and cancels.
+    void watchStarts(std::function<void(const FormRequest&)> watch);
+    void hold(bool held);
     RunLoop& mainLoop_;
     std::unique_ptr<State> state_;
 };

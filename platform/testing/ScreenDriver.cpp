@@ -7,6 +7,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBar.h"
@@ -314,6 +316,16 @@ std::string ScreenDriver::hudText() const {
         if (details.empty())
             return label;
         return label.empty() ? details : label + " / " + details;
+    }
+    return {};
+}
+
+std::string ScreenDriver::hudIcon() const {
+    for (auto& hud : findAllOfType<ProgressHUD>()) {
+        if (!hud->isShown())
+            continue;
+        const auto icon = std::dynamic_pointer_cast<ImageView>(hud->customView());
+        return icon && icon->image() ? icon->image()->name() : std::string();
     }
     return {};
 }

@@ -89,6 +89,8 @@ class ScreenDriver {
 
     // The frontmost shown HUD's texts ("label" or "label / details"); "" when none is up.
     std::string hudText() const;
+    // The picture name of that HUD's icon (its custom view), such as "error.png"; "" when none.
+    std::string hudIcon() const;
     // The topmost alert's "title / message", "" when none.
     std::string alertText() const;
 

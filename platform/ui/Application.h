@@ -90,9 +90,10 @@ class Application : public std::enable_shared_from_this<Application> {
 
     // --- push registration ---
     // The way from version 8 on: settings with the kinds of notification, then remote registration.
+    // Before version 8 neither exists (DeviceProfile::noteUnavailableCall).
     void registerUserNotificationSettings(unsigned types);
     void registerForRemoteNotifications();
-    // The way before version 8: one call with the kinds.
+    // The way before version 8: one call with the kinds. Version 8 no longer supports it.
     void registerForRemoteNotificationTypes(unsigned types);
     unsigned registeredNotificationTypes() const { return notificationTypes_; }
     // How many times remote registration was asked for.

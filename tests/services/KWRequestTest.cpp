@@ -141,8 +141,9 @@ class KWNetWorkingToolTest : public KWRequestTest {};
 TEST_F(KWNetWorkingToolTest, PostSendsTheFieldsAndAcceptsJsonLabelledHtml) {
     fake.on("/v2/GetQuans", FakeServer::text(R"({"state":1,"list":[]})", "text/html"));
     std::optional<platform::Json> got;
-    KWNetWorkingTool::POST(KWRequest::mainApi("GetQuans"), {{"UserID", "t1001"}, {"Time", 0}, {"Sign", "1"}},
-                           [&](const platform::Json& reply) { got = reply; }, nullptr);
+    KWNetWorkingTool::POST(
+        KWRequest::mainApi("GetQuans"), platform::Json{{"UserID", "t1001"}, {"Time", 0}, {"Sign", "1"}},
+        [&](const platform::Json& reply) { got = reply; }, nullptr);
     ASSERT_TRUE(app.runUntil([&] { return got.has_value(); }));
     EXPECT_TRUE(got->is_object());
     auto sent = fake.lastRequest("/v2/GetQuans");

@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -381,15 +384,42 @@ TEST(PdMenuItem, TheActionReachesALivingTargetOnTheMainThread) {
     EXPECT_THAT(item->description(), HasSubstr("图片作业"));
     EXPECT_THAT(item->description(), HasSubstr("PdMenuItem"));
 
-    // From another thread: the call runs on the main loop, and performAction waits for it.
+    // From another thread: the call runs on the main loop, and performAction waits until it has run. The
+    // target's operation looks whether the caller has gone on meanwhile (waiting a little for it).
+    std::mutex mutex;
+    std::condition_variable changed;
     bool returned = false;
+    bool returnedBeforeTheActionEnded = false;
+    auto watching = std::make_shared<Chooser>();
+    auto watched = PdMenuItem::menuItem("音频作业", nullptr, std::weak_ptr<void>(watching),
+                                        [&](const std::shared_ptr<void>& target, PdMenuItem& chosen) {
+                                            static_cast<Chooser*>(target.get())->choose(chosen);
+                                            std::unique_lock lock(mutex);
+                                            returnedBeforeTheActionEnded = changed.wait_for(
+                                                lock, std::chrono::milliseconds(100), [&] { return returned; });
+                                        });
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id workerThread;
     std::thread worker([&] {
-        item->performAction();
+        workerThread = std::this_thread::get_id();
+        watched->performAction();
+        std::lock_guard lock(mutex);
         returned = true;
+        changed.notify_all();
     });
-    ASSERT_TRUE(app.runUntil([&] { return !chooser->chosen.empty(); }));
+    ASSERT_TRUE(app.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return returned;
+    }));
     worker.join();
-    EXPECT_TRUE(returned);
+    EXPECT_NE(workerThread, mainThread);
+    EXPECT_THAT(watching->chosen, ElementsAre("音频作业"));
+    EXPECT_THAT(watching->onMain, ElementsAre(true)) << "the action ran on the calling thread";
+    EXPECT_FALSE(returnedBeforeTheActionEnded) << "performAction went on before the action had run";
+
+    // On the main thread the call is made at once.
+    item->performAction();
+    EXPECT_THAT(chooser->chosen, ElementsAre("图片作业"));
     EXPECT_THAT(chooser->onMain, ElementsAre(true));
 
     auto noAction = PdMenuItem::menuItem("空", nullptr, chooser, static_cast<void (Chooser::*)(PdMenuItem&)>(nullptr));
