@@ -21,7 +21,7 @@ class PullRefreshView : public View, public ScrollViewDragObserver {
     };
 
   public:
-    enum class Edge { Top, Bottom };
+    using Edge = ScrollEdge;
     enum class State {
         Idle,
         Pending, // asked to begin, waiting for its scroll view to be in a window

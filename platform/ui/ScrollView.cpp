@@ -152,17 +152,37 @@ bool ScrollView::simulateScroll(Point offset) {
         d->scrollViewWillBeginDecelerating(*this);
         d->scrollViewDidEndDecelerating(*this);
     }
-    // A bouncing view follows the finger past its edges before it springs back.
-    tellDragObservers(bounces_ && !pagingEnabled_ ? offset : o);
     return true;
 }
 
-bool ScrollView::simulatePullDown(double distance) {
-    return simulateScroll({contentOffset().x, minContentOffset().y - distance});
-}
-
-bool ScrollView::simulatePullUp(double distance) {
-    return simulateScroll({contentOffset().x, maxContentOffset().y + distance});
+bool ScrollView::simulatePull(ScrollEdge edge, double distance) {
+    auto self = shared_from_this();
+    if (!isTouchable() || !scrollEnabled_)
+        return false;
+    const auto edgeOffset = [&] {
+        Point o = contentOffset();
+        o.y = edge == ScrollEdge::Top ? minContentOffset().y : maxContentOffset().y;
+        return o;
+    };
+    const double past = bounces_ ? std::max(distance, 0.0) : 0;
+    Point pulled = edgeOffset();
+    pulled.y += edge == ScrollEdge::Top ? -past : past;
+    dragging_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDragging(*this);
+    setContentOffset(pulled, false);
+    dragging_ = false;
+    if (auto d = delegate())
+        d->scrollViewDidEndDragging(*this, past > 0);
+    tellDragObservers(pulled);
+    if (past > 0) {
+        if (auto d = delegate())
+            d->scrollViewWillBeginDecelerating(*this);
+        setContentOffset(edgeOffset(), false);
+        if (auto d = delegate())
+            d->scrollViewDidEndDecelerating(*this);
+    }
+    return true;
 }
 
 void ScrollView::addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer) {

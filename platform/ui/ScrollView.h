@@ -29,14 +29,17 @@ class ScrollViewDelegate {
 class ScrollViewDragObserver {
   public:
     virtual ~ScrollViewDragObserver() = default;
-    // The person let go of a drag. `pulled` is the offset the finger took the content to before it sprang
-    // back within the reachable offsets: above the minimum when the content was pulled down past its top,
-    // beyond the maximum when it was pulled up past its bottom (a scroll view that does not bounce stops at
-    // the edges, so it is then the offset reached).
+    // The person let go of a drag while the content is at `pulled`, before it springs back within the
+    // reachable offsets: above the minimum when it was pulled down past its top, beyond the maximum when
+    // it was pulled up past its bottom.
     virtual void scrollViewDidEndDrag(ScrollView& scrollView, Point pulled) = 0;
 };
 
 enum class ScrollIndicatorStyle { Default, Black, White };
+
+// The edge a person pulls the content past: the top (pull down, to refresh) or the bottom (pull up, for
+// the next page).
+enum class ScrollEdge { Top, Bottom };
 
 // A view that shows a part of its content: the content offset is the bounds' origin. Zooming scales
 // the delegate's zooming view (its transform), which lays itself at the content's origin and sets the
@@ -113,11 +116,14 @@ class ScrollView : public View {
     // to a page when paging), with the delegate told of the drag, the scroll and the deceleration.
     // Refused (false) when the view cannot be touched or scrolling is off.
     bool simulateScroll(Point offset);
-    // A person drags the content down past its top edge by `distance` points (up past its bottom edge) and
-    // lets go: what pull-to-refresh views answer. The checks and reports of simulateScroll.
-    bool simulatePullDown(double distance = kPullDistance);
-    bool simulatePullUp(double distance = kPullDistance);
+    // How far past an edge a person's pull drags the content.
     static constexpr double kPullDistance = 80;
+    // A person drags the content `distance` points past the top or bottom edge and lets go: the delegate
+    // is told of the drag and of the scroll to there, the drag ends while the content is past the edge
+    // (drag observers hear of it then), then it springs back to the edge (as it then is: a refreshing
+    // header may have moved it). Without bouncing the drag stops at the edge. Refused (false) when the
+    // view cannot be touched or scrolling is off.
+    bool simulatePull(ScrollEdge edge, double distance = kPullDistance);
 
     // Told of every drag's end, after the delegate; an observer that has gone is dropped.
     void addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer);

@@ -116,8 +116,8 @@ protected:
     }
     static platform::Json cacheFile() { return NRTrendsCache::read(); }
 
-    bool pullDown() { return feed()->trendTableView()->simulatePullDown() && settled(); }
-    bool pullUp() { return feed()->trendTableView()->simulatePullUp() && settled(); }
+    bool pullDown() { return feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top) && settled(); }
+    bool pullUp() { return feed()->trendTableView()->simulatePull(platform::ScrollEdge::Bottom) && settled(); }
 
     AppHarness h;
 

@@ -131,7 +131,7 @@ TEST_F(ClassTabFeedTest, AnEmptyNextPageAddsNothingAndTheNextPullAsksAgain) {
 TEST_F(ClassTabFeedTest, PullingUpAnEmptyListAsksNothing) {
     ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page(Json::array())));
     EXPECT_THAT(shownTexts(), IsEmpty());
-    ASSERT_TRUE(feed()->trendTableView()->simulatePullUp());
+    ASSERT_TRUE(feed()->trendTableView()->simulatePull(platform::ScrollEdge::Bottom));
     h.app().runLoop().runUntilIdle();
     EXPECT_EQ(h.server().requestCount(kQuans), 1u);
     EXPECT_FALSE(feed()->refreshFooter()->isRefreshing());
@@ -168,7 +168,7 @@ TEST_F(ClassTabFeedTest, APageOfAnotherClassChoiceIsDropped) {
     ASSERT_TRUE(loginWithFeed(AppHarness::User::Teacher, page({post("1", "s2002", "两个班")})));
     // The next first page for both classes comes late ...
     answerPage("", FakeServer::delayed(0.5, FakeServer::json(page({post("2", "s2002", "两个班, 迟到")}))));
-    feed()->trendTableView()->simulatePullDown();
+    feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top);
     ASSERT_TRUE(h.app().runUntil([&] { return h.server().requestCount(kQuans) == 2; }));
     // ... while the teacher now teaches one class only, whose page comes at once.
     auto& settings = platform::Context::current().settings();
