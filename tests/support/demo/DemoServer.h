@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoFeed.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,11 @@
 // the requesting user's KEY. The requesting user is named by the "user" field (default "UserID"), looked
 // up in the form and then in the query. An endpoint with a "password" field refuses a wrong password.
 // Any endpoint not in the table, or asked with another method, answers {"state": "0"}.
+//
+// A user is named by the account (the key in "users") or by the record's numeric "userid", as the
+// platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
+// what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
+// under /demo/pictures/.
 //
 // Thread rules: the observer runs on the server's threads.
 class DemoServer {
@@ -47,8 +53,12 @@ class DemoServer {
 
   private:
     static void check(const nlohmann::json& table);
+    // The user named by an account or a numeric id, or null.
+    const nlohmann::json* findUser(const std::string& account, std::string* key = nullptr) const;
+    void servePictures();
 
     nlohmann::json table_;
     Observer observer_;
     FakeServer server_;
+    mutable DemoFeed feed_; // keeps its own lock
 };
