@@ -67,6 +67,7 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
             return;
         started = state_->started;
         state_->incoming.push_back({request, std::move(transfer)});
+        ++*pending_;
     }
     if (started)
         started(*request);
@@ -119,7 +120,7 @@ void HttpWorker::run() {
                 continue;
             s.multi.remove(it->transfer.get());
             // Let go of the request on the main thread, where its handlers belong.
-            mainLoop_.post([request = std::move(it->request)] {});
+            mainLoop_.post([pending = pending_, request = std::move(it->request)] { --*pending; });
             s.running.erase(it);
         }
 
@@ -131,7 +132,10 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
-            mainLoop_.post([request = std::move(it->request), result] { request->deliver(std::move(*result)); });
+            mainLoop_.post([pending = pending_, request = std::move(it->request), result] {
+                --*pending;
+                request->deliver(std::move(*result));
+            });
             s.running.erase(it);
         }
         s.multi.wait(1000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ class HttpWorker {
     void start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer);
     // Stops the running request with that id (FormRequest::id()); nothing when none is running.
     void cancel(std::uint64_t requestId);
+    // Requests started and not yet answered or let go of on the main thread (a screen driver waits for
+    // them before it shows the screen).
+    int pendingCount() const { return pending_->load(); }
 
   private:
     friend class HttpWorkerTestApi;
@@ -40,6 +44,8 @@ class HttpWorker {
     void hold(bool held);
     RunLoop& mainLoop_;
     std::unique_ptr<State> state_;
+    // Shared with the posted outcomes, which may outlive the worker.
+    std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace platform

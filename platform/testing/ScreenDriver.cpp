@@ -7,12 +7,17 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PhotoChooser.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarButton.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -20,6 +25,7 @@
 #include "platform/ui/Window.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <functional>
@@ -91,12 +97,32 @@ bool looksTappable(const View& v) {
     return false;
 }
 
-std::string number(double v) {
-    return fmt::format("{}", v);
+// The pictures a view shows as itself (a button's own picture view is part of the button).
+std::vector<std::shared_ptr<Image>> picturesOf(const View& v) {
+    if (auto* image = dynamic_cast<const ImageView*>(&v))
+        return {image->currentImage()};
+    if (auto* button = dynamic_cast<const Button*>(&v))
+        return {button->currentImage(), button->currentBackgroundImage()};
+    if (auto* tab = dynamic_cast<const TabBarButton*>(&v); tab && tab->item())
+        return {tab->isSelected() ? tab->item()->selectedImage() : tab->item()->image()};
+    return {};
 }
 
-std::string rectText(const Rect& r) {
-    return fmt::format("({},{},{},{})", number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+bool showsPicture(const View& v, std::string_view name) {
+    if (!v.displayedText().empty())
+        return false;
+    for (auto& picture : picturesOf(v))
+        if (picture && !picture->name().empty() && picture->name() == name)
+            return true;
+    return false;
+}
+
+// Empties a text input with the delete key, one character at a time; false when a deletion is refused.
+template <class Input> bool deleteAll(Input& input) {
+    while (!input.text().empty())
+        if (!input.simulateDeleteBackward())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -166,6 +192,29 @@ std::shared_ptr<View> ScreenDriver::findByTag(int tag) const {
     return nullptr;
 }
 
+std::vector<std::shared_ptr<View>> ScreenDriver::findAllByPicture(std::string_view name) const {
+    std::vector<std::shared_ptr<View>> out;
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (showsPicture(**it, name))
+            out.push_back(*it);
+    return out;
+}
+
+std::shared_ptr<View> ScreenDriver::aimAt(std::string_view what) {
+    auto matches = findAll(what);
+    if (matches.empty())
+        matches = findAllByPicture(what);
+    if (matches.empty()) {
+        fail(fmt::format("nothing on screen shows \"{}\" (as a text or a picture's name)", what));
+        return nullptr;
+    }
+    // A person aims at what reacts to a touch: of several views showing the text (a screen's title
+    // and its button), the frontmost one that looks tappable.
+    auto target = std::find_if(matches.begin(), matches.end(), [](const auto& v) { return looksTappable(*v); });
+    return target != matches.end() ? *target : matches.front();
+}
+
 // --- acting ---
 
 bool ScreenDriver::fail(std::string message) {
@@ -185,20 +234,20 @@ bool ScreenDriver::tap(std::string_view text) {
     lastError_.clear();
     if (AlertView::topAlert() || ActionSheet::topSheet())
         return tapAlertButton(text);
-    auto matches = findAll(text);
-    if (matches.empty())
-        return fail(fmt::format("nothing on screen shows \"{}\"", text));
-    // A person aims at what reacts to a touch: of several views showing the text (a screen's title
-    // and its button), the frontmost one that looks tappable.
-    auto target = std::find_if(matches.begin(), matches.end(), [](const auto& v) { return looksTappable(*v); });
-    return tap(target != matches.end() ? *target : matches.front());
+    auto target = aimAt(text);
+    return target && tap(target);
 }
 
 bool ScreenDriver::tap(const std::shared_ptr<View>& view) {
+    return touch(view, "tap", [](View& v) { return v.simulateTap(); });
+}
+
+bool ScreenDriver::touch(const std::shared_ptr<View>& view, const char* action,
+                         const std::function<bool(View&)>& gesture) {
     lastError_.clear();
     if (!view)
-        return fail("no view to tap");
-    if (modalBlocks("tap"))
+        return fail(fmt::format("no view to {}", action));
+    if (modalBlocks(action))
         return false;
     auto root = std::dynamic_pointer_cast<Window>(view->rootView());
     auto windows = shownWindows();
@@ -206,10 +255,97 @@ bool ScreenDriver::tap(const std::shared_ptr<View>& view) {
         return fail(fmt::format("{} is not in a shown window", view->describe()));
     if (view->isVisibleInTree() && !isOnScreen(*view))
         return fail(fmt::format("{} is outside the screen", view->describe()));
-    if (!view->simulateTap())
-        return fail(View::lastTouchRefusal().empty() ? fmt::format("{} took no tap", view->describe())
+    if (!view->isTouchable())
+        return fail(View::lastTouchRefusal());
+    if (!gesture(*view))
+        return fail(View::lastTouchRefusal().empty() ? fmt::format("{} took no {}", view->describe(), action)
                                                      : View::lastTouchRefusal());
     return true;
+}
+
+bool ScreenDriver::doubleTap(std::string_view what) {
+    auto target = aimAt(what);
+    return target && touch(target, "double tap", [](View& v) { return v.simulateTap(2); });
+}
+
+bool ScreenDriver::longPress(std::string_view what) {
+    auto target = aimAt(what);
+    return target && touch(target, "long press", [](View& v) { return v.simulateLongPress(); });
+}
+
+bool ScreenDriver::pinch(std::string_view what, double scale) {
+    auto target = aimAt(what);
+    return target && touch(target, "pinch", [scale](View& v) { return v.simulatePinch(scale); });
+}
+
+bool ScreenDriver::swipe(std::string_view what, SwipeDirection direction) {
+    auto target = aimAt(what);
+    return target && touch(target, "swipe", [direction](View& v) { return v.simulateSwipe(direction); });
+}
+
+std::shared_ptr<ScrollView> ScreenDriver::scrollViewFor(std::string_view what) {
+    if (what.empty()) {
+        auto front = findOfType<ScrollView>();
+        if (!front)
+            fail("no scroll view on screen");
+        return front;
+    }
+    auto target = aimAt(what);
+    for (auto v = target; v; v = v->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v))
+            return scroll;
+    if (target)
+        fail(fmt::format("\"{}\" is not in a scroll view", what));
+    return nullptr;
+}
+
+bool ScreenDriver::scroll(std::string_view what, ScrollDirection direction, double points) {
+    auto view = scrollViewFor(what);
+    return view && touch(view, "scroll", [direction, points](View& v) {
+               auto& scroll = static_cast<ScrollView&>(v);
+               const bool vertical = direction == ScrollDirection::Up || direction == ScrollDirection::Down;
+               const double by = points > 0 ? points : vertical ? scroll.bounds().height() : scroll.bounds().width();
+               // Showing what is further down (or right) moves the offset that way.
+               const double sign = direction == ScrollDirection::Down || direction == ScrollDirection::Right ? 1 : -1;
+               Point offset = scroll.contentOffset();
+               (vertical ? offset.y : offset.x) += sign * by;
+               return scroll.simulateScroll(offset);
+           });
+}
+
+bool ScreenDriver::pull(std::string_view what, ScrollEdge edge) {
+    auto view = scrollViewFor(what);
+    return view && touch(view, "pull", [edge](View& v) { return static_cast<ScrollView&>(v).simulatePull(edge); });
+}
+
+bool ScreenDriver::pick(int wheel, std::string_view row) {
+    lastError_.clear();
+    if (modalBlocks("turn a wheel"))
+        return false;
+    auto pickers = findAllOfType<PickerView>();
+    std::stable_sort(pickers.begin(), pickers.end(), [](const auto& a, const auto& b) {
+        const Rect fa = a->frameInRoot(), fb = b->frameInRoot();
+        return fa.x() != fb.x() ? fa.x() < fb.x() : fa.y() < fb.y();
+    });
+    int first = 0;
+    for (auto& picker : pickers) {
+        const int components = picker->numberOfComponents();
+        if (wheel >= first + components) {
+            first += components;
+            continue;
+        }
+        const int component = wheel - first;
+        auto titles = picker->titlesInComponent(component);
+        auto found = std::find(titles.begin(), titles.end(), row);
+        if (found == titles.end())
+            return fail(fmt::format("wheel {} has no row \"{}\" (rows: {})", wheel + 1, row, fmt::join(titles, ", ")));
+        const int index = int(found - titles.begin());
+        return touch(picker, "turn a wheel", [index, component](View& v) {
+            return static_cast<PickerView&>(v).simulateSelectRow(index, component);
+        });
+    }
+    return fail(first == 0 ? std::string("no picker wheel is on screen")
+                           : fmt::format("the screen shows {} wheel(s)", first));
 }
 
 bool ScreenDriver::tapTag(int tag) {
@@ -259,11 +395,17 @@ bool ScreenDriver::tapTab(int index) {
     return tap(buttons[static_cast<std::size_t>(index)]);
 }
 
-bool ScreenDriver::type(std::string_view fieldText, std::string_view text) {
+std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
     for (auto& v : findAll(fieldText))
         if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get()))
-            return type(v, text);
-    return fail(fmt::format("no text field on screen shows \"{}\"", fieldText));
+            return v;
+    fail(fmt::format("no text field on screen shows \"{}\"", fieldText));
+    return nullptr;
+}
+
+bool ScreenDriver::type(std::string_view fieldText, std::string_view text) {
+    auto field = findField(fieldText);
+    return field && type(field, text);
 }
 
 bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view text) {
@@ -284,6 +426,50 @@ bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view tex
     if (!typed)
         return fail(View::lastTouchRefusal().empty() ? fmt::format("{} did not begin editing", field->describe())
                                                      : View::lastTouchRefusal());
+    return true;
+}
+
+bool ScreenDriver::clear(std::string_view fieldText) {
+    auto field = findField(fieldText);
+    return field && clear(field);
+}
+
+bool ScreenDriver::clear(const std::shared_ptr<View>& field) {
+    // Typing nothing taps the field, so that it is being edited, with every check of typing.
+    if (!type(field, ""))
+        return false;
+    bool emptied = false;
+    if (auto tf = std::dynamic_pointer_cast<TextField>(field))
+        emptied = deleteAll(*tf);
+    else if (auto tv = std::dynamic_pointer_cast<TextView>(field))
+        emptied = deleteAll(*tv);
+    return emptied || fail(fmt::format("{} refused a deletion", field->describe()));
+}
+
+bool ScreenDriver::replace(std::string_view fieldText, std::string_view text) {
+    auto field = findField(fieldText);
+    return field && clear(field) && type(field, text);
+}
+
+bool ScreenDriver::choosePhoto(std::string_view name) {
+    lastError_.clear();
+    if (modalBlocks("choose a photo"))
+        return false;
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (auto* album = dynamic_cast<PhotoChooser*>(it->get())) {
+            auto keep = *it;
+            std::string why;
+            return album->choosePhoto(std::string(name), why) ||
+                   fail(why.empty() ? fmt::format("the album has no photo \"{}\"", name) : why);
+        }
+    }
+    return fail("no photo album is shown");
+}
+
+bool ScreenDriver::turn(DeviceOrientation orientation) {
+    lastError_.clear();
+    Application::shared().turnDevice(orientation);
     return true;
 }
 
@@ -371,7 +557,7 @@ std::string ScreenDriver::dumpScreen() const {
         if (!onScreen && children.empty())
             return {};
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-        line += v->describe() + " " + rectText(v->frame());
+        line += v->describe() + " " + formatRect(v->frame());
         if (auto controller = v->viewController())
             line += " <" + controller->className() + ">";
         return line + "\n" + children;

@@ -220,6 +220,14 @@ void Application::terminate() {
     state_ = State::Terminated;
 }
 
+void Application::turnDevice(DeviceOrientation orientation) {
+    if (orientation == orientation_)
+        return;
+    auto keep = shared_from_this();
+    post(WillChangeStatusBarOrientationNotification);
+    orientation_ = orientation;
+}
+
 void Application::post(const char* name) {
     Context::current().notifications().post(name);
 }

@@ -243,9 +243,9 @@ std::string ScrollView::describeContent() const {
     std::string out;
     Point o = contentOffset();
     if (o.x != 0 || o.y != 0)
-        out = fmt::format("offset=({},{})", o.x, o.y);
+        out = fmt::format("offset=({},{})", formatNumber(o.x), formatNumber(o.y));
     if (zoomScale_ != 1)
-        out += fmt::format("{}zoom={}", out.empty() ? "" : " ", zoomScale_);
+        out += fmt::format("{}zoom={}", out.empty() ? "" : " ", formatNumber(zoomScale_));
     return out;
 }
 

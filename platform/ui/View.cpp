@@ -36,17 +36,6 @@ void setRefusal(std::string text) {
         s->lastRefusal = std::move(text);
 }
 
-std::string formatNumber(double v) {
-    if (v == std::floor(v) && std::abs(v) < 1e9)
-        return fmt::format("{}", static_cast<long long>(v));
-    return fmt::format("{:.2f}", v);
-}
-
-std::string formatRect(const Rect& r) {
-    return fmt::format("({},{},{},{})", formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()),
-                       formatNumber(r.height()));
-}
-
 // The chain of subview indices from the root down to `v`.
 std::vector<std::size_t> pathFromRoot(const View& v) {
     std::vector<std::size_t> path;
@@ -560,7 +549,10 @@ bool deliver(View& origin, Point local, const Matcher& matches,
 bool View::isTouchable() {
     auto self = shared_from_this();
     Point rootPoint;
-    return touchTarget(*this, bounds_.center(), rootPoint) != nullptr;
+    if (!touchTarget(*this, bounds_.center(), rootPoint))
+        return false;
+    setRefusal({}); // no earlier refusal is taken for this touch's
+    return true;
 }
 
 bool View::simulateTap(int taps) {

@@ -3,6 +3,7 @@
 #include "me/KWMyStudentViewController.h"
 #include "services/KWSession.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/HttpWorkerTestApi.h"
 
 #include "platform/core/Settings.h"
 #include "platform/ui/Application.h"
@@ -10,8 +11,6 @@
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace {
 
@@ -48,10 +47,12 @@ TEST(LogOut, ShowsTheLoginScreenForgetsTheReplyAndStopsTheStudentsPoll) {
     // The student's "more" tab has gone with its poll: a whole interval later nothing was asked.
     EXPECT_TRUE(h.tabBar()->viewControllers().empty());
     EXPECT_TRUE(more.expired());
-    // A poll would start its request on the main thread as the clock passes; allow it time to arrive.
+    // A poll starts its request on the main thread as the clock passes, so any start is seen at once.
+    int started = 0;
+    HttpWorkerTestApi(*HttpWorker::of(h.app().context())).onStart([&](const FormRequest&) { ++started; });
     h.screen().advance(KWMyStudentViewController::kPollInterval);
-    EXPECT_FALSE(h.app().runUntil([&] { return h.server().requestCount("/v2/GetMsgCount") > 0; },
-                                  std::chrono::milliseconds(500)));
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(h.server().requestCount("/v2/GetMsgCount"), 0);
 }
 
 } // namespace

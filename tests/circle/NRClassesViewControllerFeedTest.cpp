@@ -7,10 +7,12 @@
 #include "services/KWNotificationNames.h"
 #include "tests/circle/ClassTab.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/RequestWatch.h"
 #include "ui/KWUpDateViewController.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -53,16 +55,23 @@ TEST_F(ClassTabFeedTest, FirstPageLeavesOutTheServersOwnPostsAndIsCachedAsShown)
     EXPECT_EQ(feed()->jsonDic(), (Json{{"count", 2}}));
 }
 
+// The requests the app starts, in order, are those of the wire only as far as a connection is free: the
+// order is read where they start.
 TEST_F(ClassTabFeedTest, TheVersionCheckGoesFirstAfterEveryLogin) {
     for (int login = 1; login <= 2; ++login) {
         SCOPED_TRACE(login);
-        h.server().clearRequests();
+        RequestWatch watch(h.app().context());
         ASSERT_TRUE(loginWithFeed(AppHarness::User::Teacher, page({post("1", "s2002", "甲")})));
-        const auto requests = h.server().requests();
-        ASSERT_GE(requests.size(), 3u);
-        EXPECT_EQ(requests[0].path, "/v2/Login");
-        EXPECT_EQ(requests[1].path, kUpdate);
-        EXPECT_EQ(h.server().requestCount(kUpdate), 1u);
+        std::vector<std::string> started;
+        for (const auto& request : watch.started("")) {
+            const std::string path = request.url.substr(0, request.url.find('?'));
+            started.push_back(path.substr(path.rfind('/') + 1));
+        }
+        ASSERT_GE(started.size(), 4u);
+        EXPECT_EQ(started[0], "Login");
+        EXPECT_EQ(started[1], "Update");
+        EXPECT_EQ(std::count(started.begin(), started.end(), "Update"), 1);
+        EXPECT_THAT(started, ::testing::Contains("GetQuans"));
         h.logOut();
         ASSERT_TRUE(h.app().runUntil([&] { return !h.tabBarShows(); }));
     }

@@ -6,6 +6,8 @@
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/testing/ScreenDriver.h"
+#include "platform/testing/ScriptRunner.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -365,7 +368,7 @@ TEST_F(PdMenuOnScreen, ANewMenuReplacesTheOpenOneAtOnce) {
 TEST_F(PdMenuOnScreen, TurningTheDeviceClosesTheMenu) {
     ASSERT_TRUE(driver.tap("发布"));
     ASSERT_TRUE(PdMenu::sharedMenu()->observesOrientation());
-    app.context().notifications().post(PdMenu::kOrientationWillChangeNotification);
+    app.context().notifications().post(Application::WillChangeStatusBarOrientationNotification);
     EXPECT_FALSE(overlay()) << "closed at once";
     EXPECT_FALSE(PdMenu::sharedMenu()->menuView());
     EXPECT_FALSE(PdMenu::sharedMenu()->observesOrientation());
@@ -450,6 +453,20 @@ TEST(PdMenuItem, ARowWhoseTargetHasGoneIsEmptyAndCannotBeChosen) {
     auto rows = rowsOf(*PdMenu::sharedMenu()->menuView());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]->frame().height(), rows[0]->frame().height()) << "its share of the height all the same";
+}
+
+TEST_F(PdMenuOnScreen, TurningTheDeviceInAScriptClosesTheMenu) {
+    std::ostringstream output;
+    platform::testing::ScriptRunner runner{driver, output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
+    ASSERT_TRUE(runner.runLine("tap 发布")) << output.str();
+    ASSERT_TRUE(driver.advance(0.2));
+    ASSERT_TRUE(driver.isShowing("图片作业"));
+    ASSERT_TRUE(runner.runLine("turn landscape")) << output.str();
+    EXPECT_FALSE(driver.isShowing("图片作业"));
+    EXPECT_FALSE(overlay());
+    EXPECT_THAT(output.str().substr(output.str().rfind("> turn landscape")), ::testing::Not(HasSubstr("PdMenuView")));
+    EXPECT_THAT(screen->chooser->chosen, IsEmpty());
+    ASSERT_TRUE(runner.runLine("tap 发布")) << "the screen takes touches again: " << output.str();
 }
 
 } // namespace
