@@ -6,6 +6,7 @@
 #include "circle/NRTrendsPhotoView.h"
 #include "circle/NRTrendsPhotosView.h"
 #include "circle/ArchivePath.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -304,6 +305,23 @@ TEST_F(ClassTabActionsTest, ATappedThumbnailOpensTheViewerOnThatPicture) {
     EXPECT_EQ(feed()->photosView(), viewer);
     EXPECT_FALSE(viewer->isHidden());
     EXPECT_EQ(viewer->scrollView()->currentPage(), 1);
+}
+
+// The comment lists and photo grids of other screens post the same notifications: only this feed's rows
+// are answered.
+TEST_F(ClassTabActionsTest, TapsOutsideThisFeedAreNotTakenForItsPosts) {
+    auto& center = platform::Context::current().notifications();
+    auto stranger = std::make_shared<NRTrendsCommentsView::Click>(NRTrendsCommentsView::Click{
+        ownComment(), NRTrends::objectWithKeyValues(post("99", "s2002", "别处的帖子"))});
+    center.post(NRTrendsCommentsView::kCommentsClickNotification, stranger);
+    EXPECT_EQ(h.screen().alertText(), "");
+    EXPECT_FALSE(feed()->allView());
+
+    auto grid = NRTrendsPhotosView::create();
+    grid->setTag(0);
+    grid->setImg_urls({NRPhoto::objectWithKeyValues({{"smallurl", "http://127.0.0.1:9/s.png"}, {"filetype", "12"}})});
+    grid->photoViewClick(grid->photoViewArr()[0]);
+    EXPECT_FALSE(feed()->photosView());
 }
 
 // Every bad reply to an action: nothing changes, except where the reply says "state" "1" (which a reply

@@ -155,6 +155,12 @@ TEST_F(ClassTabFeedTest, AFirstPageReplacesTheListAndTheCache) {
     // The advertisement picture makes room for its row above the posts.
     EXPECT_EQ(feed()->trendTableView()->numberOfRowsInSection(0), 1);
 
+    // Elements of the list that are not post dictionaries are neither shown nor kept.
+    answerPage("", page({5, "text", nullptr, Json::array(), post("8", "s2002", "唯一")}));
+    ASSERT_TRUE(pullDown());
+    EXPECT_THAT(shownTexts(), ElementsAre("唯一"));
+    EXPECT_THAT(ids(cacheFile()), ElementsAre("8"));
+
     // A reply without posts empties both; without a picture the row goes.
     answerPage("", {{"state", "1"}});
     ASSERT_TRUE(pullDown());
