@@ -88,7 +88,8 @@ TEST_F(ClassTabFeedTest, AFailedVersionCheckSaysTheNetworkFailed) {
 TEST_F(ClassTabFeedTest, AForcedUpdateIsPushedOnTheClassTab) {
     h.server().on(kUpdate, FakeServer::json({{"state", "1"},
                                              {"updetail", {{"force", "1"}, {"guideurl", "http://127.0.0.1:9/g"}}}}));
-    ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page({post("1", "s2002", "甲")})));
+    // The page may cover the list before it is first shown: the feed is not waited for.
+    ASSERT_TRUE(h.loginAs(AppHarness::User::Student));
     ASSERT_TRUE(h.app().runUntil([&] {
         auto nav = feed()->navigationController();
         return nav && std::dynamic_pointer_cast<KWUpDateViewController>(nav->topViewController()) != nullptr;
