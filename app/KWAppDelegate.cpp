@@ -6,6 +6,7 @@
 #include "circle/CircleScreens.h"
 #include "homework/HomeworkScreens.h"
 #include "me/MeScreens.h"
+#include "media/MediaScreens.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -39,6 +40,7 @@ void registerScreens() {
     registerCircleScreens(registry);
     registerHomeworkScreens(registry);
     registerMeScreens(registry);
+    registerMediaScreens(registry);
 }
 
 } // namespace

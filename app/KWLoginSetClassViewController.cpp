@@ -39,14 +39,6 @@ constexpr double kToolbarButtonWidth = 60;
 constexpr double kToolbarButtonHeight = 40;
 constexpr int kColumns = 3;
 
-// Runs the task on the main queue: at once when already there, as the observers are registered there.
-void onMainQueue(std::function<void()> task) {
-    if (Context::current().runLoop().isMainThread())
-        task();
-    else
-        MainQueue::async(std::move(task));
-}
-
 std::shared_ptr<TextField> panelField(const Rect& frame, int tag, const std::string& placeholder) {
     auto field = std::make_shared<TextField>(frame);
     field->setTag(tag);
@@ -63,12 +55,6 @@ std::shared_ptr<Button> toolbarButton(const std::string& title) {
 }
 
 } // namespace
-
-KWLoginSetClassViewController::~KWLoginSetClassViewController() {
-    // Nothing this screen asked for is of use once it has gone.
-    for (auto& request : running_)
-        request->clearDelegatesAndCancel();
-}
 
 void KWLoginSetClassViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
@@ -145,14 +131,7 @@ void KWLoginSetClassViewController::buildPanel() {
 // --- requests ---
 
 void KWLoginSetClassViewController::start(const std::string& endpoint, const FormRequest::Fields& fields, int tag) {
-    auto request = KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag);
-    request->setDelegate(weakSelf<KWLoginSetClassViewController>());
-    running_.push_back(request);
-    request->startAsynchronous();
-}
-
-void KWLoginSetClassViewController::forget(const FormRequest& request) {
-    std::erase_if(running_, [&](const auto& r) { return r.get() == &request; });
+    startRequest<KWLoginSetClassViewController>(KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag));
 }
 
 void KWLoginSetClassViewController::getAllSubject() {
@@ -174,11 +153,9 @@ void KWLoginSetClassViewController::operateClassWithID(const std::string& classI
 }
 
 void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
-    auto keep = request.shared_from_this();
-    forget(request);
     // Refusals and unreadable replies leave the screen as it is, without a word.
     auto reply = KWRequest::replyObject(request);
-    if (!reply || json::intValue(*reply, "state") != 1)
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
         return;
     switch (request.tag()) {
     case kSubjectsTag:
@@ -199,9 +176,7 @@ void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
     }
 }
 
-void KWLoginSetClassViewController::requestFailed(FormRequest& request) {
-    forget(request);
-}
+void KWLoginSetClassViewController::requestFailed(FormRequest&) {}
 
 // --- the fields ---
 
@@ -230,7 +205,7 @@ bool KWLoginSetClassViewController::textFieldShouldBeginEditing(TextField& field
 }
 
 bool KWLoginSetClassViewController::classesArrived() const {
-    return json::intValue(allClasss_, "state") == 1;
+    return KWRequest::isSuccess(allClasss_, kStateRule);
 }
 
 void KWLoginSetClassViewController::openClassPicker() {
@@ -419,15 +394,17 @@ void KWLoginSetClassViewController::setUpForDismissKeyboard() {
     });
     dismissTap_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(weak));
 
+    // A notification posted on another thread is handled on this app's main queue.
     auto& center = Context::current().notifications();
-    bottomShow_ = center.observe(KWBottomShowNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    const auto main = MainQueue::Handle::current();
+    bottomShow_ = center.observe(KWBottomShowNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->addGestureRecognizer(self->dismissTap_);
         });
     });
-    bottomHide_ = center.observe(KWBottomHideNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    bottomHide_ = center.observe(KWBottomHideNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->removeGestureRecognizer(self->dismissTap_.get());
         });

@@ -31,8 +31,7 @@ void KWRelogin::requestFinished(FormRequest& request) {
         HUDHelper::showError("服务器异常");
         return;
     }
-    // "0" is a refusal; anything but 1 (text or number) fails the same way.
-    if (json::intValue(*reply, "state") != 1) {
+    if (!KWRequest::isSuccess(*reply, kStateRule)) {
         HUDHelper::showError("登录失败");
         return;
     }

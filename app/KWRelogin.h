@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/http/FormRequestDelegate.h"
+#include "services/KWRequest.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ class FormRequest;
 class KWRelogin : public platform::FormRequestDelegate, public std::enable_shared_from_this<KWRelogin> {
 public:
     static constexpr double kTimeOut = 15;
+    // "0" is a refusal; anything that does not read as the integer 1 fails the same way.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsInteger;
 
     static std::shared_ptr<KWRelogin> shareInstance();
 

@@ -145,8 +145,7 @@ void KWViewController::requestData() {
     if (!account_ || !password_ || account_->text().empty() || password_->text().empty())
         return;
     auto request = KWSession::loginRequest(account_->text(), password_->text(), KWRequest::kLoginTimeOut);
-    request->setDelegate(weakSelf<KWViewController>());
-    request->startAsynchronous();
+    startRequest<KWViewController>(request);
     ShowHUD("正在登录中....");
 }
 
@@ -159,8 +158,7 @@ void KWViewController::requestFinished(FormRequest& request) {
         return;
     }
     dicData_ = *reply;
-    // "0" is a refusal; anything but 1 (text or number) fails the same way.
-    if (json::intValue(dicData_, "state") != 1) {
+    if (!KWRequest::isSuccess(dicData_, kStateRule)) {
         finishHUD("登录失败");
         return;
     }

@@ -146,6 +146,7 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> done{false};
     std::thread worker([&] {
+        platform::Context::Scope app(context.shared_from_this()); // working for this app
         view->start();
         done = true;
         platform::MainQueue::async([] {});

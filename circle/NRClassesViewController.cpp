@@ -90,7 +90,7 @@ template <class Pred> void removeWhere(Json& list, Pred pred) {
 
 // "state" present and anything but "1" (text or number): the server refused the request.
 bool refused(const Json& reply) {
-    return reply.contains("state") && !KWRequest::isSuccess(reply);
+    return reply.contains("state") && !KWRequest::isSuccess(reply, NRClassesViewController::kStateRule);
 }
 
 std::shared_ptr<Button> popupButton(const Rect& frame, int tag, const char* picture, const std::string& title) {
@@ -111,12 +111,6 @@ NRClassesViewController::NRClassesViewController() {
     setTitle("班级");
 }
 
-NRClassesViewController::~NRClassesViewController() {
-    // Nothing this screen asked for is of use once it has gone.
-    for (auto& request : running_)
-        request->clearDelegatesAndCancel();
-}
-
 void NRClassesViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     updateApp();
@@ -128,7 +122,7 @@ void NRClassesViewController::viewDidLoad() {
 }
 
 void NRClassesViewController::updateApp() {
-    KWUpdatePresenter::updateApp(shared_from_this(), [weak = weakSelf<NRClassesViewController>()] {
+    KWUpdatePresenter::updateApp(std::static_pointer_cast<UIViewControllerExtend>(shared_from_this()), [weak = weakSelf<NRClassesViewController>()] {
         if (auto self = weak.lock()) {
             self->removeHUD();
             self->showErrorHUD(KWFailureTexts::kNetwork);
@@ -244,14 +238,12 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
     auto weak = weakSelf<NRClassesViewController>();
     // A page asked for one class choice means nothing once another is shown.
     const std::uint64_t generation = classGeneration_;
-    ++pagesAsked_;
-    KWNetWorkingTool::GET(
+    requests().hold(KWNetWorkingTool::GET(
         KWRequest::mainApi(kQuansEndpoint), query,
         [weak, page, generation](const Json& reply) {
             auto self = weak.lock();
             if (!self)
                 return;
-            --self->pagesAsked_;
             if (generation != self->classGeneration_) {
                 log("GetQuans: a page of another class choice dropped");
                 return;
@@ -263,11 +255,9 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
             self->applyPage(page, reply);
         },
         [weak](const std::string&) {
-            if (auto self = weak.lock()) {
-                --self->pagesAsked_;
+            if (auto self = weak.lock())
                 self->pageFailed();
-            }
-        });
+        }));
 }
 
 void NRClassesViewController::applyPage(Page page, const Json& reply) {
@@ -321,14 +311,10 @@ void NRClassesViewController::initData() {
                                     {"Time", lastTime.empty() ? kNoLastTime : lastTime},
                                     {"Sign", "1"}},
                                    kNoticeCountTag, KWRequest::kListTimeOut);
-    request->setDelegate(weakSelf<NRClassesViewController>());
-    running_.push_back(request);
-    request->startAsynchronous();
+    startRequest<NRClassesViewController>(request);
 }
 
 void NRClassesViewController::requestFinished(FormRequest& request) {
-    auto keep = request.shared_from_this();
-    forget(request);
     if (request.tag() != kNoticeCountTag)
         return;
     if (auto reply = json::parse(request.responseString())) {
@@ -337,8 +323,8 @@ void NRClassesViewController::requestFinished(FormRequest& request) {
     }
 }
 
-void NRClassesViewController::requestFailed(FormRequest& request) {
-    forget(request);
+void NRClassesViewController::requestFailed(FormRequest&) {
+    // The count is only logged: a failure changes nothing.
 }
 
 // --- requests of the actions ---
@@ -348,23 +334,14 @@ void NRClassesViewController::post(const char* endpoint, const FormRequest::Fiel
     auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
     auto weak = weakSelf<NRClassesViewController>();
     request->onFinished = [weak, onReply = std::move(onReply)](FormRequest& done) {
-        if (auto self = weak.lock()) {
-            self->forget(done);
+        if (auto self = weak.lock())
             onReply(*self, KWRequest::replyObject(done));
-        }
     };
-    request->onFailed = [weak, onFail = std::move(onFail)](FormRequest& failed) {
-        if (auto self = weak.lock()) {
-            self->forget(failed);
+    request->onFailed = [weak, onFail = std::move(onFail)](FormRequest&) {
+        if (auto self = weak.lock())
             onFail(*self);
-        }
     };
-    running_.push_back(request);
-    request->startAsynchronous();
-}
-
-void NRClassesViewController::forget(const FormRequest& request) {
-    std::erase_if(running_, [&](const auto& r) { return r.get() == &request; });
+    requests().start(request);
 }
 
 // --- the pop-up and likes ---
@@ -450,7 +427,7 @@ void NRClassesViewController::sendSupport(const std::string& quanID, bool like) 
         kSupportEndpoint,
         {{"UserID", KWSession::account()}, {"Type", "1"}, {"RelationID", quanID}, {"OPT", like ? "1" : "2"}, {"Sign", "1"}},
         [quanID, like](NRClassesViewController& self, const std::optional<Json>& reply) {
-            if (reply && KWRequest::isSuccess(*reply)) {
+            if (reply && KWRequest::isSuccess(*reply, kStateRule)) {
                 self.closePopup();
                 self.changePosts([&](Json& posts) {
                     auto post = std::find_if(posts.begin(), posts.end(), [&](const Json& p) { return sameId(p, quanID); });
@@ -532,7 +509,7 @@ void NRClassesViewController::sendComment(const std::string& text) {
         kCommentEndpoint,
         {{"UserID", KWSession::account()}, {"AutherUserID", annother_}, {"QuanID", quanID}, {"Content", text}, {"Sign", "1"}},
         [quanID, answered, text](NRClassesViewController& self, const std::optional<Json>& reply) {
-            if (!reply || !KWRequest::isSuccess(*reply))
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
                 return; // the input stays open
             self.resign();
             self.closePopup();
@@ -583,7 +560,7 @@ void NRClassesViewController::sendDeleteComment() {
     post(
         kDeleteCommentEndpoint, {{"UserID", KWSession::account()}, {"C_ID", commentId}, {"Sign", "1"}},
         [commentId](NRClassesViewController& self, const std::optional<Json>& reply) {
-            if (!reply || !KWRequest::isSuccess(*reply))
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
                 return;
             self.changePosts([&](Json& posts) {
                 for (auto& post : posts)
@@ -618,7 +595,7 @@ void NRClassesViewController::sendDeletePost() {
     post(
         kDeletePostEndpoint, {{"UserID", KWSession::account()}, {"QuanID", quanID}, {"Sign", "1"}},
         [quanID](NRClassesViewController& self, const std::optional<Json>& reply) {
-            if (!reply || !KWRequest::isSuccess(*reply)) {
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
                 self.showErrorHUD(kDeleteFailed);
                 return;
             }

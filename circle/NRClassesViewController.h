@@ -8,6 +8,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/http/FormRequest.h"
 #include "platform/http/FormRequestDelegate.h"
+#include "services/KWRequest.h"
 #include "platform/ui/TableView.h"
 #include "ui/KWInputBar.h"
 #include "ui/UIViewControllerExtend.h"
@@ -51,6 +52,8 @@ public:
     static constexpr const char* kDeleteCommentEndpoint = "DelFeedComment";
     static constexpr const char* kDeletePostEndpoint = "DelFeed";
     static constexpr int kNoticeCountTag = 103;
+    // Success is a "state" of the text "1".
+    static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     // The server's own account: its posts are never shown.
     static constexpr const char* kServerUserId = "10000";
     static constexpr const char* kNoLastTime = "1970-11-29 10:14:07";
@@ -74,7 +77,6 @@ public:
     static constexpr const char* kDeleteFailed = "删除失败";
 
     NRClassesViewController();
-    ~NRClassesViewController() override;
 
     void viewDidLoad() override;
 
@@ -139,7 +141,7 @@ public:
     std::shared_ptr<KWInputBar> inputBarT() const { return inputBarT_.lock(); }
     const std::shared_ptr<NRTrendsBigPhotosView>& photosView() const { return photosView_; }
     // Whether a request of this screen (a page or an action) still waits for its answer.
-    bool isWaitingForReplies() const { return pagesAsked_ > 0 || !running_.empty(); }
+    bool isWaitingForReplies() const { return requests().running() > 0; }
 
     // --- the table ---
     int numberOfSectionsInTableView(platform::TableView&) override { return 2; }
@@ -169,11 +171,10 @@ private:
     void changePosts(const std::function<void(platform::Json& posts)>& edit);
     std::shared_ptr<const NRTrends> trendsWithID(const std::string& quanID) const;
 
-    // The one place the screen's form POSTs start: `onReply` gets the reply object (nullopt when the answer
-    // was not one), `onFail` a transport failure; neither runs once the screen has gone.
+    // The one place the actions' form POSTs start, in the screen's request scope: `onReply` gets the reply
+    // object (nullopt when the answer was not one), `onFail` a transport failure.
     void post(const char* endpoint, const platform::FormRequest::Fields& fields, ReplyHandler onReply,
               FailHandler onFail);
-    void forget(const platform::FormRequest& request);
 
     void openPopup(platform::Button& button, const std::string& quanID);
     void closePopup();
@@ -211,6 +212,4 @@ private:
     std::shared_ptr<NRTrendsBigPhotosView> photosView_;
 
     std::vector<platform::Subscription> observations_;
-    std::vector<std::shared_ptr<platform::FormRequest>> running_;
-    int pagesAsked_ = 0;
 };

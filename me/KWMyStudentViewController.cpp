@@ -23,13 +23,8 @@ KWMyStudentViewController::KWMyStudentViewController() {
     KWSetTabBarItemPictures(*this, "更多绿@2x", "更多灰色@2x");
 }
 
-KWMyStudentViewController::~KWMyStudentViewController() {
-    pollTimer_.cancel();
-}
-
 void KWMyStudentViewController::startPoll() {
-    pollTimer_.cancel();
-    pollTimer_ =
+    pollTimer_ = ScopedTimer(
         Context::current().runLoop().scheduleRepeating(kPollInterval, [weak = weakSelf<KWMyStudentViewController>()] {
             auto self = weak.lock();
             if (!self)
@@ -39,7 +34,7 @@ void KWMyStudentViewController::startPoll() {
                 return;
             }
             self->newMessageNotice();
-        });
+        }));
 }
 
 void KWMyStudentViewController::stopPoll() {
@@ -50,10 +45,8 @@ void KWMyStudentViewController::newMessageNotice() {
     const std::string account = KWSession::account();
     if (account.empty())
         return;
-    auto request =
-        KWRequest::post(KWRequest::mainApi("GetMsgCount"), {{"UserID", account}, {"type", "10"}, {"Sign", "1"}});
-    request->setDelegate(weakSelf<KWMyStudentViewController>());
-    request->startAsynchronous();
+    startRequest<KWMyStudentViewController>(
+        KWRequest::post(KWRequest::mainApi("GetMsgCount"), {{"UserID", account}, {"type", "10"}, {"Sign", "1"}}));
 }
 
 void KWMyStudentViewController::requestFinished(FormRequest& request) {

@@ -16,3 +16,5 @@ inline constexpr const char* KWBottomHideNotification = "BottomHide";
 inline constexpr const char* KWClassDataRefreshNotification = "classDataRefresh";
 // The teacher's taught classes changed (the new "gradeclass" is stored); the class tab follows. No object.
 inline constexpr const char* KWClassesChangeNotification = "KWClassesChange";
+// A student's answer was handed in from a screen above the homework detail; the object is the poster.
+inline constexpr const char* KWConverterAddedNotification = "ConverterAdded";

@@ -57,6 +57,12 @@ std::optional<platform::Json> KWRequest::replyObjectStripped(const platform::For
     return platform::json::parseObject(text);
 }
 
-bool KWRequest::isSuccess(const platform::Json& reply) {
-    return platform::json::isSuccess(reply);
+bool KWRequest::isSuccess(const platform::Json& reply, StateRule rule) {
+    switch (rule) {
+    case StateRule::AsInteger:
+        return platform::json::intValue(reply, "state") == 1;
+    case StateRule::AsText:
+        return platform::json::isSuccess(reply);
+    }
+    return false;
 }

@@ -37,10 +37,9 @@ KWSignUp::Result KWSignUp::requestSignSuccess(platform::FormRequest& request) {
     const auto reply = KWRequest::replyObject(request);
     if (!reply)
         return Result::NotSignedIn;
-    const auto state = platform::json::state(*reply);
-    if (state == "-1")
+    if (platform::json::state(*reply) == "-1")
         return Result::AlreadySignedIn;
-    if (state != "1")
+    if (!KWRequest::isSuccess(*reply, kStateRule))
         return Result::NotSignedIn;
 
     auto& context = platform::Context::current();

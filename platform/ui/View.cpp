@@ -104,6 +104,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    assertMainThread();
     Size oldSize = bounds_.size;
     Size size = frame.size;
     if (!transform_.isIdentity() && transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0) {
@@ -117,6 +118,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    assertMainThread();
     Size oldSize = bounds_.size;
     bounds_ = bounds;
     if (oldSize != bounds.size)
@@ -124,6 +126,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    assertMainThread();
     center_ = center;
 }
 
@@ -206,19 +209,23 @@ void View::tellMovedToWindow() {
 }
 
 void View::addSubview(std::shared_ptr<View> view) {
+    assertMainThread();
     attach(std::move(view), subviews_.size());
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+    assertMainThread();
     attach(std::move(view), index);
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
     attach(std::move(view), it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
     attach(std::move(view), it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
 }
@@ -242,6 +249,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
+    assertMainThread();
     if (!superview_)
         return;
     auto self = weak_from_this().lock();
@@ -251,12 +259,14 @@ void View::removeFromSuperview() {
 }
 
 void View::removeAllSubviews() {
+    assertMainThread();
     auto subs = subviews_;
     for (auto& s : subs)
         s->removeFromSuperview();
 }
 
 void View::bringSubviewToFront(const View* view) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
     if (it == subviews_.end())
         return;
@@ -266,6 +276,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
     if (it == subviews_.end())
         return;
@@ -614,6 +625,7 @@ bool View::simulateSwipe(SwipeDirection direction) {
 // --- gestures ---
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    assertMainThread();
     if (!recognizer)
         return;
     if (auto old = recognizer->view())
@@ -623,6 +635,7 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    assertMainThread();
     auto it = std::find_if(gestures_.begin(), gestures_.end(), [&](auto& g) { return g.get() == recognizer; });
     if (it == gestures_.end())
         return;

@@ -191,10 +191,11 @@ TEST_F(ClassTabFeedTest, APageOfAnotherClassChoiceIsDropped) {
     Json info = settings.value("myinfo");
     info["gradeclass"] = "2014002";
     settings.set("myinfo", info);
-    h.server().on(kQuans, [](const FakeServer::Request& request) {
-        if (request.queryValue("GradeClass") == "2014002")
-            return FakeServer::json(page({post("3", "s2002", "二班")}));
-        return FakeServer::delayed(0.5, FakeServer::json(page({post("2", "s2002", "两个班, 迟到")})));
+    // Made here: the server's threads have no app clock.
+    const auto secondClass = FakeServer::json(page({post("3", "s2002", "二班")}));
+    const auto late = FakeServer::delayed(0.5, FakeServer::json(page({post("2", "s2002", "两个班, 迟到")})));
+    h.server().on(kQuans, [secondClass, late](const FakeServer::Request& request) {
+        return request.queryValue("GradeClass") == "2014002" ? secondClass : late;
     });
     platform::Context::current().notifications().post(KWClassesChangeNotification);
     ASSERT_TRUE(settled());

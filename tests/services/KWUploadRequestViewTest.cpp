@@ -5,6 +5,7 @@
 #include "tests/support/FakeFileService.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/http/FormRequest.h"
@@ -89,6 +90,7 @@ class UploadTest : public ServicesFixture {
         view->setFileArray(files);
         std::atomic<bool> done{false};
         std::thread worker([&] {
+            platform::Context::Scope app(app_->contextPtr()); // working for this test's app
             view->start();
             done = true;
             platform::MainQueue::async([] {}); // wakes the main loop to see it
@@ -351,7 +353,10 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
         sent.push_back({r.url(), r.timeOutSeconds(), r.shouldAttemptPersistentConnection()});
     });
     view->setFileArray({entity});
-    std::thread worker([&] { view->start(); });
+    std::thread worker([&] {
+        platform::Context::Scope app(app_->contextPtr());
+        view->start();
+    });
     worker.join();
 
     const std::string md5 = platform::crypto::md5Hex(bytes);
@@ -774,7 +779,10 @@ TEST_F(UploadTest, ProgressShowsWholePercentagesOnTheMainQueue) {
     auto overlay = makeView()->progressView();
     for (const auto& c : cases) {
         EXPECT_EQ(KWUploadProgressView::percentText(c.value), c.text) << c.value;
-        std::thread([&] { overlay->setProgress(c.value); }).join();
+        std::thread([&] {
+            platform::Context::Scope app(app_->contextPtr());
+            overlay->setProgress(c.value);
+        }).join();
         app_->runLoop().runUntilIdle();
         EXPECT_EQ(overlay->progressLabel()->text(), c.text);
     }
