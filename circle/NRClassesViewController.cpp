@@ -1,9 +1,685 @@
 #include "circle/NRClassesViewController.h"
 
+#include "circle/NRTrendTableView.h"
+#include "circle/NRTrendsBigPhotosView.h"
+#include "circle/NRTrendsCommentsView.h"
+#include "circle/NRTrendsPhotoView.h"
+#include "circle/NRTrendsPhotosView.h"
+#include "circle/NRTrendsTableViewCell.h"
+#include "circle/NRTrendsTime.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PullRefreshView.h"
+#include "platform/ui/TableViewCell.h"
+#include "services/KWFailureTexts.h"
+#include "services/KWNetWorkingTool.h"
+#include "services/KWNotificationNames.h"
+#include "services/KWRequest.h"
+#include "services/KWSession.h"
+#include "services/KWSettingsKeys.h"
 #include "ui/KWTabBarItemPictures.h"
+#include "ui/KWUpdatePresenter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kAdvertisementCell = "cell1";
+constexpr double kPopupWidth = 150;
+constexpr double kPopupHeight = 30;
+constexpr double kPopupRightOffset = 220;
+constexpr double kPopupAbove = 7.5;
+constexpr double kOverlayAbove = 60;
+constexpr double kInputBarWidth = 320;
+constexpr double kInputBarHeight = 54;
+constexpr double kInputBarAboveBottom = 190;
+const Color kInputBarColor = Color::fromRGB255(57, 57, 57);
+
+Settings& settings() {
+    return Context::current().settings();
+}
+
+// The stored "myinfo" "gradeclass": every class of the user, joined with ",".
+std::string storedClasses() {
+    return json::text(settings().value(KWMyInfoKey), "gradeclass");
+}
+
+std::vector<std::string> splitClasses(const std::string& classes) {
+    std::vector<std::string> parts;
+    if (classes.empty())
+        return parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = classes.find(',', from)) != std::string::npos; from = at + 1)
+        parts.push_back(classes.substr(from, at - from));
+    parts.push_back(classes.substr(from));
+    return parts;
+}
+
+// An id as the server gave it, as text; a missing or empty id matches nothing, not even another missing one.
+bool sameId(const Json& dict, const std::string& id) {
+    return !id.empty() && json::text(dict, "id") == id;
+}
+
+// The posts of a page that are shown: dictionaries not by the server's own account, in order.
+Json filteredPage(const Json& reply) {
+    Json page = Json::array();
+    for (const auto& post : json::array(reply, "quans"))
+        if (post.is_object() && json::text(post, "userid") != NRClassesViewController::kServerUserId)
+            page.push_back(post);
+    return page;
+}
+
+// Takes the elements matching `pred` out of a JSON list, keeping the others in order.
+template <class Pred> void removeWhere(Json& list, Pred pred) {
+    Json kept = Json::array();
+    for (auto& item : list)
+        if (!pred(item))
+            kept.push_back(std::move(item));
+    list = std::move(kept);
+}
+
+// "state" present and anything but "1" (text or number): the server refused the request.
+bool refused(const Json& reply) {
+    return reply.contains("state") && !KWRequest::isSuccess(reply, NRClassesViewController::kStateRule);
+}
+
+std::shared_ptr<Button> popupButton(const Rect& frame, int tag, const char* picture, const std::string& title) {
+    auto button = std::make_shared<Button>(ButtonType::Custom, frame);
+    button->setTag(tag);
+    button->setImage(Image::named(picture));
+    button->setTitle(title);
+    button->titleLabel()->setFont(Font::system(13));
+    button->setImageEdgeInsets({0, -10, 0, 0});
+    return button;
+}
+
+} // namespace
 
 NRClassesViewController::NRClassesViewController() {
     KWSetTabBarItemPictures(*this, "班级绿@2x", "班级灰@2x");
     // Stands where the class-choice title button goes.
     setTitle("班级");
+}
+
+void NRClassesViewController::viewDidLoad() {
+    UIViewControllerExtend::viewDidLoad();
+    updateApp();
+    setupTrendTableView();
+    setupRefresh();
+    observeNotifications();
+    setClassStr(storedClasses());
+    initData();
+}
+
+void NRClassesViewController::updateApp() {
+    KWUpdatePresenter::updateApp(std::static_pointer_cast<UIViewControllerExtend>(shared_from_this()), [weak = weakSelf<NRClassesViewController>()] {
+        if (auto self = weak.lock()) {
+            self->removeHUD();
+            self->showErrorHUD(KWFailureTexts::kNetwork);
+        }
+    });
+}
+
+void NRClassesViewController::setupTrendTableView() {
+    const Rect screen = DeviceProfile::current().screenBounds();
+    trendView_ = std::make_shared<NRTrendTableView>(Rect{0, 0, view()->bounds().width(), screen.height() - kTableHeightLess});
+    trendView_->setDataSource(weakSelf<NRClassesViewController>());
+    trendView_->setDelegate(std::static_pointer_cast<NRClassesViewController>(shared_from_this()));
+    trendView_->setSeparatorStyle(CellSeparatorStyle::None);
+    view()->addSubview(trendView_);
+}
+
+void NRClassesViewController::observeNotifications() {
+    auto& center = Context::current().notifications();
+    auto weak = weakSelf<NRClassesViewController>();
+    auto on = [&](const char* name, std::function<void(NRClassesViewController&, const Notification&)> handler) {
+        observations_.push_back(center.observe(name, [weak, handler](const Notification& note) {
+            if (auto self = weak.lock())
+                handler(*self, note);
+        }));
+    };
+    on(KWClassDataRefreshNotification, [](NRClassesViewController& self, const Notification&) { self.dataRefresh(); });
+    on(NRTrendsCommentsView::kCommentsClickNotification,
+       [](NRClassesViewController& self, const Notification& note) { self.commentsClick(note); });
+    on(NRTrendsPhotosView::kPhotoViewClickNotification,
+       [](NRClassesViewController& self, const Notification& note) { self.photoViewClick(note); });
+    on(KWClassesChangeNotification, [](NRClassesViewController& self, const Notification&) { self.loadNewClass(); });
+}
+
+// --- the feed ---
+
+std::shared_ptr<PullRefreshView> NRClassesViewController::refreshHeader() const {
+    return trendView_ ? PullRefreshView::find(*trendView_, PullRefreshView::Edge::Top) : nullptr;
+}
+
+std::shared_ptr<PullRefreshView> NRClassesViewController::refreshFooter() const {
+    return trendView_ ? PullRefreshView::find(*trendView_, PullRefreshView::Edge::Bottom) : nullptr;
+}
+
+void NRClassesViewController::setupRefresh() {
+    if (!trendView_)
+        return;
+    auto weak = weakSelf<NRClassesViewController>();
+    auto header = PullRefreshView::attach(*trendView_, PullRefreshView::Edge::Top, [weak] {
+        if (auto self = weak.lock())
+            self->headerRereshing();
+    });
+    PullRefreshView::attach(*trendView_, PullRefreshView::Edge::Bottom, [weak] {
+        if (auto self = weak.lock())
+            self->footerRereshing();
+    });
+    header->beginRefreshing();
+}
+
+void NRClassesViewController::updateTablelistData() {
+    setupRefresh();
+}
+
+void NRClassesViewController::updateTablelistDataClassNotifyBy() {
+    setupRefresh();
+}
+
+void NRClassesViewController::dataRefresh() {
+    if (auto header = refreshHeader())
+        header->beginRefreshing();
+}
+
+void NRClassesViewController::loadNewClass() {
+    setClassStr(storedClasses());
+    // With several classes the list keeps what it shows until the next refresh.
+    if (classGrad_.size() == 1)
+        setupRefresh();
+}
+
+void NRClassesViewController::setClassStr(std::string classStr) {
+    if (classStr != classStr_)
+        ++classGeneration_;
+    classStr_ = std::move(classStr);
+    classGrad_ = splitClasses(classStr_);
+}
+
+std::string NRClassesViewController::timeWithString(const std::string& display) {
+    return NRTrendsTime::timeWithString(display, Context::current().clock().now());
+}
+
+void NRClassesViewController::headerRereshing() {
+    setupNewTrends(Page::First, "");
+    trendView_->reloadData();
+    if (auto header = refreshHeader())
+        header->endRefreshing();
+}
+
+void NRClassesViewController::footerRereshing() {
+    if (!trendses_.empty()) {
+        // The display time and its cursor are read at the same moment, so they agree on the day.
+        const TimePoint now = Context::current().clock().now();
+        setupNewTrends(Page::Next, NRTrendsTime::timeWithString(trendses_.back()->time(now), now));
+        trendView_->reloadData();
+    }
+    if (auto footer = refreshFooter())
+        footer->endRefreshing();
+}
+
+void NRClassesViewController::setupNewTrends(Page page, const std::string& time) {
+    const Json query = {
+        {"UserID", KWSession::account()}, {"GradeClass", classStr_}, {"Time", time},
+        {"Type", "1"},                    {"UserType", settings().string(KWUserTypeKey)}, {"Sign", "1"},
+    };
+    auto weak = weakSelf<NRClassesViewController>();
+    // A page asked for one class choice means nothing once another is shown.
+    const std::uint64_t generation = classGeneration_;
+    requests().hold(KWNetWorkingTool::GET(
+        KWRequest::mainApi(kQuansEndpoint), query,
+        [weak, page, generation](const Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (generation != self->classGeneration_) {
+                log("GetQuans: a page of another class choice dropped");
+                return;
+            }
+            if (!reply.is_object() || refused(reply)) {
+                self->pageFailed();
+                return;
+            }
+            self->applyPage(page, reply);
+        },
+        [weak](const std::string&) {
+            if (auto self = weak.lock())
+                self->pageFailed();
+        }));
+}
+
+void NRClassesViewController::applyPage(Page page, const Json& reply) {
+    image_ = json::text(reply, "activityImg");
+    url_ = json::text(reply, "activityUrl");
+    Json filtered = filteredPage(reply);
+    if (page == Page::First)
+        cache_.setPosts(std::move(filtered));
+    else
+        cache_.appendPosts(filtered);
+    rebuild();
+}
+
+void NRClassesViewController::pageFailed() {
+    removeHUD();
+    showErrorHUD(KWFailureTexts::kNetwork);
+    log("error");
+}
+
+void NRClassesViewController::rebuild() {
+    trendses_ = NRTrends::objectArrayWithKeyValuesArray(cache_.posts());
+    trendsFrames_.clear();
+    trendsFrames_.reserve(trendses_.size());
+    for (const auto& trends : trendses_) {
+        auto frame = std::make_shared<NRTrendsFrame>();
+        frame->setTrends(trends);
+        trendsFrames_.push_back(std::move(frame));
+    }
+    if (trendView_)
+        trendView_->reloadData();
+}
+
+void NRClassesViewController::changePosts(const std::function<void(Json& posts)>& edit) {
+    // The list shown is the master copy: the change is made to it, never to what the file may hold.
+    cache_.change(edit);
+    rebuild();
+}
+
+std::shared_ptr<const NRTrends> NRClassesViewController::trendsWithID(const std::string& quanID) const {
+    for (const auto& frame : trendsFrames_)
+        if (frame->trends() && frame->trends()->ID() == quanID)
+            return frame->trends();
+    return nullptr;
+}
+
+void NRClassesViewController::initData() {
+    const std::string lastTime = settings().string(KWLastTimeKey);
+    auto request = KWRequest::post(KWRequest::mainApi(kNoticeCountEndpoint),
+                                   {{"userID", KWSession::account()},
+                                    {"GradeClass", classStr_},
+                                    {"Time", lastTime.empty() ? kNoLastTime : lastTime},
+                                    {"Sign", "1"}},
+                                   kNoticeCountTag, KWRequest::kListTimeOut);
+    startRequest<NRClassesViewController>(request);
+}
+
+void NRClassesViewController::requestFinished(FormRequest& request) {
+    if (request.tag() != kNoticeCountTag)
+        return;
+    if (auto reply = json::parse(request.responseString())) {
+        jsonDic_ = std::move(*reply);
+        log("GetNewNoticeCount: {}", jsonDic_.dump());
+    }
+}
+
+void NRClassesViewController::requestFailed(FormRequest&) {
+    // The count is only logged: a failure changes nothing.
+}
+
+// --- requests of the actions ---
+
+void NRClassesViewController::post(const char* endpoint, const FormRequest::Fields& fields, ReplyHandler onReply,
+                                   FailHandler onFail) {
+    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
+    auto weak = weakSelf<NRClassesViewController>();
+    request->onFinished = [weak, onReply = std::move(onReply)](FormRequest& done) {
+        if (auto self = weak.lock())
+            onReply(*self, KWRequest::replyObject(done));
+    };
+    request->onFailed = [weak, onFail = std::move(onFail)](FormRequest&) {
+        if (auto self = weak.lock())
+            onFail(*self);
+    };
+    requests().start(request);
+}
+
+// --- the pop-up and likes ---
+
+void NRClassesViewController::TrendsTableViewCellDidClickedCommentBtn(NRTrendsTableViewCell*, Button& button,
+                                                                      const std::string& quanID,
+                                                                      const std::string& realname) {
+    quanid_ = quanID;
+    realName_ = fmt::format("评论 {}", realname);
+    if (popupsView()) {
+        button.setSelected(false);
+        closePopup();
+        return;
+    }
+    button.setSelected(true);
+    openPopup(button, quanID);
+}
+
+void NRClassesViewController::openPopup(Button& button, const std::string& quanID) {
+    auto root = view();
+    const double screenWidth = DeviceProfile::current().screenBounds().width();
+    const Rect inView = button.convertRectTo(button.bounds(), root.get());
+    auto popup = std::make_shared<View>(
+        Rect{screenWidth - kPopupRightOffset, inView.y() - kPopupAbove, kPopupWidth, kPopupHeight});
+    popup->setBackgroundColor(Color::gray());
+    auto background = std::make_shared<ImageView>(popup->bounds());
+    background->setImage(Image::named("导航栏背景"));
+    popup->addSubview(background);
+
+    auto trends = trendsWithID(quanID);
+    const bool liked = trends && json::intValue(Json(trends->support())) != 0;
+    auto like = popupButton({10, 0, 60, kPopupHeight}, kLikeButtonTag, "ic_btn_zan", liked ? kUnlikeTitle : kLikeTitle);
+    auto comment = popupButton({80, 0, 60, kPopupHeight}, kCommentButtonTag, "ic_btn_comment", kCommentTitle);
+    auto weak = weakSelf<NRClassesViewController>();
+    for (const auto& item : {like, comment}) {
+        item->addAction(ControlEvent::TouchUpInside, [weak](Control& sender) {
+            if (auto self = weak.lock())
+                self->btnSupportClick(sender);
+        });
+        popup->addSubview(item);
+    }
+    auto divider = std::make_shared<View>(Rect{75, 5, 1, 20});
+    divider->setBackgroundColor(Color::black());
+    divider->setAlpha(0.3);
+    popup->addSubview(divider);
+
+    root->addSubview(popup);
+    popupsView_ = popup;
+    btnSupport_ = like;
+}
+
+void NRClassesViewController::closePopup() {
+    if (auto popup = popupsView()) {
+        popup->setHidden(true);
+        popup->removeFromSuperview();
+    }
+    popupsView_.reset();
+    btnSupport_.reset();
+}
+
+void NRClassesViewController::btnSupportClick(Control& sender) {
+    if (sender.tag() == kLikeButtonTag) {
+        if (auto button = btnSupport_.lock())
+            TrendsTableViewCellDidClickedSuportBtn(nullptr, *button, quanid_);
+    } else if (sender.tag() == kCommentButtonTag) {
+        annother_.clear();
+        annotherName_.clear();
+        releaseInfo();
+    }
+}
+
+void NRClassesViewController::TrendsTableViewCellDidClickedSuportBtn(NRTrendsTableViewCell*, Button&,
+                                                                     const std::string& quanID) {
+    auto trends = trendsWithID(quanID);
+    if (!trends)
+        return;
+    sendSupport(trends->ID(), json::intValue(Json(trends->support())) == 0);
+}
+
+void NRClassesViewController::sendSupport(const std::string& quanID, bool like) {
+    removeHUD();
+    post(
+        kSupportEndpoint,
+        {{"UserID", KWSession::account()}, {"Type", "1"}, {"RelationID", quanID}, {"OPT", like ? "1" : "2"}, {"Sign", "1"}},
+        [quanID, like](NRClassesViewController& self, const std::optional<Json>& reply) {
+            if (reply && KWRequest::isSuccess(*reply, kStateRule)) {
+                self.closePopup();
+                self.changePosts([&](Json& posts) {
+                    auto post = std::find_if(posts.begin(), posts.end(), [&](const Json& p) { return sameId(p, quanID); });
+                    if (post == posts.end())
+                        return;
+                    // The reply's values replace the post's, a missing one included.
+                    for (const char* key : {"supportnum", "supportlist"}) {
+                        if (reply->contains(key))
+                            (*post)[key] = (*reply)[key];
+                        else
+                            post->erase(key);
+                    }
+                    (*post)["support"] = like ? "1" : "0";
+                });
+            }
+            self.removeHUD();
+        },
+        [](NRClassesViewController& self) { self.showErrorHUD(KWFailureTexts::kServerConnectError); });
+}
+
+void NRClassesViewController::scrollViewDidScroll(ScrollView&) {
+    closePopup();
+}
+
+// --- comments ---
+
+void NRClassesViewController::releaseInfo() {
+    closePopup();
+    resign();
+    auto root = view();
+    const Rect bounds = root->bounds();
+    auto overlay = std::make_shared<View>(Rect{0, -kOverlayAbove, bounds.width(), bounds.height()});
+    overlay->setBackgroundColor(Color::clear());
+    auto closer = std::make_shared<Control>(overlay->bounds());
+    closer->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<NRClassesViewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->resign();
+    });
+    overlay->addSubview(closer);
+
+    const double screenHeight = DeviceProfile::current().screenBounds().height();
+    auto bar = KWInputBar::create({0, screenHeight - kInputBarAboveBottom, kInputBarWidth, kInputBarHeight});
+    bar->setBackgroundColor(kInputBarColor);
+    bar->setDelegate(weakSelf<NRClassesViewController>());
+    bar->setPlaceHolder(realName_);
+    bar->setClearInputWhenSend(true);
+    bar->setResignFirstResponderWhenSend(true);
+    overlay->addSubview(bar);
+    root->addSubview(overlay);
+    allView_ = overlay;
+    inputBarT_ = bar;
+    bar->becomeFirstResponder();
+}
+
+void NRClassesViewController::resign() {
+    if (auto bar = inputBarT())
+        bar->removeFromSuperview();
+    if (auto overlay = allView())
+        overlay->removeFromSuperview();
+    inputBarT_.reset();
+    allView_.reset();
+}
+
+void NRClassesViewController::inputBarSendBtnPress(KWInputBar&, Button&, const std::string& text) {
+    commentStr_ = text;
+    if (text.empty()) {
+        auto alert = std::make_shared<AlertView>("提示", kNoContent, std::weak_ptr<AlertViewDelegate>(),
+                                                 std::optional<std::string>("确定"));
+        alert->show();
+        return;
+    }
+    sendComment(text);
+}
+
+void NRClassesViewController::sendComment(const std::string& text) {
+    const std::string quanID = quanid_;
+    const std::string answered = annotherName_;
+    post(
+        kCommentEndpoint,
+        {{"UserID", KWSession::account()}, {"AutherUserID", annother_}, {"QuanID", quanID}, {"Content", text}, {"Sign", "1"}},
+        [quanID, answered, text](NRClassesViewController& self, const std::optional<Json>& reply) {
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
+                return; // the input stays open
+            self.resign();
+            self.closePopup();
+            const Json comment = {{"realname", json::text(settings().value(KWMyInfoKey), "name")},
+                                  {"content", text},
+                                  {"antherrealname", answered},
+                                  {"userid", KWSession::account()}};
+            self.changePosts([&](Json& posts) {
+                for (auto& post : posts) {
+                    if (!sameId(post, quanID))
+                        continue;
+                    // A post without a comment list gets one.
+                    if (!post["comments"].is_array())
+                        post["comments"] = Json::array();
+                    post["comments"].push_back(comment);
+                }
+            });
+        },
+        [](NRClassesViewController& self) { self.showErrorHUD(KWFailureTexts::kServerConnectError); });
+}
+
+void NRClassesViewController::commentsClick(const Notification& notification) {
+    auto click = std::static_pointer_cast<const NRTrendsCommentsView::Click>(notification.object);
+    // Only the comment lists of this feed's posts.
+    if (!click || !click->quan || !trendsWithID(click->quan->ID()))
+        return;
+    commentDic_ = click->comment;
+    quanid_ = click->quan->ID();
+    annother_ = json::text(commentDic_, "userid");
+    annotherName_ = json::text(commentDic_, "realname");
+    realName_ = fmt::format("回复 {}", annotherName_);
+    if (!annother_.empty() && annother_ == KWSession::account()) {
+        confirmDeletion(kDeleteCommentAlertTag);
+        return;
+    }
+    releaseInfo();
+}
+
+void NRClassesViewController::sendDeleteComment() {
+    const std::string commentId = json::text(commentDic_, "id");
+    if (commentId.empty()) {
+        // A comment added here has no id until the server's copy comes with the next first page: fetch it
+        // rather than ask the server to delete "no id".
+        log("DelFeedComment: the comment has no id yet; reloading the feed");
+        dataRefresh();
+        return;
+    }
+    post(
+        kDeleteCommentEndpoint, {{"UserID", KWSession::account()}, {"C_ID", commentId}, {"Sign", "1"}},
+        [commentId](NRClassesViewController& self, const std::optional<Json>& reply) {
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
+                return;
+            self.changePosts([&](Json& posts) {
+                for (auto& post : posts)
+                    if (post.is_object() && post.contains("comments") && post["comments"].is_array())
+                        removeWhere(post["comments"], [&](const Json& c) { return sameId(c, commentId); });
+            });
+        },
+        [](NRClassesViewController&) {});
+}
+
+// --- deleting a post ---
+
+void NRClassesViewController::TrendsTableViewCellDidClickedDeleteBtn(NRTrendsTableViewCell*, Button&,
+                                                                     const std::string& quanID) {
+    quanid_ = quanID;
+    confirmDeletion(kDeletePostAlertTag);
+}
+
+void NRClassesViewController::confirmDeletion(int tag) {
+    auto alert = std::make_shared<AlertView>(kDeleteQuestion, "", weakSelf<NRClassesViewController>(),
+                                             std::optional<std::string>(kCancelTitle),
+                                             std::vector<std::string>{kConfirmTitle});
+    alert->setTag(tag);
+    alert->show();
+}
+
+void NRClassesViewController::sendDeletePost() {
+    auto trends = trendsWithID(quanid_);
+    if (!trends)
+        return;
+    const std::string quanID = trends->ID();
+    post(
+        kDeletePostEndpoint, {{"UserID", KWSession::account()}, {"QuanID", quanID}, {"Sign", "1"}},
+        [quanID](NRClassesViewController& self, const std::optional<Json>& reply) {
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+                self.showErrorHUD(kDeleteFailed);
+                return;
+            }
+            self.showSuccessHUD(kDeleted);
+            self.changePosts([&](Json& posts) {
+                removeWhere(posts, [&](const Json& p) { return sameId(p, quanID); });
+            });
+        },
+        [](NRClassesViewController& self) { self.showErrorHUD(KWFailureTexts::kServerConnectError); });
+}
+
+void NRClassesViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
+    if (alert.buttonTitleAtIndex(index) != kConfirmTitle)
+        return;
+    if (alert.tag() == kDeleteCommentAlertTag)
+        sendDeleteComment();
+    else if (alert.tag() == kDeletePostAlertTag)
+        sendDeletePost();
+}
+
+// --- the photo viewer ---
+
+void NRClassesViewController::photoViewClick(const Notification& notification) {
+    auto thumbnail = std::static_pointer_cast<View>(notification.object);
+    // Only the thumbnails of this feed's rows.
+    if (!thumbnail || !trendView_ || !thumbnail->isDescendantOf(trendView_.get()) || !thumbnail->superviewPtr())
+        return;
+    const int row = thumbnail->superviewPtr()->tag();
+    if (row < 0 || std::size_t(row) >= trendses_.size())
+        return;
+    const std::vector<NRPhoto> files = trendses_[std::size_t(row)]->files();
+    // The grid shows the pictures in file order: the k-th picture's place among all the files.
+    int start = 0;
+    for (int i = 0, pictures = 0; i < int(files.size()); ++i) {
+        if (!files[std::size_t(i)].isPicture())
+            continue;
+        if (pictures++ == thumbnail->tag()) {
+            start = i;
+            break;
+        }
+    }
+    if (photosView_ && photosView_->superview()) {
+        photosView_->setHidden(false);
+        photosView_->setScrollViewBigPhotos(files, start);
+        return;
+    }
+    auto root = view();
+    photosView_ = NRTrendsBigPhotosView::create(root->frame());
+    photosView_->setScrollViewBigPhotos(files, start);
+    if (auto window = root->rootView(); window && root->isInWindow())
+        window->addSubview(photosView_);
+}
+
+// --- the table ---
+
+int NRClassesViewController::numberOfRowsInSection(TableView&, int section) {
+    if (section == 0)
+        return image_.empty() ? 0 : 1;
+    return int(trendsFrames_.size());
+}
+
+std::shared_ptr<TableViewCell> NRClassesViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                              const IndexPath& path) {
+    if (path.section == 0) {
+        // The advertisement row's place.
+        auto cell = tableView.dequeueReusableCell(kAdvertisementCell);
+        if (!cell)
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kAdvertisementCell);
+        return cell;
+    }
+    auto cell = NRTrendsTableViewCell::cellWithTableView(tableView);
+    cell->setDelegateBtn(weakSelf<NRClassesViewController>());
+    cell->setTag(path.row);
+    cell->setTrendsFrame(trendsFrames_[std::size_t(path.row)]);
+    cell->view1()->setHidden(path.row == 0);
+    return cell;
+}
+
+std::optional<double> NRClassesViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path) {
+    if (path.section == 0)
+        return kAdvertisementHeight;
+    return trendsFrames_[std::size_t(path.row)]->cellHeight();
+}
+
+void NRClassesViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& path) {
+    tableView.deselectRowAtIndexPath(path, true);
 }

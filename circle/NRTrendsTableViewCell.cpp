@@ -119,6 +119,7 @@ void NRTrendsTableViewCell::settingSubFrame() {
     timeLabel_->setFrame(layout.timeF());
     deleteButton_->setFrame(layout.deleteF());
     commentBtn_->setFrame(layout.commentBtnF());
+    commentBtn_->setTag(kCommentButtonTagBase + tag());
 
     if (post.pictureCount() > 0) {
         photosView_->setHidden(false);

@@ -34,6 +34,9 @@ public:
     static constexpr const char* kNoticePicture = "home_image_notication";
     static constexpr const char* kCommentPicture = "home_btn_common_image";
     static constexpr const char* kDeleteTitle = "删除";
+    // The comment button shows only a picture; its tag, this plus the row's index, lets a script reach the
+    // button of a given post.
+    static constexpr int kCommentButtonTagBase = 70000;
     // The likes line and the comment list are this wide, whatever the layout measured.
     static constexpr double kListWidth = 240;
 

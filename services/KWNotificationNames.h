@@ -12,5 +12,9 @@ inline constexpr const char* KWSignChangeNotification = "KWSignChangeNotificatio
 // A class picker or list opened / closed on a set-up screen; the object is the posting screen.
 inline constexpr const char* KWBottomShowNotification = "BottomShow";
 inline constexpr const char* KWBottomHideNotification = "BottomHide";
+// A class notice was published; the class tab reloads its feed. No object.
+inline constexpr const char* KWClassDataRefreshNotification = "classDataRefresh";
+// The teacher's taught classes changed (the new "gradeclass" is stored); the class tab follows. No object.
+inline constexpr const char* KWClassesChangeNotification = "KWClassesChange";
 // A student's answer was handed in from a screen above the homework detail; the object is the poster.
 inline constexpr const char* KWConverterAddedNotification = "ConverterAdded";

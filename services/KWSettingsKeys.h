@@ -30,6 +30,10 @@ inline constexpr const char* KWAutoloadVideoKey = "isAutoloadVideo";
 // The unread-message count that last alerted the user.
 inline constexpr const char* KWNewMessageCountKey = "newMessageCount";
 
+// --- the class circle ---
+// When the unread class notices were last counted; nothing in this app writes it.
+inline constexpr const char* KWLastTimeKey = "lastTime";
+
 // --- the homework being answered ---
 // The answer key of the homework the student answers now; sent as "U" with the answer's files.
 inline constexpr const char* KWTaskIdKey = "taskId";

@@ -174,6 +174,7 @@ bool ScrollView::simulatePull(ScrollEdge edge, double distance) {
     dragging_ = false;
     if (auto d = delegate())
         d->scrollViewDidEndDragging(*this, past > 0);
+    tellDragObservers(pulled);
     if (past > 0) {
         if (auto d = delegate())
             d->scrollViewWillBeginDecelerating(*this);
@@ -182,6 +183,19 @@ bool ScrollView::simulatePull(ScrollEdge edge, double distance) {
             d->scrollViewDidEndDecelerating(*this);
     }
     return true;
+}
+
+void ScrollView::addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer) {
+    dragObservers_.push_back(std::move(observer));
+}
+
+void ScrollView::tellDragObservers(Point pulled) {
+    std::erase_if(dragObservers_, [](const auto& weak) { return weak.expired(); });
+    // A copy: an observer's action may add observers or take this view away.
+    const auto observers = dragObservers_;
+    for (const auto& weak : observers)
+        if (auto observer = weak.lock())
+            observer->scrollViewDidEndDrag(*this, pulled);
 }
 
 int ScrollView::currentPage() const {

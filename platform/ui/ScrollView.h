@@ -25,6 +25,16 @@ class ScrollViewDelegate {
     virtual void scrollViewDidScrollToTop(ScrollView&) {}
 };
 
+// Watches a person's drags of a scroll view beside its delegate (pull-to-refresh views do).
+class ScrollViewDragObserver {
+  public:
+    virtual ~ScrollViewDragObserver() = default;
+    // The person let go of a drag while the content is at `pulled`, before it springs back within the
+    // reachable offsets: above the minimum when it was pulled down past its top, beyond the maximum when
+    // it was pulled up past its bottom.
+    virtual void scrollViewDidEndDrag(ScrollView& scrollView, Point pulled) = 0;
+};
+
 enum class ScrollIndicatorStyle { Default, Black, White };
 
 // The edge a person pulls the content past: the top (pull down, to refresh) or the bottom (pull up, for
@@ -109,11 +119,15 @@ class ScrollView : public View {
     // How far past an edge a person's pull drags the content.
     static constexpr double kPullDistance = 80;
     // A person drags the content `distance` points past the top or bottom edge and lets go: the delegate
-    // is told of the drag and of the scroll to there, the drag ends while the content is past the edge,
-    // then it springs back to the edge (as it then is: a refreshing header may have moved it). Without
-    // bouncing the drag stops at the edge. Refused (false) when the view cannot be touched or scrolling is
-    // off.
+    // is told of the drag and of the scroll to there, the drag ends while the content is past the edge
+    // (drag observers hear of it then), then it springs back to the edge (as it then is: a refreshing
+    // header may have moved it). Without bouncing the drag stops at the edge. Refused (false) when the
+    // view cannot be touched or scrolling is off.
     bool simulatePull(ScrollEdge edge, double distance = kPullDistance);
+
+    // Told of every drag's end, after the delegate; an observer that has gone is dropped.
+    void addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer);
+
     // The current page (paging horizontally: offset over width).
     int currentPage() const;
 
@@ -127,7 +141,10 @@ class ScrollView : public View {
     void applyZoom(double scale);
 
   private:
+    void tellDragObservers(Point pulled);
+
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewDragObserver>> dragObservers_;
     Size contentSize_;
     EdgeInsets contentInset_, indicatorInsets_;
     bool pagingEnabled_ = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 #include <fmt/format.h>
 
@@ -193,6 +194,18 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     view->setNeedsLayout();
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    if (view->superview_ == this && isInWindow())
+        view->tellMovedToWindow();
+}
+
+void View::tellMovedToWindow() {
+    auto self = shared_from_this(); // the hook may take the view out
+    didMoveToWindow();
+    // A copy: a hook may change the subviews.
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        if (subview->superview_ == this)
+            subview->tellMovedToWindow();
 }
 
 void View::addSubview(std::shared_ptr<View> view) {
@@ -295,6 +308,13 @@ std::shared_ptr<View> View::rootView() {
     while (auto sup = v->superview())
         v = sup;
     return v;
+}
+
+bool View::isInWindow() const {
+    const View* v = this;
+    while (v->superview_)
+        v = v->superview_;
+    return dynamic_cast<const Window*>(v) != nullptr;
 }
 
 std::shared_ptr<ViewController> View::enclosingViewController() const {

@@ -166,6 +166,8 @@ class View : public std::enable_shared_from_this<View> {
     std::shared_ptr<View> viewWithTag(int tag);
     // The topmost ancestor (the window when the view is on screen).
     std::shared_ptr<View> rootView();
+    // The view's topmost ancestor is a window.
+    bool isInWindow() const;
     // Every descendant (not the view itself) of type T, in drawing order, back to front.
     template <class T> std::vector<std::shared_ptr<T>> descendantsOfType() {
         std::vector<std::shared_ptr<T>> out;
@@ -256,6 +258,9 @@ class View : public std::enable_shared_from_this<View> {
   protected:
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
+    // The view has just come into a window: it, or an ancestor, was added to a view inside one. Told to
+    // every view of the added tree, parents first.
+    virtual void didMoveToWindow() {}
     virtual void didAddSubview(View* /*subview*/) {}
     virtual void willRemoveSubview(View* /*subview*/) {}
     // A tap reached this view (see simulateTap for the order); return true when it took it.
@@ -278,6 +283,7 @@ class View : public std::enable_shared_from_this<View> {
         }
     }
     void detachFromSuperview();
+    void tellMovedToWindow();
     void attach(std::shared_ptr<View> view, std::size_t index);
     void applySizeChange(Size oldSize);
     void autoresize(Size oldSuper, Size newSuper);

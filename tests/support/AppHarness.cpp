@@ -9,6 +9,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
+#include "platform/http/HttpWorker.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -24,6 +25,9 @@ AppHarness::AppHarness(bool launchNow) {
     config.set("mainApiBase", server_.base() + "/v2/");
     config.set("uploadApiBase", server_.base() + "/up/v2/");
     screen_.setScreenOpener(KWScreenRegistry::opener());
+    server_.on("/v2/Update", FakeServer::json({{"state", "1"}, {"updetail", {{"force", "0"}, {"upgrade", "0"}}}}));
+    server_.on("/v2/GetQuans", FakeServer::json({{"state", "1"}, {"quans", Json::array()}}));
+    server_.on("/v2/GetNewNoticeCount", FakeServer::json({{"count", 0}}));
     if (launchNow)
         launch();
 }
@@ -103,7 +107,16 @@ bool AppHarness::submitLogin(const std::string& account, const std::string& pass
 
 bool AppHarness::loginAs(User user) {
     answerLogin(user == User::Teacher ? teacherReply() : studentReply());
-    return submitLogin(account(user), kPassword) && tabBarShows();
+    return submitLogin(account(user), kPassword) && tabBarShows() && settle();
+}
+
+bool AppHarness::settle() {
+    auto& loop = app_.runLoop();
+    auto http = platform::HttpWorker::of(app_.context());
+    loop.runUntilIdle();
+    const bool done = app_.runUntil([&] { return http->pendingCount() == 0; });
+    loop.runUntilIdle();
+    return done;
 }
 
 void AppHarness::logOut() {

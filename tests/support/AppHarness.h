@@ -25,6 +25,9 @@ class MainTabBarViewController;
 //     h.screen().tapTab(3);
 //
 // Build it with launch = false to change the device profile or the push answer before launch().
+//
+// The server answers what the class tab asks after every login ("Update": nothing newer, "GetQuans": no
+// posts, "GetNewNoticeCount": none) until a test answers those itself.
 class AppHarness {
 public:
     enum class User { Teacher, Student };
@@ -68,8 +71,12 @@ public:
     // typing) and taps "登录"; when a request went out, serves the app until its reply has been handled.
     // False, with the reason in screen().lastError(), when a step could not be done.
     bool submitLogin(const std::string& account, const std::string& password);
-    // Answers "Login" with the demo user's reply, logs in, and checks that the main tab bar shows.
+    // Answers "Login" with the demo user's reply, logs in, and checks that the main tab bar shows; then
+    // serves the app until the requests the tab bar's screens send at once (the class tab's version check
+    // and first page) have been answered.
     bool loginAs(User user);
+    // Serves the app until no request of it is on its way and what their replies posted has run.
+    bool settle();
     // The settings screen's log-out (KWSession::logOut), a few seconds (on the clock) after the login:
     // forgets "UserDic", detaches the tabs and makes a new navigation controller on the shared login screen
     // the window's root.

@@ -82,7 +82,10 @@ bool usesUser(const nlohmann::json& reply) {
 
 } // namespace
 
-DemoServer::DemoServer(nlohmann::json table, int port) : table_((check(table), std::move(table))), server_(port) {
+DemoServer::DemoServer(nlohmann::json table, int port)
+    : table_((check(table), std::move(table))), server_(port),
+      feed_(table_["users"], table_.value("feed", nlohmann::json())) {
+    servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
         if (observer_)
@@ -138,9 +141,45 @@ void DemoServer::check(const nlohmann::json& table) {
     }
 }
 
+void DemoServer::servePictures() {
+    std::error_code error;
+    const auto folder = platform::Config::assetsDir() / "demo" / "pictures";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".png")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        server_.on("/demo/pictures/" + entry.path().filename().string(), FakeServer::text(bytes.str(), "image/png"));
+    }
+}
+
+nlohmann::json* DemoServer::findUser(const std::string& account, std::string* key) {
+    if (account.empty())
+        return nullptr;
+    auto& users = table_["users"];
+    for (auto it = users.begin(); it != users.end(); ++it)
+        if (it.key() == account || DemoFeed::userId(it.key(), it.value()) == account) {
+            if (key)
+                *key = it.key();
+            return &it.value();
+        }
+    return nullptr;
+}
+
 nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     std::lock_guard lock(mutex_);
+    if (DemoFeed::handles(name)) {
+        // The notice count names its user with a lower-case u.
+        const std::string field = name == "GetNewNoticeCount" ? "userID" : "UserID";
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, field), &key);
+        if (!user)
+            return refusedReply();
+        const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
+        return feed_.answer(name, request, who, base());
+    }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
     if (name.empty() || found == endpoints.end())
@@ -157,10 +196,8 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     if (passwordField.empty() && additions.empty() && !usesUser(reply))
         return reply;
 
-    const std::string account = requestValue(request, textField(endpoint, "user", "UserID"));
-    auto& users = table_["users"];
-    auto user = users.find(account);
-    if (account.empty() || user == users.end())
+    nlohmann::json* user = findUser(requestValue(request, textField(endpoint, "user", "UserID")));
+    if (!user)
         return refused;
     if (!passwordField.empty()) {
         auto password = user->find("password");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoFeed.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,11 @@
 // item of a text (unless it is one already) or one more element of a list; a request without the field
 // is refused. What is added lasts as long as the server, never written back to the file. Any endpoint
 // not in the table, or asked with another method, answers {"state": "0"}.
+//
+// A user is named by the account (the key in "users") or by the record's numeric "userid", as the
+// platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
+// what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
+// under /demo/pictures/.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -52,9 +58,13 @@ class DemoServer {
 
   private:
     static void check(const nlohmann::json& table);
+    // The user named by an account or a numeric id, or null.
+    nlohmann::json* findUser(const std::string& account, std::string* key = nullptr);
+    void servePictures();
 
     std::mutex mutex_; // guards table_: requests arrive on several threads
     nlohmann::json table_;
     Observer observer_;
     FakeServer server_;
+    DemoFeed feed_;
 };

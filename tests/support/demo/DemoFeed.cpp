@@ -1,0 +1,232 @@
+#include "tests/support/demo/DemoFeed.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+
+namespace {
+
+using nlohmann::json;
+
+const json& refused() {
+    static const json reply = {{"state", "0"}};
+    return reply;
+}
+
+std::string text(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_integer())
+        return std::to_string(it->get<long long>());
+    return {};
+}
+
+// A field of the form, else of the query (GetQuans is a GET).
+std::string param(const FakeServer::Request& request, std::string_view name) {
+    return request.hasField(name) ? request.field(name) : request.queryValue(name);
+}
+
+// "yyyy-MM-dd HH:mm:ss" in local time, `minutesAgo` before now.
+std::string localTime(double minutesAgo) {
+    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
+    std::tm local{};
+    localtime_r(&at, &local);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    return out;
+}
+
+std::set<std::string> splitClasses(const std::string& classes) {
+    std::set<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = classes.find(',', from)) != std::string::npos; from = at + 1)
+        out.insert(classes.substr(from, at - from));
+    out.insert(classes.substr(from));
+    out.erase("");
+    return out;
+}
+
+// A path on this server becomes an address.
+void expand(json& object, const char* key, const std::string& base) {
+    auto it = object.find(key);
+    if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
+        *it = base + it->get<std::string>();
+}
+
+} // namespace
+
+DemoFeed::DemoFeed(const json& users, const json& feed) {
+    for (const auto& [account, user] : users.items()) {
+        auto info = user.find("myinfo");
+        names_[userId(account, user)] = info != user.end() && info->is_object() ? text(*info, "name") : account;
+    }
+    if (!feed.is_object())
+        return;
+    if (auto size = feed.find("pageSize"); size != feed.end() && size->is_number_unsigned() && *size > 0)
+        pageSize_ = size->get<std::size_t>();
+    auto posts = feed.find("posts");
+    if (posts == feed.end() || !posts->is_array())
+        return;
+    for (json post : *posts) {
+        if (!post.is_object())
+            continue;
+        const double minutesAgo = post.value("minutesAgo", 0.0);
+        post.erase("minutesAgo");
+        post["time"] = localTime(minutesAgo);
+        post["_minutesAgo"] = minutesAgo;
+        if (!post.contains("likers") || !post["likers"].is_array())
+            post["likers"] = json::array();
+        if (!post.contains("comments") || !post["comments"].is_array())
+            post["comments"] = json::array();
+        for (auto& c : post["comments"])
+            if (c.is_object() && !c.contains("id"))
+                c["id"] = "c" + std::to_string(nextCommentId_++);
+        posts_.push_back(std::move(post));
+    }
+    std::stable_sort(posts_.begin(), posts_.end(), [](const json& a, const json& b) {
+        return a["_minutesAgo"].get<double>() < b["_minutesAgo"].get<double>();
+    });
+    for (auto& post : posts_)
+        post.erase("_minutesAgo");
+}
+
+bool DemoFeed::handles(std::string_view endpoint) {
+    return endpoint == "GetQuans" || endpoint == "SetSupport" || endpoint == "SetFeedComment" ||
+           endpoint == "DelFeedComment" || endpoint == "DelFeed" || endpoint == "GetNewNoticeCount";
+}
+
+std::string DemoFeed::userId(const std::string& account, const json& user) {
+    const std::string id = user.is_object() ? text(user, "userid") : std::string();
+    return id.empty() ? account : id;
+}
+
+json DemoFeed::answer(std::string_view endpoint, const FakeServer::Request& request, const User& user,
+                      const std::string& base) {
+    std::lock_guard lock(mutex_);
+    if (endpoint == "GetQuans")
+        return quans(request, user, base);
+    if (endpoint == "SetSupport")
+        return support(request, user);
+    if (endpoint == "SetFeedComment")
+        return comment(request, user);
+    if (endpoint == "DelFeedComment")
+        return deleteComment(request, user);
+    if (endpoint == "DelFeed")
+        return deletePost(request, user);
+    if (endpoint == "GetNewNoticeCount")
+        return {{"state", "1"}, {"count", 0}};
+    return refused();
+}
+
+json DemoFeed::quans(const FakeServer::Request& request, const User& user, const std::string& base) const {
+    const auto classes = splitClasses(param(request, "GradeClass"));
+    const std::string cursor = param(request, "Time");
+    json page = json::array();
+    for (const auto& post : posts_) {
+        if (page.size() >= pageSize_)
+            break;
+        if (!classes.contains(text(post, "gradeclass")))
+            continue;
+        // The cursor is the last shown post's time to the minute: older posts only.
+        if (!cursor.empty() && text(post, "time").substr(0, cursor.size()) >= cursor)
+            continue;
+        page.push_back(shown(post, user, base));
+    }
+    return {{"state", "1"}, {"quans", std::move(page)}};
+}
+
+json DemoFeed::shown(const json& post, const User& user, const std::string& base) const {
+    json out = post;
+    out.erase("likers");
+    const auto& likers = post["likers"];
+    const bool liked = std::find(likers.begin(), likers.end(), json(user.id)) != likers.end();
+    out["support"] = liked ? "1" : "0";
+    out["supportnum"] = likers.size();
+    out["supportlist"] = supportList(post);
+    out["realname"] = nameOf(text(post, "userid"));
+    out["del"] = text(post, "userid") == user.id ? "1" : "0";
+    expand(out, "head", base);
+    for (auto& c : out["comments"])
+        if (c.is_object())
+            c["realname"] = nameOf(text(c, "userid"));
+    if (out.contains("files") && out["files"].is_array())
+        for (auto& file : out["files"])
+            if (file.is_object()) {
+                expand(file, "smallurl", base);
+                expand(file, "bigurl", base);
+            }
+    return out;
+}
+
+std::string DemoFeed::supportList(const json& post) const {
+    std::string names;
+    for (const auto& id : post["likers"])
+        names += (names.empty() ? "" : ",") + nameOf(id.is_string() ? id.get<std::string>() : "");
+    return names;
+}
+
+std::string DemoFeed::nameOf(const std::string& id) const {
+    auto found = names_.find(id);
+    return found != names_.end() ? found->second : id;
+}
+
+json* DemoFeed::post(const std::string& id) {
+    for (auto& p : posts_)
+        if (!id.empty() && text(p, "id") == id)
+            return &p;
+    return nullptr;
+}
+
+json DemoFeed::support(const FakeServer::Request& request, const User& user) {
+    json* liked = post(param(request, "RelationID"));
+    const std::string opt = param(request, "OPT");
+    if (!liked || (opt != "1" && opt != "2"))
+        return refused();
+    auto& likers = (*liked)["likers"];
+    auto mine = std::find(likers.begin(), likers.end(), json(user.id));
+    if (opt == "1" && mine == likers.end())
+        likers.push_back(user.id);
+    else if (opt == "2" && mine != likers.end())
+        likers.erase(mine);
+    return {{"state", "1"}, {"supportnum", likers.size()}, {"supportlist", supportList(*liked)}};
+}
+
+json DemoFeed::comment(const FakeServer::Request& request, const User& user) {
+    json* onPost = post(param(request, "QuanID"));
+    if (!onPost)
+        return refused();
+    const std::string answered = param(request, "AutherUserID");
+    (*onPost)["comments"].push_back({{"id", "c" + std::to_string(nextCommentId_++)},
+                                     {"userid", user.id},
+                                     {"antherrealname", answered.empty() ? "" : nameOf(answered)},
+                                     {"content", param(request, "Content")}});
+    return {{"state", "1"}};
+}
+
+json DemoFeed::deleteComment(const FakeServer::Request& request, const User& user) {
+    const std::string id = param(request, "C_ID");
+    for (auto& p : posts_) {
+        auto& comments = p["comments"];
+        for (auto it = comments.begin(); it != comments.end(); ++it) {
+            if (id.empty() || text(*it, "id") != id)
+                continue;
+            if (text(*it, "userid") != user.id)
+                return refused();
+            comments.erase(it);
+            return {{"state", "1"}};
+        }
+    }
+    return refused();
+}
+
+json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) {
+    const std::string id = param(request, "QuanID");
+    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && text(p, "id") == id; });
+    if (gone == posts_.end() || text(*gone, "userid") != user.id)
+        return refused();
+    posts_.erase(gone);
+    return {{"state", "1"}};
+}
