@@ -1,0 +1,3 @@
+#include "media/MediaScreens.h"
+
+void registerMediaScreens() {}
