@@ -27,9 +27,9 @@ function(hq_library name dir)
   endif()
 endfunction()
 
-# hq_test(NAME DIR LINKS...): one GoogleTest executable from every test source in DIR. A folder with no
-# test yet still makes its executable (it links, and runs none), so the first test put there is built
-# and run without another edit.
+# hq_test(NAME DIR LINKS...): one GoogleTest executable from every test source in DIR, on the test support.
+# A folder with no test yet still makes its executable (it links, and runs none), so the first test put
+# there is built and run without another edit.
 function(hq_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${sources})
