@@ -1,9 +1,12 @@
 #include "app/KWAppDelegate.h"
 
 #include "app/KWRelogin.h"
-#include "app/KWUserInfomation.h"
 #include "app/KWViewController.h"
 #include "app/MainTabBarViewController.h"
+#include "circle/CircleScreens.h"
+#include "homework/HomeworkScreens.h"
+#include "me/MeScreens.h"
+#include "media/MediaScreens.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -16,19 +19,35 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "services/KWSettingsKeys.h"
 #include "services/KWShareService.h"
 #include "services/KWSignUp.h"
 #include "services/SQlite3.h"
 #include "ui/HUDHelper.h"
 #include "ui/KWLogDescription.h"
+#include "ui/KWScreenRegistry.h"
 #include "ui/KWUpdatePresenter.h"
 
 #include <algorithm>
 
 using namespace platform;
 
+namespace {
+
+// Each screen folder registers the screens other folders open by class name.
+void registerScreens() {
+    auto& registry = *KWScreenRegistry::shareInstance();
+    registerCircleScreens(registry);
+    registerHomeworkScreens(registry);
+    registerMeScreens(registry);
+    registerMediaScreens(registry);
+}
+
+} // namespace
+
 bool KWAppDelegate::didFinishLaunching(const Json& options) {
     log("launch options: {}", KWLogDescription(options));
+    registerScreens();
 
     auto& app = Application::shared();
     const unsigned types = NotificationType::Alert | NotificationType::Badge | NotificationType::Sound;
@@ -62,7 +81,7 @@ void KWAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::
                text.end());
     log("device token: {} -> {}", Application::describeData(deviceToken), text);
     auto& settings = Context::current().settings();
-    settings.set("DviceToken", text);
+    settings.set(KWDeviceTokenKey, text);
     settings.synchronize();
 }
 
@@ -122,10 +141,8 @@ bool KWAppDelegate::handleOpenURL(const std::string& url) {
 }
 
 void KWAppDelegate::showTabBarView() {
-    KWUserInfomation::shareInstance()->loadFromSettings();
     auto tabBar = MainTabBarViewController::shareInstance();
-    tabBar->detachTabs();
-    tabBar->buildTabs(json::intValue(Json(KWUserInfomation::shareInstance()->_userType())));
+    tabBar->buildTabsForStoredUser();
     if (window_)
         window_->setRootViewController(tabBar);
 }
@@ -135,4 +152,10 @@ void KWAppDelegate::relogin() {
         if (auto self = weak.lock())
             self->showTabBarView();
     });
+}
+
+void KWAppDelegate::didLogOut() {
+    MainTabBarViewController::shareInstance()->detachTabs();
+    if (window_ && loginController_)
+        window_->setRootViewController(NavigationController::create(loginController_));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "ui/KWAppShell.h"
 #include "ui/KWThirdShareDelegate.h"
 
 #include <memory>
@@ -17,11 +18,13 @@ class KWViewController;
 // the local resource table, the WeChat and analytics registrations), keeps the push token, re-checks the
 // version after more than 600 seconds in the background, and takes the messaging apps' callback addresses.
 // The daily sign-in, the share calls and the version check live in their own classes (KWSignUp,
-// KWShareService, KWUpdatePresenter); the delegate only starts them and shows their texts.
+// KWShareService, KWUpdatePresenter); the delegate only starts them and shows their texts. It is the app
+// shell (KWAppShell) that screens reach without including it: the re-login, the tab bar and log-out.
 // Start the app with
 //     platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
 // Thread rules: main thread only.
 class KWAppDelegate : public platform::ApplicationDelegate,
+                      public KWAppShell,
                       public KWThirdShareDelegate,
                       public std::enable_shared_from_this<KWAppDelegate> {
 public:
@@ -49,10 +52,14 @@ public:
 
     // Builds the tabs of the stored user and makes the tab bar the window's root (after the first-login
     // set-up).
-    void showTabBarView();
+    void showTabBarView() override;
     // Logs the stored account in again after the first-login set-up (KWRelogin), without a HUD; a reply
     // with a class makes the tab bar the window's root.
-    void relogin();
+    void relogin() override;
+    // Log-out's part here (KWSession::logOut): detaches the tabs, as a new login does, so the screens of
+    // the session go with their timers and requests, and makes a new navigation controller on the shared
+    // login screen the window's root.
+    void didLogOut() override;
 
     const std::shared_ptr<platform::Window>& window() const { return window_; }
     const std::shared_ptr<KWViewController>& loginController() const { return loginController_; }

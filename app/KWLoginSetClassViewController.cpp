@@ -1,11 +1,8 @@
 #include "app/KWLoginSetClassViewController.h"
 
-#include "app/KWAppDelegate.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/RunLoop.h"
-#include "platform/core/Settings.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,7 +14,9 @@
 #include "platform/ui/Toolbar.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
 #include "ui/HUDHelper.h"
+#include "ui/KWAppShell.h"
 #include "ui/KWChooseClassView.h"
 #include "ui/KWCourseButton.h"
 #include "ui/UIViewExtension.h"
@@ -40,14 +39,6 @@ constexpr double kToolbarButtonWidth = 60;
 constexpr double kToolbarButtonHeight = 40;
 constexpr int kColumns = 3;
 
-// Runs the task on the main queue: at once when already there, as the observers are registered there.
-void onMainQueue(std::function<void()> task) {
-    if (Context::current().runLoop().isMainThread())
-        task();
-    else
-        MainQueue::async(std::move(task));
-}
-
 std::shared_ptr<TextField> panelField(const Rect& frame, int tag, const std::string& placeholder) {
     auto field = std::make_shared<TextField>(frame);
     field->setTag(tag);
@@ -65,17 +56,11 @@ std::shared_ptr<Button> toolbarButton(const std::string& title) {
 
 } // namespace
 
-KWLoginSetClassViewController::~KWLoginSetClassViewController() {
-    // Nothing this screen asked for is of use once it has gone.
-    for (auto& request : running_)
-        request->clearDelegatesAndCancel();
-}
-
 void KWLoginSetClassViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     auto root = view();
     root->setBackgroundColor(Color::white());
-    userId_ = Context::current().settings().string("userID");
+    userId_ = KWSession::account();
 
     auto background = std::make_shared<ImageView>(root->bounds());
     background->setImage(Image::named("login_set_class_image"));
@@ -146,14 +131,7 @@ void KWLoginSetClassViewController::buildPanel() {
 // --- requests ---
 
 void KWLoginSetClassViewController::start(const std::string& endpoint, const FormRequest::Fields& fields, int tag) {
-    auto request = KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag);
-    request->setDelegate(weakSelf<KWLoginSetClassViewController>());
-    running_.push_back(request);
-    request->startAsynchronous();
-}
-
-void KWLoginSetClassViewController::forget(const FormRequest& request) {
-    std::erase_if(running_, [&](const auto& r) { return r.get() == &request; });
+    startRequest<KWLoginSetClassViewController>(KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag));
 }
 
 void KWLoginSetClassViewController::getAllSubject() {
@@ -175,11 +153,9 @@ void KWLoginSetClassViewController::operateClassWithID(const std::string& classI
 }
 
 void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
-    auto keep = request.shared_from_this();
-    forget(request);
     // Refusals and unreadable replies leave the screen as it is, without a word.
     auto reply = KWRequest::replyObject(request);
-    if (!reply || json::intValue(*reply, "state") != 1)
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
         return;
     switch (request.tag()) {
     case kSubjectsTag:
@@ -192,17 +168,15 @@ void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
         operateClassWithID(classId_, kAddClass);
         break;
     case kSetMyClassTag:
-        if (auto app = Application::shared().delegateAs<KWAppDelegate>())
-            app->relogin();
+        if (auto shell = KWAppShell::current())
+            shell->relogin();
         break;
     default:
         break;
     }
 }
 
-void KWLoginSetClassViewController::requestFailed(FormRequest& request) {
-    forget(request);
-}
+void KWLoginSetClassViewController::requestFailed(FormRequest&) {}
 
 // --- the fields ---
 
@@ -231,7 +205,7 @@ bool KWLoginSetClassViewController::textFieldShouldBeginEditing(TextField& field
 }
 
 bool KWLoginSetClassViewController::classesArrived() const {
-    return json::intValue(allClasss_, "state") == 1;
+    return KWRequest::isSuccess(allClasss_, kStateRule);
 }
 
 void KWLoginSetClassViewController::openClassPicker() {
@@ -371,7 +345,7 @@ void KWLoginSetClassViewController::confirmItemClick() {
     const int value = json::intValue(Json(number));
     const int classMax = json::intValue(allClasss_, "classMax");
     if (value < 1 || value > classMax) {
-        showErrorHUD(fmt::format("班级必须在0-{}之间", classMax));
+        HUDHelper::showError(fmt::format("班级必须在0-{}之间", classMax));
         return;
     }
     // Without a grade on the wheel (the server listed none) there is no class to take.
@@ -401,7 +375,7 @@ void KWLoginSetClassViewController::gotoSetClass() {
     auto course = courseField();
     auto klass = classField();
     if (!course || !klass || course->text().empty() || klass->text().empty()) {
-        showErrorHUD("请选择主授课和班级");
+        HUDHelper::showError("请选择主授课和班级");
         return;
     }
     auto button = currentButton();
@@ -420,15 +394,17 @@ void KWLoginSetClassViewController::setUpForDismissKeyboard() {
     });
     dismissTap_->setDelegate(std::weak_ptr<GestureRecognizerDelegate>(weak));
 
+    // A notification posted on another thread is handled on this app's main queue.
     auto& center = Context::current().notifications();
-    bottomShow_ = center.observe(KWBottomShowNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    const auto main = MainQueue::Handle::current();
+    bottomShow_ = center.observe(KWBottomShowNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->addGestureRecognizer(self->dismissTap_);
         });
     });
-    bottomHide_ = center.observe(KWBottomHideNotification, [weak](const Notification&) {
-        onMainQueue([weak] {
+    bottomHide_ = center.observe(KWBottomHideNotification, [weak, main](const Notification&) {
+        main.runOrPost([weak] {
             if (auto self = weak.lock())
                 self->view()->removeGestureRecognizer(self->dismissTap_.get());
         });

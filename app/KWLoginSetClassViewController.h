@@ -6,6 +6,7 @@
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "services/KWRequest.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
@@ -50,9 +51,10 @@ public:
     // Below this much room above the picker and its toolbar the panel moves up.
     static constexpr double kPanelHeight = 240;
     static constexpr double kWaitHUDSeconds = 0.25;
+    // Replies count as success when "state" reads as the integer 1.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsInteger;
 
     KWLoginSetClassViewController() = default;
-    ~KWLoginSetClassViewController() override;
 
     void viewDidLoad() override;
 
@@ -64,7 +66,7 @@ public:
     void requestFinished(platform::FormRequest& request) override;
     void requestFailed(platform::FormRequest& request) override;
     // Whether a request of this screen is still on its way.
-    bool isWaitingForReplies() const { return !running_.empty(); }
+    bool isWaitingForReplies() const { return requests().running() > 0; }
 
     // --- the fields, the subject list and the class picker ---
     // Always false: the fields open the subject list or the class picker, never a keyboard.
@@ -102,7 +104,6 @@ public:
 
 private:
     void start(const std::string& endpoint, const platform::FormRequest::Fields& fields, int tag);
-    void forget(const platform::FormRequest& request);
     void post(const char* name);
     bool classesArrived() const;
     // Made on first use, on the view.
@@ -133,5 +134,4 @@ private:
     // Removed with the screen: a notification never reaches it once it has gone.
     platform::Subscription bottomShow_;
     platform::Subscription bottomHide_;
-    std::vector<std::shared_ptr<platform::FormRequest>> running_;
 };

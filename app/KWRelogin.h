@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/http/FormRequestDelegate.h"
+#include "services/KWRequest.h"
 
 #include <functional>
 #include <memory>
@@ -14,13 +15,14 @@ class FormRequest;
 // account and the password from the credential store, 15 seconds, no HUD while it runs. A reply with a
 // class stores the session as every login does and hands over to the tab bar; a reply still without a
 // class changes nothing; a reply that cannot be read or a refusal shows an error HUD; a lost request
-// nothing. Reached through KWAppDelegate::relogin.
+// nothing. The request and what is stored are the session's (KWSession). Reached through the app shell's
+// relogin (KWAppDelegate).
 // Thread rules: main thread only.
 class KWRelogin : public platform::FormRequestDelegate, public std::enable_shared_from_this<KWRelogin> {
 public:
-    static constexpr int kRequestTag = 102;
     static constexpr double kTimeOut = 15;
-    static constexpr const char* kPasswordItem = "passWord";
+    // "0" is a refusal; anything that does not read as the integer 1 fails the same way.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsInteger;
 
     static std::shared_ptr<KWRelogin> shareInstance();
 
@@ -33,10 +35,6 @@ public:
 
     void requestFinished(platform::FormRequest& request) override;
     void requestFailed(platform::FormRequest& request) override;
-
-    // What every login that reaches the tab bar stores: "userType", the "dlyh" event, "myinfo", "UserDic"
-    // and the seven setting defaults, written through at once.
-    static void storeSession(const platform::Json& reply);
 
 private:
     std::shared_ptr<platform::FormRequest> request_;

@@ -1,16 +1,11 @@
 #include "app/KWViewController.h"
 
-#include "app/KWRelogin.h"
-
 #include "app/KWLoginSetClassViewController.h"
-#include "app/KWUserInfomation.h"
 #include "app/MainTabBarViewController.h"
 #include "platform/core/Context.h"
-#include "platform/core/CredentialStore.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/http/FormRequest.h"
-#include "platform/sdk/Analytics.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -21,6 +16,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
+#include "services/KWSettingsKeys.h"
 #include "ui/KWLogDescription.h"
 #include "ui/UIViewExtension.h"
 
@@ -59,8 +56,6 @@ void KWViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
     auto root = view();
-    auto& settings = Context::current().settings();
-
     background_ = std::make_shared<ImageView>(root->bounds());
     background_->setImage(Image::resource(tallScreen() ? "登录背景" : "登录背景960", "png"));
     root->addSubview(background_);
@@ -72,13 +67,13 @@ void KWViewController::viewDidLoad() {
 
     std::weak_ptr<TextFieldDelegate> delegate = weakSelf<KWViewController>();
     account_ = loginField({87, 240.25, 185, 40}, kAccountTag, "请输入Tesslink账号");
-    account_->setText(settings.string("userID"));
+    account_->setText(KWSession::account());
     account_->setDelegate(delegate);
     root->addSubview(account_);
 
     password_ = loginField({87, 300.5, 185, 40}, kPasswordTag, "请输入Tesslink密码");
     password_->setSecureTextEntry(true);
-    password_->setText(Context::current().credentials().get(kPasswordItem).value_or(""));
+    password_->setText(KWSession::password());
     password_->setDelegate(delegate);
     root->addSubview(password_);
 
@@ -149,20 +144,13 @@ void KWViewController::logIn() {
 void KWViewController::requestData() {
     if (!account_ || !password_ || account_->text().empty() || password_->text().empty())
         return;
-    // The push token is only ever written to the console, never sent.
-    log("DviceToken: {}", Context::current().settings().string("DviceToken"));
-    auto request =
-        KWRequest::post(KWRequest::mainApi("Login"),
-                        {{"UserID", account_->text()}, {"PWD", password_->text()}, {"From", "IOS"}, {"Sign", "1"}},
-                        kLoginRequestTag, KWRequest::kLoginTimeOut);
-    request->setShouldAttemptPersistentConnection(false);
-    request->setDelegate(weakSelf<KWViewController>());
-    request->startAsynchronous();
+    auto request = KWSession::loginRequest(account_->text(), password_->text(), KWRequest::kLoginTimeOut);
+    startRequest<KWViewController>(request);
     ShowHUD("正在登录中....");
 }
 
 void KWViewController::requestFinished(FormRequest& request) {
-    if (request.tag() != kLoginRequestTag)
+    if (request.tag() != KWSession::kLoginTag)
         return;
     auto reply = KWRequest::replyObjectStripped(request);
     if (!reply) {
@@ -170,8 +158,7 @@ void KWViewController::requestFinished(FormRequest& request) {
         return;
     }
     dicData_ = *reply;
-    // "0" is a refusal; anything but 1 (text or number) fails the same way.
-    if (json::intValue(dicData_, "state") != 1) {
+    if (!KWRequest::isSuccess(dicData_, kStateRule)) {
         finishHUD("登录失败");
         return;
     }
@@ -179,14 +166,11 @@ void KWViewController::requestFinished(FormRequest& request) {
     if (hud_)
         hud_->hide(true, kHUDSeconds);
     // The session's account and password, exactly as typed, before the class test.
-    auto& context = Context::current();
-    context.settings().set("userID", account_->text());
-    if (!context.credentials().set(kPasswordItem, password_->text()))
+    if (!KWSession::storeAccount(account_->text(), password_->text()))
         log("login: the password could not be kept in the credential store");
 
-    const Json& myinfo = json::object(dicData_, "myinfo");
-    if (json::text(myinfo, "gradeclass").empty()) {
-        if (json::intValue(myinfo, "usertype") == 2) {
+    if (!KWSession::hasClass(dicData_)) {
+        if (json::intValue(json::object(dicData_, "myinfo"), "usertype") == 2) {
             auto win = window();
             if (!win)
                 win = Application::shared().keyWindow();
@@ -200,12 +184,12 @@ void KWViewController::requestFinished(FormRequest& request) {
 
     if (hud_)
         hud_->setDetailsLabelText("登录成功");
-    KWRelogin::storeSession(dicData_);
+    KWSession::storeSession(dicData_);
     showTabBarView();
 }
 
 void KWViewController::requestFailed(FormRequest& request) {
-    if (request.tag() == kLoginRequestTag)
+    if (request.tag() == KWSession::kLoginTag)
         finishHUD(request.error());
 }
 
@@ -246,11 +230,9 @@ void KWViewController::hudWasHidden(ProgressHUD& hud) {
 // --- the tab bar ---
 
 void KWViewController::showTabBarView() {
-    KWUserInfomation::shareInstance()->loadFromSettings();
     auto tabBar = MainTabBarViewController::shareInstance();
-    tabBar->detachTabs();
     tabBar->view()->setBackgroundColor(Color::white());
-    log("login reply: {}", KWLogDescription(Context::current().settings().value("UserDic")));
+    log("login reply: {}", KWLogDescription(Context::current().settings().value(KWUserDicKey)));
     getMainTabBar();
 
     auto nav = navigationController();
@@ -265,6 +247,5 @@ void KWViewController::showTabBarView() {
 }
 
 void KWViewController::getMainTabBar() {
-    const int userType = json::intValue(Json(KWUserInfomation::shareInstance()->_userType()));
-    MainTabBarViewController::shareInstance()->buildTabs(userType);
+    MainTabBarViewController::shareInstance()->buildTabsForStoredUser();
 }

@@ -4,6 +4,7 @@
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
+#include "services/KWRequest.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
@@ -28,8 +29,8 @@ class KWViewController : public UIViewControllerExtend,
 public:
     static constexpr int kAccountTag = 100;
     static constexpr int kPasswordTag = 200;
-    static constexpr int kLoginRequestTag = 102;
-    static constexpr const char* kPasswordItem = "passWord";
+    // "0" is a refusal; anything that does not read as the integer 1 fails the same way.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsInteger;
 
     static std::shared_ptr<KWViewController> shareInstance();
     KWViewController();
@@ -53,7 +54,7 @@ public:
 
     // Fills the session user, rebuilds the tab bar and shows it above this screen.
     void showTabBarView();
-    // Builds the tabs of the stored user type.
+    // Builds the tabs of the stored user.
     void getMainTabBar();
 
     bool textFieldShouldBeginEditing(platform::TextField& field) override;

@@ -1,13 +1,15 @@
 #include "app/MainTabBarViewController.h"
 
 #include "app/KWNavigationController.h"
-#include "app/KWTabRootRegistry.h"
 #include "platform/core/Context.h"
-#include "platform/core/Log.h"
+#include "platform/core/Json.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TabBar.h"
+#include "services/KWSession.h"
+#include "services/KWUserInfomation.h"
+#include "ui/KWScreenRegistry.h"
 
 using namespace platform;
 
@@ -35,20 +37,22 @@ void MainTabBarViewController::detachTabs() {
 }
 
 void MainTabBarViewController::buildTabs(int userType) {
-    auto registry = KWTabRootRegistry::shareInstance();
+    auto registry = KWScreenRegistry::shareInstance();
     std::vector<std::shared_ptr<ViewController>> tabs;
-    for (const auto& name : tabRootClassNames(userType)) {
-        auto root = registry->make(name);
-        if (!root) {
-            log("no tab root class named {}", name);
-            continue;
-        }
-        tabs.push_back(KWNavigationController::create(std::move(root)));
-    }
+    // An unregistered name has been logged by the registry; the tab is left out.
+    for (const auto& name : tabRootClassNames(userType))
+        if (auto root = registry->make(name))
+            tabs.push_back(KWNavigationController::create(std::move(root)));
     if (DeviceProfile::current().systemVersion() >= 7)
         tabBar()->setTranslucent(false);
     setViewControllers(std::move(tabs));
     setSelectedIndex(0);
+}
+
+void MainTabBarViewController::buildTabsForStoredUser() {
+    auto user = KWSession::loadUser();
+    detachTabs();
+    buildTabs(json::intValue(Json(user->_userType())));
 }
 
 void MainTabBarViewController::viewWillAppear(bool animated) {

@@ -19,8 +19,12 @@ public:
     // Takes every current tab out of the tab bar, so the screens of the previous login go (and with them
     // their timers and requests).
     void detachTabs();
-    // Builds the tabs of the user type, makes the bar opaque from version 7 on, and selects tab 0.
+    // Builds the tabs of the user type, makes the bar opaque from version 7 on, and selects tab 0. The tab
+    // roots come from the screen registry by class name.
     void buildTabs(int userType);
+    // What every login that reaches the tab bar does: fills the session user from the stored settings,
+    // detaches the previous tabs, then builds the tabs of the stored user type.
+    void buildTabsForStoredUser();
 
     void viewWillAppear(bool animated) override;
 };

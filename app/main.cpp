@@ -1,71 +1,65 @@
 // harbor-quill: launches the app in its sandbox and performs a person's actions read from a script (or
-// standard input), printing the screen after each step. See platform/testing/ScriptRunner.h for the steps.
+// standard input), printing the screen after each step. `harbor-quill --help` lists the options and steps.
 #include "app/KWAppDelegate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
+#include "platform/testing/DriverOptions.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/ui/Application.h"
+#include "ui/KWScreenRegistry.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
-
-namespace {
-
-constexpr const char* kUsage =
-    "usage: harbor-quill [--home DIR] [--config FILE] [--script FILE]\n"
-    "  --home DIR     the app's home folder (default: $HARBOR_QUILL_HOME, else ~/.local/share/harbor-quill)\n"
-    "  --config FILE  settings laid over assets/config.json (default: $HARBOR_QUILL_CONFIG)\n"
-    "  --script FILE  the steps to perform (default: standard input)\n"
-    "Steps, one a line: tap TEXT, tap-tag N, tab N, back, type FIELD TEXT, alert BUTTON, wait SECONDS,\n"
-    "show, background, foreground, open-url URL [APP], quit. Quote texts with blanks: \"like this\".\n"
-    "Exits with 1 when a step failed.\n";
-
-} // namespace
+#include <vector>
 
 int main(int argc, char** argv) {
-    std::filesystem::path home, config, script;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        std::filesystem::path* target = arg == "--home"     ? &home
-                                        : arg == "--config" ? &config
-                                        : arg == "--script" ? &script
-                                                            : nullptr;
-        if (!target || i + 1 >= argc) {
-            std::cerr << "harbor-quill: " << (target ? "missing value for " : "unknown argument: ") << arg << "\n"
-                      << kUsage;
-            return 2;
-        }
-        *target = argv[++i];
+    using platform::testing::DriverOptions;
+    std::string error;
+    auto options = DriverOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!error.empty()) {
+        std::cerr << "harbor-quill: " << error << " (harbor-quill --help lists the options)\n";
+        return 2;
     }
-
+    if (options.help) {
+        std::cout << DriverOptions::usage();
+        return 0;
+    }
+    // A home, settings file or script that cannot be used stops here, before the app runs on defaults.
+    if (auto problem = options.resolveAndCheck(); !problem.empty()) {
+        std::cerr << "harbor-quill: " << problem << "\n";
+        return 2;
+    }
     std::ifstream file;
-    if (!script.empty()) {
-        file.open(script);
-        if (!file) {
-            std::cerr << "harbor-quill: cannot read " << script << "\n";
-            return 2;
-        }
-    }
+    if (!options.script.empty())
+        file.open(options.script);
 
-    // An empty home or configuration lets the context take $HARBOR_QUILL_HOME / $HARBOR_QUILL_CONFIG.
-    auto context = platform::Context::create({home, std::make_shared<platform::SystemClock>(), config});
+    std::shared_ptr<platform::Clock> clock;
+    if (options.manualClock)
+        clock = std::make_shared<platform::ManualClock>();
+    else
+        clock = std::make_shared<platform::SystemClock>();
+    auto context = platform::Context::create({options.home, clock, options.config});
     context->makeCurrent();
     bool ok = false;
     {
         auto d = std::make_shared<KWAppDelegate>();
         platform::Application::shared().launch(d);
         platform::testing::ScreenDriver driver;
+        driver.setScreenOpener(KWScreenRegistry::opener());
         platform::testing::ScriptRunner runner(driver, std::cout);
-        ok = script.empty() ? runner.run(std::cin) : runner.run(file);
+        if (options.script.empty()) {
+            // Steps typed by hand: the person sees where they start and how to go on.
+            runner.show();
+            std::cerr << "Type a step and press Enter, such as: tap 登录 (harbor-quill --help lists the steps); "
+                         "quit or Ctrl-D stops."
+                      << std::endl;
+            ok = runner.run(std::cin);
+        } else {
+            ok = runner.run(file);
+        }
     }
     // The shared instances go while the services they use still exist.
     context->clearShared();

@@ -1,12 +1,16 @@
 // Uploads a large file through KWUploadRequestView to the fake chunked file service on 127.0.0.1 and, in
-// the same run, hashes it with `md5sum` and sends it once with a plain `curl` upload to the same server;
-// prints the time ratio (goal: at most 1.5) and the uploader's peak memory growth (goal: at most 64 MiB
-// over idle, VmHWM). Then lists and groups 10,000 rows of the local resource store against the `sqlite3`
-// shell running the same query.
+// the same run, has standard tools do the same server work on a file of the same size (upload_baseline.sh
+// beside this file: `md5sum` of the file, the exist check, init, one `curl` request per signed 10 MiB block
+// to the same "/block/bput", the merge); prints the time ratio (goal: at most 1.1) and the uploader's peak
+// memory growth (goal: at most 64 MiB over idle, VmHWM). Each side runs `--rounds` times, alternating, on
+// new files of its own (the service would otherwise find them stored); the best round of each counts.
+//
+// Then lists and groups 10,000 rows of the local resource store, against the time the `sqlite3` shell's
+// own timer (".timer on", "Run Time: real") gives for the same query, without the shell's start.
 //
 // The service runs in a child process, so the memory figures are the uploader's alone.
 //
-//   bench_upload [--mib 200] [--rows 10000]
+//   bench_upload [--mib 200] [--rows 10000] [--rounds 3]
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
@@ -74,9 +78,9 @@ double runShell(const std::string& command) {
     return took;
 }
 
-void makeFile(const std::filesystem::path& path, std::uint64_t size) {
+void makeFile(const std::filesystem::path& path, std::uint64_t size, unsigned seed) {
     std::ofstream out(path, std::ios::binary);
-    std::mt19937_64 random(42);
+    std::mt19937_64 random(42 + seed);
     std::vector<std::uint64_t> chunk(1 << 17); // 1 MiB
     for (std::uint64_t written = 0; written < size;) {
         for (auto& word : chunk)
@@ -91,9 +95,6 @@ void serve(int portPipe, int control) {
     FakeFileService service(kKey);
     // Bodies are counted, not kept: the bench reads none of them, and keeping them would measure copies.
     service.server().setKeepsBodies(false);
-    service.server().on("/plain", "POST", [](const FakeServer::Request& r) {
-        return FakeServer::json({{"Status", 1}, {"size", r.bodySize}});
-    });
     const int port = service.server().port();
     const bool told = ::write(portPipe, &port, sizeof port) == static_cast<ssize_t>(sizeof port);
     ::close(portPipe);
@@ -122,12 +123,12 @@ void serve(int portPipe, int control) {
 }
 
 struct UploadFigures {
-    double uploader = 0, md5sum = 0, curl = 0;
-    long idleKb = 0, peakKb = 0;
+    double seconds = 0;
+    long growthKb = 0;
     bool stored = false;
 };
 
-UploadFigures benchUpload(const std::filesystem::path& file, const std::string& base) {
+UploadFigures benchUploader(const std::filesystem::path& file, const std::string& base) {
     UploadFigures figures;
     auto& context = platform::Context::current();
     context.config().set("fileServiceBase", base);
@@ -139,26 +140,36 @@ UploadFigures benchUpload(const std::filesystem::path& file, const std::string& 
     view->setFileArray({entity});
 
     const bool peakReset = resetPeak();
-    figures.idleKb = statusKb("VmRSS");
+    const long idleKb = statusKb("VmRSS");
     if (!peakReset)
         fmt::print(stderr, "cannot reset VmHWM; the peak includes the set-up\n");
     const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> done{false};
     std::thread worker([&] {
+        platform::Context::Scope app(context.shared_from_this()); // working for this app
         view->start();
         done = true;
         platform::MainQueue::async([] {});
     });
     context.runLoop().runUntil([&] { return done.load(); }, std::chrono::hours(1));
     worker.join();
-    figures.uploader = since(start);
-    figures.peakKb = statusKb("VmHWM");
+    figures.seconds = since(start);
+    figures.growthKb = statusKb("VmHWM") - idleKb;
     figures.stored = !entity->fileKey().empty();
+    return figures;
+}
 
-    figures.md5sum = runShell(fmt::format("md5sum '{}' > /dev/null", file.string()));
-    figures.curl = runShell(fmt::format("curl -sS -o /dev/null -X POST -H 'Content-Type: application/octet-stream' "
-                                        "-T '{}' {}/plain",
-                                        file.string(), base));
+// The same requests by standard tools: upload_baseline.sh prints the merge's "FileKey".
+UploadFigures benchBaseline(const std::filesystem::path& file, const std::string& base) {
+    UploadFigures figures;
+    const auto script = std::filesystem::path(HQ_SOURCE_DIR) / "bench" / "upload_baseline.sh";
+    const auto keyFile = file.string() + ".key";
+    figures.seconds =
+        runShell(fmt::format("bash '{}' '{}' '{}' '{}' > '{}'", script.string(), file.string(), base, kKey, keyFile));
+    std::ifstream in(keyFile);
+    std::string key;
+    std::getline(in, key);
+    figures.stored = !key.empty();
     return figures;
 }
 
@@ -201,15 +212,29 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
             figures.rows += d.size();
     }
     figures.store = best;
-    best = 1e9;
-    for (int r = 0; r < rounds; ++r)
-        best =
-            std::min(best, runShell(fmt::format("sqlite3 '{}' \"SELECT userId,type,sourceurl,time,fid,size,Thumimage,"
-                                                "audioState,className,classId,keName,keId,fileurl,usertype,filename "
-                                                "FROM SourceTab WHERE type='audio' AND userId='u1' ORDER BY ID DESC\" "
-                                                "> /dev/null",
-                                                db.string())));
-    figures.shell = best;
+    // The shell's own timer for the same query, run `rounds` times in one session: the rows are formatted
+    // and thrown away, and its start-up is not counted.
+    const auto sql = folder / "query.sql";
+    {
+        std::ofstream out(sql);
+        out << ".timer on\n.output /dev/null\n";
+        for (int r = 0; r < rounds; ++r)
+            out << "SELECT userId,type,sourceurl,time,fid,size,Thumimage,audioState,className,classId,keName,keId,"
+                   "fileurl,usertype,filename FROM SourceTab WHERE type='audio' AND userId='u1' ORDER BY ID DESC;\n";
+    }
+    const auto times = folder / "times.txt";
+    runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
+    std::ifstream in(times);
+    std::string line;
+    const std::string prefix = "Run Time: real ";
+    figures.shell = 0;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) {
+            const double seconds = std::strtod(line.c_str() + prefix.size(), nullptr);
+            figures.shell = figures.shell > 0 ? std::min(figures.shell, seconds) : seconds;
+        }
+    if (figures.shell <= 0)
+        fmt::print(stderr, "the sqlite3 shell gave no run time\n");
     return figures;
 }
 
@@ -218,11 +243,14 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
 int main(int argc, char** argv) {
     std::uint64_t mib = 200;
     int rows = 10000;
+    int rounds = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--mib") == 0)
             mib = std::strtoull(argv[i + 1], nullptr, 10);
         else if (std::strcmp(argv[i], "--rows") == 0)
             rows = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
     }
 
     // The service's process is made before any thread starts.
@@ -248,25 +276,38 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folderName))
         return 1;
     const std::filesystem::path folder = folderName;
-    const auto file = folder / "upload.bin";
-    makeFile(file, mib << 20);
-
     auto context = platform::Context::create({folder / "home", nullptr, {}});
     context->makeCurrent();
 
-    const UploadFigures up = benchUpload(file, base);
-    const double baseline = up.md5sum + up.curl;
-    fmt::print("upload of {} MiB: uploader {:.3f} s; md5sum {:.3f} s + curl {:.3f} s = {:.3f} s; ratio {:.2f} "
-               "(goal <= 1.5){}\n",
-               mib, up.uploader, up.md5sum, up.curl, baseline, up.uploader / baseline,
-               up.stored ? "" : "  [FILE NOT STORED]");
-    fmt::print("uploader memory: idle RSS {} MiB, peak {} MiB, growth {:.1f} MiB (goal <= 64)\n", up.idleKb / 1024,
-               up.peakKb / 1024, (up.peakKb - up.idleKb) / 1024.0);
+    // Rounds alternate between the two sides; every file is new, of the same size and made just before.
+    UploadFigures uploader{1e9, 0, true}, baseline{1e9, 0, true};
+    for (int r = 0; r < rounds; ++r) {
+        const auto file = folder / fmt::format("upload-{}.bin", r);
+        makeFile(file, mib << 20, 2 * r);
+        const UploadFigures u = benchUploader(file, base);
+        std::filesystem::remove(file);
+        const auto other = folder / fmt::format("baseline-{}.bin", r);
+        makeFile(other, mib << 20, 2 * r + 1);
+        const UploadFigures b = benchBaseline(other, base);
+        std::filesystem::remove(other);
+        fmt::print("round {}: uploader {:.3f} s, peak growth {:.1f} MiB{}; baseline {:.3f} s{}\n", r + 1, u.seconds,
+                   u.growthKb / 1024.0, u.stored ? "" : " [FILE NOT STORED]", b.seconds,
+                   b.stored ? "" : " [FILE NOT STORED]");
+        uploader.seconds = std::min(uploader.seconds, u.seconds);
+        uploader.growthKb = std::max(uploader.growthKb, u.growthKb);
+        uploader.stored = uploader.stored && u.stored;
+        baseline.seconds = std::min(baseline.seconds, b.seconds);
+        baseline.stored = baseline.stored && b.stored;
+    }
+    fmt::print("upload of {} MiB, best of {}: uploader {:.3f} s; md5sum + curl per block {:.3f} s; ratio {:.2f} "
+               "(goal <= 1.1)\n",
+               mib, rounds, uploader.seconds, baseline.seconds, uploader.seconds / baseline.seconds);
+    fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64)\n", uploader.growthKb / 1024.0);
 
     const StoreFigures st = benchStore(folder, rows);
-    fmt::print("store: list and group {} rows into {} days: {:.2f} ms; sqlite3 shell, same query: {:.2f} ms; "
-               "ratio {:.2f}\n",
-               st.rows, st.days, st.store * 1000, st.shell * 1000, st.store / st.shell);
+    fmt::print("store: list and group {} rows into {} days: {:.2f} ms; sqlite3's own run time for the same query: "
+               "{:.2f} ms; ratio {:.2f}\n",
+               st.rows, st.days, st.store * 1000, st.shell * 1000, st.shell > 0 ? st.store / st.shell : 0.0);
 
     context->clearShared();
     context->resignCurrent();
@@ -276,5 +317,5 @@ int main(int argc, char** argv) {
     ::waitpid(child, &status, 0);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    return up.stored ? 0 : 1;
+    return uploader.stored && baseline.stored ? 0 : 1;
 }

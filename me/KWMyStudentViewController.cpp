@@ -6,6 +6,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "services/KWRequest.h"
+#include "services/KWSession.h"
+#include "services/KWSettingsKeys.h"
 #include "ui/KWTabBarItemPictures.h"
 
 using namespace platform;
@@ -21,13 +23,8 @@ KWMyStudentViewController::KWMyStudentViewController() {
     KWSetTabBarItemPictures(*this, "更多绿@2x", "更多灰色@2x");
 }
 
-KWMyStudentViewController::~KWMyStudentViewController() {
-    pollTimer_.cancel();
-}
-
 void KWMyStudentViewController::startPoll() {
-    pollTimer_.cancel();
-    pollTimer_ =
+    pollTimer_ = ScopedTimer(
         Context::current().runLoop().scheduleRepeating(kPollInterval, [weak = weakSelf<KWMyStudentViewController>()] {
             auto self = weak.lock();
             if (!self)
@@ -37,7 +34,7 @@ void KWMyStudentViewController::startPoll() {
                 return;
             }
             self->newMessageNotice();
-        });
+        }));
 }
 
 void KWMyStudentViewController::stopPoll() {
@@ -45,13 +42,11 @@ void KWMyStudentViewController::stopPoll() {
 }
 
 void KWMyStudentViewController::newMessageNotice() {
-    const std::string account = KWRequest::account();
+    const std::string account = KWSession::account();
     if (account.empty())
         return;
-    auto request =
-        KWRequest::post(KWRequest::mainApi("GetMsgCount"), {{"UserID", account}, {"type", "10"}, {"Sign", "1"}});
-    request->setDelegate(weakSelf<KWMyStudentViewController>());
-    request->startAsynchronous();
+    startRequest<KWMyStudentViewController>(
+        KWRequest::post(KWRequest::mainApi("GetMsgCount"), {{"UserID", account}, {"type", "10"}, {"Sign", "1"}}));
 }
 
 void KWMyStudentViewController::requestFinished(FormRequest& request) {
@@ -70,11 +65,11 @@ void KWMyStudentViewController::getResult(FormRequest& request) {
 
     // The stored count is the one that last alerted: only a larger one alerts, and is stored, again.
     auto& settings = Context::current().settings();
-    const int stored = json::intValue(settings.value("newMessageCount"));
+    const int stored = json::intValue(settings.value(KWNewMessageCountKey));
     if (stored != 0 && waiting <= stored)
         return;
-    const bool alerts =
-        json::intValue(settings.value("isAutoVibrate")) == 1 || json::intValue(settings.value("isAutoOpenVoice")) == 1;
+    const bool alerts = json::intValue(settings.value(KWAutoVibrateKey)) == 1 ||
+                        json::intValue(settings.value(KWAutoOpenVoiceKey)) == 1;
     if (alerts)
-        settings.set("newMessageCount", count);
+        settings.set(KWNewMessageCountKey, count);
 }

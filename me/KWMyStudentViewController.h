@@ -19,7 +19,6 @@ public:
     // Makes the screen and starts its poll (the tab builder's way to make it).
     static std::shared_ptr<KWMyStudentViewController> create();
     KWMyStudentViewController();
-    ~KWMyStudentViewController() override;
 
     // One poll: "GetMsgCount" with the stored account; nothing without one.
     void newMessageNotice();
@@ -33,5 +32,6 @@ public:
 
 private:
     void startPoll();
-    platform::TimerHandle pollTimer_;
+    // Cancelled with the screen.
+    platform::ScopedTimer pollTimer_;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Json.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Url.h"
 #include "platform/media/ImageCodec.h"
 
@@ -13,17 +14,12 @@
 #include <cctype>
 #include <filesystem>
 #include <random>
-#include <system_error>
 
 namespace {
 
 // The size the file system reports for a regular file; 0 when it reports nothing.
 std::int64_t fileSystemSize(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return 0;
-    const auto size = std::filesystem::file_size(path, ec);
-    return ec ? 0 : static_cast<std::int64_t>(size);
+    return static_cast<std::int64_t>(platform::RegularFile::sizeOf(path).value_or(0));
 }
 
 } // namespace

@@ -12,3 +12,5 @@ inline constexpr const char* KWSignChangeNotification = "KWSignChangeNotificatio
 // A class picker or list opened / closed on a set-up screen; the object is the posting screen.
 inline constexpr const char* KWBottomShowNotification = "BottomShow";
 inline constexpr const char* KWBottomHideNotification = "BottomHide";
+// A student's answer was handed in from a screen above the homework detail; the object is the poster.
+inline constexpr const char* KWConverterAddedNotification = "ConverterAdded";

@@ -2,7 +2,6 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
-#include "platform/core/Settings.h"
 
 namespace {
 
@@ -34,10 +33,6 @@ std::string KWRequest::uploadApi(std::string_view endpoint) {
     return configured("uploadApiBase") + std::string(endpoint);
 }
 
-std::string KWRequest::account() {
-    return platform::Context::current().settings().string("userID");
-}
-
 std::shared_ptr<platform::FormRequest> KWRequest::post(const std::string& url, const Fields& fields, int tag,
                                                        double timeOut) {
     auto request = platform::FormRequest::create(url);
@@ -62,6 +57,12 @@ std::optional<platform::Json> KWRequest::replyObjectStripped(const platform::For
     return platform::json::parseObject(text);
 }
 
-bool KWRequest::isSuccess(const platform::Json& reply) {
-    return platform::json::isSuccess(reply);
+bool KWRequest::isSuccess(const platform::Json& reply, StateRule rule) {
+    switch (rule) {
+    case StateRule::AsInteger:
+        return platform::json::intValue(reply, "state") == 1;
+    case StateRule::AsText:
+        return platform::json::isSuccess(reply);
+    }
+    return false;
 }

@@ -10,8 +10,9 @@
 
 // The one request convention every screen follows: an endpoint's address is a configured base followed by
 // the endpoint name; fields travel as a form, in the order the endpoint lists them; the reply is one JSON
-// object whose "state" is "1" (text or number) on success. Screens build their requests here, then start
-// them and answer them as their delegate (by tag) or through per-request handlers.
+// object whose "state" is 1 on success, read by one of the two rules below, which each screen picks by
+// name. Screens build their requests here, then start them through their request scope
+// (ui/KWRequestScope.h) and answer them as their delegate (by tag) or through per-request handlers.
 class KWRequest {
 public:
     using Fields = platform::FormRequest::Fields;
@@ -30,9 +31,6 @@ public:
     // Upload API base followed directly by the name.
     static std::string uploadApi(std::string_view endpoint);
 
-    // The stored account id ("userID"), sent under each endpoint's own identity field.
-    static std::string account();
-
     // A form POST to `url` with the fields in order. `timeOut` 0 keeps the client's default. The caller
     // sets its delegate or handlers and starts it.
     static std::shared_ptr<platform::FormRequest> post(const std::string& url, const Fields& fields, int tag = 0,
@@ -44,6 +42,12 @@ public:
     // The same after removing every "\r\n", "\n" and "\t" from the reply text, for replies broken over
     // lines or indented with tabs.
     static std::optional<platform::Json> replyObjectStripped(const platform::FormRequest& request);
-    // "state" is "1" as text or 1 as a number.
-    static bool isSuccess(const platform::Json& reply);
+    // The two ways screens read "state". Both take "1", 1, 1.0 and true; as an integer, texts whose number
+    // is 1 ("01", " 1", "1 ", "1abc") and reals from 1 up to 2 are 1 as well.
+    enum class StateRule {
+        AsInteger, // read as "intValue" reads it (json::intValue), compared with 1
+        AsText,    // formatted as "%@" formats it (json::text), compared with "1"
+    };
+    // Whether the reply's "state" is 1 by the rule; a missing "state" never is.
+    static bool isSuccess(const platform::Json& reply, StateRule rule);
 };

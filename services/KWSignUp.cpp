@@ -2,6 +2,7 @@
 
 #include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
+#include "services/KWSettingsKeys.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -12,8 +13,8 @@
 std::string KWSignUp::address() {
     const auto& settings = platform::Context::current().settings();
     using platform::FormRequest;
-    return KWRequest::mainApi(kEndpoint) + "?UserID=" + FormRequest::encodeURL(settings.string("userID")) +
-           "&UserType=" + FormRequest::encodeURL(settings.string("userType")) + "&Sign=1";
+    return KWRequest::mainApi(kEndpoint) + "?UserID=" + FormRequest::encodeURL(settings.string(KWUserIDKey)) +
+           "&UserType=" + FormRequest::encodeURL(settings.string(KWUserTypeKey)) + "&Sign=1";
 }
 
 void KWSignUp::signup(Done done) {
@@ -36,18 +37,17 @@ KWSignUp::Result KWSignUp::requestSignSuccess(platform::FormRequest& request) {
     const auto reply = KWRequest::replyObject(request);
     if (!reply)
         return Result::NotSignedIn;
-    const auto state = platform::json::state(*reply);
-    if (state == "-1")
+    if (platform::json::state(*reply) == "-1")
         return Result::AlreadySignedIn;
-    if (state != "1")
+    if (!KWRequest::isSuccess(*reply, kStateRule))
         return Result::NotSignedIn;
 
     auto& context = platform::Context::current();
-    auto myinfo = context.settings().value("myinfo");
+    auto myinfo = context.settings().value(KWMyInfoKey);
     if (!myinfo.is_object())
         myinfo = platform::Json::object();
     myinfo["signup"] = "1";
-    context.settings().set("myinfo", std::move(myinfo));
+    context.settings().set(KWMyInfoKey, std::move(myinfo));
     context.settings().synchronize();
     context.notifications().post(KWSignChangeNotification);
     return Result::SignedIn;

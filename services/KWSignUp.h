@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "services/KWRequest.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,8 @@ class KWSignUp {
 
     static constexpr std::string_view kEndpoint = "SignUp";
     static constexpr const char* kAlreadySignedText = "今日已签到";
+    // Signed in when "state" is the text "1"; "-1" is read as text too.
+    static constexpr auto kStateRule = KWRequest::StateRule::AsText;
 
     // The main API base, "SignUp", then the query "UserID", "UserType" (the stored "userID" and
     // "userType") and "Sign" "1", each value percent-encoded on its own.

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "platform/core/Json.h"
 #include "platform/ui/View.h"
+#include "services/KWChunkedUploader.h"
 #include "services/KWFileEntity.h"
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +13,9 @@
 #include <vector>
 
 namespace platform {
+class Context;
 class FormRequest;
-}
+} // namespace platform
 
 class KWUploadProgressView;
 class KWUploadRequestView;
@@ -27,25 +27,22 @@ class KWUploadRequestViewDelegate {
     virtual void uploadView(KWUploadRequestView& view, const std::shared_ptr<void>& index, float process) = 0;
 };
 
-// Sends a list of files to the chunked file service (setting "fileServiceBase") and leaves in every entity
-// the key under which the service keeps it, or "" when that file failed. For each file it asks whether a
-// file of the same MD5 is stored already; if not it opens an upload ("/block/init"), sends the file in
-// blocks of 10 MiB ("/block/bput") and has the service merge them ("/block/mkfile"). Every policy is signed
-// with the setting "uploadSigningKey", which is never logged. Each step is tried at most six times (the
-// first try and five retries); a file that cannot be read fails at once and sends nothing.
+// Sends a list of files to the chunked file service (setting "fileServiceBase") through KWChunkedUploader
+// and leaves in every entity the key under which the service keeps it, or "" when that file failed (the
+// service refused it, it could not be read, or a step failed six times).
 //
 // The view covers the calling screen and swallows its touches while it is shown; its round overlay shows
 // the percentage of the current file and the number of the file.
 //
-// Thread rules: make it, set its files and remove it on the main thread. start() blocks: run it on a
-// global queue, never on the main thread. A file's blocks go straight from the file (none is held in
-// memory) and the next block is hashed on a helper thread while one is sent; requests go synchronously
-// from the calling thread, and every overlay change is posted to the main queue.
+// Thread rules: make it, set its files and remove it on the main thread; it reads the upload's settings and
+// the app's clock when it is made. start() blocks: run it on a global queue, never on the main thread; it
+// does not reach the current app from there, and every overlay change is posted to the main queue of the
+// app the view was made in.
 class KWUploadRequestView : public platform::View {
   public:
-    static constexpr std::uint64_t kBlockSize = 10485760;
-    static constexpr int kMaxRetries = 5;
-    static constexpr double kBlockTimeOutSeconds = 600;
+    static constexpr std::uint64_t kBlockSize = KWChunkedUploader::kBlockSize;
+    static constexpr int kMaxRetries = KWChunkedUploader::kMaxRetries;
+    static constexpr double kBlockTimeOutSeconds = KWChunkedUploader::kBlockTimeOutSeconds;
 
     // The view over the frame, with its overlay showing progress 0.
     static std::shared_ptr<KWUploadRequestView> initWithFrame(const platform::Rect& frame);
@@ -65,44 +62,28 @@ class KWUploadRequestView : public platform::View {
     // Uploads every entity in turn and returns when each is stored or given up.
     void start();
 
-    // Digests and block reads.
-    static std::string md5(std::string_view text);
-    static std::string getMD5SelfData(std::string_view data);
-    // The MD5 of a file read as a stream; nullopt when it cannot be opened or read.
-    static std::optional<std::string> getFileMD5WithPath(const std::string& path);
-    // The bytes of the file from `offset`, at most `length` of them; nullopt when it cannot be read.
-    static std::optional<std::string> MD5FromPath(const std::string& path, std::uint64_t offset, std::uint32_t length);
-
-    // Block arithmetic, in 64 bits: files of 4 GiB and more are cut correctly.
-    struct BlockRange {
-        std::uint64_t offset = 0;
-        std::uint64_t length = 0;
-    };
-    static std::int32_t blockCountFor(std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
-    static BlockRange blockRange(std::int32_t index, std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
+    // Digests and block reads (KWChunkedUploader's).
+    static std::string md5(std::string_view text) { return KWChunkedUploader::md5(text); }
+    static std::string getMD5SelfData(std::string_view data) { return KWChunkedUploader::getMD5SelfData(data); }
+    static std::optional<std::string> getFileMD5WithPath(const std::string& path) {
+        return KWChunkedUploader::getFileMD5WithPath(path);
+    }
+    static std::optional<std::string> MD5FromPath(const std::string& path, std::uint64_t offset, std::uint32_t length) {
+        return KWChunkedUploader::MD5FromPath(path, offset, length);
+    }
+    using BlockRange = KWChunkedUploader::BlockRange;
+    static std::int32_t blockCountFor(std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize) {
+        return KWChunkedUploader::blockCountFor(fileSize, blockSize);
+    }
+    static BlockRange blockRange(std::int32_t index, std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize) {
+        return KWChunkedUploader::blockRange(index, fileSize, blockSize);
+    }
 
   private:
     friend class KWUploadRequestViewTestApi;
 
-    enum class Existence { Stored, Needed, Failed };
-
-    Existence checkFile(KWFileEntity& entity);
-    bool initFile(KWFileEntity& entity);
-    bool uploadFile(KWFileEntity& entity, std::int32_t blockIndex);
-    bool combineFile(KWFileEntity& entity);
-
-    // Works out the whole-file digest (fileMd5_) and, for a file, its size; false when it cannot be read.
-    bool digest(KWFileEntity& entity);
-    // Runs a step until it succeeds or has failed kMaxRetries + 1 times.
-    bool withRetries(const std::function<bool()>& attempt);
-    // Sends a signed request and returns the reply read as a JSON object (an object with no members when
-    // it is not JSON); nullopt on a transport failure.
-    std::optional<platform::Json> send(const std::shared_ptr<platform::FormRequest>& request);
-    void sign(platform::FormRequest& request, const platform::Json& policy) const;
-    // "%.f" of the milliseconds since 1970.
-    static std::string nowTime();
-    // The whole size of the entity's bytes: its data's length, or the file system's size of its file.
-    static std::uint64_t wholeSize(const KWFileEntity& entity);
+    // Runs a task on the main queue of the app the view was made in (from any thread).
+    void postToMain(std::function<void(KWUploadRequestView&)> task);
     void postCount(std::size_t number, std::size_t total);
     void postProgress(float progress);
 
@@ -110,23 +91,9 @@ class KWUploadRequestView : public platform::View {
     std::weak_ptr<KWUploadProgressView> progressView_;
     std::weak_ptr<KWUploadRequestViewDelegate> delegate_;
 
-    // State of the upload thread.
-    std::shared_ptr<KWFileEntity> currentFile_;
-    std::string fileMd5_;
-    std::string save_token_;
-    std::string blockUrl_;
-    std::int32_t blockIndex_ = 0;
-    std::int64_t totalBytes_ = 0;
-    std::int64_t sendBytes_ = 0;
-    std::int64_t currentBytes_ = 0;
-    int failNum_ = 0;
-    bool fail_ = false;
-    std::string serviceBase_;
-    std::string signingKey_;
-    std::uint64_t blockSize_ = kBlockSize;
-    // The digest of a file's next block, worked out on another thread while the current block is sent.
-    std::int32_t nextHashIndex_ = -1;
-    std::future<std::optional<std::string>> nextHash_;
+    // Read on the main thread when the view is made.
+    KWChunkedUploader::Settings settings_;
+    std::weak_ptr<platform::Context> app_;
     // Sees every request before it is sent (tests).
     std::function<void(const platform::FormRequest&)> requestObserver_;
     // Hears every progress value the overlay is given, on the main queue (tests).

@@ -12,11 +12,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
-
-} // namespace
-
-platform::Json KWVersionCheck::fields() {
+platform::FormRequest::Fields KWVersionCheck::fields() {
     const auto& config = platform::Context::current().config();
     return {
         {"Device", "2"},
@@ -26,7 +22,7 @@ platform::Json KWVersionCheck::fields() {
 }
 
 KWVersionCheck::Decision KWVersionCheck::readReply(const platform::Json& reply) {
-    if (platform::json::state(reply) != "1")
+    if (!KWRequest::isSuccess(reply, kStateRule))
         return {};
     const auto& detail = platform::json::object(reply, "updetail");
     if (platform::json::text(detail, "force") == "1")
@@ -36,8 +32,8 @@ KWVersionCheck::Decision KWVersionCheck::readReply(const platform::Json& reply) 
     return {};
 }
 
-void KWVersionCheck::check(Done done, Failed failed) {
-    KWNetWorkingTool::POST(
+std::shared_ptr<platform::FormRequest> KWVersionCheck::check(Done done, Failed failed) {
+    return KWNetWorkingTool::POST(
         KWRequest::mainApi(kEndpoint), fields(),
         [done = std::move(done)](const platform::Json& reply) {
             if (done)

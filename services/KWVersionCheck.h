@@ -1,10 +1,17 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/http/FormRequest.h"
+#include "services/KWRequest.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class FormRequest;
+}
 
 // The version check ("Update"): asks the main API whether a newer version exists and reads what the server
 // wants done. Screens and the application delegate act on the decision themselves (KWUpdatePresenter).
@@ -26,14 +33,16 @@ class KWVersionCheck {
     using Failed = std::function<void(const std::string& error)>;
 
     static constexpr std::string_view kEndpoint = "Update";
+    // A check counts only when "state" is the text "1" (a number 1 formats so too).
+    static constexpr auto kStateRule = KWRequest::StateRule::AsText;
 
-    // "Device" "2", "Ver" the bundle's info-dictionary version, "AppID" the bundle identifier.
-    static platform::Json fields();
-    // Nothing unless "state" is "1" (text or number); a forced update wins over an optional one.
+    // "Device" "2", "Ver" the bundle's info-dictionary version, "AppID" the bundle identifier, in that order.
+    static platform::FormRequest::Fields fields();
+    // Nothing unless "state" is "1" by kStateRule; a forced update wins over an optional one.
     static Decision readReply(const platform::Json& reply);
-    // Posts the check through the JSON wrapper. `done` gets the decision of a readable reply; `failed` a
-    // transport failure or a reply that is not JSON.
-    static void check(Done done, Failed failed);
+    // Posts the check through the JSON wrapper and hands back its request. `done` gets the decision of a
+    // readable reply; `failed` a transport failure or a reply that is not JSON.
+    static std::shared_ptr<platform::FormRequest> check(Done done, Failed failed);
 
     // An address from the server leaves the app only when it is a web address: "http://" or "https://"
     // (any case) followed by a host, with no blank or control character anywhere.

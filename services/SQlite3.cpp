@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "services/KWSettingsKeys.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -245,8 +246,8 @@ void SQlite3::deleteFromSourceTabWithUserID(const std::string& userId, const std
 void SQlite3::deleteFromSourceTabLikeTime(const std::string& day) {
     // The session is read on the calling thread, where the app's context is current.
     const auto& settings = platform::Context::current().settings();
-    const std::string userId = settings.string("userID");
-    const std::string userType = settings.string("userType");
+    const std::string userId = settings.string(KWUserIDKey);
+    const std::string userType = settings.string(KWUserTypeKey);
     queue_->sync([&] {
         // A plain prefix compare: "_" and "%" in the day are ordinary characters.
         execute(connection_->db.get(),

@@ -1,6 +1,7 @@
 #include "ui/KWUpdatePresenter.h"
 
 #include "ui/KWUpDateViewController.h"
+#include "ui/UIViewControllerExtend.h"
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
@@ -15,10 +16,9 @@ void KWUpdatePresenter::updateApp(const std::shared_ptr<platform::Window>& windo
         {});
 }
 
-void KWUpdatePresenter::updateApp(const std::shared_ptr<platform::ViewController>& screen,
-                                  std::function<void()> failed) {
+void KWUpdatePresenter::updateApp(const std::shared_ptr<UIViewControllerExtend>& screen, std::function<void()> failed) {
     std::weak_ptr<platform::ViewController> weak = screen;
-    KWVersionCheck::check(
+    auto request = KWVersionCheck::check(
         [weak](const KWVersionCheck::Decision& decision) {
             if (auto screen = weak.lock())
                 showFromScreen(*screen, decision);
@@ -27,6 +27,7 @@ void KWUpdatePresenter::updateApp(const std::shared_ptr<platform::ViewController
             if (weak.lock() && failed)
                 failed();
         });
+    screen->requests().hold(std::move(request));
 }
 
 std::shared_ptr<KWUpDateViewController> KWUpdatePresenter::makeUpdatePage(const std::string& guideUrl) {

@@ -12,6 +12,7 @@ class Window;
 } // namespace platform
 
 class KWUpDateViewController;
+class UIViewControllerExtend;
 
 // Runs the version check and acts on its decision: a forced update shows the update page, an optional one
 // opens the upgrade address (web addresses only), anything else does nothing. Two callers run it: the
@@ -24,8 +25,9 @@ class KWUpdatePresenter {
     // controller, else it becomes the window's root. A failed check does nothing.
     static void updateApp(const std::shared_ptr<platform::Window>& window);
     // The class tab's copy: the page is pushed (animated) onto the screen's navigation controller;
-    // `failed` runs when the check fails (the screen shows its error text).
-    static void updateApp(const std::shared_ptr<platform::ViewController>& screen, std::function<void()> failed);
+    // `failed` runs when the check fails (the screen shows its error text). The check is the screen's
+    // request: it is cancelled when the screen goes.
+    static void updateApp(const std::shared_ptr<UIViewControllerExtend>& screen, std::function<void()> failed);
 
     // A page for the guide address: white, hiding the tab bar when pushed.
     static std::shared_ptr<KWUpDateViewController> makeUpdatePage(const std::string& guideUrl);

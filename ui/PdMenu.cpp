@@ -1,6 +1,7 @@
 #include "ui/PdMenu.h"
 
 #include "platform/core/Context.h"
+#include "platform/ui/Application.h"
 #include "ui/PdMenuItem.h"
 #include "ui/PdMenuView.h"
 
@@ -42,7 +43,7 @@ void PdMenu::show(const std::shared_ptr<platform::View>& view, const platform::R
     if (!observing_) {
         std::weak_ptr<PdMenu> weak = weak_from_this();
         orientationObserver_ = platform::Context::current().notifications().observe(
-            kOrientationWillChangeNotification, [weak](const platform::Notification& n) {
+            platform::Application::WillChangeStatusBarOrientationNotification, [weak](const platform::Notification& n) {
                 if (auto self = weak.lock())
                     self->orientationWillChange(n);
             });

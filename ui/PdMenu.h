@@ -20,9 +20,6 @@ class PdMenuView;
 // Thread rules: main thread only.
 class PdMenu : public std::enable_shared_from_this<PdMenu> {
   public:
-    // What the application posts before the status bar turns with the device (any object).
-    static constexpr const char* kOrientationWillChangeNotification = "ApplicationWillChangeStatusBarOrientation";
-
     static std::shared_ptr<PdMenu> sharedMenu();
 
     // Shows a menu of the items in `view`, pointing at `rect` (in `view`'s coordinates). Choosing a row

@@ -1,7 +1,5 @@
 #include "ui/PdMenuItem.h"
 
-#include "platform/core/Context.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
 
 #include <fmt/format.h>
@@ -26,16 +24,15 @@ void PdMenuItem::performAction() {
     if (!target || !action_)
         return;
     auto self = shared_from_this();
-    auto& loop = platform::Context::current().runLoop();
-    if (loop.isMainThread()) {
+    if (mainQueue_.isMainThread()) {
         action_(target, *this);
         return;
     }
-    // From another thread: run on the main loop and wait. A loop torn down before it ran the call drops
-    // the task and with it the promise, which ends the wait.
+    // From another thread: run on the main loop and wait. A loop torn down before it ran the call (or an
+    // app already gone) drops the task and with it the promise, which ends the wait.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    loop.post([self, target, done] {
+    mainQueue_.async([self, target, done] {
         self->action_(target, *self);
         done->set_value();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Dispatch.h"
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
@@ -14,7 +15,8 @@ class Image;
 
 // One row of the pop-up menu (PdMenu): its title and pictures, and the operation sent to a target when
 // the row is chosen. The target is held weakly: a row whose target has gone is disabled and shows empty.
-// Thread rules: made and shown on the main thread; performAction() may be called from any thread.
+// Thread rules: made and shown on the main thread; performAction() may be called from any thread, and
+// reaches the main thread of the app the item was made in.
 class PdMenuItem : public std::enable_shared_from_this<PdMenuItem> {
   public:
     // The operation: called with the (living) target and the item itself.
@@ -70,4 +72,5 @@ class PdMenuItem : public std::enable_shared_from_this<PdMenuItem> {
     Action action_;
     std::optional<platform::Color> foreColor_;
     std::int32_t alignment_ = 0;
+    platform::MainQueue::Handle mainQueue_ = platform::MainQueue::Handle::current();
 };

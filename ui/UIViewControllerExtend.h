@@ -3,6 +3,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
+#include "ui/KWRequestScope.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,11 @@ class ProgressHUD;
 // The base of every screen of the app: the helpers each screen uses for its navigation-bar buttons, its
 // tip alerts, colours from hexadecimal texts, MD5 digests and the one HUD the app shares (KWSharedHUD).
 // A screen is also an alert delegate, so the alerts it shows can report to it.
+//
+// Requests: a screen starts its requests with startRequest(), which holds them in the screen's request
+// scope; when the screen goes they are cancelled, and a reply reaches the screen only while it lives. The
+// screen reads each reply's "state" by the rule it names (KWRequest::StateRule). A timer of the screen's is
+// a platform::ScopedTimer member, which cancels itself when the screen goes.
 // Thread rules: main thread only, like every controller.
 class UIViewControllerExtend : public platform::ViewController, public platform::AlertViewDelegate {
 public:
@@ -70,7 +76,19 @@ public:
     // HUD of its own overrides this to remove its own.
     virtual void removeHUD();
 
+    // The requests this screen has started and not yet heard back from; a helper that starts a request for
+    // the screen (the version check) holds it here too.
+    KWRequestScope& requests() { return requests_; }
+    const KWRequestScope& requests() const { return requests_; }
+
 protected:
+    // Starts a request the screen answers as its delegate (requestFinished / requestFailed, told apart by
+    // tag), held by the screen's scope.
+    template <class Screen> void startRequest(const std::shared_ptr<platform::FormRequest>& request) {
+        request->setDelegate(std::weak_ptr<platform::FormRequestDelegate>(weakSelf<Screen>()));
+        requests_.start(request);
+    }
+
     // The screen as its own type, held weakly, for callbacks that may outlive it.
     template <class Screen> std::weak_ptr<Screen> weakSelf() {
         return std::static_pointer_cast<Screen>(shared_from_this());
@@ -84,4 +102,6 @@ private:
         };
     }
     std::shared_ptr<platform::ProgressHUD> showSharedHUD(const std::string& text, bool withCheckmark, bool hides);
+
+    KWRequestScope requests_;
 };

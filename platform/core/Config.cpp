@@ -2,26 +2,57 @@
 
 #include "platform/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// A JSON object from a file; nullopt (with a console line naming the file, never its values) otherwise.
-std::optional<Json> readObject(const std::filesystem::path& file) {
+// The kind of value each known key takes (the others are not checked).
+enum class Kind { Text, Object };
+constexpr std::pair<const char*, Kind> kKnownKeys[] = {
+    {"mainApiBase", Kind::Text},      {"uploadApiBase", Kind::Text}, {"fileServiceBase", Kind::Text},
+    {"cloudDiskBase", Kind::Text},    {"avatarBase", Kind::Text},    {"wechatAppId", Kind::Text},
+    {"qqAppId", Kind::Text},          {"analyticsKey", Kind::Text},  {"uploadSigningKey", Kind::Text},
+    {"bundleIdentifier", Kind::Text}, {"bundleVersion", Kind::Text}, {"audioInput", Kind::Object},
+    {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},
+};
+
+// A JSON object from a file; nullopt with `why` (naming neither the file nor its values) otherwise.
+std::optional<Json> readObject(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        why = "is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        log("Config: cannot read {}", file.string());
+        why = "cannot be read";
         return std::nullopt;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto value = json::parseObject(text);
+    auto value = json::parse(text);
     if (!value)
-        log("Config: {} is not a JSON object", file.string());
+        why = "is not JSON";
+    else if (!value->is_object())
+        why = "is not a JSON object";
+    else
+        return value;
+    return std::nullopt;
+}
+
+// A JSON object from a file; nullopt (with a console line naming the file, never its values) otherwise.
+std::optional<Json> readObject(const std::filesystem::path& file) {
+    std::string why;
+    auto value = readObject(file, why);
+    if (!value)
+        log("Config: {}: {}", file.string(), why);
     return value;
 }
 
@@ -45,6 +76,23 @@ Config Config::load(const std::filesystem::path& defaultsFile, const std::filesy
         }
     }
     return config;
+}
+
+std::string Config::problemWith(const std::filesystem::path& file) {
+    std::string why;
+    auto values = readObject(file, why);
+    if (!values)
+        return why;
+    for (const auto& [key, kind] : kKnownKeys) {
+        auto it = values->find(key);
+        if (it == values->end())
+            continue;
+        if (kind == Kind::Text && !it->is_string())
+            return fmt::format("\"{}\" is not a text", key);
+        if (kind == Kind::Object && !it->is_object())
+            return fmt::format("\"{}\" is not an object", key);
+    }
+    return {};
 }
 
 std::filesystem::path Config::assetsDir() {

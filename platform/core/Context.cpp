@@ -7,7 +7,6 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,20 +16,15 @@ namespace {
 
 constexpr const char* kSettingsFile = "harbor-quill.plist";
 
-// The process-wide current context. The raw pointer serves current() without a lock; the weak pointer
-// serves currentPtr().
-std::atomic<Context*>& currentRaw() {
-    static std::atomic<Context*> raw{nullptr};
-    return raw;
-}
-
-struct CurrentWeak {
-    std::mutex mutex;
+// The calling thread's current context: the raw pointer serves current() and hasCurrent(), the weak
+// pointer currentPtr(). Nothing here is shared between threads.
+struct Current {
+    Context* raw = nullptr;
     std::weak_ptr<Context> weak;
 };
 
-CurrentWeak& currentWeak() {
-    static CurrentWeak current;
+Current& threadCurrent() {
+    thread_local Current current;
     return current;
 }
 
@@ -72,10 +66,10 @@ Context::~Context() {
 }
 
 Context& Context::current() {
-    Context* context = currentRaw().load(std::memory_order_acquire);
+    Context* context = threadCurrent().raw;
     if (!context) {
-        std::fputs("platform::Context::current(): no context is current; "
-                   "create one and call makeCurrent() before using the platform\n",
+        std::fputs("platform::Context::current(): no context is current on this thread; create one and call "
+                   "makeCurrent() on the main thread, and post work to other threads through the dispatch layer\n",
                    stderr);
         std::abort();
     }
@@ -83,29 +77,38 @@ Context& Context::current() {
 }
 
 std::shared_ptr<Context> Context::currentPtr() {
-    auto& current = currentWeak();
-    std::lock_guard lock(current.mutex);
-    return current.weak.lock();
+    return threadCurrent().weak.lock();
 }
 
 bool Context::hasCurrent() {
-    return currentRaw().load(std::memory_order_acquire) != nullptr;
+    return threadCurrent().raw != nullptr;
 }
 
 void Context::makeCurrent() {
-    auto& current = currentWeak();
-    std::lock_guard lock(current.mutex);
+    auto& current = threadCurrent();
+    current.raw = this;
     current.weak = weak_from_this();
-    currentRaw().store(this, std::memory_order_release);
 }
 
 void Context::resignCurrent() {
-    auto& current = currentWeak();
-    std::lock_guard lock(current.mutex);
-    if (currentRaw().load(std::memory_order_acquire) != this)
+    auto& current = threadCurrent();
+    if (current.raw != this)
         return;
-    currentRaw().store(nullptr, std::memory_order_release);
+    current.raw = nullptr;
     current.weak.reset();
+}
+
+Context::Scope::Scope(std::shared_ptr<Context> context)
+    : context_(std::move(context)), previous_(threadCurrent().raw), previousWeak_(threadCurrent().weak) {
+    auto& current = threadCurrent();
+    current.raw = context_.get();
+    current.weak = context_;
+}
+
+Context::Scope::~Scope() {
+    auto& current = threadCurrent();
+    current.raw = previous_;
+    current.weak = std::move(previousWeak_);
 }
 
 void Context::clearShared() {

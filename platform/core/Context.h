@@ -21,15 +21,19 @@ class NotificationCenter;
 
 // The running app's services: its clock and main run loop, sandbox, stored settings, credential store,
 // configuration, notification centre, and the shared instances (`shareInstance`, `getInstance`,
-// `defaultDBManager`) that belong to it. One context is current at a time; each test makes its own, so
-// nothing leaks from one test to the next. Destroying the context destroys its shared instances.
+// `defaultDBManager`) that belong to it. Each test makes its own, so nothing leaks from one test to the
+// next. Destroying the context destroys its shared instances.
+//
+// The current context is per thread: the main thread makes its app current, and the dispatch layer
+// (platform/core/Dispatch.h) makes the app a task was posted for current on the worker while the task
+// runs. A thread the dispatch layer did not start has none unless it opens a Context::Scope.
 //
 // The stored settings live in Library/Preferences/harbor-quill.plist; the credential store in
 // Library/Keychain/; the configuration is assets/config.json with Options.configFile (or, when that is
 // empty, $HARBOR_QUILL_CONFIG) laid over it.
 //
-// Thread rules: current() and currentPtr() may be called from any thread; makeCurrent(), resignCurrent()
-// and destruction belong to the main thread. The context does not become current by itself.
+// Thread rules: current(), currentPtr(), makeCurrent() and resignCurrent() act on the calling thread's
+// current context; destruction belongs to the main thread. The context does not become current by itself.
 // Tear-down order: the shared instances go first (while the context is still current and every service
 // is there), then the settings are saved, then the run loop with its pending tasks, then the rest.
 class Context : public std::enable_shared_from_this<Context> {
@@ -50,13 +54,31 @@ class Context : public std::enable_shared_from_this<Context> {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // The current context; there is always one while an app runs. Aborts with a message when none is.
+    // The calling thread's current context; there is always one on the main thread while an app runs, and
+    // on a worker while it runs a task posted for an app. Aborts with a message when there is none.
     static Context& current();
     static std::shared_ptr<Context> currentPtr();
     static bool hasCurrent();
+    // Makes this the calling thread's current context.
     void makeCurrent();
-    // Clears the current context when it is this one.
+    // Clears the calling thread's current context when it is this one.
     void resignCurrent();
+
+    // Makes a context (or none) current on the calling thread for its lifetime and keeps it alive
+    // meanwhile; the thread's previous current context comes back at the end. The dispatch layer opens one
+    // around every task; a thread started some other way opens one to work for an app.
+    class Scope {
+    public:
+        explicit Scope(std::shared_ptr<Context> context);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::shared_ptr<Context> context_;
+        Context* previous_;
+        std::weak_ptr<Context> previousWeak_;
+    };
 
     Clock& clock() const { return *clock_; }
     std::shared_ptr<Clock> clockPtr() const { return clock_; }

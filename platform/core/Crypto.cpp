@@ -1,13 +1,11 @@
 #include "platform/core/Crypto.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform::crypto {
 
@@ -30,25 +28,11 @@ EVP_MD_CTX* context(void* p) {
     return static_cast<EVP_MD_CTX*>(p);
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Hashes up to `length` bytes from `offset`, stopping early at the end of the file.
+// Hashes up to `length` bytes from `offset`, stopping early at the end of the file. Only a regular file is
+// read: a FIFO, a device or a folder gives nullopt at once.
 std::optional<std::string> hashFile(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const auto file = RegularFile::open(path);
+    if (!file)
         return std::nullopt;
     Md5 md5;
     std::vector<char> buffer(kBlockSize);
@@ -56,12 +40,9 @@ std::optional<std::string> hashFile(const std::filesystem::path& path, std::uint
     std::uint64_t left = length;
     while (left > 0) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-        const ssize_t n = ::pread(fd.get(), buffer.data(), want, static_cast<off_t>(position));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt; // includes reading a folder
-        }
+        const ssize_t n = file->readAt(buffer.data(), want, position);
+        if (n < 0)
+            return std::nullopt;
         if (n == 0)
             break;
         md5.update(buffer.data(), static_cast<std::size_t>(n));

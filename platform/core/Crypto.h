@@ -10,9 +10,10 @@ namespace platform::crypto {
 
 // 32 lower-case hex digits.
 std::string md5Hex(std::string_view bytes);
-// MD5 of a whole file, read in blocks; nullopt when it cannot be read.
+// MD5 of a whole file, read in blocks; nullopt when it cannot be read or is not a regular file (a FIFO, a
+// device or a folder is never read).
 std::optional<std::string> md5HexOfFile(const std::filesystem::path& path);
-// MD5 of `length` bytes of a file from `offset`, read in blocks.
+// MD5 of `length` bytes of a regular file from `offset`, read in blocks; nullopt as above.
 std::optional<std::string> md5HexOfRange(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length);
 
 // Incremental MD5 for callers that stream.

@@ -1,6 +1,7 @@
 #include "platform/core/Dispatch.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
@@ -14,6 +15,16 @@
 namespace platform {
 
 namespace {
+
+// The task with the poster's app around it: current on the running thread while it runs and while what it
+// captured goes.
+DispatchTask forCurrentApp(DispatchTask task) {
+    return [app = std::weak_ptr<Context>(Context::currentPtr()), task = std::move(task)]() mutable {
+        Context::Scope scope(app.lock());
+        task();
+        task = nullptr;
+    };
+}
 
 // The global queues' threads. One per process, made on first use; its destructor runs at exit,
 // after main() returns, so the threads are joined and nothing is left for the leak checker.
@@ -58,6 +69,7 @@ private:
     WorkerPool() : maxThreads_(4 + std::max(1u, std::thread::hardware_concurrency())) {}
 
     void work() {
+        markWorkerThread();
         std::unique_lock lock(mutex_);
         while (true) {
             ++idle_;
@@ -101,13 +113,38 @@ void after(double delay, DispatchTask task) {
         context->runLoop().postDelayed(delay, std::move(task));
 }
 
+Handle Handle::current() {
+    return Handle(Context::currentPtr());
+}
+
+void Handle::async(DispatchTask task) const {
+    if (!task)
+        return;
+    if (auto context = context_.lock())
+        context->runLoop().post(std::move(task));
+}
+
+bool Handle::isMainThread() const {
+    auto context = context_.lock();
+    return context && context->runLoop().isMainThread();
+}
+
+void Handle::runOrPost(DispatchTask task) const {
+    if (!task)
+        return;
+    if (isMainThread())
+        task();
+    else
+        async(std::move(task));
+}
+
 } // namespace MainQueue
 
 namespace GlobalQueue {
 
 void async(DispatchTask task) {
     if (task)
-        WorkerPool::instance().async(std::move(task));
+        WorkerPool::instance().async(forCurrentApp(std::move(task)));
 }
 
 } // namespace GlobalQueue
@@ -120,7 +157,10 @@ struct SerialQueue::Core {
 };
 
 SerialQueue::SerialQueue(std::string label)
-    : label_(std::move(label)), core_(std::make_shared<Core>()), thread_([core = core_] { loop(core); }) {}
+    : label_(std::move(label)), core_(std::make_shared<Core>()), thread_([core = core_] {
+          markWorkerThread();
+          loop(core);
+      }) {}
 
 SerialQueue::~SerialQueue() {
     {
@@ -137,6 +177,7 @@ SerialQueue::~SerialQueue() {
 void SerialQueue::async(DispatchTask task) {
     if (!task)
         return;
+    task = forCurrentApp(std::move(task));
     {
         std::lock_guard lock(core_->mutex);
         core_->tasks.push_back(std::move(task));
@@ -181,7 +222,10 @@ void SerialQueue::loop(const std::shared_ptr<Core>& core) {
 
 void detachThread(DispatchTask task) {
     if (task)
-        std::thread(std::move(task)).detach();
+        std::thread([task = forCurrentApp(std::move(task))]() mutable {
+            markWorkerThread();
+            task();
+        }).detach();
 }
 
 } // namespace platform

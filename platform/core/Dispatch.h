@@ -7,7 +7,13 @@
 
 namespace platform {
 
+class Context;
+
 using DispatchTask = std::function<void()>;
+
+// Every task posted here keeps the app it was posted for: the poster's current context (Context.h) is
+// the current context of the thread that runs the task, for as long as it runs, and is kept alive that
+// long. A task posted with no current context runs with none.
 
 // The main queue: tasks run on the current context's main run loop. May be called from any thread;
 // with no current context the task is dropped (the app is going away).
@@ -15,6 +21,26 @@ namespace MainQueue {
 void async(DispatchTask task);
 // Runs `task` on the main queue `delay` seconds from now on the context's clock.
 void after(double delay, DispatchTask task);
+
+// The main queue of one app, taken where that app is current and usable from any thread afterwards: what
+// an object keeps when it may be reached from threads that work for no app (a notification posted from
+// a helper thread). Tasks for an app that has gone are dropped.
+class Handle {
+public:
+    Handle() = default; // no app: every task is dropped
+    // The calling thread's current app.
+    static Handle current();
+
+    void async(DispatchTask task) const;
+    // True on the app's main thread.
+    bool isMainThread() const;
+    // Runs the task at once on the app's main thread, else posts it there.
+    void runOrPost(DispatchTask task) const;
+
+private:
+    explicit Handle(std::weak_ptr<Context> context) : context_(std::move(context)) {}
+    std::weak_ptr<Context> context_;
+};
 } // namespace MainQueue
 
 // Global concurrent queues: a process-wide pool of worker threads, grown on demand up to

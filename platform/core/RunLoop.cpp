@@ -38,6 +38,14 @@ bool TimerHandle::isValid() const {
     return !state_->cancelled && !state_->finished;
 }
 
+ScopedTimer& ScopedTimer::operator=(ScopedTimer&& other) noexcept {
+    if (this != &other) {
+        handle_.cancel();
+        handle_ = std::exchange(other.handle_, {});
+    }
+    return *this;
+}
+
 RunLoop::RunLoop(std::shared_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : std::make_shared<SystemClock>()), mainThread_(std::this_thread::get_id()) {
     if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) {

@@ -35,6 +35,26 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A timer or delayed call that belongs to its owner: holding it as a member cancels the call when the
+// owner goes, so its task never runs after that, whatever it captured. Move-only; assigning a new one
+// cancels the one held before.
+class ScopedTimer {
+public:
+    ScopedTimer() = default;
+    explicit ScopedTimer(TimerHandle handle) : handle_(std::move(handle)) {}
+    ~ScopedTimer() { handle_.cancel(); }
+    ScopedTimer(ScopedTimer&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    ScopedTimer& operator=(ScopedTimer&& other) noexcept;
+    ScopedTimer(const ScopedTimer&) = delete;
+    ScopedTimer& operator=(const ScopedTimer&) = delete;
+
+    void cancel() { handle_.cancel(); }
+    bool isValid() const { return handle_.isValid(); }
+
+private:
+    TimerHandle handle_;
+};
+
 // The main run loop: tasks posted from any thread, delayed calls and timers (one-shot and repeating),
 // all run on the thread that runs the loop, in order. Posted tasks run in the order posted; delayed
 // calls in order of due time, those due at the same time in the order scheduled. Time comes from the

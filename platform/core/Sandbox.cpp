@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -31,12 +33,21 @@ std::filesystem::path userHome() {
 } // namespace
 
 Sandbox::Sandbox(std::filesystem::path home) : home_(std::move(home)) {
-    for (const auto& folder : {documents(), preferences(), caches(), tmp()}) {
+    if (auto problem = prepare(home_); !problem.empty())
+        log("Sandbox: {}: {}", home_.string(), problem);
+}
+
+std::string Sandbox::prepare(const std::filesystem::path& home) {
+    const Sandbox layout(home, Layout{});
+    for (const auto& folder : {layout.documents(), layout.preferences(), layout.caches(), layout.tmp()}) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec)
-            log("Sandbox: could not make {}: {}", folder.string(), ec.message());
+            return fmt::format("cannot be made ({}: {})", folder.lexically_relative(home).string(), ec.message());
     }
+    if (::access(home.c_str(), W_OK | X_OK) != 0)
+        return "cannot be written to";
+    return {};
 }
 
 std::filesystem::path Sandbox::defaultHome() {

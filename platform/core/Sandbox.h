@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace platform {
 
@@ -17,11 +18,19 @@ class Sandbox {
     std::filesystem::path media() const { return home_ / "Media"; }
     std::filesystem::path keychain() const { return home_ / "Library" / "Keychain"; }
 
+    // Makes the home's folders; why the home cannot be used ("" when it can): a folder cannot be made,
+    // or the home cannot be written to.
+    static std::string prepare(const std::filesystem::path& home);
+
     // The home to use when none is given: $HARBOR_QUILL_HOME, else $XDG_DATA_HOME (or ~/.local/share)
     // followed by "harbor-quill".
     static std::filesystem::path defaultHome();
 
   private:
+    struct Layout {};
+    // The folder names only, nothing made.
+    Sandbox(std::filesystem::path home, Layout) : home_(std::move(home)) {}
+
     std::filesystem::path home_;
 };
 

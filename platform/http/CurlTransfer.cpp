@@ -1,17 +1,15 @@
 #include "platform/http/CurlTransfer.h"
 
+#include "platform/core/Log.h"
+#include "platform/http/TransportError.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <mutex>
 #include <system_error>
 #include <type_traits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -28,39 +26,15 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-bool readable(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
-}
-
 } // namespace
-
-CurlTransfer::RangeSource::~RangeSource() {
-    if (fd >= 0)
-        ::close(fd);
-}
 
 // The range's file opened for reading; nullptr when it is not a regular file or ends before the range does.
 std::unique_ptr<CurlTransfer::RangeSource> CurlTransfer::openRange(const std::filesystem::path& path,
                                                                    std::uint64_t offset, std::uint64_t length) {
-    auto source = std::make_unique<RangeSource>();
-    source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (source->fd < 0 || ::fstat(source->fd, &info) != 0 || !S_ISREG(info.st_mode))
+    auto file = RegularFile::open(path);
+    if (!file || offset > file->size() || length > file->size() - offset)
         return nullptr;
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (offset > size || length > size - offset)
-        return nullptr;
-    source->offset = offset;
-    source->length = length;
-    source->path = path;
-    return source;
+    return std::make_unique<RangeSource>(RangeSource{std::move(*file), offset, length, 0, path, false});
 }
 
 void CurlTransfer::globalInit() {
@@ -130,13 +104,16 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
 
+    // No "Expect: 100-continue" pause before larger bodies.
+    addHeader("Expect:");
+
+    // A client that will not reuse its connection says so (HTTP/1.1), and libcurl neither takes a
+    // connection from its pool nor puts this one back.
     if (!request.persistent_) {
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        addHeader("Connection: close");
     }
-
-    // No "Expect: 100-continue" pause before larger bodies.
-    addHeader("Expect:");
 
     const std::string method = request.requestMethod();
     const bool sendsBody = method != "GET" && method != "HEAD";
@@ -186,7 +163,7 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
                 if (fileName.empty())
                     fileName = file.path.filename().string();
             } else if (!file.path.empty()) {
-                if (!readable(file.path)) {
+                if (!RegularFile::open(file.path)) {
                     error = "Cannot read the file " + file.path.string();
                     return false;
                 }
@@ -262,20 +239,16 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
 
     result.failed = true;
     result.body.clear();
-    const std::string detail = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode));
     const auto unread = std::find_if(ranges_.begin(), ranges_.end(), [](const auto& r) { return r->failed; });
     if (unread != ranges_.end())
         result.error = "Cannot read the file " + (*unread)->path.string();
     else if (idleTimedOut || idleTimedOut_)
-        result.error = "The request timed out: no data moved for " + std::to_string(idleLimit_.count()) + " ms";
-    else if (curlCode == CURLE_OPERATION_TIMEDOUT)
-        result.error = "The request timed out: " + detail;
-    else if (curlCode == CURLE_ABORTED_BY_CALLBACK)
-        result.error = "The request was cancelled";
-    else if (curlCode == CURLE_UNSUPPORTED_PROTOCOL || curlCode == CURLE_URL_MALFORMAT)
-        result.error = "The address cannot be used: " + detail;
+        result.error = TransportError::description(CURLE_OPERATION_TIMEDOUT);
     else
-        result.error = "A connection failure occurred: " + detail;
+        result.error = TransportError::description(code);
+    // libcurl's own words (they name the host) are for the console, not for the person.
+    log("HTTP transfer failed: {}",
+        errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(curlCode)));
     return result;
 }
 
@@ -322,19 +295,14 @@ std::size_t CurlTransfer::onReadRange(char* data, std::size_t size, std::size_t 
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, size * count));
     if (want == 0)
         return 0;
-    for (;;) {
-        const ssize_t n =
-            ::pread(source->fd, data, want, static_cast<off_t>(source->offset + source->position));
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A file that shrank while it was sent would end the part short of its announced length.
-        if (n <= 0) {
-            source->failed = true;
-            return CURL_READFUNC_ABORT;
-        }
-        source->position += static_cast<std::uint64_t>(n);
-        return static_cast<std::size_t>(n);
+    const ssize_t n = source->file.readAt(data, want, source->offset + source->position);
+    // A file that shrank while it was sent would end the part short of its announced length.
+    if (n <= 0) {
+        source->failed = true;
+        return CURL_READFUNC_ABORT;
     }
+    source->position += static_cast<std::uint64_t>(n);
+    return static_cast<std::size_t>(n);
 }
 
 int CurlTransfer::onSeekRange(void* arg, std::int64_t offset, int origin) {

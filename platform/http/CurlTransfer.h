@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/RegularFile.h"
 #include "platform/http/FormRequest.h"
 
 #include <atomic>
@@ -58,16 +59,12 @@ class CurlTransfer {
 
     // A range of a file sent as a multipart part, read as libcurl asks for it.
     struct RangeSource {
-        int fd = -1;
+        RegularFile file;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
         std::uint64_t position = 0; // bytes of the range handed to libcurl so far
         std::filesystem::path path;
         bool failed = false; // the file could not give the range's bytes
-        RangeSource() = default;
-        RangeSource(const RangeSource&) = delete;
-        RangeSource& operator=(const RangeSource&) = delete;
-        ~RangeSource();
     };
     static std::unique_ptr<RangeSource> openRange(const std::filesystem::path& path, std::uint64_t offset,
                                                   std::uint64_t length);

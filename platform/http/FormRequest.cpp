@@ -11,6 +11,14 @@
 
 namespace platform {
 
+FormRequest::FormRequest(std::string url)
+    : id_(nextId()), url_(std::move(url)), madeOnMainThread_(isMainThread()) {}
+
+std::uint64_t FormRequest::nextId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 std::shared_ptr<FormRequest> FormRequest::create(std::string url) {
     return std::shared_ptr<FormRequest>(new FormRequest(std::move(url)));
 }
@@ -18,36 +26,43 @@ std::shared_ptr<FormRequest> FormRequest::create(std::string url) {
 FormRequest::~FormRequest() = default;
 
 void FormRequest::setPostValue(const std::string& name, std::string value) {
+    assertOwnerThread();
     std::erase_if(fields_, [&](const auto& field) { return field.first == name; });
     fields_.emplace_back(name, std::move(value));
 }
 
 void FormRequest::addPostValue(std::string name, std::string value) {
+    assertOwnerThread();
     fields_.emplace_back(std::move(name), std::move(value));
 }
 
 void FormRequest::addFile(std::string field, std::filesystem::path path, std::string fileName,
                           std::string contentType) {
+    assertOwnerThread();
     parts_.push_back(
         {std::move(field), std::move(path), 0, std::nullopt, {}, std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::addFile(std::string field, std::filesystem::path path, std::uint64_t offset, std::uint64_t length,
                           std::string fileName, std::string contentType) {
+    assertOwnerThread();
     parts_.push_back(
         {std::move(field), std::move(path), offset, length, {}, std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::addData(std::string field, std::string data, std::string fileName, std::string contentType) {
+    assertOwnerThread();
     parts_.push_back(
         {std::move(field), {}, 0, std::nullopt, std::move(data), std::move(fileName), std::move(contentType)});
 }
 
 void FormRequest::setPostBodyFromFile(std::filesystem::path path) {
+    assertOwnerThread();
     bodyFile_ = std::move(path);
 }
 
 void FormRequest::setDownloadDestination(std::filesystem::path path) {
+    assertOwnerThread();
     downloadFile_ = std::move(path);
 }
 
@@ -78,6 +93,7 @@ bool FormRequest::markStarted() {
 }
 
 void FormRequest::startAsynchronous() {
+    assertOwnerThread();
     if (!markStarted())
         return;
     if (!Context::hasCurrent()) {
@@ -144,7 +160,7 @@ void FormRequest::startSynchronous() {
 void FormRequest::cancel() {
     cancelled_ = true;
     if (auto worker = worker_.lock())
-        worker->cancel(this);
+        worker->cancel(id_);
 }
 
 void FormRequest::clearDelegatesAndCancel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/core/MainThread.h"
 #include "platform/http/FormRequestDelegate.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +35,9 @@ class HttpWorker;
 // many seconds; a long transfer that keeps moving never times out.
 //
 // Thread rules: configure the request on one thread, then start it once. Handlers, the delegate, cancel()
-// and the results of an asynchronous request belong to the main thread.
+// and the results of an asynchronous request belong to the main thread. A request made on the main thread
+// stays there: its setters and startAsynchronous() assert it in debug builds. One made on a worker, for a
+// synchronous send, belongs to that worker.
 class FormRequest : public std::enable_shared_from_this<FormRequest> {
   public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -48,6 +52,9 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     FormRequest& operator=(const FormRequest&) = delete;
 
     const std::string& url() const { return url_; }
+    // Unique among the requests of this process: the HTTP worker tells requests apart by it, never by
+    // their memory address, which a later request may reuse.
+    std::uint64_t id() const { return id_; }
 
     // Sets a field: an earlier value of the same name is removed, the new one goes last.
     void setPostValue(const std::string& name, std::string value);
@@ -70,20 +77,38 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     void setDownloadDestination(std::filesystem::path path);
 
     // "POST", "GET", ...; without one, POST when there is something to send, else GET.
-    void setRequestMethod(std::string method) { method_ = std::move(method); }
+    void setRequestMethod(std::string method) {
+        assertOwnerThread();
+        method_ = std::move(method);
+    }
     std::string requestMethod() const;
-    void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+    void setTimeOutSeconds(double seconds) {
+        assertOwnerThread();
+        timeOutSeconds_ = seconds;
+    }
     double timeOutSeconds() const { return timeOutSeconds_; }
-    // false: a fresh connection, closed after this request.
-    void setShouldAttemptPersistentConnection(bool on) { persistent_ = on; }
+    // false: a fresh connection, announced with "Connection: close" and closed after this request.
+    void setShouldAttemptPersistentConnection(bool on) {
+        assertOwnerThread();
+        persistent_ = on;
+    }
     bool shouldAttemptPersistentConnection() const { return persistent_; }
 
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag) {
+        assertOwnerThread();
+        tag_ = tag;
+    }
     int tag() const { return tag_; }
-    void setUserInfo(Json info) { userInfo_ = std::move(info); }
+    void setUserInfo(Json info) {
+        assertOwnerThread();
+        userInfo_ = std::move(info);
+    }
     const Json& userInfo() const { return userInfo_; }
 
-    void setDelegate(std::weak_ptr<FormRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<FormRequestDelegate> delegate) {
+        assertOwnerThread();
+        delegate_ = std::move(delegate);
+    }
 
     // Per-request handlers, called after the delegate's. Capture a weak_ptr to a screen, never a strong one.
     // They are dropped once the request has reported.
@@ -112,7 +137,8 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     const std::string& responseString() const { return result_.body; }
     // The Content-Type header as sent ("" when none).
     const std::string& contentType() const { return result_.contentType; }
-    // Why the request failed; "" when it finished.
+    // Why the request failed, "" when it finished: for a transport failure the platform's short sentence
+    // naming its kind (TransportError), for a file that cannot be read or written a line naming the file.
     const std::string& error() const { return result_.error; }
 
     // Percent-escapes every byte outside A-Z a-z 0-9 - . _ ~ (a space as %20).
@@ -142,12 +168,19 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
         std::string error;
     };
 
-    explicit FormRequest(std::string url) : url_(std::move(url)) {}
+    explicit FormRequest(std::string url);
+    static std::uint64_t nextId();
+    void assertOwnerThread(std::source_location where = std::source_location::current()) const {
+        if (madeOnMainThread_)
+            assertMainThread(where);
+    }
     bool markStarted();
     // Main thread: keeps the result and tells the delegate and handlers.
     void deliver(Result result);
 
+    const std::uint64_t id_;
     std::string url_;
+    bool madeOnMainThread_;
     Fields fields_;
     std::vector<Part> parts_;
     std::filesystem::path bodyFile_;

@@ -7,6 +7,7 @@
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -27,8 +28,10 @@ struct HttpWorker::State {
     CurlMulti multi;
     std::mutex mutex;
     std::vector<Running> incoming;           // guarded by mutex
-    std::vector<const FormRequest*> cancels; // guarded by mutex
+    std::vector<std::uint64_t> cancels;      // request ids, guarded by mutex
     bool stopping = false;                   // guarded by mutex
+    bool held = false;                       // guarded by mutex: new work waits (tests only)
+    std::function<void(const FormRequest&)> started; // guarded by mutex: sees each start (tests only)
     std::vector<Running> running;            // worker thread only
     std::thread thread;
 };
@@ -57,19 +60,37 @@ std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
 }
 
 void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer) {
+    std::function<void(const FormRequest&)> started;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->stopping)
             return;
-        state_->incoming.push_back({std::move(request), std::move(transfer)});
+        started = state_->started;
+        state_->incoming.push_back({request, std::move(transfer)});
+        ++*pending_;
+    }
+    if (started)
+        started(*request);
+    state_->multi.wakeup();
+}
+
+void HttpWorker::cancel(std::uint64_t requestId) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->cancels.push_back(requestId);
     }
     state_->multi.wakeup();
 }
 
-void HttpWorker::cancel(const FormRequest* request) {
+void HttpWorker::watchStarts(std::function<void(const FormRequest&)> watch) {
+    std::lock_guard lock(state_->mutex);
+    state_->started = std::move(watch);
+}
+
+void HttpWorker::hold(bool held) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->cancels.push_back(request);
+        state_->held = held;
     }
     state_->multi.wakeup();
 }
@@ -78,26 +99,28 @@ void HttpWorker::run() {
     State& s = *state_;
     for (;;) {
         std::vector<Running> incoming;
-        std::vector<const FormRequest*> cancels;
+        std::vector<std::uint64_t> cancels;
         {
             std::lock_guard lock(s.mutex);
             if (s.stopping)
                 return;
-            incoming.swap(s.incoming);
-            cancels.swap(s.cancels);
+            if (!s.held) {
+                incoming.swap(s.incoming);
+                cancels.swap(s.cancels);
+            }
         }
         for (auto& r : incoming) {
             s.multi.add(r.transfer.get());
             s.running.push_back(std::move(r));
         }
-        for (const FormRequest* request : cancels) {
+        for (const std::uint64_t id : cancels) {
             const auto it = std::find_if(s.running.begin(), s.running.end(),
-                                         [&](const Running& r) { return r.request.get() == request; });
+                                         [&](const Running& r) { return r.request->id() == id; });
             if (it == s.running.end())
                 continue;
             s.multi.remove(it->transfer.get());
             // Let go of the request on the main thread, where its handlers belong.
-            mainLoop_.post([request = std::move(it->request)] {});
+            mainLoop_.post([pending = pending_, request = std::move(it->request)] { --*pending; });
             s.running.erase(it);
         }
 
@@ -109,7 +132,10 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
-            mainLoop_.post([request = std::move(it->request), result] { request->deliver(std::move(*result)); });
+            mainLoop_.post([pending = pending_, request = std::move(it->request), result] {
+                --*pending;
+                request->deliver(std::move(*result));
+            });
             s.running.erase(it);
         }
         s.multi.wait(1000);

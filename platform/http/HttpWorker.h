@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -26,13 +29,23 @@ class HttpWorker {
 
     RunLoop& mainLoop() const { return mainLoop_; }
     void start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer);
-    void cancel(const FormRequest* request);
+    // Stops the running request with that id (FormRequest::id()); nothing when none is running.
+    void cancel(std::uint64_t requestId);
+    // Requests started and not yet answered or let go of on the main thread (a screen driver waits for
+    // them before it shows the screen).
+    int pendingCount() const { return pending_->load(); }
 
   private:
+    friend class HttpWorkerTestApi;
     struct State;
     void run();
+    // For HttpWorkerTestApi: see every request as it starts; hold back new starts and cancels.
+    void watchStarts(std::function<void(const FormRequest&)> watch);
+    void hold(bool held);
     RunLoop& mainLoop_;
     std::unique_ptr<State> state_;
+    // Shared with the posted outcomes, which may outlive the worker.
+    std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace platform

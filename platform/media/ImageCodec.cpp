@@ -31,4 +31,18 @@ std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std:
     return module().decodedPixelSize(bytes, size);
 }
 
+ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
+                                            double quality) {
+    return module().thumbnailOfFile(file, maxWidth, maxHeight, square, quality);
+}
+
+ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
+                                            double quality) {
+    return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
+}
+
+ImageCodec::Bytes ImageCodec::pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
+    return module().pngFromRgb(rgb, width, height, stride);
+}
+
 } // namespace platform

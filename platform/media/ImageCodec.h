@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 namespace platform {
@@ -29,6 +30,16 @@ public:
     static std::optional<Size> decodedPixelSize(const Bytes& bytes) {
         return decodedPixelSize(bytes.data(), bytes.size());
     }
+
+    // The picture in `file` reduced to fit `maxWidth` by `maxHeight` pixels (never enlarged), turned upright
+    // by its orientation tag, as JPEG at `quality`. With `square` it is scaled to cover maxWidth by
+    // maxHeight and the middle cut out to fill exactly that. Empty when the file is not a picture.
+    static Bytes thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
+                               double quality);
+    // The same for encoded picture bytes.
+    static Bytes thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square, double quality);
+    // Packed 8-bit RGB pixels (`stride` bytes a row) as PNG; empty when the size is not positive.
+    static Bytes pngFromRgb(const std::uint8_t* pixels, int width, int height, int stride);
 };
 
 } // namespace platform

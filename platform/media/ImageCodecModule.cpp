@@ -62,6 +62,14 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
     return std::nullopt; // a drawn picture, or a missing one: nothing to encode
 }
 
+// The encoder's buffer as bytes; the buffer is freed.
+ImageCodec::Bytes takeBuffer(void* buffer, std::size_t length) {
+    const auto* begin = static_cast<const std::uint8_t*>(buffer);
+    ImageCodec::Bytes bytes(begin, begin + length);
+    g_free(buffer);
+    return bytes;
+}
+
 // `quality` is the JPEG Q (1..100); 0 means PNG.
 ImageCodec::Bytes encode(const Image& image, int quality) {
     if (!startVips())
@@ -75,10 +83,7 @@ ImageCodec::Bytes encode(const Image& image, int quality) {
         void* buffer = nullptr;
         std::size_t length = 0;
         source->write_to_buffer(quality > 0 ? ".jpg" : ".png", &buffer, &length, options);
-        const auto* begin = static_cast<const std::uint8_t*>(buffer);
-        ImageCodec::Bytes bytes(begin, begin + length);
-        g_free(buffer);
-        return bytes;
+        return takeBuffer(buffer, length);
     } catch (const vips::VError&) {
         vips_error_clear();
         return {};
@@ -109,12 +114,80 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
     }
 }
 
+// vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG.
+ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCodec::Bytes* bytes, int maxWidth,
+                              int maxHeight, bool square, double quality) {
+    if (maxWidth < 1 || maxHeight < 1 || (bytes && bytes->empty()) || !startVips())
+        return {};
+    try {
+        // thumbnail() applies the orientation tag and shrinks while it decodes; "down" never enlarges.
+        // A square is always filled, as the library's thumbnails are.
+        auto* options =
+            vips::VImage::option()->set("height", maxHeight)->set("size", square ? VIPS_SIZE_BOTH : VIPS_SIZE_DOWN);
+        if (square)
+            options->set("crop", VIPS_INTERESTING_CENTRE);
+        vips::VImage image;
+        if (file) {
+            image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options);
+        } else {
+            VipsBlob* blob = vips_blob_new(nullptr, bytes->data(), bytes->size());
+            try {
+                image = vips::VImage::thumbnail_buffer(blob, maxWidth, options);
+            } catch (...) {
+                vips_area_unref(VIPS_AREA(blob));
+                throw;
+            }
+            vips_area_unref(VIPS_AREA(blob));
+        }
+        if (image.bands() == 4 || image.bands() == 2)
+            image = image.flatten();
+        const int q = std::clamp(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), 1, 100);
+        void* buffer = nullptr;
+        std::size_t length = 0;
+        image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("Q", q));
+        return takeBuffer(buffer, length);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
+ImageCodec::Bytes thumbnailOfFile(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
+                                  double quality) {
+    return thumbnailOf(&file, nullptr, maxWidth, maxHeight, square, quality);
+}
+
+ImageCodec::Bytes thumbnailOfBytes(const ImageCodec::Bytes& bytes, int maxWidth, int maxHeight, bool square,
+                                   double quality) {
+    return thumbnailOf(nullptr, &bytes, maxWidth, maxHeight, square, quality);
+}
+
+ImageCodec::Bytes pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
+    if (!rgb || width < 1 || height < 1 || stride < width * 3 || !startVips())
+        return {};
+    std::vector<std::uint8_t> packed(std::size_t(width) * 3 * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rgb + std::size_t(y) * std::size_t(stride), std::size_t(width) * 3,
+                    packed.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(width) * 3));
+    try {
+        auto image = vips::VImage::new_from_memory(packed.data(), packed.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+        void* buffer = nullptr;
+        std::size_t length = 0;
+        image.write_to_buffer(".png", &buffer, &length);
+        return takeBuffer(buffer, length);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return {};
+    }
+}
+
 } // namespace
 
 } // namespace platform
 
 extern "C" const platform::ImageCodecModule* hqImageCodecModule() {
-    static const platform::ImageCodecModule module{platform::jpegData, platform::pngData,
-                                                   platform::decodedPixelSize};
+    static const platform::ImageCodecModule module{platform::jpegData,         platform::pngData,
+                                                   platform::decodedPixelSize, platform::thumbnailOfFile,
+                                                   platform::thumbnailOfBytes, platform::pngFromRgb};
     return &module;
 }

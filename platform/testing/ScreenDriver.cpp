@@ -7,10 +7,19 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoChooser.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarButton.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -18,6 +27,7 @@
 #include "platform/ui/Window.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <functional>
@@ -89,12 +99,32 @@ bool looksTappable(const View& v) {
     return false;
 }
 
-std::string number(double v) {
-    return fmt::format("{}", v);
+// The pictures a view shows as itself (a button's own picture view is part of the button).
+std::vector<std::shared_ptr<Image>> picturesOf(const View& v) {
+    if (auto* image = dynamic_cast<const ImageView*>(&v))
+        return {image->currentImage()};
+    if (auto* button = dynamic_cast<const Button*>(&v))
+        return {button->currentImage(), button->currentBackgroundImage()};
+    if (auto* tab = dynamic_cast<const TabBarButton*>(&v); tab && tab->item())
+        return {tab->isSelected() ? tab->item()->selectedImage() : tab->item()->image()};
+    return {};
 }
 
-std::string rectText(const Rect& r) {
-    return fmt::format("({},{},{},{})", number(r.x()), number(r.y()), number(r.width()), number(r.height()));
+bool showsPicture(const View& v, std::string_view name) {
+    if (!v.displayedText().empty())
+        return false;
+    for (auto& picture : picturesOf(v))
+        if (picture && !picture->name().empty() && picture->name() == name)
+            return true;
+    return false;
+}
+
+// Empties a text input with the delete key, one character at a time; false when a deletion is refused.
+template <class Input> bool deleteAll(Input& input) {
+    while (!input.text().empty())
+        if (!input.simulateDeleteBackward())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -164,6 +194,29 @@ std::shared_ptr<View> ScreenDriver::findByTag(int tag) const {
     return nullptr;
 }
 
+std::vector<std::shared_ptr<View>> ScreenDriver::findAllByPicture(std::string_view name) const {
+    std::vector<std::shared_ptr<View>> out;
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (showsPicture(**it, name))
+            out.push_back(*it);
+    return out;
+}
+
+std::shared_ptr<View> ScreenDriver::aimAt(std::string_view what) {
+    auto matches = findAll(what);
+    if (matches.empty())
+        matches = findAllByPicture(what);
+    if (matches.empty()) {
+        fail(fmt::format("nothing on screen shows \"{}\" (as a text or a picture's name)", what));
+        return nullptr;
+    }
+    // A person aims at what reacts to a touch: of several views showing the text (a screen's title
+    // and its button), the frontmost one that looks tappable.
+    auto target = std::find_if(matches.begin(), matches.end(), [](const auto& v) { return looksTappable(*v); });
+    return target != matches.end() ? *target : matches.front();
+}
+
 // --- acting ---
 
 bool ScreenDriver::fail(std::string message) {
@@ -183,20 +236,20 @@ bool ScreenDriver::tap(std::string_view text) {
     lastError_.clear();
     if (AlertView::topAlert() || ActionSheet::topSheet())
         return tapAlertButton(text);
-    auto matches = findAll(text);
-    if (matches.empty())
-        return fail(fmt::format("nothing on screen shows \"{}\"", text));
-    // A person aims at what reacts to a touch: of several views showing the text (a screen's title
-    // and its button), the frontmost one that looks tappable.
-    auto target = std::find_if(matches.begin(), matches.end(), [](const auto& v) { return looksTappable(*v); });
-    return tap(target != matches.end() ? *target : matches.front());
+    auto target = aimAt(text);
+    return target && tap(target);
 }
 
 bool ScreenDriver::tap(const std::shared_ptr<View>& view) {
+    return touch(view, "tap", [](View& v) { return v.simulateTap(); });
+}
+
+bool ScreenDriver::touch(const std::shared_ptr<View>& view, const char* action,
+                         const std::function<bool(View&)>& gesture) {
     lastError_.clear();
     if (!view)
-        return fail("no view to tap");
-    if (modalBlocks("tap"))
+        return fail(fmt::format("no view to {}", action));
+    if (modalBlocks(action))
         return false;
     auto root = std::dynamic_pointer_cast<Window>(view->rootView());
     auto windows = shownWindows();
@@ -204,10 +257,97 @@ bool ScreenDriver::tap(const std::shared_ptr<View>& view) {
         return fail(fmt::format("{} is not in a shown window", view->describe()));
     if (view->isVisibleInTree() && !isOnScreen(*view))
         return fail(fmt::format("{} is outside the screen", view->describe()));
-    if (!view->simulateTap())
-        return fail(View::lastTouchRefusal().empty() ? fmt::format("{} took no tap", view->describe())
+    if (!view->isTouchable())
+        return fail(View::lastTouchRefusal());
+    if (!gesture(*view))
+        return fail(View::lastTouchRefusal().empty() ? fmt::format("{} took no {}", view->describe(), action)
                                                      : View::lastTouchRefusal());
     return true;
+}
+
+bool ScreenDriver::doubleTap(std::string_view what) {
+    auto target = aimAt(what);
+    return target && touch(target, "double tap", [](View& v) { return v.simulateTap(2); });
+}
+
+bool ScreenDriver::longPress(std::string_view what) {
+    auto target = aimAt(what);
+    return target && touch(target, "long press", [](View& v) { return v.simulateLongPress(); });
+}
+
+bool ScreenDriver::pinch(std::string_view what, double scale) {
+    auto target = aimAt(what);
+    return target && touch(target, "pinch", [scale](View& v) { return v.simulatePinch(scale); });
+}
+
+bool ScreenDriver::swipe(std::string_view what, SwipeDirection direction) {
+    auto target = aimAt(what);
+    return target && touch(target, "swipe", [direction](View& v) { return v.simulateSwipe(direction); });
+}
+
+std::shared_ptr<ScrollView> ScreenDriver::scrollViewFor(std::string_view what) {
+    if (what.empty()) {
+        auto front = findOfType<ScrollView>();
+        if (!front)
+            fail("no scroll view on screen");
+        return front;
+    }
+    auto target = aimAt(what);
+    for (auto v = target; v; v = v->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v))
+            return scroll;
+    if (target)
+        fail(fmt::format("\"{}\" is not in a scroll view", what));
+    return nullptr;
+}
+
+bool ScreenDriver::scroll(std::string_view what, ScrollDirection direction, double points) {
+    auto view = scrollViewFor(what);
+    return view && touch(view, "scroll", [direction, points](View& v) {
+               auto& scroll = static_cast<ScrollView&>(v);
+               const bool vertical = direction == ScrollDirection::Up || direction == ScrollDirection::Down;
+               const double by = points > 0 ? points : vertical ? scroll.bounds().height() : scroll.bounds().width();
+               // Showing what is further down (or right) moves the offset that way.
+               const double sign = direction == ScrollDirection::Down || direction == ScrollDirection::Right ? 1 : -1;
+               Point offset = scroll.contentOffset();
+               (vertical ? offset.y : offset.x) += sign * by;
+               return scroll.simulateScroll(offset);
+           });
+}
+
+bool ScreenDriver::pull(std::string_view what, ScrollEdge edge) {
+    auto view = scrollViewFor(what);
+    return view && touch(view, "pull", [edge](View& v) { return static_cast<ScrollView&>(v).simulatePull(edge); });
+}
+
+bool ScreenDriver::pick(int wheel, std::string_view row) {
+    lastError_.clear();
+    if (modalBlocks("turn a wheel"))
+        return false;
+    auto pickers = findAllOfType<PickerView>();
+    std::stable_sort(pickers.begin(), pickers.end(), [](const auto& a, const auto& b) {
+        const Rect fa = a->frameInRoot(), fb = b->frameInRoot();
+        return fa.x() != fb.x() ? fa.x() < fb.x() : fa.y() < fb.y();
+    });
+    int first = 0;
+    for (auto& picker : pickers) {
+        const int components = picker->numberOfComponents();
+        if (wheel >= first + components) {
+            first += components;
+            continue;
+        }
+        const int component = wheel - first;
+        auto titles = picker->titlesInComponent(component);
+        auto found = std::find(titles.begin(), titles.end(), row);
+        if (found == titles.end())
+            return fail(fmt::format("wheel {} has no row \"{}\" (rows: {})", wheel + 1, row, fmt::join(titles, ", ")));
+        const int index = int(found - titles.begin());
+        return touch(picker, "turn a wheel", [index, component](View& v) {
+            return static_cast<PickerView&>(v).simulateSelectRow(index, component);
+        });
+    }
+    return fail(first == 0 ? std::string("no picker wheel is on screen")
+                           : fmt::format("the screen shows {} wheel(s)", first));
 }
 
 bool ScreenDriver::tapTag(int tag) {
@@ -247,6 +387,46 @@ bool ScreenDriver::tapBack() {
     return fail("the navigation bar has no back button");
 }
 
+std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() const {
+    auto windows = shownWindows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        // What the person sees in that window (a presented screen covers the root), down through selected
+        // tabs and the top screens of navigation controllers to the innermost navigation controller.
+        auto controller = (*w)->topViewController();
+        std::shared_ptr<NavigationController> innermost;
+        while (controller) {
+            if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+                controller = tabs->selectedViewController();
+            } else if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+                innermost = navigation;
+                controller = navigation->topViewController();
+            } else {
+                break;
+            }
+        }
+        if (!innermost && controller)
+            innermost = controller->navigationController();
+        if (innermost)
+            return innermost;
+    }
+    return nullptr;
+}
+
+bool ScreenDriver::open(const std::string& className) {
+    if (!screenOpener_)
+        return fail("no screen opener is set: this driver cannot open screens by class name");
+    auto navigation = frontNavigationController();
+    if (!navigation)
+        return fail("no navigation controller is in front to push a screen onto");
+    auto screen = screenOpener_(className);
+    if (!screen)
+        return fail(fmt::format("no screen is registered as \"{}\"", className));
+    // The screens this stands in for push theirs over the whole screen, the tab bar hidden.
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(std::move(screen), true);
+    return true;
+}
+
 bool ScreenDriver::tapTab(int index) {
     auto bar = frontTabBar();
     if (!bar)
@@ -257,21 +437,56 @@ bool ScreenDriver::tapTab(int index) {
     return tap(buttons[static_cast<std::size_t>(index)]);
 }
 
-bool ScreenDriver::type(std::string_view fieldText, std::string_view text) {
+namespace {
+
+// The text fields of the alert that is up (a rename prompt's), the only fields a person can type in then.
+std::vector<std::shared_ptr<TextField>> topAlertFields() {
+    std::vector<std::shared_ptr<TextField>> fields;
+    if (auto alert = AlertView::topAlert())
+        for (int i = 0; auto field = alert->textFieldAtIndex(i); ++i)
+            fields.push_back(field);
+    return fields;
+}
+
+bool isTopAlertField(const View& view) {
+    auto fields = topAlertFields();
+    return std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.get() == &view; });
+}
+
+} // namespace
+
+std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
+    if (auto alert = AlertView::topAlert()) {
+        // An alert's field is named by its text or placeholder, or its first one by the alert's title.
+        auto fields = topAlertFields();
+        for (auto& field : fields)
+            if (showsText(*field, fieldText))
+                return field;
+        if (!fields.empty() && alert->title() == fieldText)
+            return fields.front();
+    }
     for (auto& v : findAll(fieldText))
         if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get()))
-            return type(v, text);
-    return fail(fmt::format("no text field on screen shows \"{}\"", fieldText));
+            return v;
+    fail(fmt::format("no text field on screen shows \"{}\"", fieldText));
+    return nullptr;
+}
+
+bool ScreenDriver::type(std::string_view fieldText, std::string_view text) {
+    auto field = findField(fieldText);
+    return field && type(field, text);
 }
 
 bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view text) {
     lastError_.clear();
     if (!field)
         return fail("no field to type into");
-    if (modalBlocks("type"))
-        return false;
-    if (!isOnScreen(*field))
-        return fail(fmt::format("{} is not on screen", field->describe()));
+    if (!isTopAlertField(*field)) {
+        if (modalBlocks("type"))
+            return false;
+        if (!isOnScreen(*field))
+            return fail(fmt::format("{} is not on screen", field->describe()));
+    }
     bool typed = false;
     if (auto tf = std::dynamic_pointer_cast<TextField>(field))
         typed = tf->simulateType(std::string(text));
@@ -282,6 +497,50 @@ bool ScreenDriver::type(const std::shared_ptr<View>& field, std::string_view tex
     if (!typed)
         return fail(View::lastTouchRefusal().empty() ? fmt::format("{} did not begin editing", field->describe())
                                                      : View::lastTouchRefusal());
+    return true;
+}
+
+bool ScreenDriver::clear(std::string_view fieldText) {
+    auto field = findField(fieldText);
+    return field && clear(field);
+}
+
+bool ScreenDriver::clear(const std::shared_ptr<View>& field) {
+    // Typing nothing taps the field, so that it is being edited, with every check of typing.
+    if (!type(field, ""))
+        return false;
+    bool emptied = false;
+    if (auto tf = std::dynamic_pointer_cast<TextField>(field))
+        emptied = deleteAll(*tf);
+    else if (auto tv = std::dynamic_pointer_cast<TextView>(field))
+        emptied = deleteAll(*tv);
+    return emptied || fail(fmt::format("{} refused a deletion", field->describe()));
+}
+
+bool ScreenDriver::replace(std::string_view fieldText, std::string_view text) {
+    auto field = findField(fieldText);
+    return field && clear(field) && type(field, text);
+}
+
+bool ScreenDriver::choosePhoto(std::string_view name) {
+    lastError_.clear();
+    if (modalBlocks("choose a photo"))
+        return false;
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (auto* album = dynamic_cast<PhotoChooser*>(it->get())) {
+            auto keep = *it;
+            std::string why;
+            return album->choosePhoto(std::string(name), why) ||
+                   fail(why.empty() ? fmt::format("the album has no photo \"{}\"", name) : why);
+        }
+    }
+    return fail("no photo album is shown");
+}
+
+bool ScreenDriver::turn(DeviceOrientation orientation) {
+    lastError_.clear();
+    Application::shared().turnDevice(orientation);
     return true;
 }
 
@@ -314,6 +573,16 @@ std::string ScreenDriver::hudText() const {
         if (details.empty())
             return label;
         return label.empty() ? details : label + " / " + details;
+    }
+    return {};
+}
+
+std::string ScreenDriver::hudIcon() const {
+    for (auto& hud : findAllOfType<ProgressHUD>()) {
+        if (!hud->isShown())
+            continue;
+        const auto icon = std::dynamic_pointer_cast<ImageView>(hud->customView());
+        return icon && icon->image() ? icon->image()->name() : std::string();
     }
     return {};
 }
@@ -359,7 +628,7 @@ std::string ScreenDriver::dumpScreen() const {
         if (!onScreen && children.empty())
             return {};
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-        line += v->describe() + " " + rectText(v->frame());
+        line += v->describe() + " " + formatRect(v->frame());
         if (auto controller = v->viewController())
             line += " <" + controller->className() + ">";
         return line + "\n" + children;

@@ -3,13 +3,17 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/core/RunLoop.h"
+#include "platform/http/HttpWorker.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -42,7 +46,7 @@ std::optional<int> toInt(const std::string& word) {
     return value;
 }
 
-std::optional<double> toSeconds(const std::string& word) {
+std::optional<double> toNumber(const std::string& word) {
     double value = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
@@ -75,22 +79,84 @@ struct StepSpec {
     const char* name;
     ScriptRunner::Action action;
     const char* usage; // what follows the name
+    const char* does;
 };
 
 constexpr StepSpec kSteps[] = {
-    {"tap", ScriptRunner::Action::Tap, "TEXT"},
-    {"tap-tag", ScriptRunner::Action::TapTag, "N"},
-    {"tab", ScriptRunner::Action::Tab, "N"},
-    {"back", ScriptRunner::Action::Back, ""},
-    {"type", ScriptRunner::Action::Type, "FIELD TEXT"},
-    {"alert", ScriptRunner::Action::Alert, "BUTTON"},
-    {"wait", ScriptRunner::Action::Wait, "SECONDS"},
-    {"show", ScriptRunner::Action::Show, ""},
-    {"background", ScriptRunner::Action::Background, ""},
-    {"foreground", ScriptRunner::Action::Foreground, ""},
-    {"open-url", ScriptRunner::Action::OpenUrl, "URL [APP]"},
-    {"quit", ScriptRunner::Action::Quit, ""},
+    {"tap", ScriptRunner::Action::Tap, "TEXT",
+     "taps what shows TEXT, or a picture of that name (an alert's button while one is up)"},
+    {"double-tap", ScriptRunner::Action::DoubleTap, "TARGET", "taps twice quickly on what shows TARGET"},
+    {"long-press", ScriptRunner::Action::LongPress, "TARGET", "holds a finger on what shows TARGET"},
+    {"tap-tag", ScriptRunner::Action::TapTag, "N", "taps the frontmost view with tag N"},
+    {"tab", ScriptRunner::Action::Tab, "N", "taps the N-th tab, counted from 1"},
+    {"back", ScriptRunner::Action::Back, "", "taps the navigation bar's back button"},
+    {"type", ScriptRunner::Action::Type, "FIELD TEXT",
+     "types TEXT at the end of the field showing FIELD (its placeholder or its text; in an alert that is up, "
+     "also the alert's title)"},
+    {"clear", ScriptRunner::Action::Clear, "FIELD", "deletes the text of the field showing FIELD"},
+    {"replace", ScriptRunner::Action::Replace, "FIELD TEXT", "clears the field showing FIELD, then types TEXT"},
+    {"pick", ScriptRunner::Action::Pick, "WHEEL ROW",
+     "turns picker wheel WHEEL (counted from 1, left to right) to the row ROW"},
+    {"swipe", ScriptRunner::Action::Swipe, "TARGET left|right|up|down",
+     "swipes on what shows TARGET; left on a table row shows its delete button"},
+    {"pinch", ScriptRunner::Action::Pinch, "TARGET in|out [FACTOR]",
+     "pinches the fingers together (in) or apart (out) by FACTOR (default 2) on what shows TARGET"},
+    {"scroll", ScriptRunner::Action::Scroll, "[TARGET] up|down|left|right [POINTS]",
+     "drags the scroll view holding TARGET (else the frontmost) to show what is further that way, by "
+     "POINTS (default a screenful)"},
+    {"pull-down", ScriptRunner::Action::PullDown, "[TARGET]",
+     "pulls the scroll view holding TARGET (else the frontmost) down past its top and lets go (refresh)"},
+    {"pull-up", ScriptRunner::Action::PullUp, "[TARGET]",
+     "pulls the scroll view holding TARGET (else the frontmost) up past its end and lets go (next page)"},
+    {"choose-photo", ScriptRunner::Action::ChoosePhoto, "PHOTO", "chooses the photo PHOTO in the photo album shown"},
+    {"alert", ScriptRunner::Action::Alert, "BUTTON", "taps the button of the alert or action sheet that is up"},
+    {"wait", ScriptRunner::Action::Wait, "SECONDS", "lets that much time pass (replies arrive, HUDs hide)"},
+    {"advance", ScriptRunner::Action::Advance, "SECONDS",
+     "moves the manual clock on at once (needs harbor-quill --manual-clock)"},
+    {"turn", ScriptRunner::Action::Turn, "landscape|portrait", "turns the device"},
+    {"show", ScriptRunner::Action::Show, "", "prints the screen"},
+    {"background", ScriptRunner::Action::Background, "", "sends the app to the background"},
+    {"foreground", ScriptRunner::Action::Foreground, "", "brings the app back"},
+    {"open-url", ScriptRunner::Action::OpenUrl, "URL [APP]", "another app (APP) opens this one with URL"},
+    {"open", ScriptRunner::Action::Open, "CLASS",
+     "pushes a new screen of the registered class CLASS onto the navigation controller in front (for "
+     "screens that nothing opens yet)"},
+    {"quit", ScriptRunner::Action::Quit, "", "stops"},
 };
+
+constexpr const char* kSwipeWays[] = {"left", "right", "up", "down"};
+constexpr const char* kScrollWays[] = {"up", "down", "left", "right"};
+constexpr const char* kPinchWays[] = {"in", "out"};
+constexpr const char* kTurnWays[] = {"landscape", "portrait"};
+constexpr double kDefaultPinchFactor = 2;
+
+template <std::size_t N> bool isOneOf(const std::string& word, const char* const (&words)[N]) {
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+SwipeDirection swipeDirection(const std::string& way) {
+    return way == "left"   ? SwipeDirection::Left
+           : way == "up"   ? SwipeDirection::Up
+           : way == "down" ? SwipeDirection::Down
+                           : SwipeDirection::Right;
+}
+
+ScreenDriver::ScrollDirection scrollDirection(const std::string& way) {
+    using Direction = ScreenDriver::ScrollDirection;
+    return way == "up"      ? Direction::Up
+           : way == "left"  ? Direction::Left
+           : way == "right" ? Direction::Right
+                            : Direction::Down;
+}
+
+// A step whose words hold a person's text, which may need quotes.
+bool takesText(const StepSpec& spec) {
+    const std::string_view usage = spec.usage;
+    for (const char* word : {"TEXT", "FIELD", "BUTTON", "TARGET", "PHOTO"})
+        if (usage.find(word) != std::string_view::npos)
+            return true;
+    return false;
+}
 
 std::string stepNames() {
     std::string names;
@@ -162,7 +228,7 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
     const auto usage = [&] {
         std::string text = *spec->usage ? fmt::format("usage: {} {}", spec->name, spec->usage)
                                         : fmt::format("{} takes nothing after it", spec->name);
-        if (spec->action == Action::Tap || spec->action == Action::Type || spec->action == Action::Alert)
+        if (takesText(*spec))
             text += "; quote a text that holds blanks: \"like this\"";
         return parseError(text);
     };
@@ -179,12 +245,18 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
             return usage();
         break;
     case Action::Tap:
+    case Action::DoubleTap:
+    case Action::LongPress:
     case Action::Alert:
+    case Action::Clear:
+    case Action::ChoosePhoto:
+    case Action::Open:
         if (args.size() != 1 || args[0].empty())
             return usage();
         step.texts = std::move(args);
         break;
     case Action::Type:
+    case Action::Replace:
         if (args.size() != 2 || args[0].empty())
             return usage();
         step.texts = std::move(args);
@@ -202,15 +274,76 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
         step.number = *n;
         break;
     }
-    case Action::Wait: {
-        auto seconds = args.size() == 1 ? toSeconds(args[0]) : std::nullopt;
-        if (!seconds || *seconds < 0 || *seconds > kLongestWait)
-            return parseError(fmt::format("usage: wait SECONDS, from 0 to {}", kLongestWait));
-        step.seconds = *seconds;
+    case Action::Pick: {
+        auto n = args.size() == 2 ? toInt(args[0]) : std::nullopt;
+        if (!n || *n < 1 || args[1].empty())
+            return parseError("usage: pick WHEEL ROW, WHEEL counted from 1 (left to right); quote a row that "
+                              "holds blanks: \"like this\"");
+        step.number = *n;
+        step.texts = {std::move(args[1])};
+        break;
+    }
+    case Action::Swipe:
+        if (args.size() != 2 || args[0].empty() || !isOneOf(args[1], kSwipeWays))
+            return usage();
+        step.texts = {std::move(args[0])};
+        step.way = std::move(args[1]);
+        break;
+    case Action::Pinch: {
+        if (args.size() < 2 || args.size() > 3 || args[0].empty() || !isOneOf(args[1], kPinchWays))
+            return usage();
+        auto factor = args.size() == 3 ? toNumber(args[2]) : std::optional<double>(kDefaultPinchFactor);
+        if (!factor || *factor < 1 || *factor > 100)
+            return parseError("usage: pinch TARGET in|out [FACTOR], FACTOR from 1 to 100 (default 2)");
+        step.texts = {std::move(args[0])};
+        step.way = std::move(args[1]);
+        step.amount = step.way == "out" ? *factor : 1 / *factor;
+        break;
+    }
+    case Action::Scroll: {
+        // The target is left out when the first word is already the direction.
+        std::size_t at = !args.empty() && isOneOf(args[0], kScrollWays) ? 0 : 1;
+        if (args.size() <= at || args.size() > at + 2 || !isOneOf(args[at], kScrollWays) ||
+            (at == 1 && args[0].empty()))
+            return usage();
+        if (args.size() == at + 2) {
+            auto points = toNumber(args[at + 1]);
+            if (!points || *points <= 0)
+                return parseError("usage: scroll [TARGET] up|down|left|right [POINTS], POINTS above 0");
+            step.amount = *points;
+        }
+        step.texts = {at == 1 ? std::move(args[0]) : std::string()};
+        step.way = std::move(args[at]);
+        break;
+    }
+    case Action::PullDown:
+    case Action::PullUp:
+        if (args.size() > 1 || (args.size() == 1 && args[0].empty()))
+            return usage();
+        step.texts = {args.empty() ? std::string() : std::move(args[0])};
+        break;
+    case Action::Turn:
+        if (args.size() != 1 || !isOneOf(args[0], kTurnWays))
+            return usage();
+        step.way = std::move(args[0]);
+        break;
+    case Action::Wait:
+    case Action::Advance: {
+        auto value = args.size() == 1 ? toNumber(args[0]) : std::nullopt;
+        if (!value || *value < 0 || *value > kLongestWait)
+            return parseError(fmt::format("usage: {} SECONDS, from 0 to {}", spec->name, kLongestWait));
+        step.seconds = *value;
         break;
     }
     }
     return {std::move(step), {}};
+}
+
+std::string ScriptRunner::stepHelp() {
+    std::string out;
+    for (const auto& spec : kSteps)
+        out += fmt::format("  {}{}{}\n      {}\n", spec.name, *spec.usage ? " " : "", spec.usage, spec.does);
+    return out;
 }
 
 ScriptRunner::ScriptRunner(ScreenDriver& driver, std::ostream& out) : ScriptRunner(driver, out, Options{}) {}
@@ -258,8 +391,15 @@ bool ScriptRunner::run(std::istream& in) {
     return failures_ == 0;
 }
 
+void ScriptRunner::show() {
+    settle();
+    driver_.runUntilIdle();
+    out_ << driver_.dumpScreen() << "\n";
+    out_.flush();
+}
+
 std::string ScriptRunner::echo(const Step& step, std::string_view line) const {
-    if (step.action != Action::Type)
+    if (step.action != Action::Type && step.action != Action::Replace)
         return std::string(line);
     // A secure field's text is not shown on the screen, so not here either.
     for (auto& view : driver_.findAll(step.texts[0])) {
@@ -274,7 +414,8 @@ std::string ScriptRunner::echo(const Step& step, std::string_view line) const {
         std::string dots;
         for (std::size_t i = 0; i < characters; ++i)
             dots += "•";
-        return fmt::format("type {} {}", scriptWord(step.texts[0]), dots.empty() ? "\"\"" : dots);
+        return fmt::format("{} {} {}", step.action == Action::Type ? "type" : "replace", scriptWord(step.texts[0]),
+                           dots.empty() ? "\"\"" : dots);
     }
     return std::string(line);
 }
@@ -284,6 +425,12 @@ bool ScriptRunner::perform(const Step& step) {
     switch (step.action) {
     case Action::Tap:
         done = driver_.tap(step.texts[0]);
+        break;
+    case Action::DoubleTap:
+        done = driver_.doubleTap(step.texts[0]);
+        break;
+    case Action::LongPress:
+        done = driver_.longPress(step.texts[0]);
         break;
     case Action::TapTag:
         done = driver_.tapTag(step.number);
@@ -297,12 +444,49 @@ bool ScriptRunner::perform(const Step& step) {
     case Action::Type:
         done = driver_.type(step.texts[0], step.texts[1]);
         break;
+    case Action::Clear:
+        done = driver_.clear(step.texts[0]);
+        break;
+    case Action::Replace:
+        done = driver_.replace(step.texts[0], step.texts[1]);
+        break;
+    case Action::Pick:
+        done = driver_.pick(step.number - 1, step.texts[0]);
+        break;
+    case Action::Swipe:
+        done = driver_.swipe(step.texts[0], swipeDirection(step.way));
+        break;
+    case Action::Pinch:
+        done = driver_.pinch(step.texts[0], step.amount);
+        break;
+    case Action::Scroll:
+        done = driver_.scroll(step.texts[0], scrollDirection(step.way), step.amount);
+        break;
+    case Action::PullDown:
+    case Action::PullUp:
+        done = driver_.pull(step.texts[0], step.action == Action::PullDown ? ScrollEdge::Top : ScrollEdge::Bottom);
+        break;
+    case Action::ChoosePhoto:
+        done = driver_.choosePhoto(step.texts[0]);
+        break;
     case Action::Alert:
         done = driver_.tapAlertButton(step.texts[0]);
+        break;
+    case Action::Open:
+        done = driver_.open(step.texts[0]);
         break;
     case Action::Wait:
         wait(step.seconds);
         return true;
+    case Action::Advance:
+        if (!dynamic_cast<ManualClock*>(&Context::current().clock()))
+            return fail("advance needs the manual clock: start harbor-quill with --manual-clock, or let real time "
+                        "pass with wait");
+        wait(step.seconds);
+        return true;
+    case Action::Turn:
+        done = driver_.turn(step.way == "landscape" ? DeviceOrientation::Landscape : DeviceOrientation::Portrait);
+        break;
     case Action::Show:
     case Action::Quit:
         return true;
@@ -336,8 +520,12 @@ void ScriptRunner::wait(double seconds) {
 }
 
 void ScriptRunner::settle() {
-    auto& loop = Context::current().runLoop();
-    const auto waiting = [this] {
+    auto& context = Context::current();
+    auto& loop = context.runLoop();
+    auto http = HttpWorker::of(context);
+    const auto waiting = [this, &http] {
+        if (http->pendingCount() > 0)
+            return true;
         for (auto& hud : driver_.findAllOfType<ProgressHUD>())
             if (hud->isShown() && !hud->hasPendingHide())
                 return true;

@@ -14,37 +14,57 @@ class ScreenDriver;
 // screen after each step. It is the touch screen and display of the `harbor-quill` binary; tests drive
 // it the same way.
 //
-// Steps (words are separated by blanks; "..." holds blanks, with \" and \\ inside):
-//   tap TEXT            the frontmost view showing TEXT (an alert's button while one is up)
-//   tap-tag N           the frontmost view with tag N
-//   tab N               the N-th tab of the tab bar, counted from 1
-//   back                the navigation bar's back button (or its left button)
-//   type FIELD TEXT     types TEXT into the field showing FIELD (its placeholder or current text)
-//   alert BUTTON        the topmost alert's or action sheet's button
-//   wait SECONDS        lets that much time pass
-//   show                prints the screen
-//   background          the app goes to the background
-//   foreground          the app comes back
-//   open-url URL [APP]  another app (APP, default none) opens the app with URL
-//   quit                stops reading
-// "#" starts a comment line; blank lines are skipped. A line that is not a step, or a step that cannot
-// be done, prints why and counts as a failure; the steps after it still run.
+// Words are separated by blanks; "..." holds blanks, with \" and \\ inside. stepHelp() lists the steps
+// (tap, type, pick, swipe, scroll, wait, ...). "#" starts a comment line; blank lines are skipped. A line
+// that is not a step, or a step that cannot be done, prints why and counts as a failure; the steps after
+// it still run.
 //
-// Time: on the system clock, `wait` serves the run loop for that many real seconds; on a manual clock
-// (tests) it advances the clock. After each acting step the runner serves the run loop in real time
-// until no waiting HUD (one shown with no hide scheduled) is up, at most `settleLimit` seconds, then
-// `settleGrace` more, so that a local server's reply is on the printed screen.
+// Time: on the system clock, `wait` serves the run loop for that many real seconds and `advance` is
+// refused; on a manual clock (tests, `--manual-clock`) both advance the clock. After each acting step
+// the runner serves the run loop in real time until no request of the app is on its way and no waiting
+// HUD (one shown with no hide scheduled) is up, at most `settleLimit` seconds, then `settleGrace` more,
+// so that the replies of a local server are on the printed screen.
 //
 // Thread rules: main thread only, with the app's context current.
 class ScriptRunner {
   public:
-    enum class Action { Tap, TapTag, Tab, Back, Type, Alert, Wait, Show, Background, Foreground, OpenUrl, Quit };
+    enum class Action {
+        Tap,
+        DoubleTap,
+        LongPress,
+        TapTag,
+        Tab,
+        Back,
+        Type,
+        Clear,
+        Replace,
+        Pick,
+        Swipe,
+        Pinch,
+        Scroll,
+        PullDown,
+        PullUp,
+        ChoosePhoto,
+        Alert,
+        Wait,
+        Advance,
+        Turn,
+        Show,
+        Background,
+        Foreground,
+        OpenUrl,
+        Open,
+        Quit
+    };
 
     struct Step {
         Action action = Action::Show;
-        std::vector<std::string> texts; // TEXT, FIELD and TEXT, BUTTON, URL and APP
-        int number = 0;                 // tap-tag, tab
-        double seconds = 0;             // wait
+        // TEXT; FIELD [TEXT]; BUTTON; URL [APP]; CLASS; TARGET (empty for scroll and pull without one); ROW; PHOTO
+        std::vector<std::string> texts;
+        int number = 0;     // tap-tag, tab, pick's wheel (counted from 1)
+        double seconds = 0; // wait, advance
+        double amount = 0;  // pinch's scale (above 1: out), scroll's points (0: a screenful)
+        std::string way;    // swipe's and scroll's direction, turn's orientation
     };
 
     // A blank or comment line gives neither a step nor an error.
@@ -61,6 +81,8 @@ class ScriptRunner {
     // The words of a line; nullopt (and `error`) for an unclosed quote.
     static std::optional<std::vector<std::string>> split(std::string_view line, std::string* error = nullptr);
     static Parsed parse(std::string_view line);
+    // Every step, one a line: its form and what it does.
+    static std::string stepHelp();
 
     ScriptRunner(ScreenDriver& driver, std::ostream& out);
     ScriptRunner(ScreenDriver& driver, std::ostream& out, Options options);
@@ -69,6 +91,8 @@ class ScriptRunner {
     bool runLine(std::string_view line);
     // Every line up to the end or `quit`; true when none failed.
     bool run(std::istream& in);
+    // Prints the screen once the app has settled, as no step (the first screen of steps typed by hand).
+    void show();
 
     bool quitRequested() const { return quit_; }
     int failures() const { return failures_; }

@@ -96,15 +96,27 @@ void Application::setStatusBarHidden(bool hidden, bool /*animated*/) {
 }
 
 void Application::registerUserNotificationSettings(unsigned types) {
+    if (DeviceProfile::current().systemVersion() < 8) {
+        DeviceProfile::current().noteUnavailableCall("registerUserNotificationSettings");
+        return;
+    }
     notificationTypes_ = types;
 }
 
 void Application::registerForRemoteNotifications() {
+    if (DeviceProfile::current().systemVersion() < 8) {
+        DeviceProfile::current().noteUnavailableCall("registerForRemoteNotifications");
+        return;
+    }
     ++remoteRegistrations_;
     answerRemoteRegistration();
 }
 
 void Application::registerForRemoteNotificationTypes(unsigned types) {
+    if (DeviceProfile::current().systemVersion() >= 8) {
+        DeviceProfile::current().noteUnavailableCall("registerForRemoteNotificationTypes");
+        return;
+    }
     notificationTypes_ = types;
     ++remoteRegistrations_;
     answerRemoteRegistration();
@@ -206,6 +218,14 @@ void Application::terminate() {
         delegate_->willTerminate();
     post(WillTerminateNotification);
     state_ = State::Terminated;
+}
+
+void Application::turnDevice(DeviceOrientation orientation) {
+    if (orientation == orientation_)
+        return;
+    auto keep = shared_from_this();
+    post(WillChangeStatusBarOrientationNotification);
+    orientation_ = orientation;
 }
 
 void Application::post(const char* name) {

@@ -16,6 +16,9 @@ class Window;
 
 enum class StatusBarStyle { Default, LightContent };
 
+// How the person holds the phone.
+enum class DeviceOrientation { Portrait, Landscape };
+
 // Kinds of user notification a push registration asks for (a mask).
 namespace NotificationType {
 enum : unsigned { None = 0, Badge = 1u << 0, Sound = 1u << 1, Alert = 1u << 2 };
@@ -30,7 +33,8 @@ enum : unsigned { None = 0, Badge = 1u << 0, Sound = 1u << 1, Alert = 1u << 2 };
 //
 // Notifications posted on the context's centre, after the delegate has been told:
 // ApplicationDidEnterBackground, ApplicationWillEnterForeground, ApplicationDidBecomeActive,
-// ApplicationWillResignActive, ApplicationDidReceiveMemoryWarning, ApplicationWillTerminate.
+// ApplicationWillResignActive, ApplicationDidReceiveMemoryWarning, ApplicationWillTerminate; and, before the
+// status bar turns with the device, ApplicationWillChangeStatusBarOrientation (no object).
 //
 // Thread rules: main thread only.
 class Application : public std::enable_shared_from_this<Application> {
@@ -43,6 +47,8 @@ class Application : public std::enable_shared_from_this<Application> {
     static constexpr const char* WillResignActiveNotification = "ApplicationWillResignActive";
     static constexpr const char* DidReceiveMemoryWarningNotification = "ApplicationDidReceiveMemoryWarning";
     static constexpr const char* WillTerminateNotification = "ApplicationWillTerminate";
+    static constexpr const char* WillChangeStatusBarOrientationNotification =
+        "ApplicationWillChangeStatusBarOrientation";
 
     Application();
     ~Application();
@@ -84,15 +90,19 @@ class Application : public std::enable_shared_from_this<Application> {
     // Kept in the DeviceProfile, which layout reads.
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden, bool animated = false);
+    // Portrait until the person turns the device. The screens keep their portrait layout: the stand-in
+    // only tells who listens that the status bar turns.
+    DeviceOrientation deviceOrientation() const { return orientation_; }
     // Keeps the screen awake while set.
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
     // --- push registration ---
     // The way from version 8 on: settings with the kinds of notification, then remote registration.
+    // Before version 8 neither exists (DeviceProfile::noteUnavailableCall).
     void registerUserNotificationSettings(unsigned types);
     void registerForRemoteNotifications();
-    // The way before version 8: one call with the kinds.
+    // The way before version 8: one call with the kinds. Version 8 no longer supports it.
     void registerForRemoteNotificationTypes(unsigned types);
     unsigned registeredNotificationTypes() const { return notificationTypes_; }
     // How many times remote registration was asked for.
@@ -121,6 +131,9 @@ class Application : public std::enable_shared_from_this<Application> {
     bool openURLFromOtherApp(const std::string& url, const std::string& sourceApplication);
     void receiveRemoteNotification(const Json& payload);
     void terminate();
+    // The person turns the device: WillChangeStatusBarOrientation, then the new orientation. Nothing
+    // when the device is already held that way.
+    void turnDevice(DeviceOrientation orientation);
 
   private:
     void post(const char* name);
@@ -134,6 +147,7 @@ class Application : public std::enable_shared_from_this<Application> {
     int badgeNumber_ = 0;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
     bool idleTimerDisabled_ = false;
+    DeviceOrientation orientation_ = DeviceOrientation::Portrait;
     unsigned notificationTypes_ = NotificationType::None;
     int remoteRegistrations_ = 0;
     PushRegistrationResult pushResult_{defaultDeviceToken(), {}};

@@ -10,6 +10,10 @@ ContainerBar::ContainerBar() : translucent_(DeviceProfile::current().systemVersi
 ContainerBar::~ContainerBar() = default;
 
 void ContainerBar::setTranslucent(bool on) {
+    if (!translucencyIsSettable()) {
+        DeviceProfile::current().noteUnavailableCall(className() + " setTranslucent");
+        return;
+    }
     if (translucent_ == on)
         return;
     translucent_ = on;

@@ -24,10 +24,13 @@ class ContainerBar : public View {
     const std::shared_ptr<Image>& backgroundImage() const { return backgroundImage_; }
     void setBackgroundImage(std::shared_ptr<Image> image) { backgroundImage_ = std::move(image); }
     bool isTranslucent() const { return translucent_; }
+    // Not on a bar whose version has no such setting (translucencyIsSettable).
     void setTranslucent(bool on);
 
   protected:
     ContainerBar();
+    // Whether the running system version lets the app set the translucency of this kind of bar.
+    virtual bool translucencyIsSettable() const { return true; }
     // The screen dump's words for the tint and the background ("barTint=... background=...").
     std::string describeBarBackground() const;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/DeviceProfile.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 
 #include <cstdlib>
 
@@ -36,6 +37,11 @@ void DeviceProfile::setSystemVersion(const std::string& version) {
     systemVersionText_ = version;
     // The platform's floatValue of "6.1.3" reads 6.1.
     systemVersion_ = std::strtod(version.c_str(), nullptr);
+}
+
+void DeviceProfile::noteUnavailableCall(std::string call) {
+    log("{} is not available on system version {}; the call is ignored", call, systemVersionText_);
+    unavailableCalls_.push_back(std::move(call));
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +41,13 @@ class DeviceProfile {
     // "8.0", "7.1", "6.1.3": the number is read from the leading "major.minor".
     void setSystemVersion(const std::string& version);
 
+    // A call the running system version does not have: an operation added in a later version, or one
+    // this version no longer supports. On the phone the first stops the app and the second is ignored
+    // with a console warning; here both are ignored, written to the console and kept, so that a test
+    // sees that the app made one.
+    void noteUnavailableCall(std::string call);
+    const std::vector<std::string>& unavailableCalls() const { return unavailableCalls_; }
+
     DeviceProfile() = default;
 
   private:
@@ -49,6 +57,7 @@ class DeviceProfile {
     double systemVersion_ = 8.0;
     std::string systemVersionText_ = "8.0";
     bool statusBarHidden_ = false;
+    std::vector<std::string> unavailableCalls_;
 };
 
 } // namespace platform

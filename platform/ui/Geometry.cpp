@@ -11,6 +11,22 @@ std::string Color::hex() const {
     return fmt::format("#{:02X}{:02X}{:02X}{:02X}", c(r), c(g), c(b), c(a));
 }
 
+std::string formatNumber(double v) {
+    if (!std::isfinite(v))
+        return fmt::format("{}", v);
+    std::string text = fmt::format("{:.2f}", v);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+std::string formatRect(const Rect& r) {
+    return fmt::format("({},{},{},{})", formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()),
+                       formatNumber(r.height()));
+}
+
 double Font::lineHeight() const {
     return size * 1.193;
 }

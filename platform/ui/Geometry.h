@@ -191,4 +191,9 @@ enum class TextAlignment { Left, Center, Right, Justified, Natural };
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
+// How the screen dumps print numbers: rounded to at most two decimals, without trailing zeros ("37.5",
+// "19.09", "0"); and a rectangle as "(x,y,width,height)".
+std::string formatNumber(double v);
+std::string formatRect(const Rect& r);
+
 } // namespace platform

@@ -155,6 +155,35 @@ bool ScrollView::simulateScroll(Point offset) {
     return true;
 }
 
+bool ScrollView::simulatePull(ScrollEdge edge, double distance) {
+    auto self = shared_from_this();
+    if (!isTouchable() || !scrollEnabled_)
+        return false;
+    const auto edgeOffset = [&] {
+        Point o = contentOffset();
+        o.y = edge == ScrollEdge::Top ? minContentOffset().y : maxContentOffset().y;
+        return o;
+    };
+    const double past = bounces_ ? std::max(distance, 0.0) : 0;
+    Point pulled = edgeOffset();
+    pulled.y += edge == ScrollEdge::Top ? -past : past;
+    dragging_ = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginDragging(*this);
+    setContentOffset(pulled, false);
+    dragging_ = false;
+    if (auto d = delegate())
+        d->scrollViewDidEndDragging(*this, past > 0);
+    if (past > 0) {
+        if (auto d = delegate())
+            d->scrollViewWillBeginDecelerating(*this);
+        setContentOffset(edgeOffset(), false);
+        if (auto d = delegate())
+            d->scrollViewDidEndDecelerating(*this);
+    }
+    return true;
+}
+
 int ScrollView::currentPage() const {
     double w = bounds().width();
     return w > 0 ? int(std::lround(contentOffset().x / w)) : 0;
@@ -200,9 +229,9 @@ std::string ScrollView::describeContent() const {
     std::string out;
     Point o = contentOffset();
     if (o.x != 0 || o.y != 0)
-        out = fmt::format("offset=({},{})", o.x, o.y);
+        out = fmt::format("offset=({},{})", formatNumber(o.x), formatNumber(o.y));
     if (zoomScale_ != 1)
-        out += fmt::format("{}zoom={}", out.empty() ? "" : " ", zoomScale_);
+        out += fmt::format("{}zoom={}", out.empty() ? "" : " ", formatNumber(zoomScale_));
     return out;
 }
 

@@ -27,6 +27,10 @@ class ScrollViewDelegate {
 
 enum class ScrollIndicatorStyle { Default, Black, White };
 
+// The edge a person pulls the content past: the top (pull down, to refresh) or the bottom (pull up, for
+// the next page).
+enum class ScrollEdge { Top, Bottom };
+
 // A view that shows a part of its content: the content offset is the bounds' origin. Zooming scales
 // the delegate's zooming view (its transform), which lays itself at the content's origin and sets the
 // content size to its scaled frame. Paging snaps offsets to whole pages. A person's scroll, swipe and
@@ -102,6 +106,14 @@ class ScrollView : public View {
     // to a page when paging), with the delegate told of the drag, the scroll and the deceleration.
     // Refused (false) when the view cannot be touched or scrolling is off.
     bool simulateScroll(Point offset);
+    // How far past an edge a person's pull drags the content.
+    static constexpr double kPullDistance = 80;
+    // A person drags the content `distance` points past the top or bottom edge and lets go: the delegate
+    // is told of the drag and of the scroll to there, the drag ends while the content is past the edge,
+    // then it springs back to the edge (as it then is: a refreshing header may have moved it). Without
+    // bouncing the drag stops at the edge. Refused (false) when the view cannot be touched or scrolling is
+    // off.
+    bool simulatePull(ScrollEdge edge, double distance = kPullDistance);
     // The current page (paging horizontally: offset over width).
     int currentPage() const;
 

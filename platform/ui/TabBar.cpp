@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarItem.h"
@@ -69,6 +70,10 @@ std::string TabBar::describeContent() const {
     if (!isTranslucent())
         add("opaque");
     return out;
+}
+
+bool TabBar::translucencyIsSettable() const {
+    return DeviceProfile::current().systemVersion() >= 7;
 }
 
 } // namespace platform

@@ -40,6 +40,8 @@ class TabBar : public ContainerBar {
 
   protected:
     std::string describeContent() const override;
+    // A tab bar's translucency can be set from version 7 on.
+    bool translucencyIsSettable() const override;
 
   private:
     std::vector<std::shared_ptr<TabBarItem>> items_;

@@ -1,6 +1,11 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/TextMetrics.h"
+
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -84,6 +89,7 @@ void TableView::reloadData() {
     auto self = std::static_pointer_cast<TableView>(shared_from_this());
     reloading_ = true;
     loaded_ = true;
+    hideDeleteConfirmation();
 
     // Every shown cell goes back to the pool; headers and footers are made again.
     for (auto& s : sections_) {
@@ -437,18 +443,68 @@ std::string TableView::deleteConfirmationTitle(const IndexPath& path) {
 
 bool TableView::swipeToDelete(const IndexPath& path) {
     auto cell = cellForRowAtIndexPath(path);
-    auto ds = dataSource();
-    if (!cell || !ds || !cell->isTouchable())
+    if (!cell || !cell->isTouchable())
         return false;
     auto self = shared_from_this();
-    if (!ds->canEditRowAtIndexPath(*this, path))
+    if (!showDeleteConfirmation(path))
+        return false;
+    auto button = deleteButton_;
+    return button->simulateTap();
+}
+
+bool TableView::canDeleteRow(const IndexPath& path) {
+    auto ds = dataSource();
+    if (!ds || !rowAt(path) || !ds->canEditRowAtIndexPath(*this, path))
         return false;
     auto del = tableDelegate();
-    auto style = del ? del->editingStyleForRowAtIndexPath(*this, path) : CellEditingStyle::Delete;
-    if (style != CellEditingStyle::Delete)
+    return !del || del->editingStyleForRowAtIndexPath(*this, path) == CellEditingStyle::Delete;
+}
+
+bool TableView::showDeleteConfirmation(const IndexPath& path) {
+    auto self = shared_from_this();
+    if (!canDeleteRow(path))
         return false;
-    ds->commitEditingStyle(*this, CellEditingStyle::Delete, path);
+    hideDeleteConfirmation();
+    auto cell = rowAt(path)->cell;
+    const std::string title = deleteConfirmationTitle(path);
+    const Font font = Font::system(15);
+    const double width = std::ceil(TextMetrics::width(title, font)) + 30;
+    const Rect bounds = cell->bounds();
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{bounds.width() - width, 0, width, bounds.height()});
+    button->setTitle(title);
+    button->setTitleColor(Color::white());
+    button->titleLabel()->setFont(font);
+    button->setBackgroundColor(Color::red());
+    std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(self);
+    button->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto table = weak.lock())
+            table->commitDelete();
+    });
+    cell->addSubview(button);
+    deleteButton_ = std::move(button);
+    deleteCell_ = cell;
     return true;
+}
+
+void TableView::hideDeleteConfirmation() {
+    if (deleteButton_)
+        deleteButton_->removeFromSuperview();
+    deleteButton_.reset();
+    deleteCell_.reset();
+}
+
+std::optional<IndexPath> TableView::deleteConfirmationRow() const {
+    auto cell = deleteCell_.lock();
+    return cell ? indexPathForCell(cell.get()) : std::nullopt;
+}
+
+void TableView::commitDelete() {
+    auto self = shared_from_this();
+    auto path = deleteConfirmationRow();
+    hideDeleteConfirmation();
+    auto ds = dataSource();
+    if (path && ds)
+        ds->commitEditingStyle(*this, CellEditingStyle::Delete, *path);
 }
 
 std::string TableView::describeContent() const {

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class Button;
 class TableView;
 
 // Where a table's rows come from. Every operation has an empty default; a table without a data source
@@ -150,6 +151,14 @@ class TableView : public ScrollView {
     // A person swipes the row and taps its delete button: the data source commits the deletion.
     // False when the row cannot be edited or not touched.
     bool swipeToDelete(const IndexPath& path);
+    // A person swipes the row left: when the data source lets it be deleted, its delete button shows
+    // at the row's right end (on one row at a time), and a tap on it commits the deletion. False when
+    // the row cannot be deleted. A reload, or a swipe right on the row, takes the button away.
+    bool showDeleteConfirmation(const IndexPath& path);
+    void hideDeleteConfirmation();
+    // The delete button while one shows, and its row.
+    std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
+    std::optional<IndexPath> deleteConfirmationRow() const;
     // The text of the delete button the swipe shows ("Delete" unless the delegate names one).
     std::string deleteConfirmationTitle(const IndexPath& path);
 
@@ -174,6 +183,8 @@ class TableView : public ScrollView {
     };
     const Row* rowAt(const IndexPath& path) const;
     void placeAll();
+    bool canDeleteRow(const IndexPath& path);
+    void commitDelete();
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
@@ -198,6 +209,8 @@ class TableView : public ScrollView {
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::map<std::string, CellFactory> factories_;
     double laidOutWidth_ = -1;
+    std::shared_ptr<Button> deleteButton_;
+    std::weak_ptr<TableViewCell> deleteCell_;
 };
 
 } // namespace platform

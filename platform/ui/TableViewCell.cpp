@@ -1,5 +1,6 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -163,6 +164,20 @@ bool TableViewCell::handleTap(Point, int) {
     if (!path)
         return false;
     return table->userSelectRow(*path);
+}
+
+bool TableViewCell::handleSwipe(SwipeDirection direction) {
+    auto table = tableView();
+    auto path = table ? table->indexPathForCell(this) : std::nullopt;
+    if (!path)
+        return false;
+    if (direction == SwipeDirection::Left)
+        return table->showDeleteConfirmation(*path);
+    if (direction == SwipeDirection::Right && table->deleteConfirmationRow() == path) {
+        table->hideDeleteConfirmation();
+        return true;
+    }
+    return false;
 }
 
 std::string TableViewCell::describeContent() const {

@@ -66,6 +66,8 @@ class TableViewCell : public View {
   protected:
     // A tap selects the row through the table.
     bool handleTap(Point local, int taps) override;
+    // A swipe left shows the row's delete button when the row can be deleted; a swipe right hides it.
+    bool handleSwipe(SwipeDirection direction) override;
     std::string describeContent() const override;
 
   private:

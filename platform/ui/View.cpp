@@ -35,17 +35,6 @@ void setRefusal(std::string text) {
         s->lastRefusal = std::move(text);
 }
 
-std::string formatNumber(double v) {
-    if (v == std::floor(v) && std::abs(v) < 1e9)
-        return fmt::format("{}", static_cast<long long>(v));
-    return fmt::format("{:.2f}", v);
-}
-
-std::string formatRect(const Rect& r) {
-    return fmt::format("({},{},{},{})", formatNumber(r.x()), formatNumber(r.y()), formatNumber(r.width()),
-                       formatNumber(r.height()));
-}
-
 // The chain of subview indices from the root down to `v`.
 std::vector<std::size_t> pathFromRoot(const View& v) {
     std::vector<std::size_t> path;
@@ -114,6 +103,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    assertMainThread();
     Size oldSize = bounds_.size;
     Size size = frame.size;
     if (!transform_.isIdentity() && transform_.b == 0 && transform_.c == 0 && transform_.a != 0 && transform_.d != 0) {
@@ -127,6 +117,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    assertMainThread();
     Size oldSize = bounds_.size;
     bounds_ = bounds;
     if (oldSize != bounds.size)
@@ -134,6 +125,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    assertMainThread();
     center_ = center;
 }
 
@@ -204,19 +196,23 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
 }
 
 void View::addSubview(std::shared_ptr<View> view) {
+    assertMainThread();
     attach(std::move(view), subviews_.size());
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+    assertMainThread();
     attach(std::move(view), index);
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
     attach(std::move(view), it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
     attach(std::move(view), it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
 }
@@ -240,6 +236,7 @@ void View::detachFromSuperview() {
 }
 
 void View::removeFromSuperview() {
+    assertMainThread();
     if (!superview_)
         return;
     auto self = weak_from_this().lock();
@@ -249,12 +246,14 @@ void View::removeFromSuperview() {
 }
 
 void View::removeAllSubviews() {
+    assertMainThread();
     auto subs = subviews_;
     for (auto& s : subs)
         s->removeFromSuperview();
 }
 
 void View::bringSubviewToFront(const View* view) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
     if (it == subviews_.end())
         return;
@@ -264,6 +263,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+    assertMainThread();
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
     if (it == subviews_.end())
         return;
@@ -540,7 +540,10 @@ bool deliver(View& origin, Point local, const Matcher& matches,
 bool View::isTouchable() {
     auto self = shared_from_this();
     Point rootPoint;
-    return touchTarget(*this, bounds_.center(), rootPoint) != nullptr;
+    if (!touchTarget(*this, bounds_.center(), rootPoint))
+        return false;
+    setRefusal({}); // no earlier refusal is taken for this touch's
+    return true;
 }
 
 bool View::simulateTap(int taps) {
@@ -602,6 +605,7 @@ bool View::simulateSwipe(SwipeDirection direction) {
 // --- gestures ---
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    assertMainThread();
     if (!recognizer)
         return;
     if (auto old = recognizer->view())
@@ -611,6 +615,7 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    assertMainThread();
     auto it = std::find_if(gestures_.begin(), gestures_.end(), [&](auto& g) { return g.get() == recognizer; });
     if (it == gestures_.end())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/MainThread.h"
 #include "platform/ui/Geometry.h"
 
 #include <functional>
@@ -64,7 +65,7 @@ struct Layer {
 // layout; layoutIfNeeded() runs layoutSubviews() over the marked part of the tree. The window and the
 // touch entry points call layoutIfNeeded() on the root before reading or touching the screen.
 //
-// Thread rules: main thread only, like every view.
+// Thread rules: main thread only, like every view; the mutators assert it in debug builds.
 class View : public std::enable_shared_from_this<View> {
   public:
     View();
@@ -81,35 +82,65 @@ class View : public std::enable_shared_from_this<View> {
     Point center() const { return center_; }
     void setCenter(Point center);
     const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& t) { transform_ = t; }
+    void setTransform(const AffineTransform& t) {
+        assertMainThread();
+        transform_ = t;
+    }
     unsigned autoresizingMask() const { return autoresizingMask_; }
-    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    void setAutoresizingMask(unsigned mask) {
+        assertMainThread();
+        autoresizingMask_ = mask;
+    }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
     void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
 
     // --- appearance ---
     int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag) {
+        assertMainThread();
+        tag_ = tag;
+    }
     const Color& backgroundColor() const { return backgroundColor_; }
-    virtual void setBackgroundColor(const Color& c) { backgroundColor_ = c; }
+    virtual void setBackgroundColor(const Color& c) {
+        assertMainThread();
+        backgroundColor_ = c;
+    }
     // Unset means "inherited from the superview", as on the platform.
     std::optional<Color> tintColor() const { return tintColor_; }
     Color effectiveTintColor() const;
-    void setTintColor(std::optional<Color> c) { tintColor_ = c; }
+    void setTintColor(std::optional<Color> c) {
+        assertMainThread();
+        tintColor_ = c;
+    }
     double alpha() const { return alpha_; }
-    void setAlpha(double a) { alpha_ = std::clamp(a, 0.0, 1.0); }
+    void setAlpha(double a) {
+        assertMainThread();
+        alpha_ = std::clamp(a, 0.0, 1.0);
+    }
     bool isHidden() const { return hidden_; }
-    virtual void setHidden(bool h) { hidden_ = h; }
+    virtual void setHidden(bool h) {
+        assertMainThread();
+        hidden_ = h;
+    }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
-    void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
+    void setUserInteractionEnabled(bool on) {
+        assertMainThread();
+        userInteractionEnabled_ = on;
+    }
     bool clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(bool on) { clipsToBounds_ = on; }
+    void setClipsToBounds(bool on) {
+        assertMainThread();
+        clipsToBounds_ = on;
+    }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool on) { opaque_ = on; }
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool on) { exclusiveTouch_ = on; }
     ContentMode contentMode() const { return contentMode_; }
-    void setContentMode(ContentMode m) { contentMode_ = m; }
+    void setContentMode(ContentMode m) {
+        assertMainThread();
+        contentMode_ = m;
+    }
     Layer& layer() { return layer_; }
     const Layer& layer() const { return layer_; }
     // Drawing is not done headless; kept so ported code can call it.

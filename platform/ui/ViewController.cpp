@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/LayoutContainerView.h"
 #include "platform/ui/NavigationController.h"
@@ -50,6 +51,7 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
+    assertMainThread();
     if (view_ == view)
         return;
     if (view_)
@@ -68,6 +70,7 @@ void ViewController::loadView() {
 // --- appearance ---
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    assertMainThread();
     if (appearing) {
         if (isOnScreen())
             return;
@@ -107,6 +110,7 @@ void ViewController::setAppearing(bool appearing, bool animated) {
 // --- title and items ---
 
 void ViewController::setTitle(std::string title) {
+    assertMainThread();
     title_ = std::move(title);
     if (navigationItem_)
         navigationItem_->setTitle(title_);
@@ -125,6 +129,7 @@ std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
 }
 
 void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
+    assertMainThread();
     tabBarItem_ = std::move(item);
     relayoutAncestors();
 }
@@ -132,6 +137,7 @@ void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
 // --- family ---
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
+    assertMainThread();
     if (!child || child.get() == this || child->parent_.lock().get() == this)
         return;
     child->removeFromParentViewController();
@@ -140,6 +146,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 }
 
 void ViewController::removeFromParentViewController() {
+    assertMainThread();
     auto parent = parent_.lock();
     if (!parent)
         return;
@@ -305,6 +312,7 @@ void ViewController::forEachInTree(const std::function<void(ViewController&)>& v
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                            std::function<void()> completion) {
+    assertMainThread();
     if (!controller)
         return;
     auto presenter = rootAncestor();
@@ -335,6 +343,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+    assertMainThread();
     auto root = rootAncestor();
     std::shared_ptr<ViewController> presenter;
     if (root->presented_)
@@ -380,6 +389,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() {
 }
 
 void ViewController::setEdgesForExtendedLayout(unsigned edges) {
+    assertMainThread();
     edgesForExtendedLayout_ = edges;
     relayoutAncestors();
 }

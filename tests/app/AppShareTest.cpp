@@ -9,9 +9,6 @@
 #include "platform/sdk/ShareCallback.h"
 #include "platform/sdk/WeChatApi.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ProgressHUD.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +51,10 @@ protected:
         panel = view;
     }
     bool answer(const std::string& url) { return Application::shared().openURLFromOtherApp(url, "com.example.other"); }
-    std::string hudIcon() {
-        auto hud = h.screen().findOfType<platform::ProgressHUD>();
-        auto icon = hud ? std::dynamic_pointer_cast<platform::ImageView>(hud->customView()) : nullptr;
-        return icon && icon->image() ? icon->image()->name() : "";
-    }
     // The success text shows with its icon and goes after 0.7 seconds.
     void expectShownBriefly(const char* text) {
         EXPECT_EQ(h.screen().hudText(), text);
-        EXPECT_EQ(hudIcon(), "success.png");
+        EXPECT_EQ(h.screen().hudIcon(), "success.png");
         h.screen().advance(0.7);
         EXPECT_EQ(h.screen().hudText(), "");
     }

@@ -1,12 +1,10 @@
 #include "app/KWAppDelegate.h"
 #include "services/KWNotificationNames.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/RequestWatch.h"
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ProgressHUD.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +39,6 @@ protected:
             return replies[std::min(served->fetch_add(1), replies.size() - 1)];
         });
     }
-    std::string hudIcon() {
-        auto hud = h.screen().findOfType<platform::ProgressHUD>();
-        auto icon = hud ? std::dynamic_pointer_cast<platform::ImageView>(hud->customView()) : nullptr;
-        return icon && icon->image() ? icon->image()->name() : "";
-    }
 };
 
 TEST_F(AppSignUpTest, SignInMarksTheStoredMyinfoAndTellsTheScreens) {
@@ -71,6 +64,26 @@ TEST_F(AppSignUpTest, SignInMarksTheStoredMyinfoAndTellsTheScreens) {
     EXPECT_EQ(signupOf(settings().value("UserDic")["myinfo"]), "0");
 }
 
+// "SignUp" goes without a persistent connection, with the default 10 seconds.
+TEST_F(AppSignUpTest, GoesOnAFreshConnectionThatCloses) {
+    h.server().on(kSignUp, FakeServer::json({{"state", "1"}}));
+    RequestWatch watch(h.app().context());
+    const int kept = watch.probe(h.server());
+    ASSERT_NE(kept, 0);
+    h.delegate()->signup();
+    ASSERT_TRUE(h.app().runUntil([&] { return announced > 0; }));
+
+    const auto started = watch.started(kSignUp);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].timeOutSeconds, 10);
+    EXPECT_FALSE(started[0].persistent);
+    const auto sent = h.server().lastRequest(kSignUp);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->header("Connection"), "close");
+    EXPECT_NE(sent->remotePort, kept);
+    EXPECT_EQ(watch.probe(h.server()), kept);
+}
+
 TEST_F(AppSignUpTest, OnlyASecondSignInTheSameDayIsShownAndNothingElseIs) {
     // Answered in turn; each sign-in starts once the previous one has reached the server.
     answerInTurn({FakeServer::json({{"state", "0"}}), FakeServer::fault(FakeServer::Fault::Http500NotJson),
@@ -82,7 +95,7 @@ TEST_F(AppSignUpTest, OnlyASecondSignInTheSameDayIsShownAndNothingElseIs) {
     }
     ASSERT_TRUE(h.app().runUntil([&] { return !h.screen().hudText().empty(); }));
     EXPECT_EQ(h.screen().hudText(), "今日已签到");
-    EXPECT_EQ(hudIcon(), "error.png");
+    EXPECT_EQ(h.screen().hudIcon(), "error.png");
     EXPECT_EQ(announced, 0);
     EXPECT_EQ(signupOf(settings().value("myinfo")), "0");
     h.screen().advance(0.7);

@@ -46,6 +46,48 @@ TEST(DemoServerTest, TheShippedTableLogsTheDemoUsersIn) {
     }
 }
 
+// A teacher without a class is led through the set-up: the subjects and grades are there, and once a
+// class is added the login hands it out; a student without a class stays without one.
+TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    auto login = [&](const char* account) {
+        return demo.answer(request("POST", "/v2/Login", {{"UserID", account}, {"PWD", "demo123"}}));
+    };
+    for (const char* account : {"newteacher", "newstudent"}) {
+        SCOPED_TRACE(account);
+        json reply = login(account);
+        EXPECT_EQ(reply["state"], "1");
+        EXPECT_EQ(reply["myinfo"]["gradeclass"], "");
+    }
+    EXPECT_EQ(login("newteacher")["myinfo"]["usertype"], "2");
+    EXPECT_EQ(login("newstudent")["myinfo"]["usertype"], "1");
+
+    json subjects = demo.answer(request("POST", "/v2//GetSubjects", {{"Sign", "1"}}));
+    EXPECT_EQ(subjects["state"], "1");
+    ASSERT_FALSE(subjects["subjects"].empty());
+    for (const json& subject : subjects["subjects"])
+        EXPECT_TRUE(subject["id"].is_string() && subject["name"].is_string()) << subject;
+    json classes = demo.answer(request("POST", "/v2//GetClasses", {{"Sign", "1"}}));
+    EXPECT_EQ(classes["state"], "1");
+    ASSERT_FALSE(classes["grades"].empty());
+    EXPECT_EQ(classes["classMax"], "20");
+    EXPECT_EQ(
+        demo.answer(request("POST", "/v2//SetSubject", {{"subid", "2"}, {"UserID", "newteacher"}, {"Sign", "1"}})),
+        json({{"state", "1"}}));
+
+    const FakeServer::Fields add = {{"gradeClass", "8003"}, {"userid", "newteacher"}, {"type", "1"}, {"Sign", "1"}};
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003");
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003") << "a class is not added twice";
+    EXPECT_EQ(login("newstudent")["myinfo"]["gradeclass"], "");
+    // The file keeps the accounts as they were for the next start.
+    DemoServer fresh(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    EXPECT_EQ(fresh.answer(
+                  request("POST", "/v2/Login", {{"UserID", "newteacher"}, {"PWD", "demo123"}}))["myinfo"]["gradeclass"],
+              "");
+}
+
 // A table with one login endpoint, one per-user endpoint named by another field, and one fixed reply.
 class DemoTableTest : public ::testing::Test {
   protected:
@@ -104,12 +146,56 @@ TEST_F(DemoTableTest, ServesOverHttpAtTheGivenPort) {
     EXPECT_EQ(demo.base(), "http://127.0.0.1:" + std::to_string(port));
 }
 
+TEST_F(DemoTableTest, AddsARequestFieldToTheUsersRecord) {
+    table["users"]["ann"]["myinfo"]["gradeclass"] = "701";
+    table["users"]["ann"]["tags"] = json::array();
+    table["endpoints"]["Join"] = json::parse(R"({"user": "userid", "add": {"/myinfo/gradeclass": "class",
+                                                 "/tags": "class", "/myinfo/last": "class"},
+                                                 "reply": {"state": "1", "myinfo": "@myinfo", "tags": "@tags"}})");
+    table["endpoints"]["Bad"] = json::parse(R"({"user": "userid", "add": {"/password/x": "class"},
+                                                "reply": {"state": "1"}})");
+    DemoServer demo(table);
+    json reply = demo.answer(request("POST", "/v2/Join", {{"userid", "ann"}, {"class", "702"}}));
+    EXPECT_EQ(reply["myinfo"]["gradeclass"], "701,702");
+    EXPECT_EQ(reply["myinfo"]["last"], "702") << "made where there was nothing";
+    EXPECT_EQ(reply["tags"], json({"702"}));
+    reply = demo.answer(request("POST", "/v2/Join", {{"userid", "ann"}, {"class", "701"}}));
+    EXPECT_EQ(reply["myinfo"]["gradeclass"], "701,702") << "already one of the items";
+    EXPECT_EQ(demo.answer(request("POST", "/v2/Login", {{"UserID", "ann"}, {"PWD", "pw"}}))["myinfo"]["gradeclass"],
+              "701,702");
+
+    const auto before = demo.answer(request("POST", "/v2/Login", {{"UserID", "bob"}, {"PWD", "pw2"}}));
+    EXPECT_EQ(demo.answer(request("POST", "/v2/Join", {{"userid", "bob"}})), kRefused) << "no field to add";
+    EXPECT_EQ(demo.answer(request("POST", "/v2/Join", {{"userid", "eve"}, {"class", "1"}})), kRefused);
+    EXPECT_EQ(demo.answer(request("POST", "/v2/Bad", {{"userid", "bob"}, {"class", "1"}})), kRefused)
+        << "no room in a text";
+    EXPECT_EQ(demo.answer(request("POST", "/v2/Login", {{"UserID", "bob"}, {"PWD", "pw2"}})), before);
+}
+
 TEST(DemoServerTable, RefusesATableOfAnotherShape) {
     for (const char* text : {R"([])", R"({"users": {}})", R"({"endpoints": {}})", R"({"users": [], "endpoints": {}})",
                              R"({"users": {"a": 1}, "endpoints": {}})", R"({"users": {}, "endpoints": {"X": {}}})",
-                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "user": 1}}})"})
+                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "user": 1}}})",
+                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "add": []}}})",
+                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "add": {"a": "f"}}}})",
+                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "add": {"/a": 1}}}})",
+                             R"({"users": {}, "endpoints": {"X": {"reply": {}, "add": {"/a~2": "f"}}}})"})
         EXPECT_THROW(DemoServer(json::parse(text)), std::runtime_error) << text;
     EXPECT_THROW(DemoServer::loadTable("/nonexistent/demo.json"), std::runtime_error);
 }
 
+TEST(DemoServerSoundTest, TheRecordingEndpointsAnswerFromTheTable) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    const json done = {{"state", "1"}};
+    EXPECT_EQ(demo.answer(request("POST", "/up/v2/SetUserTaskFileKey", {{"U", "T1"}, {"files", "[]"}, {"sign", "1"}})),
+              json({{"state", "1"}, {"tfid", "demo-answer-1"}}));
+    for (const char* endpoint : {"/v2/SetMyFileName", "/v2/DelMyFileName"}) {
+        SCOPED_TRACE(endpoint);
+        EXPECT_EQ(demo.answer(request("POST", endpoint, {{"UserID", "teacher"}, {"Name", ""}, {"FID", "F9"}})), done);
+        EXPECT_NE(demo.answer(request("POST", endpoint, {{"UserID", "nobody"}, {"FID", "F9"}})), done);
+        EXPECT_NE(demo.answer(request("POST", endpoint, {{"UserID", "teacher"}})), done) << "no file named";
+    }
+}
+
 } // namespace
+

@@ -3,11 +3,14 @@
 #include "app/KWAppDelegate.h"
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Json.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
 #include "platform/ui/Application.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
+#include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,6 +34,8 @@ class HarborQuillScriptTest : public ::testing::Test {
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
         platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
+        // As the harbor-quill binary does: `open` makes screens from the app's registry.
+        driver.setScreenOpener(KWScreenRegistry::opener());
     }
 
     bool run(std::istream& in) { return runner.run(in); }
@@ -39,16 +44,7 @@ class HarborQuillScriptTest : public ::testing::Test {
         return runner.run(in);
     }
     // The printed output of each step, "> " first.
-    std::vector<std::string> steps() const {
-        std::vector<std::string> out;
-        const std::string text = output.str();
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t next = text.find("\n> ", at);
-            out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
-            at = next == std::string::npos ? text.size() : next + 1;
-        }
-        return out;
-    }
+    std::vector<std::string> steps() const { return scriptSteps(output.str()); }
     std::string setting(const char* key) const { return app.context().settings().string(key); }
 
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
@@ -106,4 +102,81 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentLogsIn) {
     EXPECT_EQ(setting("userType"), "1");
 }
 
+TEST_F(HarborQuillScriptTest, TheSetUpScriptLeadsANewTeacherToTheTabBar) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "setup.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(run(script)) << output.str();
+
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 11u) << output.str();
+    EXPECT_THAT(printed[2], HasSubstr("<KWLoginSetClassViewController>"));
+    EXPECT_THAT(printed[2], HasSubstr("Button image=login_class_icon_into"));
+    EXPECT_THAT(printed[3], HasSubstr("KWCourseButton \"数学\"")) << "the subjects had arrived";
+    EXPECT_THAT(printed[4], HasSubstr("TextField \"数学\" tag=23"));
+    EXPECT_THAT(printed[6], HasSubstr("PickerView [\"七年级\"]")) << "the grades had arrived";
+    EXPECT_THAT(printed[7], HasSubstr("PickerView [\"八年级\"]"));
+    EXPECT_THAT(printed[9], HasSubstr("TextField \"八年级3班\" tag=24"));
+    EXPECT_THAT(printed[10], HasSubstr("<MainTabBarViewController>"));
+    EXPECT_THAT(screenOf(printed[10]), Not(HasSubstr("KWLoginSetClassViewController")));
+
+    const auto subject = demo.server().lastRequest("/v2//SetSubject");
+    ASSERT_TRUE(subject);
+    EXPECT_EQ(subject->field("subid"), "2");
+    EXPECT_EQ(subject->field("UserID"), "newteacher");
+    const auto klass = demo.server().lastRequest("/v2//SetMyClass");
+    ASSERT_TRUE(klass);
+    EXPECT_EQ(klass->field("gradeClass"), "8003");
+    EXPECT_EQ(klass->field("userid"), "newteacher");
+    EXPECT_EQ(klass->field("type"), "1");
+    // The re-login stored the session with the class the server now holds.
+    EXPECT_EQ(demo.server().requestCount("/v2/Login"), 2u);
+    EXPECT_EQ(setting("userType"), "2");
+    EXPECT_EQ(platform::json::text(app.context().settings().value("myinfo"), "gradeclass"), "8003");
+}
+
+TEST_F(HarborQuillScriptTest, TheDemoStudentWithoutAClassCannotGoOn) {
+    ASSERT_TRUE(run("type 请输入Tesslink账号 newstudent\n"
+                    "type 请输入Tesslink密码 demo123\n"
+                    "tap 登录\n"))
+        << output.str();
+    EXPECT_THAT(steps().back(), HasSubstr("你没有加入任何班级"));
+    EXPECT_THAT(steps().back(), HasSubstr("<KWViewController>"));
+    EXPECT_THAT(output.str(), Not(HasSubstr("MainTabBarViewController")));
+    EXPECT_EQ(setting("userType"), "");
+}
+
+TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
+    EXPECT_FALSE(run("type 请输入Tesslink账号 teacher\n"
+                     "type 请输入Tesslink密码 demo123\n"
+                     "tap 登录\n"
+                     "open KWSoundLocalViewCtrl\n"
+                     "open KWSoundLocalViewController\n"));
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 5u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("! line 4: no screen is registered as \"KWSoundLocalViewCtrl\""));
+    EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
+    EXPECT_THAT(printed[4], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[4], Not(HasSubstr("! line")));
+    // Pushed in the selected tab, which hides the tab bar meanwhile.
+    EXPECT_THAT(printed[4], HasSubstr("<KWNavigationController>\n        View (0,0,320,568) <KWSoundLocalViewController>"))
+        << printed[4];
+    EXPECT_THAT(printed[4], Not(HasSubstr("TabBarButton")));
+}
+
+TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "sound.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(run(script)) << output.str();
+    auto printed = steps();
+    ASSERT_EQ(printed.size(), 10u) << output.str();
+    EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[5], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
+    // Stopping converted the recording and opened the player on it.
+    EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
+    EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << output.str();
+    EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
+}
+
 } // namespace
+

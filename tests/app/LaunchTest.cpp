@@ -57,14 +57,18 @@ TEST(AppLaunch, ShowsTheLoginScreenInAGreenKeyWindow) {
     EXPECT_EQ(window->rootViewController(), nav);
 }
 
+// Below version 8 the one old call, from 8 on settings then remote registration: each version has only its
+// own way, so a launch that took the other one would register nothing.
 TEST(AppLaunch, RegistersForAlertBadgeAndSoundOnEverySystemVersion) {
-    for (const char* version : {"6.1", "7.1", "8.0"}) {
+    for (const char* version : {"6.1", "7.1", "7.9", "8.0", "8.4"}) {
         SCOPED_TRACE(version);
         AppHarness h(false);
         DeviceProfile::current().setSystemVersion(version);
         h.launch();
         EXPECT_EQ(Application::shared().registeredNotificationTypes(), 7u);
         EXPECT_EQ(Application::shared().remoteRegistrationCount(), 1);
+        EXPECT_TRUE(DeviceProfile::current().unavailableCalls().empty());
+        EXPECT_EQ(h.app().context().settings().string("DviceToken").size(), 64u) << "the token arrived";
     }
 }
 

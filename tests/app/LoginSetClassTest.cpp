@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -129,6 +130,16 @@ protected:
         ASSERT_TRUE(h.screen().tap(subject)) << h.screen().lastError();
         ASSERT_TRUE(tapField(screen.classField())) << h.screen().lastError();
         ASSERT_TRUE(chooseClass(grade, hundreds, tens, units)) << h.screen().lastError();
+    }
+
+    // The short error message over the window: its text with the error icon, gone after 0.7 seconds.
+    void expectErrorBriefly(const std::string& text) {
+        EXPECT_EQ(h.screen().hudText(), text);
+        EXPECT_EQ(h.screen().hudIcon(), "error.png");
+        h.screen().advance(0.69);
+        EXPECT_EQ(h.screen().hudText(), text);
+        h.screen().advance(0.01);
+        EXPECT_EQ(h.screen().hudText(), "");
     }
 
     bool join(Screen& screen) {
@@ -280,14 +291,10 @@ TEST_F(SetUpFlow, ClassNumbersFromOneToClassMaxAreTaken) {
             continue;
         }
         // Refused: the message names "classMax", the picker stays, the earlier choice stands.
-        EXPECT_EQ(h.screen().hudText(), "班级必须在0-15之间");
+        expectErrorBriefly("班级必须在0-15之间");
         EXPECT_TRUE(picker());
         EXPECT_EQ(screen->classId(), codeBefore);
         EXPECT_EQ(screen->classField()->text(), shownBefore);
-        h.screen().advance(1.99);
-        EXPECT_EQ(h.screen().hudText(), "班级必须在0-15之间");
-        h.screen().advance(0.01);
-        EXPECT_EQ(h.screen().hudText(), "");
         ASSERT_TRUE(h.screen().tap("取消")) << h.screen().lastError();
         EXPECT_FALSE(picker());
     }
@@ -410,6 +417,10 @@ struct ListFailure {
     FakeServer::Reply reply;
 };
 
+void PrintTo(const ListFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SetUpWithoutLists : public SetUpFlow, public ::testing::WithParamInterface<ListFailure> {};
 
 TEST_P(SetUpWithoutLists, TheFieldsShowAWaitingMessageForAQuarterSecondAndOpenNothing) {
@@ -485,9 +496,7 @@ TEST_F(SetUpFlow, JoiningNeedsBothFields) {
     auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(h.screen().tap(screen->joinButton())) << h.screen().lastError();
-        EXPECT_EQ(h.screen().hudText(), "请选择主授课和班级");
-        h.screen().advance(2);
-        EXPECT_EQ(h.screen().hudText(), "");
+        expectErrorBriefly("请选择主授课和班级");
         EXPECT_TRUE(settle(*screen));
         EXPECT_EQ(h.server().requestCount(kSetSubjectPath), 0u);
     };
@@ -513,6 +522,10 @@ struct ChainFailure {
     const char* path;
     FakeServer::Reply reply;
 };
+
+void PrintTo(const ChainFailure& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SetUpChainFailure : public SetUpFlow, public ::testing::WithParamInterface<ChainFailure> {};
 
@@ -565,6 +578,10 @@ struct ReloginCase {
     const char* hud; // the error HUD over the window; "" for none
     bool tabs;
 };
+
+void PrintTo(const ReloginCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Json withState(Json reply, Json state) {
     reply["state"] = std::move(state);
@@ -684,6 +701,10 @@ struct ScreenSizeCase {
     Size pixels;
     double panelY;
 };
+
+void PrintTo(const ScreenSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SetUpScreenSize : public SetUpFlow, public ::testing::WithParamInterface<ScreenSizeCase> {};
 

@@ -1,9 +1,10 @@
 #include "app/KWLoginSetClassViewController.h"
-#include "app/KWUserInfomation.h"
 #include "app/KWViewController.h"
 #include "app/MainTabBarViewController.h"
+#include "services/KWUserInfomation.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/RequestWatch.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/CredentialStore.h"
@@ -86,7 +87,8 @@ std::vector<Outcome> outcomes() {
          "", Lands::OnTabs, true},
         {"NoJson", FakeServer::fault(FakeServer::Fault::NotJson), "网络异常", Lands::OnLogin, false},
         {"Http500", FakeServer::fault(FakeServer::Fault::Http500NotJson), "网络异常", Lands::OnLogin, false},
-        {"TransportFailure", FakeServer::fault(FakeServer::Fault::DropConnection), nullptr, Lands::OnLogin, false},
+        {"TransportFailure", FakeServer::fault(FakeServer::Fault::DropConnection), "The network connection was lost.",
+         Lands::OnLogin, false},
         {"TeacherWithoutClass", FakeServer::json(with(teacher, "gradeclass", "")), "", Lands::OnSetUp, true},
         {"TeacherWithoutClassKey", FakeServer::json(withoutGradeclass(teacher)), "", Lands::OnSetUp, true},
         {"StudentWithoutClass", FakeServer::json(with(student, "gradeclass", "")), "你没有加入任何班级", Lands::OnLogin,
@@ -112,10 +114,7 @@ TEST_P(LoginOutcomeTest, ShowsItsTextAndStoresOnlyWhatItShould) {
     case Lands::OnLogin: {
         EXPECT_FALSE(h.tabBarShows());
         const std::string shown = h.screen().hudText();
-        if (c.hud)
-            EXPECT_EQ(shown, c.hud);
-        else
-            EXPECT_TRUE(!shown.empty() && shown != AppHarness::kLoadingText) << shown;
+        EXPECT_EQ(shown, c.hud);
         EXPECT_EQ(login->accountField()->text(), "u-typed");
         EXPECT_EQ(login->passwordField()->text(), "p-typed");
         // The HUD goes after one second.
@@ -136,7 +135,7 @@ TEST_P(LoginOutcomeTest, ShowsItsTextAndStoresOnlyWhatItShould) {
 
     const bool tabs = c.lands == Lands::OnTabs;
     EXPECT_EQ(settings.string("userID"), c.keepsAccount ? "u-typed" : "");
-    EXPECT_EQ(h.app().context().credentials().get(KWViewController::kPasswordItem),
+    EXPECT_EQ(h.app().context().credentials().get("passWord"),
               c.keepsAccount ? std::optional<std::string>("p-typed") : std::nullopt);
     EXPECT_EQ(settings.string("userType"), tabs ? "1" : "9");
     EXPECT_EQ(settings.value("UserDic").contains("previous"), !tabs);
@@ -192,6 +191,26 @@ TEST_F(LoginTest, SendsTheTypedAccountAndPasswordWithTheFixedFields) {
         sent->form,
         (FakeServer::Fields{
             {"UserID", AppHarness::kTeacherAccount}, {"PWD", AppHarness::kPassword}, {"From", "IOS"}, {"Sign", "1"}}));
+}
+
+// "Login" waits 30 seconds, carries tag 102, and goes without a persistent connection: on a connection of
+// its own, announced as closing, which no later request takes up.
+TEST_F(LoginTest, GoesOnAFreshConnectionThatClosesWithThirtySecondsAndTag102) {
+    RequestWatch watch(h.app().context());
+    const int kept = watch.probe(h.server());
+    ASSERT_NE(kept, 0);
+    ASSERT_TRUE(h.loginAs(User::Student));
+
+    const auto started = watch.started("/v2/Login");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].tag, 102);
+    EXPECT_EQ(started[0].timeOutSeconds, 30);
+    EXPECT_FALSE(started[0].persistent);
+    const auto sent = h.server().lastRequest("/v2/Login");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->header("Connection"), "close");
+    EXPECT_NE(sent->remotePort, kept);
+    EXPECT_EQ(watch.probe(h.server()), kept) << "the kept connection is still the one reused";
 }
 
 TEST_F(LoginTest, EmptyFieldsSendNothing) {

@@ -105,16 +105,50 @@ INSTANTIATE_TEST_SUITE_P(Users, TabsTest,
                                                      "KWMicEducationViewController", "KWMyStudentViewController"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabBar, OnVersionSixTheBarsAreGreen) {
-    AppHarness h(false);
-    DeviceProfile::current().setSystemVersion("6.1");
-    h.launch();
-    ASSERT_TRUE(h.loginAs(User::Teacher));
-    auto tab = std::dynamic_pointer_cast<KWNavigationController>(h.tabBar()->viewControllers()[0]);
-    ASSERT_TRUE(tab);
-    tab->view();
-    EXPECT_EQ(tab->navigationBar()->tintColor(), Color::fromRGB255(135, 211, 87));
-    EXPECT_FALSE(tab->navigationBar()->barTintColor());
+// Version 6 has green bars and leaves the tab bar as the system draws it (its translucency cannot be set
+// before version 7); from version 7 on the bars are dark grey and the tab bar is made opaque.
+TEST(TabBar, BarsFollowTheSystemVersion) {
+    for (const char* version : {"6.1", "7.0"}) {
+        SCOPED_TRACE(version);
+        const bool six = std::string(version) == "6.1";
+        AppHarness h(false);
+        DeviceProfile::current().setSystemVersion(version);
+        h.launch();
+        ASSERT_TRUE(h.loginAs(User::Teacher));
+        auto tab = std::dynamic_pointer_cast<KWNavigationController>(h.tabBar()->viewControllers()[0]);
+        ASSERT_TRUE(tab);
+        tab->view();
+        if (six) {
+            EXPECT_EQ(tab->navigationBar()->tintColor(), Color::fromRGB255(135, 211, 87));
+            EXPECT_FALSE(tab->navigationBar()->barTintColor());
+        } else {
+            EXPECT_EQ(tab->navigationBar()->barTintColor(), Color::fromRGB255(0x47, 0x47, 0x47));
+        }
+        EXPECT_FALSE(h.tabBar()->tabBar()->isTranslucent());
+        EXPECT_TRUE(DeviceProfile::current().unavailableCalls().empty());
+    }
+}
+
+// When the window shows something else than the login screen's navigation controller, a login does not
+// push the tab bar there: it selects the first tab and pops that navigation controller by one screen.
+TEST(TabBar, ALoginWhileTheWindowShowsAnotherScreenPopsInsteadOfPushing) {
+    AppHarness h;
+    ASSERT_TRUE(h.loginAs(User::Student));
+    auto nav = loginNavigation();
+    ASSERT_TRUE(nav);
+    ASSERT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{h.loginScreen(), h.tabBar()}));
+    ASSERT_TRUE(h.screen().tapTab(2));
+    auto other = std::make_shared<ViewController>();
+    Application::shared().keyWindow()->setRootViewController(other);
+
+    h.screen().advance(AppHarness::kSecondsToLogOut); // the first login's HUD has gone
+    const auto firstTabs = h.tabRoot(0);
+    h.loginScreen()->logIn();
+    ASSERT_TRUE(h.app().runUntil([&] { return h.tabRoot(0) != firstTabs; })) << "the tabs were built again";
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewController>>{h.loginScreen()}));
+    EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), other);
+    EXPECT_EQ(h.tabBar()->selectedIndex(), 0);
+    EXPECT_EQ(h.tabRootClassNames().size(), 4u);
 }
 
 TEST(TabBar, AnUnknownUserTypeGetsNoTabsStillPushed) {

@@ -1,6 +1,7 @@
+#include "services/KWRequest.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWNetWorkingTool.h"
-#include "services/KWRequest.h"
+#include "services/KWSession.h"
 
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
@@ -56,7 +57,7 @@ TEST_F(KWRequestTest, AddressesFollowTheBaseAndKeepTheDoubleSlashForm) {
 
     fake.on("/v2//GetSubjects", FakeServer::json({{"state", "1"}}));
     auto screen = send(KWRequest::post(KWRequest::mainApiSlashed("GetSubjects"),
-                                       {{"UserID", KWRequest::account()}, {"Sign", "1"}}, 102));
+                                       {{"UserID", KWSession::account()}, {"Sign", "1"}}, 102));
     ASSERT_EQ(screen->finishedTag, 102);
     auto sent = fake.lastRequest("/v2//GetSubjects");
     ASSERT_TRUE(sent);
@@ -64,20 +65,30 @@ TEST_F(KWRequestTest, AddressesFollowTheBaseAndKeepTheDoubleSlashForm) {
     EXPECT_EQ(sent->form, (FakeServer::Fields{{"UserID", "t1001"}, {"Sign", "1"}}));
 }
 
-TEST_F(KWRequestTest, StateAsTextOrNumberIsSuccess) {
+// Both rules over the wire: where they agree, and where a screen's choice of rule decides.
+TEST_F(KWRequestTest, StateRulesAgreeOnTextAndNumberAndPartOnWhatElseReadsAsOne) {
+    using Rule = KWRequest::StateRule;
     struct Case {
         platform::Json reply;
-        bool success;
+        bool asInteger;
+        bool asText;
     } cases[] = {
-        {{{"state", "1"}}, true}, {{{"state", 1}}, true},   {{{"state", "0"}}, false},
-        {{{"state", 2}}, false},  {{{"state", "-1"}}, false}, {{{"msg", "x"}}, false},
-        {{{"state", nullptr}}, false}, {{{"state", {{"a", 1}}}}, false},
+        {{{"state", "1"}}, true, true},       {{{"state", 1}}, true, true},
+        {{{"state", 1.0}}, true, true},       {{{"state", true}}, true, true},
+        {{{"state", "0"}}, false, false},     {{{"state", 2}}, false, false},
+        {{{"state", "-1"}}, false, false},    {{{"msg", "x"}}, false, false},
+        {{{"state", nullptr}}, false, false}, {{{"state", {{"a", 1}}}}, false, false},
+        {{{"state", "01"}}, true, false},     {{{"state", " 1"}}, true, false},
+        {{{"state", "1 "}}, true, false},     {{{"state", "1abc"}}, true, false},
+        {{{"state", 1.5}}, true, false},      {{{"state", 0.9}}, false, false},
+        {{{"state", "11"}}, false, false},
     };
     for (const auto& c : cases) {
         fake.on("/v2/Any", FakeServer::json(c.reply));
         auto screen = send(KWRequest::post(KWRequest::mainApi("Any"), {{"Sign", "1"}}, 7));
         ASSERT_TRUE(screen->reply) << c.reply.dump();
-        EXPECT_EQ(KWRequest::isSuccess(*screen->reply), c.success) << c.reply.dump();
+        EXPECT_EQ(KWRequest::isSuccess(*screen->reply, Rule::AsInteger), c.asInteger) << c.reply.dump();
+        EXPECT_EQ(KWRequest::isSuccess(*screen->reply, Rule::AsText), c.asText) << c.reply.dump();
     }
 }
 
@@ -107,7 +118,7 @@ TEST_F(KWRequestTest, StrippedReplyParsesTextBrokenOverLinesAndTabs) {
     request->startAsynchronous();
     ASSERT_TRUE(app.runUntil([&] { return done; }));
     ASSERT_TRUE(reply);
-    EXPECT_TRUE(KWRequest::isSuccess(*reply));
+    EXPECT_TRUE(KWRequest::isSuccess(*reply, KWRequest::StateRule::AsText));
     EXPECT_EQ(platform::json::text((*reply)["myinfo"], "name"), "王老师");
 }
 
@@ -140,8 +151,9 @@ class KWNetWorkingToolTest : public KWRequestTest {};
 TEST_F(KWNetWorkingToolTest, PostSendsTheFieldsAndAcceptsJsonLabelledHtml) {
     fake.on("/v2/GetQuans", FakeServer::text(R"({"state":1,"list":[]})", "text/html"));
     std::optional<platform::Json> got;
-    KWNetWorkingTool::POST(KWRequest::mainApi("GetQuans"), {{"UserID", "t1001"}, {"Time", 0}, {"Sign", "1"}},
-                           [&](const platform::Json& reply) { got = reply; }, nullptr);
+    KWNetWorkingTool::POST(
+        KWRequest::mainApi("GetQuans"), platform::Json{{"UserID", "t1001"}, {"Time", 0}, {"Sign", "1"}},
+        [&](const platform::Json& reply) { got = reply; }, nullptr);
     ASSERT_TRUE(app.runUntil([&] { return got.has_value(); }));
     EXPECT_TRUE(got->is_object());
     auto sent = fake.lastRequest("/v2/GetQuans");

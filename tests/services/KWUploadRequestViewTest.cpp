@@ -5,21 +5,27 @@
 #include "tests/support/FakeFileService.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/Button.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Test-only access to the uploader: a smaller block size and a look at each request before it goes.
 class KWUploadRequestViewTestApi {
   public:
     explicit KWUploadRequestViewTestApi(KWUploadRequestView& view) : view_(view) {}
-    void setBlockSize(std::uint64_t size) { view_.blockSize_ = size; }
+    void setBlockSize(std::uint64_t size) { view_.settings_.blockSize = size; }
     void observeRequests(std::function<void(const platform::FormRequest&)> observer) {
         view_.requestObserver_ = std::move(observer);
     }
@@ -84,6 +90,7 @@ class UploadTest : public ServicesFixture {
         view->setFileArray(files);
         std::atomic<bool> done{false};
         std::thread worker([&] {
+            platform::Context::Scope app(app_->contextPtr()); // working for this test's app
             view->start();
             done = true;
             platform::MainQueue::async([] {}); // wakes the main loop to see it
@@ -182,6 +189,12 @@ TEST_P(UploadTableTest, LeavesTheRightKeyAfterTheRightRequests) {
         break;
     case Outcome::Failed:
         EXPECT_EQ(entity->fileKey(), "");
+        // No caller lists a file that was refused or given up.
+        EXPECT_EQ(KWFileEntity::filesList({entity},
+                                          [](const KWFileEntity&) {
+                                              return KWFileEntity::FilesMember{"n", "23"};
+                                          }),
+                  "[]");
         break;
     }
 }
@@ -255,6 +268,53 @@ const UploadCase kUploadCases[] = {
      1,
      1},
     {"MergeWithoutFileKey", 1000, {{Step::Merge, Fault::OmitFileKey, 1}}, false, Outcome::DigestKey, 1, 1, 1, 1},
+    // "Status" 0, the number or the text, is the service's refusal: a failed try of that step.
+    {"InitRefusedOnce", 1000, {{Step::Init, Fault::Refuse, 1}}, false, Outcome::StoredByUpload, 1, 2, 1, 1},
+    {"InitRefusedSixTimes", 1000, {{Step::Init, Fault::RefuseText, 6}}, false, Outcome::Failed, 1, 6, 0, 0},
+    {"BlockRefusedOnce",
+     2 * kTestBlock,
+     {{Step::Block, Fault::RefuseText, 1}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     3,
+     1},
+    {"BlockRefusedSixTimes", 2 * kTestBlock, {{Step::Block, Fault::Refuse, 6}}, false, Outcome::Failed, 1, 1, 6, 0},
+    {"MergeRefusedOnce", 1000, {{Step::Merge, Fault::RefuseText, 1}}, false, Outcome::StoredByUpload, 1, 1, 1, 2},
+    {"MergeRefusedSixTimes", 1000, {{Step::Merge, Fault::Refuse, 6}}, false, Outcome::Failed, 1, 1, 1, 6},
+    // Any other "Status" is success, as the number 1 is.
+    {"StatusAsTextAtEveryStep",
+     2 * kTestBlock,
+     {{Step::Init, Fault::StatusAsText, 1},
+      {Step::Block, Fault::StatusAsText, 2},
+      {Step::Merge, Fault::StatusAsText, 1}},
+     false,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     2,
+     1},
+    // The exist check reads "status" as an integer: the text "1" is stored, 0 in either form is needed.
+    {"StoredAlreadyWithStatusAsText",
+     1000,
+     {{Step::Exist, Fault::StatusAsText, 1}},
+     true,
+     Outcome::PreloadedKey,
+     1,
+     0,
+     0,
+     0},
+    {"ExistCheckTextZeroGoesOn",
+     1000,
+     {{Step::Exist, Fault::RefuseText, 1}},
+     true,
+     Outcome::StoredByUpload,
+     1,
+     1,
+     1,
+     1},
+    {"ExistCheckZeroGoesOn", 1000, {{Step::Exist, Fault::Refuse, 1}}, true, Outcome::StoredByUpload, 1, 1, 1, 1},
 };
 
 std::string uploadCaseName(const ::testing::TestParamInfo<std::tuple<UploadCase, Source>>& info) {
@@ -293,7 +353,10 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
         sent.push_back({r.url(), r.timeOutSeconds(), r.shouldAttemptPersistentConnection()});
     });
     view->setFileArray({entity});
-    std::thread worker([&] { view->start(); });
+    std::thread worker([&] {
+        platform::Context::Scope app(app_->contextPtr());
+        view->start();
+    });
     worker.join();
 
     const std::string md5 = platform::crypto::md5Hex(bytes);
@@ -346,6 +409,38 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
     EXPECT_EQ(entity->blockCount(), 2);
 }
 
+// The view takes the service, the signing key and the clock when it is made on the main thread; the upload
+// thread works without any current app and still reaches the overlay of the app the view belongs to.
+TEST_F(UploadTest, TheUploadThreadNeedsNoCurrentApp) {
+    clock().set(1'700'000'000);
+    const std::string bytes = pattern(kTestBlock + 1);
+    auto entity = KWFileEntity::initWithPath(writeFile("a.mp3", bytes));
+    entity->setFileType("mp3");
+    auto view = makeView();
+    std::vector<float> shown;
+    KWUploadRequestViewTestApi(*view).observeProgress([&](float p) { shown.push_back(p); });
+    view->setFileArray({entity});
+    context().config().set("uploadSigningKey", "readTooLate00000"); // after the view was made: not used
+
+    context().resignCurrent();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        view->start();
+        done = true;
+    });
+    const bool finished = app_->runUntil([&] { return done.load(); }, std::chrono::seconds(60));
+    worker.join();
+    app_->runLoop().runUntilIdle();
+    context().makeCurrent();
+
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(service_->storedFile(entity->fileKey()), bytes);
+    EXPECT_TRUE(service_->rejections().empty()) << service_->rejections().front();
+    EXPECT_EQ(service_->server().lastRequest("/block/mkfile")->field("Time"), "1700000000000");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 1);
+}
+
 TEST_F(UploadTest, AStoredFileIsFoundByTheExistCheckNextTime) {
     const std::string bytes = pattern(kTestBlock + 3);
     auto first = KWFileEntity::initWithPath(writeFile("a.mp3", bytes));
@@ -375,6 +470,38 @@ TEST_F(UploadTest, AFileThatCannotBeReadFailsAtOnceAndSendsNothing) {
     EXPECT_EQ(service_->server().requestCount(), 0u);
     for (const auto& e : entities)
         EXPECT_EQ(e->fileKey(), "");
+}
+
+// Neither a FIFO nor a device nor a folder is read: each fails at once. The upload runs in a child process
+// under an alarm, so an uploader that blocks in open() on the FIFO or hashes /dev/zero for ever fails the
+// test instead of hanging it.
+TEST_F(UploadTest, APathThatIsNotARegularFileFailsAtOnceAndSendsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto fifo = context().sandbox().documents() / "pipe.mp3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::string> paths = {fifo.string(), "/dev/zero", context().sandbox().documents().string()};
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            std::vector<std::shared_ptr<KWFileEntity>> entities;
+            for (const auto& path : paths) {
+                entities.push_back(KWFileEntity::initWithPath(path));
+                entities.push_back(KWFileEntity::initFile(path));
+            }
+            for (auto& e : entities) {
+                e->setFileType("mp3");
+                e->setFileKey("stale");
+            }
+            upload(entities);
+            bool failed = true;
+            for (const auto& e : entities)
+                failed = failed && e->fileKey().empty();
+            const std::size_t sent = service_->server().requestCount();
+            std::fprintf(stderr, "keys empty: %d, requests sent: %zu\n", failed ? 1 : 0, sent);
+            TearDown();
+            std::_Exit(failed && sent == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "keys empty: 1, requests sent: 0");
 }
 
 TEST_F(UploadTest, AFailedFileDoesNotStopTheNextAndTheCountShowsFilesThatReachedInit) {
@@ -652,7 +779,10 @@ TEST_F(UploadTest, ProgressShowsWholePercentagesOnTheMainQueue) {
     auto overlay = makeView()->progressView();
     for (const auto& c : cases) {
         EXPECT_EQ(KWUploadProgressView::percentText(c.value), c.text) << c.value;
-        std::thread([&] { overlay->setProgress(c.value); }).join();
+        std::thread([&] {
+            platform::Context::Scope app(app_->contextPtr());
+            overlay->setProgress(c.value);
+        }).join();
         app_->runLoop().runUntilIdle();
         EXPECT_EQ(overlay->progressLabel()->text(), c.text);
     }

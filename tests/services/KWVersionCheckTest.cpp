@@ -127,10 +127,7 @@ TEST_F(KWVersionCheckTest, PostsTheThreeFieldsAndReadsTheDecision) {
     const auto sent = fake.lastRequest("/v2/Update");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->form.size(), 3u);
-    EXPECT_EQ(sent->field("Device"), "2");
-    EXPECT_EQ(sent->field("Ver"), "6.0");
-    EXPECT_EQ(sent->field("AppID"), "com.harborquill.app");
+    EXPECT_EQ(sent->form, (FakeServer::Fields{{"Device", "2"}, {"Ver", "6.0"}, {"AppID", "com.harborquill.app"}}));
     // The check only reads: opening is the caller's choice.
     EXPECT_TRUE(platform::Application::shared().openedURLs().empty());
 }

@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"tests/app/LoginTest.cpp", "me/KWMyStudentViewController.h", true},
         IncludeCase{"tests/app/LoginTest.cpp", "tests/ui/Helpers.h", false},
         IncludeCase{"tests/platform/core/SettingsTest.cpp", "tests/platform/core/TempDir.h", true},
+        IncludeCase{"tests/platform/core/SettingsTest.cpp", "tests/support/TempDir.h", true},
+        // A helper shared by the tests of several folders lives in the test support, not in one folder's tests.
+        IncludeCase{"tests/circle/NRTrendsCacheTest.cpp", "tests/platform/core/TempDir.h", false},
         IncludeCase{"tests/platform/core/SettingsTest.cpp", "platform/http/FormRequest.h", false},
         IncludeCase{"bench/bench_upload.cpp", "tests/support/FakeFileService.h", true},
         // Folders the table does not know, on either side.

@@ -14,6 +14,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "services/KWSession.h"
+#include "ui/KWScreenRegistry.h"
 
 using platform::Json;
 
@@ -21,6 +23,7 @@ AppHarness::AppHarness(bool launchNow) {
     auto& config = app_.context().config();
     config.set("mainApiBase", server_.base() + "/v2/");
     config.set("uploadApiBase", server_.base() + "/up/v2/");
+    screen_.setScreenOpener(KWScreenRegistry::opener());
     if (launchNow)
         launch();
 }
@@ -106,9 +109,7 @@ bool AppHarness::loginAs(User user) {
 void AppHarness::logOut() {
     // A person needs a few seconds to reach the log-out button; the login's HUD has gone by then.
     screen_.advance(kSecondsToLogOut);
-    app_.context().settings().remove("UserDic");
-    if (auto window = platform::Application::shared().keyWindow())
-        window->setRootViewController(platform::NavigationController::create(loginScreen()));
+    KWSession::logOut();
 }
 
 std::vector<std::string> AppHarness::tabRootClassNames() const {

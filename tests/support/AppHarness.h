@@ -70,8 +70,9 @@ public:
     bool submitLogin(const std::string& account, const std::string& password);
     // Answers "Login" with the demo user's reply, logs in, and checks that the main tab bar shows.
     bool loginAs(User user);
-    // What the settings screen's log-out does, a few seconds (on the clock) after the login: forgets
-    // "UserDic" and makes a new navigation controller on the shared login screen the window's root.
+    // The settings screen's log-out (KWSession::logOut), a few seconds (on the clock) after the login:
+    // forgets "UserDic", detaches the tabs and makes a new navigation controller on the shared login screen
+    // the window's root.
     void logOut();
 
     // The class names of the tab roots now in the tab bar, in tab order.

@@ -302,6 +302,9 @@ FakeServer::Reply FakeFileService::handle(Step step, const FakeServer::Request& 
             return FakeServer::json({{"Message", "busy, try again"}});
         case Fault::UnknownStatus:
             return FakeServer::json({{"status", 2}});
+        case Fault::Refuse:
+        case Fault::RefuseText:
+            return refusal(step, injected->fault == Fault::Refuse ? Json(0) : Json("0"));
         default:
             fault = injected->fault;
         }
@@ -323,7 +326,25 @@ FakeServer::Reply FakeFileService::handle(Step step, const FakeServer::Request& 
     }
     if (fault == Fault::Delay)
         reply = FakeServer::delayed(injected->delaySeconds, std::move(reply));
+    if (fault == Fault::StatusAsText) {
+        Json body = Json::parse(reply.body, nullptr, false);
+        for (const char* name : {"status", "Status"})
+            if (body.is_object() && body.contains(name) && body[name].is_number())
+                body[name] = body[name].dump();
+        reply.body = body.dump();
+    }
     return reply;
+}
+
+FakeServer::Reply FakeFileService::refusal(Step step, const Json& status) {
+    if (step == Step::Exist)
+        return FakeServer::json({{"status", status}});
+    Json reply = {{"Status", status}, {"Message", "refused"}};
+    if (step == Step::Init) {
+        std::lock_guard lock(mutex_);
+        reply["Host"] = host_;
+    }
+    return FakeServer::json(reply);
 }
 
 std::optional<std::string> FakeFileService::policyProblem(const FakeServer::Request& request, Json& object) const {

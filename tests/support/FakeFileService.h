@@ -34,7 +34,8 @@
 // received. A thread of the service folds the received blocks, in order, into the whole-file MD5 while
 // later blocks come in, so the merge has little left to do.
 //
-// Faults on request: inject(step, fault, times) makes the next `times` requests of that step fail so.
+// Faults on request: inject(step, fault, times) makes the next `times` requests of that step fail so; among
+// them the real service's own refusal, an answer with "Status" 0 (Fault::Refuse, Fault::RefuseText).
 // Thread rules: everything may be called from any thread.
 class FakeFileService {
   public:
@@ -47,6 +48,9 @@ class FakeFileService {
         NullFileKey,    // merge or exist: the key member is null (the file is stored all the same)
         OmitFileKey,    // merge or exist: the key member is left out (the file is stored all the same)
         Delay,          // the right answer, after `delaySeconds` of real time
+        Refuse,         // nothing done; "status"/"Status" is the number 0 (init's reply still names its "Host")
+        RefuseText,     // as Refuse, with the text "0"
+        StatusAsText,   // the right answer, with "status"/"Status" as text ("1", or the exist check's "0")
     };
 
     static constexpr std::uint64_t kDefaultBlockSize = 10485760;
@@ -107,6 +111,8 @@ class FakeFileService {
     // The checked policy object, or nullopt with the reason recorded.
     std::optional<nlohmann::json> policyOf(const FakeServer::Request& request);
     FakeServer::Reply reject(const std::string& why);
+    // The service's refusal of a step: nothing is done, and the reply's status member is `status`.
+    FakeServer::Reply refusal(Step step, const nlohmann::json& status);
     std::optional<Injected> takeFault(Step step);
     // The policy's checks without recording a refusal; the reason when it fails.
     std::optional<std::string> policyProblem(const FakeServer::Request& request, nlohmann::json& policy) const;

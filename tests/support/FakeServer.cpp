@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -22,6 +23,32 @@ bool sameText(std::string_view a, std::string_view b) {
 
 const char* const kErrorPage = "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
                                "<body><h1>Internal Server Error</h1><p>The server met an error.</p></body></html>\n";
+
+#if defined(__SANITIZE_THREAD__)
+// httplib fills a table of request methods the first time any of its servers reads a request line (a
+// function-local static). The library is not built with ThreadSanitizer, so the sanitizer cannot see that
+// the table was published before another worker thread reads it, and reports a race the first time two
+// requests arrive together. One request served alone by a server whose only worker is joined before the
+// first real server starts fills the table, and orders every later server thread after it.
+void fillHttplibTablesOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        httplib::Server server;
+        server.new_task_queue = [] { return new httplib::ThreadPool(1); }; // the server owns and deletes it
+        server.Post("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "text/json"); });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            return;
+        std::thread listener([&] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+        httplib::Client client("127.0.0.1", port);
+        client.Post("/", "a=1", "application/x-www-form-urlencoded");
+        server.stop();
+        listener.join();
+    });
+}
+#endif
 
 } // namespace
 
@@ -68,6 +95,9 @@ const FakeServer::Part* FakeServer::Request::part(std::string_view name) const {
 FakeServer::FakeServer() : FakeServer(0) {}
 
 FakeServer::FakeServer(int port) : server_(std::make_unique<httplib::Server>()) {
+#if defined(__SANITIZE_THREAD__)
+    fillHttplibTablesOnce();
+#endif
     auto plain = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res, nullptr); };
     auto reading = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         serve(req, res, &reader);

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
-#include <fstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,18 +71,54 @@ TEST(KWCommonMethod, BorderAndPureImage) {
     EXPECT_EQ(image->fillColor(), Color::blue());
 }
 
+// Lets the process write files of at most `bytes` bytes while it lives: a longer write fails with EFBIG,
+// for root too, instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
 TEST(NRStorageDataTool, ReplacesTheFileAndKeepsItWhenAWriteFails) {
     TestApp app;
-    const auto file = app.context().sandbox().documents() / "eleWork.plist";
+    const auto documents = app.context().sandbox().documents();
+    const auto file = documents / "eleWork.plist";
     ASSERT_TRUE(NRStorageDataTool::storageDataWithDict({{"list", {1, 2}}}, "eleWork.plist"));
     ASSERT_TRUE(NRStorageDataTool::storageDataWithDict({{"list", {3}}, {"time", "0"}}, "eleWork.plist"));
     EXPECT_EQ(platform::PlistFile(file).read(), (platform::Json{{"list", {3}}, {"time", "0"}}));
+    const auto kept = std::filesystem::file_size(file);
 
-    // A folder in the way of the temporary file makes the write fail; the last good file stays.
-    std::filesystem::create_directories(app.context().sandbox().documents() / "sub");
-    std::ofstream(app.context().sandbox().documents() / "sub" / "blocker") << "x";
-    EXPECT_FALSE(NRStorageDataTool::storageDataWithDict({{"a", 1}}, "sub/blocker/inner.plist"));
+    // Writing that very file fails half-way (the disk takes no more than the old file's size): the last
+    // good file stays whole, and no temporary file is left beside it.
+    const platform::Json large{{"list", std::string(4 * kept, 'x')}};
+    {
+        FileSizeLimit limit(kept);
+        EXPECT_FALSE(NRStorageDataTool::storageDataWithDict(large, "eleWork.plist"));
+    }
     EXPECT_EQ(platform::PlistFile(file).read(), (platform::Json{{"list", {3}}, {"time", "0"}}));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(documents))
+        ++files;
+    EXPECT_EQ(files, 1);
+
+    // Once writes go through again, so does the store.
+    EXPECT_TRUE(NRStorageDataTool::storageDataWithDict(large, "eleWork.plist"));
+    EXPECT_EQ(platform::PlistFile(file).read(), large);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace platform;
@@ -68,14 +70,35 @@ TEST(KWListTableViewController, RowsShowTheTextsAndReusedCellsAreEmptiedFirst) {
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "一年级2班");
     EXPECT_THAT(list->mutabaleArray(), ElementsAre("全部班级", "一年级1班", "一年级2班"));
 
-    // Something a screen put into a row is gone when the cell comes back for another text.
-    first->contentView()->addSubview(std::make_shared<Label>(Rect{0, 0, 10, 10}));
+    // Something a screen put into a row is gone when the cell comes back for another text. Every row gets
+    // a stale label, so whichever cell the table hands back carries one.
+    std::vector<std::shared_ptr<TableViewCell>> shown;
+    for (int row = 0; row < 3; ++row) {
+        auto cell = table->cellForRowAtIndexPath({0, row});
+        auto stale = std::make_shared<Label>(Rect{0, 0, 10, 10});
+        stale->setText("旧" + std::to_string(row));
+        cell->contentView()->addSubview(stale);
+        shown.push_back(cell);
+    }
     list->setClassName({"查看全部", "只看本校"});
-    auto again = table->cellForRowAtIndexPath({0, 0});
-    EXPECT_EQ(again->textLabel()->text(), "查看全部");
-    for (auto& v : again->contentView()->subviews())
-        EXPECT_EQ(v, again->textLabel()) << "only the text label is left";
-    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto again = table->cellForRowAtIndexPath({0, row});
+        EXPECT_NE(std::find(shown.begin(), shown.end(), again), shown.end()) << "the table reused a cell";
+        EXPECT_EQ(again->textLabel()->text(), row == 0 ? "查看全部" : "只看本校");
+        for (auto& v : again->contentView()->subviews())
+            EXPECT_EQ(v, again->textLabel()) << "only the text label is left";
+    }
+    // The table itself does not empty a cell: the one left waiting for reuse still shows its old label.
+    auto waiting = table->dequeueReusableCell("cell");
+    ASSERT_TRUE(waiting);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), waiting), shown.end());
+    const auto& left = waiting->contentView()->subviews();
+    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const auto& v) {
+        auto label = std::dynamic_pointer_cast<Label>(v);
+        return label && label->text().starts_with("旧");
+    }));
 }
 
 // The micro-education tab's filter: a title button opens the list over the screen.

@@ -1,5 +1,6 @@
 #include "ui/KWUpDateViewController.h"
 #include "ui/KWUpdatePresenter.h"
+#include "ui/UIViewControllerExtend.h"
 
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
@@ -24,7 +25,7 @@ class KWUpdatePageTest : public ::testing::Test {
   protected:
     TestApp app;
     std::shared_ptr<platform::Window> window;
-    std::shared_ptr<platform::ViewController> home = std::make_shared<platform::ViewController>();
+    std::shared_ptr<UIViewControllerExtend> home = std::make_shared<UIViewControllerExtend>();
 
     void show(std::shared_ptr<platform::ViewController> root) {
         window = std::make_shared<platform::Window>(platform::DeviceProfile::current().screenBounds());
@@ -135,15 +136,17 @@ TEST_F(KWUpdateFromScreenTest, FailureIsReportedToALiveScreenOnly) {
     KWUpdatePresenter::updateApp(home, [&] { ++failures; });
     ASSERT_TRUE(app.runUntil([&] { return failures == 1; }));
 
-    // A screen gone before the answer hears nothing. The request drops its handlers once it has reported,
-    // which lets the token go.
-    auto gone = std::make_shared<platform::ViewController>();
+    // A screen gone before the answer hears nothing: its check goes with it, cancelled, and lets go of
+    // what the handlers held at once.
+    auto gone = std::make_shared<UIViewControllerExtend>();
     auto token = std::make_shared<int>(0);
     std::weak_ptr<int> reported = token;
     KWUpdatePresenter::updateApp(gone, [&failures, token] { ++failures; });
+    EXPECT_EQ(gone->requests().running(), 1u);
     token.reset();
     gone.reset();
-    ASSERT_TRUE(app.runUntil([&] { return reported.expired(); }));
+    EXPECT_TRUE(reported.expired());
+    app.runLoop().runUntilIdle();
     EXPECT_EQ(failures, 1);
 }
 

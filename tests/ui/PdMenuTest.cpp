@@ -6,6 +6,8 @@
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/testing/ScreenDriver.h"
+#include "platform/testing/ScriptRunner.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
@@ -19,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -362,7 +368,7 @@ TEST_F(PdMenuOnScreen, ANewMenuReplacesTheOpenOneAtOnce) {
 TEST_F(PdMenuOnScreen, TurningTheDeviceClosesTheMenu) {
     ASSERT_TRUE(driver.tap("发布"));
     ASSERT_TRUE(PdMenu::sharedMenu()->observesOrientation());
-    app.context().notifications().post(PdMenu::kOrientationWillChangeNotification);
+    app.context().notifications().post(Application::WillChangeStatusBarOrientationNotification);
     EXPECT_FALSE(overlay()) << "closed at once";
     EXPECT_FALSE(PdMenu::sharedMenu()->menuView());
     EXPECT_FALSE(PdMenu::sharedMenu()->observesOrientation());
@@ -381,15 +387,42 @@ TEST(PdMenuItem, TheActionReachesALivingTargetOnTheMainThread) {
     EXPECT_THAT(item->description(), HasSubstr("图片作业"));
     EXPECT_THAT(item->description(), HasSubstr("PdMenuItem"));
 
-    // From another thread: the call runs on the main loop, and performAction waits for it.
+    // From another thread: the call runs on the main loop, and performAction waits until it has run. The
+    // target's operation looks whether the caller has gone on meanwhile (waiting a little for it).
+    std::mutex mutex;
+    std::condition_variable changed;
     bool returned = false;
+    bool returnedBeforeTheActionEnded = false;
+    auto watching = std::make_shared<Chooser>();
+    auto watched = PdMenuItem::menuItem("音频作业", nullptr, std::weak_ptr<void>(watching),
+                                        [&](const std::shared_ptr<void>& target, PdMenuItem& chosen) {
+                                            static_cast<Chooser*>(target.get())->choose(chosen);
+                                            std::unique_lock lock(mutex);
+                                            returnedBeforeTheActionEnded = changed.wait_for(
+                                                lock, std::chrono::milliseconds(100), [&] { return returned; });
+                                        });
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id workerThread;
     std::thread worker([&] {
-        item->performAction();
+        workerThread = std::this_thread::get_id();
+        watched->performAction();
+        std::lock_guard lock(mutex);
         returned = true;
+        changed.notify_all();
     });
-    ASSERT_TRUE(app.runUntil([&] { return !chooser->chosen.empty(); }));
+    ASSERT_TRUE(app.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return returned;
+    }));
     worker.join();
-    EXPECT_TRUE(returned);
+    EXPECT_NE(workerThread, mainThread);
+    EXPECT_THAT(watching->chosen, ElementsAre("音频作业"));
+    EXPECT_THAT(watching->onMain, ElementsAre(true)) << "the action ran on the calling thread";
+    EXPECT_FALSE(returnedBeforeTheActionEnded) << "performAction went on before the action had run";
+
+    // On the main thread the call is made at once.
+    item->performAction();
+    EXPECT_THAT(chooser->chosen, ElementsAre("图片作业"));
     EXPECT_THAT(chooser->onMain, ElementsAre(true));
 
     auto noAction = PdMenuItem::menuItem("空", nullptr, chooser, static_cast<void (Chooser::*)(PdMenuItem&)>(nullptr));
@@ -420,6 +453,20 @@ TEST(PdMenuItem, ARowWhoseTargetHasGoneIsEmptyAndCannotBeChosen) {
     auto rows = rowsOf(*PdMenu::sharedMenu()->menuView());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]->frame().height(), rows[0]->frame().height()) << "its share of the height all the same";
+}
+
+TEST_F(PdMenuOnScreen, TurningTheDeviceInAScriptClosesTheMenu) {
+    std::ostringstream output;
+    platform::testing::ScriptRunner runner{driver, output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
+    ASSERT_TRUE(runner.runLine("tap 发布")) << output.str();
+    ASSERT_TRUE(driver.advance(0.2));
+    ASSERT_TRUE(driver.isShowing("图片作业"));
+    ASSERT_TRUE(runner.runLine("turn landscape")) << output.str();
+    EXPECT_FALSE(driver.isShowing("图片作业"));
+    EXPECT_FALSE(overlay());
+    EXPECT_THAT(output.str().substr(output.str().rfind("> turn landscape")), ::testing::Not(HasSubstr("PdMenuView")));
+    EXPECT_THAT(screen->chooser->chosen, IsEmpty());
+    ASSERT_TRUE(runner.runLine("tap 发布")) << "the screen takes touches again: " << output.str();
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +59,39 @@ TEST_F(ContextTest, CurrentContext) {
     second->resignCurrent(); // not current: no effect
     EXPECT_EQ(&Context::current(), first.get());
 
-    // Read from other threads.
+    // The current context is the calling thread's own: a thread of its own has none until it opens a
+    // scope, and the scope hands back what was current before.
     std::vector<std::thread> readers;
-    std::vector<Context*> seen(4);
+    std::vector<Context*> seen(4, first.get());
+    std::vector<Context*> scoped(4);
+    std::vector<Context*> after(4, first.get());
     for (std::size_t i = 0; i < seen.size(); ++i)
-        readers.emplace_back([&seen, i] { seen[i] = &Context::current(); });
+        readers.emplace_back([&, i] {
+            seen[i] = Context::hasCurrent() ? &Context::current() : nullptr;
+            {
+                Context::Scope scope(second);
+                scoped[i] = &Context::current();
+            }
+            after[i] = Context::currentPtr().get();
+        });
     for (auto& reader : readers)
         reader.join();
-    for (auto* context : seen)
-        EXPECT_EQ(context, first.get());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], nullptr);
+        EXPECT_EQ(scoped[i], second.get());
+        EXPECT_EQ(after[i], nullptr);
+    }
+    EXPECT_EQ(&Context::current(), first.get());
+    {
+        Context::Scope scope(second);
+        EXPECT_EQ(Context::currentPtr(), second);
+        {
+            Context::Scope none(nullptr);
+            EXPECT_FALSE(Context::hasCurrent());
+        }
+        EXPECT_EQ(&Context::current(), second.get());
+    }
+    EXPECT_EQ(&Context::current(), first.get());
 
     second->makeCurrent();
     EXPECT_EQ(&Context::current(), second.get());
@@ -79,7 +103,7 @@ TEST_F(ContextTest, CurrentContext) {
 }
 
 TEST(ContextDeathTest, CurrentWithoutOneAborts) {
-    EXPECT_DEATH(Context::current(), "no context is current");
+    EXPECT_DEATH(Context::current(), "no context is current on this thread");
 }
 
 struct Counter {

@@ -1,9 +1,10 @@
 #include "platform/core/Dispatch.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/RunLoop.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,128 @@ TEST_F(MainQueueTest, DetachedThreadRunsAndReportsBack) {
     });
     EXPECT_TRUE(loop().runUntil([&] { return back; }));
     EXPECT_NE(worker, std::this_thread::get_id());
+}
+
+// Two apps on one thread, as two tests in a row or a test that makes a second app: work posted under one
+// keeps it even when the other is current by the time the work runs, and reports back to its own loop.
+class TwoAppsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Context> make(TempDir& home) {
+        return Context::create({.home = home.path(), .clock = std::make_shared<ManualClock>(1000.0), .configFile = {}});
+    }
+    TempDir homeA, homeB;
+    std::shared_ptr<Context> a = make(homeA);
+    std::shared_ptr<Context> b = make(homeB);
+    void TearDown() override {
+        for (const auto& app : {a, b})
+            if (app)
+                app->resignCurrent();
+    }
+};
+
+// What a task saw of its thread while it ran.
+struct Seen {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    Context* current = nullptr;
+    bool mainThread = true;
+    int reports = 0; // on the main thread only
+    void record() {
+        std::lock_guard lock(mutex);
+        current = Context::hasCurrent() ? &Context::current() : nullptr;
+        mainThread = isMainThread();
+        MainQueue::async([this] { ++reports; });
+        done = true;
+        cv.notify_all();
+    }
+    bool wait() {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+    }
+};
+
+TEST_F(TwoAppsTest, ATaskKeepsTheAppItWasPostedFor) {
+    struct Way {
+        const char* name;
+        std::function<void(DispatchTask)> post;
+    };
+    SerialQueue serial("db");
+    const Way ways[] = {
+        {"global queue", [](DispatchTask task) { GlobalQueue::async(std::move(task)); }},
+        {"serial queue", [&](DispatchTask task) { serial.async(std::move(task)); }},
+        {"detached thread", [](DispatchTask task) { detachThread(std::move(task)); }},
+    };
+    for (const auto& way : ways) {
+        for (auto* poster : {a.get(), b.get()}) {
+            auto* other = poster == a.get() ? b.get() : a.get();
+            poster->makeCurrent();
+            auto seen = std::make_shared<Seen>();
+            std::promise<void> go;
+            auto ready = go.get_future().share();
+            way.post([seen, ready] {
+                ready.wait(); // until the other app is current on the posting thread
+                seen->record();
+            });
+            other->makeCurrent();
+            go.set_value();
+            ASSERT_TRUE(seen->wait()) << way.name;
+            EXPECT_EQ(seen->current, poster) << way.name;
+            EXPECT_FALSE(seen->mainThread) << way.name;
+            // Its report went to the poster's loop, not to the app current here.
+            other->runLoop().runUntilIdle();
+            EXPECT_EQ(seen->reports, 0) << way.name;
+            poster->runLoop().runUntilIdle();
+            EXPECT_EQ(seen->reports, 1) << way.name;
+        }
+    }
+    // The posting thread itself is each app's main thread, whichever is current.
+    EXPECT_TRUE(isMainThread());
+}
+
+TEST_F(TwoAppsTest, ATaskPostedWithNoAppRunsWithNone) {
+    ASSERT_FALSE(Context::hasCurrent());
+    auto seen = std::make_shared<Seen>();
+    std::promise<void> go;
+    GlobalQueue::async([seen, ready = go.get_future().share()] {
+        ready.wait();
+        seen->record();
+    });
+    a->makeCurrent(); // made current here only after the post
+    go.set_value();
+    ASSERT_TRUE(seen->wait());
+    EXPECT_EQ(seen->current, nullptr);
+    EXPECT_FALSE(seen->mainThread); // a worker is never a main thread
+}
+
+TEST_F(TwoAppsTest, AHandleReachesItsAppFromAnyThread) {
+    a->makeCurrent();
+    const auto handle = MainQueue::Handle::current();
+    b->makeCurrent();
+    EXPECT_TRUE(handle.isMainThread());
+    std::vector<std::string> order;
+    handle.runOrPost([&] { order.push_back("at once"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"at once"}));
+
+    bool mainThere = true;
+    std::thread([&] {
+        mainThere = handle.isMainThread();
+        handle.runOrPost([&] { order.push_back("posted"); });
+    }).join();
+    EXPECT_FALSE(mainThere);
+    b->runLoop().runUntilIdle();
+    EXPECT_EQ(order.size(), 1u);
+    a->runLoop().runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"at once", "posted"}));
+
+    // Once its app has gone, a handle drops what it is given.
+    b->makeCurrent();
+    const auto gone = MainQueue::Handle::current();
+    b->resignCurrent();
+    b.reset();
+    gone.async([] { FAIL(); });
+    gone.runOrPost([] { FAIL(); });
+    EXPECT_FALSE(gone.isMainThread());
 }
 
 TEST(MainQueueWithoutContextTest, PostsAreDroppedNotCrashed) {

@@ -164,6 +164,46 @@ TEST_F(RunLoopTest, OwnerCancellingInItsDestructorWhileBeingReleasedByCancel) {
     EXPECT_TRUE(watch.expired());
 }
 
+// The owner's going is all it takes: the tasks capture the owner's counter by plain reference, not weakly,
+// and a scoped timer reassigned or moved keeps exactly one call alive.
+TEST_F(RunLoopTest, ScopedTimerNeverFiresAfterItsOwnerHasGone) {
+    struct Owner {
+        int ticks = 0;
+        ScopedTimer poll;
+        ScopedTimer once;
+    };
+    int afterDeath = 0;
+    auto owner = std::make_unique<Owner>();
+    Owner& alive = *owner;
+    bool destroyed = false;
+    auto tick = [&alive, &destroyed, &afterDeath] {
+        if (destroyed)
+            ++afterDeath;
+        else
+            ++alive.ticks;
+    };
+    owner->poll = ScopedTimer(loop.scheduleRepeating(10, tick));
+    owner->once = ScopedTimer(loop.postDelayed(50, tick));
+    clock->advance(20);
+    EXPECT_EQ(owner->ticks, 2);
+    EXPECT_TRUE(owner->poll.isValid());
+
+    // Moving hands the call over; assigning over a held timer cancels the old one.
+    ScopedTimer moved = std::move(owner->poll);
+    EXPECT_FALSE(owner->poll.isValid());
+    EXPECT_TRUE(moved.isValid());
+    owner->poll = std::move(moved);
+    owner->poll = ScopedTimer(loop.scheduleRepeating(100, tick)); // the 10-second one is cancelled
+    clock->advance(15);
+    EXPECT_EQ(owner->ticks, 2);
+
+    owner.reset();
+    destroyed = true;
+    clock->advance(1000);
+    EXPECT_EQ(afterDeath, 0);
+    EXPECT_EQ(loop.nextDueTime(), std::nullopt);
+}
+
 TEST_F(RunLoopTest, DestroyingTheLoopInvalidatesHandlesAndReleasesTasks) {
     auto payload = std::make_shared<int>(1);
     std::weak_ptr<int> watch = payload;

@@ -1,7 +1,9 @@
 #include "platform/http/FormRequest.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/http/HttpWorker.h"
 #include "tests/platform/http/HttpFixture.h"
+#include "tests/support/HttpWorkerTestApi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -380,7 +382,9 @@ TEST_F(FormRequestTest, EveryHttpStatusFinishesAndNoneFails) {
     }
 }
 
-TEST_F(FormRequestTest, TransportFailuresFailWithAnErrorText) {
+// A transport failure tells the person, in one short sentence of the platform's, what kind of failure it
+// was: never libcurl's words, never the address.
+TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
     std::string closedBase;
     {
         FakeServer gone;
@@ -392,18 +396,33 @@ TEST_F(FormRequestTest, TransportFailuresFailWithAnErrorText) {
         reply.headers = {{"Location", "file:///etc/hostname"}};
         return reply;
     });
+    fake.on("/loop", [](const FakeServer::Request&) {
+        auto reply = FakeServer::text("", "text/plain", 302);
+        reply.headers = {{"Location", "/loop"}};
+        return reply;
+    });
+    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    const std::string tls = "https://127.0.0.1:" + std::to_string(fake.port()) + "/v2/Login";
 
     struct Case {
         std::string name;
         std::string address;
-        std::string errorHas;
+        std::string description;
     };
     const std::vector<Case> cases = {
-        {"dropped connection", url("/drop"), "connection failure"},
-        {"refused", closedBase + "/v2/Login", "connection failure"},
-        {"not http", "file:///etc/hostname", "address cannot be used"},
-        {"redirect to a file", url("/to-file"), "address cannot be used"},
+        {"refused", closedBase + "/v2/Login", "Could not connect to the server."},
+        {"silent for longer than the time-out", url("/idle"), "The request timed out."},
+        // A name under ".invalid" never resolves.
+        {"unknown host", "http://nohost.invalid/v2/Login", "A server with the specified hostname could not be found."},
+        {"dropped connection", url("/drop"), "The network connection was lost."},
+        {"not http", "file:///etc/hostname", "unsupported URL"},
+        {"redirect to a file", url("/to-file"), "unsupported URL"},
+        {"malformed", "http://[127.0.0.1/v2/Login", "bad URL"},
+        {"endless redirects", url("/loop"), "too many HTTP redirects"},
+        {"https to a plain server", tls,
+         "An SSL error has occurred and a secure connection to the server cannot be made."},
     };
+    const std::string port = std::to_string(fake.port());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto delegate = std::make_shared<Recorder>();
@@ -420,9 +439,11 @@ TEST_F(FormRequestTest, TransportFailuresFailWithAnErrorText) {
         EXPECT_TRUE(request->failed());
         EXPECT_FALSE(finished);
         EXPECT_THAT(delegate->events, ElementsAre("failed 0"));
-        EXPECT_THAT(error, HasSubstr(c.errorHas));
+        EXPECT_EQ(error, c.description);
         EXPECT_EQ(request->error(), error);
         EXPECT_EQ(request->responseData(), "");
+        for (const std::string& part : {std::string("127.0.0.1"), port, std::string("nohost"), std::string("curl")})
+            EXPECT_EQ(error.find(part), std::string::npos) << part;
     }
 }
 
@@ -442,7 +463,7 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
     }
     ASSERT_TRUE(app.runUntil([&] { return idle->isComplete() && slow->isComplete(); }));
     EXPECT_TRUE(idle->failed());
-    EXPECT_THAT(idle->error(), HasSubstr("timed out"));
+    EXPECT_EQ(idle->error(), "The request timed out.");
     EXPECT_FALSE(slow->failed()) << slow->error();
     EXPECT_TRUE(slow->responseData() == content);
 }
@@ -611,7 +632,7 @@ TEST_F(FormRequestTest, ASynchronousRequestBlocksItsWorkerThreadAndCallsNoHandle
     std::thread second([&] { failing->startSynchronous(); });
     second.join();
     EXPECT_TRUE(failing->failed());
-    EXPECT_THAT(failing->error(), HasSubstr("connection failure"));
+    EXPECT_EQ(failing->error(), "The network connection was lost.");
 }
 
 TEST_F(FormRequestTest, PersistentConnectionsAreReusedUnlessTurnedOff) {
@@ -625,9 +646,66 @@ TEST_F(FormRequestTest, PersistentConnectionsAreReusedUnlessTurnedOff) {
     };
     const int first = send(true);
     EXPECT_EQ(send(true), first);
+    EXPECT_NE(fake.requests().back().header("Connection"), "close");
+    // Without a persistent connection: a fresh one, announced as closing, and not taken up again.
     const int fresh = send(false);
     EXPECT_NE(fresh, first);
+    EXPECT_EQ(fake.requests().back().header("Connection"), "close");
     EXPECT_NE(send(false), fresh);
+    EXPECT_EQ(fake.requests().back().header("Connection"), "close");
+    const int after = send(true);
+    EXPECT_NE(after, fresh);
+    EXPECT_EQ(send(true), after);
+}
+
+// The worker tells requests apart by id: cancelling one of two requests to the same address leaves the
+// other running.
+TEST_F(FormRequestTest, CancellingOneOfTwoRequestsToTheSameAddressLeavesTheOther) {
+    fake.on("/v2/Ping", FakeServer::delayed(0.3, FakeServer::json({{"state", "1"}})));
+    auto kept = FormRequest::create(url("/v2/Ping"));
+    auto dropped = FormRequest::create(url("/v2/Ping"));
+    EXPECT_NE(kept->id(), dropped->id());
+    int keptCalls = 0;
+    int droppedCalls = 0;
+    kept->onFinished = [&](FormRequest&) { ++keptCalls; };
+    dropped->onFinished = [&](FormRequest&) { ++droppedCalls; };
+    dropped->onFailed = [&](FormRequest&) { ++droppedCalls; };
+    kept->startAsynchronous();
+    dropped->startAsynchronous();
+    ASSERT_TRUE(fake.waitForRequests(2));
+    dropped->cancel();
+    ASSERT_TRUE(waitFor(kept));
+    EXPECT_FALSE(kept->failed()) << kept->error();
+    EXPECT_EQ(keptCalls, 1);
+    app.runLoop().runUntilIdle();
+    EXPECT_EQ(droppedCalls, 0);
+    EXPECT_FALSE(dropped->isComplete());
+}
+
+// A cancel that reaches the worker after its request has ended must not stop a later request, even one
+// made at the very address the ended request had.
+TEST_F(FormRequestTest, ALateCancelStopsNoLaterRequest) {
+    fake.on("/v2/Ping", FakeServer::json({{"state", "1"}}));
+    HttpWorkerTestApi worker(*HttpWorker::of(app.context()));
+    auto first = FormRequest::create(url("/v2/Ping"));
+    first->startAsynchronous();
+    ASSERT_TRUE(waitFor(first));
+    const void* address = first.get();
+
+    // The cancel and the next start reach the worker together.
+    worker.hold();
+    first->cancel();
+    first.reset();
+    auto second = FormRequest::create(url("/v2/Ping"));
+    const bool sameAddress = second.get() == address;
+    bool finished = false;
+    second->onFinished = [&](FormRequest&) { finished = true; };
+    second->startAsynchronous();
+    worker.release();
+    if (!sameAddress)
+        GTEST_SKIP() << "the new request was not made at the old one's address";
+    ASSERT_TRUE(app.runUntil([&] { return finished; }, std::chrono::seconds(3)));
+    EXPECT_FALSE(second->failed());
 }
 
 TEST_F(FormRequestTest, AHandlerMayDropTheRequestThatCallsIt) {

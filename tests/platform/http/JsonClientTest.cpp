@@ -141,7 +141,7 @@ TEST_F(JsonClientTest, TransportFailuresReachTheFailureHandler) {
     fake.on("/v2/Drop", FakeServer::Fault::DropConnection);
     const Outcome out = post("/v2/Drop");
     ASSERT_TRUE(out.error);
-    EXPECT_THAT(*out.error, HasSubstr("connection failure"));
+    EXPECT_EQ(*out.error, "The network connection was lost.");
 }
 
 TEST_F(JsonClientTest, MissingHandlersAreSimplyNotCalled) {

@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/TestApp.h"
 
 #include <gmock/gmock.h>
@@ -41,6 +42,8 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         std::vector<std::string> texts;
         int number = 0;
         double seconds = 0;
+        double amount = 0;
+        std::string way = {};
     };
     const Case cases[] = {
         {"tap 登录", Action::Tap, {"登录"}},
@@ -64,6 +67,31 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         {"open-url wx123://pay", Action::OpenUrl, {"wx123://pay"}},
         {"open-url wx123://pay com.other.app", Action::OpenUrl, {"wx123://pay", "com.other.app"}},
         {"quit", Action::Quit, {}},
+        {"double-tap 头像", Action::DoubleTap, {"头像"}},
+        {"long-press \"第 1 行\"", Action::LongPress, {"第 1 行"}},
+        {"clear 请输入Tesslink账号", Action::Clear, {"请输入Tesslink账号"}},
+        {"replace 请输入Tesslink账号 student", Action::Replace, {"请输入Tesslink账号", "student"}},
+        {"replace 备注 \"\"", Action::Replace, {"备注", ""}},
+        {"pick 1 七年级", Action::Pick, {"七年级"}, 1},
+        {"pick 4 \"0 1\"", Action::Pick, {"0 1"}, 4},
+        {"swipe 第1行 left", Action::Swipe, {"第1行"}, 0, 0, 0, "left"},
+        {"swipe 照片 down", Action::Swipe, {"照片"}, 0, 0, 0, "down"},
+        {"pinch 照片 out", Action::Pinch, {"照片"}, 0, 0, 2, "out"},
+        {"pinch 照片 out 1.5", Action::Pinch, {"照片"}, 0, 0, 1.5, "out"},
+        {"pinch 照片 in 4", Action::Pinch, {"照片"}, 0, 0, 0.25, "in"},
+        {"scroll down", Action::Scroll, {""}, 0, 0, 0, "down"},
+        {"scroll left 120.5", Action::Scroll, {""}, 0, 0, 120.5, "left"},
+        {"scroll 作业列表 up", Action::Scroll, {"作业列表"}, 0, 0, 0, "up"},
+        {"scroll 作业列表 right 50", Action::Scroll, {"作业列表"}, 0, 0, 50, "right"},
+        {"pull-down", Action::PullDown, {""}},
+        {"pull-down 通知", Action::PullDown, {"通知"}},
+        {"pull-up", Action::PullUp, {""}},
+        {"choose-photo IMG_0001.JPG", Action::ChoosePhoto, {"IMG_0001.JPG"}},
+        {"advance 0.25", Action::Advance, {}, 0, 0.25},
+        {"advance 3600", Action::Advance, {}, 0, 3600},
+        {"turn landscape", Action::Turn, {}, 0, 0, 0, "landscape"},
+        {"turn portrait", Action::Turn, {}, 0, 0, 0, "portrait"},
+        {"open KWSoundLocalViewController", Action::Open, {"KWSoundLocalViewController"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -74,6 +102,8 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         EXPECT_EQ(parsed.step->texts, c.texts);
         EXPECT_EQ(parsed.step->number, c.number);
         EXPECT_DOUBLE_EQ(parsed.step->seconds, c.seconds);
+        EXPECT_DOUBLE_EQ(parsed.step->amount, c.amount);
+        EXPECT_EQ(parsed.step->way, c.way);
     }
 }
 
@@ -114,13 +144,40 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
         {"quit 1", "quit takes nothing after it"},
         {"open-url", "usage: open-url URL [APP]"},
         {"open-url a b c", "usage: open-url URL [APP]"},
+        {"double-tap", "usage: double-tap TARGET"},
+        {"long-press a b", "usage: long-press TARGET; quote a text"},
+        {"clear", "usage: clear FIELD"},
+        {"replace 备注", "usage: replace FIELD TEXT"},
+        {"pick 0 七年级", "usage: pick WHEEL ROW, WHEEL counted from 1"},
+        {"pick x 七年级", "usage: pick WHEEL ROW"},
+        {"pick 1", "usage: pick WHEEL ROW"},
+        {"swipe 第1行", "usage: swipe TARGET left|right|up|down"},
+        {"swipe 第1行 sideways", "usage: swipe TARGET left|right|up|down"},
+        {"pinch 照片", "usage: pinch TARGET in|out [FACTOR]"},
+        {"pinch 照片 wide", "usage: pinch TARGET in|out [FACTOR]"},
+        {"pinch 照片 in 0.5", "FACTOR from 1 to 100"},
+        {"pinch 照片 out 101", "FACTOR from 1 to 100"},
+        {"scroll", "usage: scroll [TARGET] up|down|left|right [POINTS]"},
+        {"scroll 列表", "usage: scroll [TARGET]"},
+        {"scroll down -5", "POINTS above 0"},
+        {"scroll down 0", "POINTS above 0"},
+        {"scroll 列表 down 5 6", "usage: scroll [TARGET]"},
+        {"pull-down a b", "usage: pull-down [TARGET]"},
+        {"pull-up \"\"", "usage: pull-up [TARGET]"},
+        {"choose-photo", "usage: choose-photo PHOTO"},
+        {"advance", "usage: advance SECONDS"},
+        {"advance -1", "usage: advance SECONDS"},
+        {"turn", "usage: turn landscape|portrait"},
+        {"turn sideways", "usage: turn landscape|portrait"},
+        {"open", "usage: open CLASS"},
+        {"open A B", "usage: open CLASS"},
     };
     for (const auto& c : cases) {
         auto parsed = ScriptRunner::parse(c.line);
         EXPECT_FALSE(parsed.step) << c.line;
         EXPECT_THAT(parsed.error, HasSubstr(c.error)) << c.line;
     }
-    EXPECT_THAT(ScriptRunner::parse("fly").error, HasSubstr("tap, tap-tag, tab, back, type"));
+    EXPECT_THAT(ScriptRunner::parse("fly").error, HasSubstr("tap, double-tap, long-press, tap-tag, tab, back, type"));
 }
 
 // --- running against a screen ------------------------------------------------------------------------------
@@ -214,17 +271,7 @@ class ScriptRunnerTest : public ::testing::Test {
     }
 
     // The output cut into one block per step, each starting with "> ".
-    std::vector<std::string> blocks() const {
-        std::vector<std::string> out;
-        const std::string text = output.str();
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t next = text.find("\n> ", at);
-            out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
-            at = next == std::string::npos ? text.size() : next + 1;
-        }
-        return out;
-    }
+    std::vector<std::string> blocks() const { return scriptSteps(output.str()); }
 
     bool run(const std::string& script) {
         std::istringstream in(script);
@@ -329,4 +376,55 @@ TEST_F(ScriptRunnerTest, ApplicationEventsReachTheDelegate) {
     EXPECT_THAT(steps[3], HasSubstr("(the app did not take the address)"));
 }
 
+TEST_F(ScriptRunnerTest, OpenPushesARegisteredScreenOntoTheNavigationControllerInFront) {
+    std::vector<std::string> asked;
+    driver.setScreenOpener([&](const std::string& name) -> std::shared_ptr<ViewController> {
+        asked.push_back(name);
+        if (name != "Detail")
+            return nullptr;
+        auto detail = std::make_shared<ViewController>();
+        detail->setTitle("详情");
+        return detail;
+    });
+    EXPECT_FALSE(run("open Detail\n"
+                     "open Nobody\n"
+                     "back\n"
+                     "tab 2\n"
+                     "open Detail\n"));
+    EXPECT_EQ(runner.failures(), 2);
+    const std::string out = output.str();
+    EXPECT_THAT(out, HasSubstr("! line 2: no screen is registered as \"Nobody\""));
+    // The second tab's screen sits in no navigation controller: nothing is made for it.
+    EXPECT_THAT(out, HasSubstr("! line 5: no navigation controller is in front"));
+    EXPECT_THAT(asked, ElementsAre("Detail", "Nobody"));
+
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_THAT(steps[0], HasSubstr("详情"));
+    EXPECT_THAT(steps[0], Not(HasSubstr("待查询"))) << "pushed over the first screen";
+    EXPECT_THAT(steps[2], Not(HasSubstr("详情")));
+    EXPECT_THAT(steps[2], HasSubstr("待查询"));
+}
+
+TEST_F(ScriptRunnerTest, OpenWithoutAnOpenerFails) {
+    EXPECT_FALSE(run("open Detail\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 1: no screen opener is set"));
+}
+
+TEST_F(ScriptRunnerTest, TypingWhileAnAlertIsUpGoesToTheAlertsOwnField) {
+    auto alert = std::make_shared<AlertView>("重命名", " ", std::weak_ptr<AlertViewDelegate>(), "取消",
+                                             std::vector<std::string>{"确定"});
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    alert->show();
+    EXPECT_FALSE(run("type 重命名 \"新 名字\"\n"
+                     "type 账号 x\n"
+                     "clear \"新 名字\"\n"
+                     "type 重命名 第三版\n"));
+    EXPECT_EQ(runner.failures(), 1);
+    EXPECT_THAT(output.str(), HasSubstr("! line 2: cannot type: an alert is up"));
+    EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "第三版");
+    EXPECT_EQ(screen->account->text(), "");
+}
+
 } // namespace
+

@@ -137,6 +137,7 @@ TEST_F(ApplicationTest, PushTokenArrivesOnTheMainLoopAfterRegistering) {
 }
 
 TEST_F(ApplicationTest, PushRegistrationCanFail) {
+    DeviceProfile::current().setSystemVersion("7.1");
     launch();
     app().setPushRegistrationResult({std::nullopt, "no valid aps-environment"});
     app().registerForRemoteNotificationTypes(7);
@@ -144,6 +145,37 @@ TEST_F(ApplicationTest, PushRegistrationCanFail) {
     EXPECT_THAT(delegate->calls, ElementsAre("tokenFailed"));
     EXPECT_EQ(delegate->error, "no valid aps-environment");
     EXPECT_EQ(app().remoteRegistrationCount(), 1);
+}
+
+// Each system version has one way to register: the other way's calls do nothing but get noted.
+TEST_F(ApplicationTest, PushRegistrationTakesOnlyTheWayOfTheSystemVersion) {
+    struct Case {
+        const char* version;
+        bool newWay; // settings, then remote registration
+        bool registers;
+        std::vector<std::string> unavailable;
+    } cases[] = {
+        {"7.1", false, true, {}},
+        {"7.1", true, false, {"registerUserNotificationSettings", "registerForRemoteNotifications"}},
+        {"8.0", true, true, {}},
+        {"8.0", false, false, {"registerForRemoteNotificationTypes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.newWay ? " settings then remote" : " types"));
+        TestApp fresh;
+        DeviceProfile::current().setSystemVersion(c.version);
+        auto& application = Application::shared();
+        if (c.newWay) {
+            application.registerUserNotificationSettings(7);
+            application.registerForRemoteNotifications();
+        } else {
+            application.registerForRemoteNotificationTypes(7);
+        }
+        EXPECT_EQ(application.registeredNotificationTypes(), c.registers ? 7u : 0u);
+        EXPECT_EQ(application.remoteRegistrationCount(), c.registers ? 1 : 0);
+        EXPECT_EQ(DeviceProfile::current().unavailableCalls(), c.unavailable);
+    }
+    testApp.context().makeCurrent();
 }
 
 TEST_F(ApplicationTest, PushAnswerAfterTheAppIsGoneReachesNobody) {

@@ -105,4 +105,21 @@ TEST(DeviceProfileTest, EachAppHasItsOwn) {
     EXPECT_EQ(DeviceProfile::current().systemVersion(), 8.0);
 }
 
+TEST(GeometryTest, DumpsPrintNumbersWithAtMostTwoDecimals) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},           {320, "320"},
+        {37.5, "37.5"},     {230.25, "230.25"},
+        {19.088, "19.09"},  {66.666666, "66.67"},
+        {0.1 + 0.2, "0.3"}, {-12.004, "-12"},
+        {-0.001, "0"},      {1e12, "1000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
+    EXPECT_EQ(formatRect({96.666666, 20, 66.666666, 19.088}), "(96.67,20,66.67,19.09)");
+}
+
 } // namespace

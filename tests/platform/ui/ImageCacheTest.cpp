@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 
 using namespace platform;
 
@@ -150,6 +151,10 @@ struct Failure {
     const char* name;
     FakeServer::Reply reply;
 };
+
+void PrintTo(const Failure& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ImageCacheFailureTest : public ImageCacheTest, public ::testing::WithParamInterface<Failure> {};
 

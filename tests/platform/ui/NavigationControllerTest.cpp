@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace platform;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -181,6 +183,10 @@ struct ContentFrameCase {
     unsigned edges;
     double expectedY;
 };
+
+void PrintTo(const ContentFrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NavigationContentFrameTest : public NavigationControllerTest,
                                    public ::testing::WithParamInterface<ContentFrameCase> {};

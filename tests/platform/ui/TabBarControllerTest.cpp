@@ -150,6 +150,24 @@ TEST_F(TabBarControllerTest, PushedScreenThatHidesTheBottomBarTakesTheTabBarAway
     EXPECT_EQ(nav->view()->frame().height(), 568 - 49);
 }
 
+// Before version 7 a tab bar has no translucency setting: it keeps the system's look (opaque), and a call
+// to set it is noted as one the version does not have.
+TEST_F(TabBarControllerTest, TabBarTranslucencyCanBeSetFromVersionSeven) {
+    for (const char* version : {"6.1", "7.0"}) {
+        SCOPED_TRACE(version);
+        TestApp fresh;
+        DeviceProfile::current().setSystemVersion(version);
+        const bool settable = std::string(version) == "7.0";
+        auto tabs = std::make_shared<TabBarController>();
+        EXPECT_EQ(tabs->tabBar()->isTranslucent(), settable) << "the version's default";
+        tabs->tabBar()->setTranslucent(!settable);
+        EXPECT_EQ(tabs->tabBar()->isTranslucent(), false);
+        EXPECT_EQ(DeviceProfile::current().unavailableCalls(),
+                  settable ? std::vector<std::string>{} : std::vector<std::string>{"TabBar setTranslucent"});
+    }
+    app.context().makeCurrent();
+}
+
 TEST_F(TabBarControllerTest, NewTabListKeepsTheIndexOrStartsAtTheFirst) {
     auto tabs = showTabs({make("A"), make("B"), make("C")});
     tabs->setSelectedIndex(2);

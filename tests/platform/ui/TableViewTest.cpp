@@ -124,6 +124,7 @@ TEST_F(TableViewTest, ReloadReusesCellsByIdentifier) {
     EXPECT_EQ(screen->cellsMade, 3);
     EXPECT_THAT(shownTexts(), ElementsAre("x", "y"));
     EXPECT_EQ(table->reusableCellCount("cell"), 1u);
+    EXPECT_EQ(table->dequeueReusableCell("other"), nullptr) << "a cell waits under its own identifier only";
     // The reused cells are among the first ones, and a cell on screen is never also in the pool.
     for (auto& cell : table->visibleCells())
         EXPECT_NE(std::find(first.begin(), first.end(), cell), first.end());

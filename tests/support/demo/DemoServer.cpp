@@ -43,6 +43,31 @@ nlohmann::json fill(const nlohmann::json& reply, const nlohmann::json& user) {
     return reply;
 }
 
+std::string requestValue(const FakeServer::Request& request, const std::string& field) {
+    return request.hasField(field) ? request.field(field) : request.queryValue(field);
+}
+
+// Adds `value` to the record at `place`: one more item of a comma-separated text, one more element of
+// a list, or the value itself where there is nothing yet.
+void addTo(nlohmann::json& record, const std::string& place, const std::string& value) {
+    const nlohmann::json::json_pointer pointer(place);
+    if (!record.contains(pointer)) {
+        record[pointer] = value;
+        return;
+    }
+    nlohmann::json& target = record[pointer];
+    if (target.is_array()) {
+        target.push_back(value);
+    } else if (target.is_string()) {
+        std::string items = target.get<std::string>();
+        std::stringstream split(items);
+        for (std::string item; std::getline(split, item, ',');)
+            if (item == value)
+                return;
+        target = items.empty() ? value : items + "," + value;
+    }
+}
+
 bool usesUser(const nlohmann::json& reply) {
     if (reply.is_string()) {
         const auto& text = reply.get_ref<const std::string&>();
@@ -95,11 +120,27 @@ void DemoServer::check(const nlohmann::json& table) {
         for (const char* key : {"user", "password", "method"})
             if (endpoint.contains(key) && !endpoint[key].is_string())
                 throw std::runtime_error("demo endpoint \"" + name + "\": \"" + key + "\" is not a text");
+        if (!endpoint.contains("add"))
+            continue;
+        const auto& add = endpoint["add"];
+        bool valid = add.is_object();
+        for (auto it = add.begin(); valid && it != add.end(); ++it) {
+            valid = it.value().is_string() && !it.key().empty() && it.key().front() == '/';
+            try {
+                (void)nlohmann::json::json_pointer(it.key());
+            } catch (const nlohmann::json::exception&) {
+                valid = false;
+            }
+        }
+        if (!valid)
+            throw std::runtime_error("demo endpoint \"" + name +
+                                     "\": \"add\" maps places (\"/key/...\") to request fields");
     }
 }
 
-nlohmann::json DemoServer::answer(const FakeServer::Request& request) const {
+nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
+    std::lock_guard lock(mutex_);
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
     if (name.empty() || found == endpoints.end())
@@ -112,12 +153,12 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) const {
 
     const std::string passwordField = textField(endpoint, "password", "");
     const auto& reply = endpoint["reply"];
-    if (passwordField.empty() && !usesUser(reply))
+    const nlohmann::json additions = endpoint.value("add", nlohmann::json::object());
+    if (passwordField.empty() && additions.empty() && !usesUser(reply))
         return reply;
 
-    const std::string userField = textField(endpoint, "user", "UserID");
-    const std::string account = request.hasField(userField) ? request.field(userField) : request.queryValue(userField);
-    const auto& users = table_["users"];
+    const std::string account = requestValue(request, textField(endpoint, "user", "UserID"));
+    auto& users = table_["users"];
     auto user = users.find(account);
     if (account.empty() || user == users.end())
         return refused;
@@ -126,6 +167,17 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) const {
         if (password == user->end() || !password->is_string() || !request.hasField(passwordField) ||
             request.field(passwordField) != password->get<std::string>())
             return refused;
+    }
+    for (const auto& [place, field] : additions.items())
+        if (requestValue(request, field.get<std::string>()).empty())
+            return refused;
+    try {
+        nlohmann::json updated = *user; // all additions or none
+        for (const auto& [place, field] : additions.items())
+            addTo(updated, place, requestValue(request, field.get<std::string>()));
+        *user = std::move(updated);
+    } catch (const nlohmann::json::exception&) {
+        return refused; // the user's record has no room there (a text where the place needs an object)
     }
     return fill(reply, *user);
 }

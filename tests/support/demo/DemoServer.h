@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 
 // The demo main API: a FakeServer on 127.0.0.1 that answers from one table of demo accounts and
@@ -14,12 +15,16 @@
 //
 // The table: "users" maps an account to its record ("password" and whatever the endpoints hand out);
 // "endpoints" maps an endpoint name (the last part of the address, so "/v2/Login" and "/v2//Login" are
-// the same) to {"reply", "user", "password", "method", "refused"}. In a reply, a text "@KEY" stands for
-// the requesting user's KEY. The requesting user is named by the "user" field (default "UserID"), looked
-// up in the form and then in the query. An endpoint with a "password" field refuses a wrong password.
-// Any endpoint not in the table, or asked with another method, answers {"state": "0"}.
+// the same) to {"reply", "user", "password", "method", "refused", "add"}. In a reply, a text "@KEY" stands
+// for the requesting user's KEY. The requesting user is named by the "user" field (default "UserID"),
+// looked up in the form and then in the query. An endpoint with a "password" field refuses a wrong
+// password. "add" maps a place in the user's record (a JSON pointer such as "/myinfo/gradeclass") to a
+// field of the request: answering, the server adds the field's value there, as one more comma-separated
+// item of a text (unless it is one already) or one more element of a list; a request without the field
+// is refused. What is added lasts as long as the server, never written back to the file. Any endpoint
+// not in the table, or asked with another method, answers {"state": "0"}.
 //
-// Thread rules: the observer runs on the server's threads.
+// Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
   public:
     using Observer = std::function<void(const FakeServer::Request&, const nlohmann::json& reply)>;
@@ -42,12 +47,13 @@ class DemoServer {
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
-    // The reply to a request, as the server sends it.
-    nlohmann::json answer(const FakeServer::Request& request) const;
+    // The reply to a request, as the server sends it (and what the request adds to its user's record).
+    nlohmann::json answer(const FakeServer::Request& request);
 
   private:
     static void check(const nlohmann::json& table);
 
+    std::mutex mutex_; // guards table_: requests arrive on several threads
     nlohmann::json table_;
     Observer observer_;
     FakeServer server_;

@@ -1,7 +1,8 @@
-#include "app/KWUserInfomation.h"
+#include "services/KWUserInfomation.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/Settings.h"
+#include "services/KWSettingsKeys.h"
 
 std::shared_ptr<KWUserInfomation> KWUserInfomation::shareInstance() {
     return platform::Context::current().shared<KWUserInfomation>();
@@ -9,7 +10,7 @@ std::shared_ptr<KWUserInfomation> KWUserInfomation::shareInstance() {
 
 void KWUserInfomation::loadFromSettings() {
     auto& settings = platform::Context::current().settings();
-    userId_ = settings.string("userID");
-    userType_ = settings.string("userType");
-    dic_ = settings.value("UserDic");
+    userId_ = settings.string(KWUserIDKey);
+    userType_ = settings.string(KWUserTypeKey);
+    dic_ = settings.value(KWUserDicKey);
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 // The session user in memory: the account id, the user type ("1" student, "2" teacher) and the stored
-// login reply ("UserDic"). Filled from the stored settings each time the main tab bar is built; screens read
-// it as it stands. One per running app. Thread rules: main thread only.
+// login reply ("UserDic"). Filled from the stored settings each time the main tab bar is built
+// (KWSession::loadUser); screens read it as it stands. One per running app. Thread rules: main thread only.
 class KWUserInfomation {
 public:
     static std::shared_ptr<KWUserInfomation> shareInstance();

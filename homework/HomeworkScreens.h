@@ -1,0 +1,7 @@
+#pragma once
+
+class KWScreenRegistry;
+
+// Registers the homework screens that other folders open by class name: the teacher's and the student's
+// homework lists.
+void registerHomeworkScreens(KWScreenRegistry& registry);

@@ -1,0 +1,14 @@
+#include "me/MeScreens.h"
+
+#include "me/KWMicEducationViewController.h"
+#include "me/KWMyStudentViewController.h"
+#include "me/KWMyViewController.h"
+#include "ui/KWScreenRegistry.h"
+
+void registerMeScreens(KWScreenRegistry& registry) {
+    registry.registerClass<KWMicEducationViewController>("KWMicEducationViewController");
+    registry.registerClass<KWMyViewController>("KWMyViewController");
+    // The student's "more" tab starts its unread-message poll as it is made.
+    registry.registerClass("KWMyStudentViewController",
+                           [](const platform::Json&) { return KWMyStudentViewController::create(); });
+}

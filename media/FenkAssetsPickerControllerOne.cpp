@@ -1,0 +1,160 @@
+#include "media/FenkAssetsPickerControllerOne.h"
+
+#include "media/KWMediaFiles.h"
+#include "platform/core/Context.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/media/Asset.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/NavigationController.h"
+#include "services/KWFailureTexts.h"
+#include "services/KWFileEntity.h"
+#include "services/KWNetWorkingTool.h"
+#include "services/KWNotificationNames.h"
+#include "services/KWRequest.h"
+#include "services/KWSettingsKeys.h"
+#include "services/KWUploadRequestView.h"
+#include "ui/KWScreenRegistry.h"
+
+#include <algorithm>
+#include <fstream>
+
+using namespace platform;
+
+void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& picked) {
+    if (tag == 102) {
+        openScreen("ImageSeeViewController", picked, "");
+        return;
+    }
+    if (tag != 104 || sendFlag_)
+        return;
+    sendFlag_ = true; // set only now that something is picked
+    const bool student = Context::current().settings().string(KWUserTypeKey) == "1";
+    if (picked.front()->isPhoto()) {
+        if (!student) {
+            openScreen("KWchooseCourseViewController", picked, "");
+            return;
+        }
+        std::vector<std::string> paths;
+        const std::string time = KWMediaFiles::timeText();
+        for (std::size_t i = 0; i < picked.size(); ++i) {
+            auto image = picked[i]->scaledImage(1100);
+            auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
+            if (image && image->data())
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(image->data()->data()), std::streamsize(image->data()->size()));
+            paths.push_back(path.string());
+        }
+        upload(std::move(paths), "jpg", "21");
+        return;
+    }
+    exportVideo(picked.front(), [weak = weakSelf<FenkAssetsPickerControllerOne>(), student,
+                                 video = picked.front()](const std::string& path) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (self->ownHUD())
+            self->ownHUD()->setDetailsLabelText("压缩成功正在上传");
+        if (student) {
+            self->upload({path}, "mp4", "23");
+        } else {
+            self->removeHUD();
+            self->openScreen("KWchooseCourseViewController", {video}, path);
+        }
+    });
+}
+
+void FenkAssetsPickerControllerOne::openScreen(const std::string& className, const Assets& picked,
+                                               const std::string& videoUrl) {
+    Json properties = Json::object();
+    Json urls = Json::array();
+    for (const auto& a : picked)
+        urls.push_back(a->url());
+    properties["_array"] = urls;
+    if (!videoUrl.empty())
+        properties["_videoUrl"] = videoUrl;
+    auto screen = KWScreenRegistry::shareInstance()->make(className, properties);
+    if (!screen) {
+        log("{} is not available; the picker stays", className);
+        return;
+    }
+    screen->view()->setBackgroundColor(Color::white());
+    if (auto nav = navigationController())
+        nav->pushViewController(screen, true);
+}
+
+void FenkAssetsPickerControllerOne::upload(std::vector<std::string> paths, const std::string& fileType,
+                                           const std::string& typeCode) {
+    std::vector<std::shared_ptr<KWFileEntity>> files;
+    for (const auto& path : paths) {
+        auto entity = KWFileEntity::initFile(path);
+        entity->setFileType(fileType);
+        files.push_back(entity);
+    }
+    requestView_ = KWUploadRequestView::initWithFrame(view()->bounds());
+    requestView_->setBackgroundColor(Color::clear());
+    view()->addSubview(requestView_);
+    requestView_->setFileArray(files);
+    auto weak = weakSelf<FenkAssetsPickerControllerOne>();
+    auto uploader = requestView_;
+    GlobalQueue::async([weak, uploader, files, typeCode] {
+        uploader->start();
+        std::string list = KWFileEntity::filesList(files, [&](const KWFileEntity& e) {
+            return KWFileEntity::FilesMember{e.nowTime(), typeCode};
+        });
+        const bool any = std::any_of(files.begin(), files.end(), [](const auto& f) { return !f->fileKey().empty(); });
+        MainQueue::async([weak, list, any] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->requestView_->removeFromSuperview();
+            if (!any) {
+                self->showErrorHUD(KWFailureTexts::kUpload);
+                MainQueue::after(0.25, [weak] {
+                    if (auto s = weak.lock())
+                        s->removeHUD();
+                });
+                return;
+            }
+            self->finishHomeWork(list);
+        });
+    });
+}
+
+void FenkAssetsPickerControllerOne::finishHomeWork(const std::string& files) {
+    FormRequest::Fields fields;
+    const std::string taskId = Context::current().settings().string(KWTaskIdKey);
+    if (!taskId.empty())
+        fields.push_back({"U", taskId});
+    fields.push_back({"files", files});
+    fields.push_back({"sign", "1"});
+    auto weak = weakSelf<FenkAssetsPickerControllerOne>();
+    KWNetWorkingTool::POST(
+        KWRequest::uploadApi("SetUserTaskFileKey"), fields,
+        [weak](const Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (json::text(reply, "state") == "1") {
+                Analytics::shared()->event("wczy");
+                auto nav = self->navigationController();
+                if (!nav || nav->viewControllers().size() < 2)
+                    return;
+                auto second = nav->viewControllers()[1];
+                if (second->className() == "DetailViewController")
+                    Context::current().notifications().post(KWConverterAddedNotification, self);
+                nav->popToViewController(second, true);
+            } else {
+                std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>{}, "确定")->show();
+            }
+        },
+        [weak](const std::string&) {
+            if (auto self = weak.lock())
+                self->showErrorHUD(KWFailureTexts::kServerConnectError);
+        });
+}

@@ -1,0 +1,329 @@
+#include "media/FenkAssetsPickerCore.h"
+
+#include "media/FenkGroupPickerView.h"
+#include "media/KWStudentUpMode.h"
+#include "media/KWVideoCompression.h"
+#include "platform/core/Context.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/Asset.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/PhotoChooser.h"
+#include "platform/ui/ScrollView.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+constexpr double kCell = 78;
+constexpr int kColumns = 4;
+
+// The grid: one button per asset; the screen driver's choose-photo picks by the asset's name.
+class AssetsGridView : public ScrollView, public PhotoChooser {
+  public:
+    using Chooser = std::function<bool(const std::string&)>;
+    explicit AssetsGridView(const Rect& frame, Chooser chooser) : ScrollView(frame), chooser_(std::move(chooser)) {}
+    std::string className() const override { return "FenkAssetsGridView"; }
+    bool choosePhoto(const std::string& name, std::string& why) override {
+        if (chooser_ && chooser_(name))
+            return true;
+        why = fmt::format("the photo \"{}\" cannot be chosen here", name);
+        return false;
+    }
+
+  private:
+    Chooser chooser_;
+};
+
+// "m:ss", or "h:mm:ss" from an hour on; whole days are not shown.
+std::string durationText(double seconds) {
+    long total = std::lround(std::max(0.0, seconds));
+    long hours = (total / 3600) % 24, minutes = (total / 60) % 60, secs = total % 60;
+    return hours > 0 ? fmt::format("{}:{:02}:{:02}", hours, minutes, secs) : fmt::format("{}:{:02}", minutes, secs);
+}
+
+} // namespace
+
+FenkAssetsPickerCore::FenkAssetsPickerCore() : compression_(std::make_shared<KWVideoCompression>()) {}
+
+FenkAssetsPickerCore::~FenkAssetsPickerCore() {
+    Context::current().notifications().removeObserver(observer_.get());
+}
+
+void FenkAssetsPickerCore::viewDidLoad() {
+    auto root = view();
+    setLeftBarButton("", "", &FenkAssetsPickerCore::reBack, "");
+    KWStudentUpMode::shareInstance();
+    const double height = root->bounds().height();
+
+    bool photoMode = maximumNumberOfSelectionPhoto_ != 0;
+    filter_ = photoMode ? AssetsGroup::Filter::AllPhotos : AssetsGroup::Filter::AllVideos;
+    maximumNumberOfSelection_ = photoMode ? maximumNumberOfSelectionPhoto_ : maximumNumberOfSelectionVideo_;
+
+    auto weak = weakSelf<FenkAssetsPickerCore>();
+    collectionView_ = std::make_shared<AssetsGridView>(Rect{0, 0, 320, height - 112}, [weak](const std::string& name) {
+        auto self = weak.lock();
+        return self && self->toggleAsset(name);
+    });
+    collectionView_->setBackgroundColor(Color::white());
+    root->addSubview(collectionView_);
+
+    bottomView_ = std::make_shared<View>(Rect{0, height - 48, 320, 48});
+    bottomView_->setBackgroundColor(Color::fromRGB255(71, 71, 71));
+    root->addSubview(bottomView_);
+    auto button = [&](int tag, const std::string& title, Rect frame, std::shared_ptr<View> parent) {
+        auto b = std::make_shared<Button>(ButtonType::Custom, frame);
+        b->setTag(tag);
+        b->setTitle(title);
+        b->addAction(ControlEvent::TouchUpInside, [weak, tag](Control&) {
+            if (auto self = weak.lock())
+                self->btnAction(tag);
+        });
+        parent->addSubview(b);
+        return b;
+    };
+    button(101, "关闭", {5, 9, 50, 30}, bottomView_);
+    button(102, "预览", {60, 9, 50, 30}, bottomView_);
+    btnCamera_ = std::make_shared<Button>(ButtonType::Custom, Rect{115, 9, 50, 30});
+    btnCamera_->setBackgroundColor(Color::fromRGB255(46, 46, 46));
+    bottomView_->addSubview(btnCamera_);
+    btnDone_ = button(104, "完成", {260, 9, 55, 30}, bottomView_);
+    labNum_ = std::make_shared<Label>(Rect{235, 2, 22, 22});
+    labNum_->setBackgroundColor(Color::red());
+    labNum_->setTextColor(Color::white());
+    bottomView_->addSubview(labNum_);
+    labelSelectedMedia_ = std::make_shared<Label>(Rect{170, 14, 60, 20});
+    const bool many = maximumNumberOfSelection_ > 1;
+    labelSelectedMedia_->setText(photoMode ? (many ? "Choose photos" : "Choose a photo")
+                                           : (many ? "Choose videos" : "Choose a video"));
+    bottomView_->addSubview(labelSelectedMedia_);
+
+    btnTitle_ = std::make_shared<Button>(ButtonType::Custom, Rect{80, 0, 160, 44});
+    btnTitle_->setTag(103);
+    btnTitle_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+        if (auto self = weak.lock())
+            self->btnAction(103);
+    });
+    navigationItem()->setTitleView(btnTitle_);
+
+    noAssetView_ = std::make_shared<Label>(collectionView_->frame());
+    noAssetView_->setNumberOfLines(5);
+    noAssetView_->setHidden(true);
+    root->addSubview(noAssetView_);
+
+    groups_ = std::make_shared<std::vector<std::shared_ptr<AssetsGroup>>>();
+    groupPicker_ = FenkGroupPickerView::initWithGroups(groups_);
+    groupPicker_->setBlockTouchCell([weak](int row) {
+        if (auto self = weak.lock())
+            self->showGroup(row);
+    });
+    root->insertSubviewBelow(groupPicker_, bottomView_.get());
+
+    Context::current().notifications().addObserver(
+        std::weak_ptr<void>(observer_), PhotoAlbum::kChangedNotification, [weak](const Notification& note) {
+            auto info = note.userInfo;
+            MainQueue::async([weak, info] {
+                if (auto self = weak.lock())
+                    self->assetsLibraryUpdated(info);
+            });
+        });
+    setupGroups(true);
+}
+
+void FenkAssetsPickerCore::viewWillAppear(bool) {
+    KWStudentUpMode::shareInstance()->clear();
+}
+
+void FenkAssetsPickerCore::viewDidDisappear(bool) {
+    // Once covered, the picker no longer follows the library.
+    Context::current().notifications().removeObserver(observer_.get());
+}
+
+void FenkAssetsPickerCore::setupGroups(bool showCameraRoll) {
+    auto groups = PhotoAlbum::shared()->groups();
+    groups_->clear();
+    if (!groups) {
+        showRefused();
+        return;
+    }
+    for (auto& group : *groups) {
+        group->setAssetsFilter(AssetsGroup::Filter::AllAssets);
+        if (group->type() == AssetsGroup::kTypeSavedPhotos) {
+            groups_->insert(groups_->begin(), group);
+            if (showCameraRoll)
+                assetsGroup_ = group;
+        } else if (group->numberOfAssets() > 0) {
+            groups_->push_back(group);
+        }
+    }
+    groupPicker_->reloadData();
+    if (showCameraRoll || !assetsGroup_)
+        setupAssets();
+    if (!groups_->empty())
+        groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(0, 0));
+}
+
+void FenkAssetsPickerCore::setupAssets() {
+    if (!assetsGroup_ && !groups_->empty())
+        assetsGroup_ = groups_->front();
+    assets_.clear();
+    if (assetsGroup_) {
+        setTitle(assetsGroup_->name());
+        btnTitle_->setTitle(assetsGroup_->name());
+        assetsGroup_->setAssetsFilter(filter_);
+        auto all = assetsGroup_->assets();
+        assets_.assign(all.rbegin(), all.rend());
+    }
+    reloadGrid();
+}
+
+void FenkAssetsPickerCore::showGroup(int row) {
+    if (row < 0 || std::size_t(row) >= groups_->size())
+        return;
+    assetsGroup_ = (*groups_)[std::size_t(row)];
+    selected_.clear();
+    setupAssets();
+    groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(row, 0));
+    groupPicker_->dismiss(true);
+}
+
+void FenkAssetsPickerCore::reloadGrid() {
+    for (auto& cell : std::vector(collectionView_->subviews()))
+        cell->removeFromSuperview();
+    auto weak = weakSelf<FenkAssetsPickerCore>();
+    for (std::size_t i = 0; i < assets_.size(); ++i) {
+        const auto& asset = assets_[i];
+        auto cell = std::make_shared<Button>(ButtonType::Custom,
+            Rect{double(i % kColumns) * (kCell + 1), 1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
+        cell->setImage(asset->thumbnail());
+        if (!asset->isPhoto())
+            cell->setTitle(durationText(asset->duration()));
+        cell->setSelected(std::find(selected_.begin(), selected_.end(), asset) != selected_.end());
+        cell->addAction(ControlEvent::TouchUpInside, [weak, name = asset->name()](Control&) {
+            if (auto self = weak.lock())
+                self->toggleAsset(name);
+        });
+        collectionView_->addSubview(cell);
+    }
+    collectionView_->setContentSize(
+        {320, 1 + double((assets_.size() + kColumns - 1) / kColumns) * (kCell + 1)});
+    const bool photos = filter_ == AssetsGroup::Filter::AllPhotos;
+    noAssetView_->setText(photos ? "No Photos or Videos\nYou can sync photos onto your iPhone using iTunes."
+                                 : "No Videos\nYou can sync videos onto your iPhone using iTunes.");
+    noAssetView_->setHidden(!assets_.empty());
+    updateBadge();
+}
+
+bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
+    auto it = std::find_if(assets_.begin(), assets_.end(), [&](const auto& a) { return a->name() == name; });
+    if (it == assets_.end())
+        return false;
+    auto picked = std::find(selected_.begin(), selected_.end(), *it);
+    if (picked != selected_.end()) {
+        selected_.erase(picked);
+    } else {
+        // At the limit a tap selects nothing and says nothing.
+        if (int(selected_.size()) >= maximumNumberOfSelection_)
+            return false;
+        selected_.push_back(*it);
+    }
+    if (auto cell = std::dynamic_pointer_cast<Button>(collectionView_->subviews()[std::size_t(it - assets_.begin())]))
+        cell->setSelected(picked == selected_.end());
+    updateBadge();
+    return true;
+}
+
+void FenkAssetsPickerCore::updateBadge() {
+    labNum_->setText(fmt::format("{}", selected_.size()));
+}
+
+void FenkAssetsPickerCore::showRefused() {
+    setTitle("");
+    collectionView_->setHidden(true);
+    noAssetView_->setText("This app does not have access to your photos or videos.\n"
+                          "You can enable access in Privacy Settings.");
+    noAssetView_->setHidden(false);
+    btnDone_->setEnabled(false);
+    btnCamera_->setEnabled(false);
+    btnTitle_->setTitle("Not Allowed");
+}
+
+void FenkAssetsPickerCore::assetsLibraryUpdated(const std::any& info) {
+    const auto* change = std::any_cast<PhotoAlbum::Change>(&info);
+    if (!change) {
+        setupGroups(true);
+        return;
+    }
+    if (!change->insertedGroups.empty() || !change->deletedGroups.empty()) {
+        setupGroups(false);
+        return;
+    }
+    if (change->empty() || !assetsGroup_)
+        return;
+    // Reload the album on show and keep what was picked (by URL).
+    std::vector<std::string> picked;
+    for (const auto& a : selected_)
+        picked.push_back(a->url());
+    auto groups = PhotoAlbum::shared()->groups();
+    if (!groups)
+        return;
+    for (const auto& g : *groups)
+        if (g->name() == assetsGroup_->name())
+            assetsGroup_ = g;
+    selected_.clear();
+    assetsGroup_->setAssetsFilter(filter_);
+    auto all = assetsGroup_->assets();
+    assets_.assign(all.rbegin(), all.rend());
+    for (const auto& url : picked)
+        for (const auto& a : assets_)
+            if (a->url() == url)
+                selected_.push_back(a);
+    reloadGrid();
+}
+
+void FenkAssetsPickerCore::btnAction(int tag) {
+    switch (tag) {
+    case 101:
+        dismissViewController(true);
+        break;
+    case 103:
+        groupPicker_->toggle();
+        break;
+    case 102:
+    case 104:
+        if (!selected_.empty())
+            finishPickingAssets(tag, selected_);
+        break;
+    default:
+        break;
+    }
+}
+
+void FenkAssetsPickerCore::reBack() {
+    if (groupPicker_->frame().y() < 0)
+        groupPicker_->show();
+    else if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+void FenkAssetsPickerCore::removeHUD() {
+    compression_->removeHUD();
+}
+
+const std::shared_ptr<ProgressHUD>& FenkAssetsPickerCore::ownHUD() const {
+    return compression_->hud();
+}
+
+void FenkAssetsPickerCore::exportVideo(const std::shared_ptr<Asset>& video,
+                                       std::function<void(const std::string& path)> done) {
+    compression_->start(video->file(), view(), std::move(done));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/media/AssetsGroup.h"
+#include "ui/UIViewControllerExtend.h"
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Asset;
+class Button;
+class Label;
+class ProgressHUD;
+class ScrollView;
+class View;
+} // namespace platform
+class FenkGroupPickerView;
+class KWVideoCompression;
+
+// The album picker screen both album pickers show: the grid of the album on show (newest first), the
+// album drop-down, the photo or video limit, the selection badge and the four bottom buttons (tags 101
+// close, 102 preview, 103 album menu, 104 done). The pickers differ only in what preview and done lead
+// to (finishPickingAssets). The selection keeps the order in which the person picked.
+// Thread rules: main thread only.
+class FenkAssetsPickerCore : public UIViewControllerExtend {
+  public:
+    using Assets = std::vector<std::shared_ptr<platform::Asset>>;
+
+    FenkAssetsPickerCore();
+    ~FenkAssetsPickerCore() override;
+
+    void setMaximumNumberOfSelectionPhoto(int limit) { maximumNumberOfSelectionPhoto_ = limit; }
+    void setMaximumNumberOfSelectionVideo(int limit) { maximumNumberOfSelectionVideo_ = limit; }
+    int maximumNumberOfSelection() const { return maximumNumberOfSelection_; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void btnAction(int tag);
+    void reBack();
+    // Taps the grid cell of the asset shown under that name; false when there is none or it cannot be
+    // selected (the limit).
+    bool toggleAsset(const std::string& name);
+
+    const Assets& assets() const { return assets_; }
+    // The picked assets in the order picked.
+    Assets selectedAssets() const { return selected_; }
+    const std::shared_ptr<FenkGroupPickerView>& groupPicker() const { return groupPicker_; }
+    // The picker's own text HUD while a video is exported.
+    const std::shared_ptr<platform::ProgressHUD>& ownHUD() const;
+
+  protected:
+    // Preview (102) or done (104) with at least one asset picked.
+    virtual void finishPickingAssets(int tag, const Assets& picked) = 0;
+    // The video's MP4 export under the picker's own HUD (KWVideoCompression); `done` gets the path.
+    void exportVideo(const std::shared_ptr<platform::Asset>& video, std::function<void(const std::string& path)> done);
+    void removeHUD() override;
+
+  private:
+    void setupGroups(bool showCameraRoll);
+    void setupAssets();
+    void showGroup(int row);
+    void reloadGrid();
+    void updateBadge();
+    void showRefused();
+    void assetsLibraryUpdated(const std::any& info);
+
+    int maximumNumberOfSelectionPhoto_ = 0;
+    int maximumNumberOfSelectionVideo_ = 0;
+    int maximumNumberOfSelection_ = 0;
+    platform::AssetsGroup::Filter filter_ = platform::AssetsGroup::Filter::AllPhotos;
+    std::shared_ptr<std::vector<std::shared_ptr<platform::AssetsGroup>>> groups_;
+    std::shared_ptr<platform::AssetsGroup> assetsGroup_;
+    Assets assets_;
+    Assets selected_;
+    std::shared_ptr<platform::ScrollView> collectionView_;
+    std::shared_ptr<FenkGroupPickerView> groupPicker_;
+    std::shared_ptr<platform::View> bottomView_;
+    std::shared_ptr<platform::Label> labNum_;
+    std::shared_ptr<platform::Label> labelSelectedMedia_;
+    std::shared_ptr<platform::Button> btnTitle_;
+    std::shared_ptr<platform::Button> btnDone_;
+    std::shared_ptr<platform::Button> btnCamera_;
+    std::shared_ptr<platform::Label> noAssetView_;
+    std::shared_ptr<KWVideoCompression> compression_;
+    std::shared_ptr<int> observer_ = std::make_shared<int>();
+};

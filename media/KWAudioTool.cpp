@@ -1,0 +1,159 @@
+#include "media/KWAudioTool.h"
+
+#include "media/KWAnswerTimeLabel.h"
+#include "media/KWDocumentsFile.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
+#include "platform/http/FormRequest.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioSession.h"
+#include "platform/ui/ImageView.h"
+
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <system_error>
+
+using namespace platform;
+
+KWAudioTool::KWAudioTool() = default;
+
+KWAudioTool::~KWAudioTool() {
+    if (download_)
+        download_->clearDelegatesAndCancel();
+    for (const auto& path : set_)
+        KWDocumentsFile::removeIfOwned(path);
+}
+
+std::shared_ptr<KWAnswerTimeLabel> KWAudioTool::timeLabelOf(const std::shared_ptr<ImageView>& imageView) {
+    if (!imageView)
+        return nullptr;
+    auto parent = imageView->superview();
+    auto card = parent ? parent->superview() : nullptr;
+    return card ? std::dynamic_pointer_cast<KWAnswerTimeLabel>(card->viewWithTag(KWAnswerTimeLabel::kTag)) : nullptr;
+}
+
+void KWAudioTool::setUserId(const std::string& address, const std::shared_ptr<ImageView>& imageView) {
+    if (!mp3url1_.empty() && address == mp3url1_) {
+        play();
+        return;
+    }
+    mp3url1_ = address;
+    imageView_ = imageView;
+    timeLabel_ = timeLabelOf(imageView);
+    url_ = KWDocumentsFile::localPathForUrl(address);
+    set_.insert(url_);
+    if (KWDocumentsFile::byteCount(url_) >= 0) {
+        log("存放路径：{}", url_.string());
+        std::ifstream in(url_, std::ios::binary);
+        makePlayer(std::string(std::istreambuf_iterator<char>(in), {}));
+        play();
+        return;
+    }
+    download();
+}
+
+void KWAudioTool::makePlayer(const std::optional<std::string>& data) {
+    AudioSession::sharedInstance()->setCategory(AudioSession::Category::Playback);
+    std::string error;
+    audioPlayer_ = data ? AudioPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()),
+                                              error)
+                        : AudioPlayer::create(url_, error);
+    if (!audioPlayer_) {
+        log("Init audioPlayer error: {}", error);
+    } else {
+        audioPlayer_->setMeteringEnabled(true);
+        audioPlayer_->updateMeters();
+        audioPlayer_->setVolume(kVolume);
+        audioPlayer_->setDelegate(weak_from_this());
+        audioPlayer_->prepareToPlay();
+    }
+    if (auto label = timeLabel_.lock())
+        label->setTime(audioPlayer_ ? static_cast<int>(audioPlayer_->duration()) : 0);
+}
+
+void KWAudioTool::play() {
+    if (audioPlayer_)
+        audioPlayer_->play();
+    if (auto picture = imageView_.lock())
+        picture->startAnimating();
+    if (auto label = timeLabel_.lock())
+        label->start();
+}
+
+void KWAudioTool::pausePlay() {
+    if (audioPlayer_)
+        audioPlayer_->pause();
+    if (auto label = timeLabel_.lock())
+        label->pause();
+    if (auto picture = imageView_.lock())
+        picture->stopAnimating();
+}
+
+void KWAudioTool::rebindToCard(const std::shared_ptr<ImageView>& imageView) {
+    const bool playing = audioPlayer_ && audioPlayer_->isPlaying();
+    if (auto old = imageView_.lock(); old && old != imageView)
+        old->stopAnimating();
+    imageView_ = imageView;
+    timeLabel_ = timeLabelOf(imageView);
+    if (!playing)
+        return;
+    if (imageView)
+        imageView->startAnimating();
+    if (auto label = timeLabel_.lock())
+        label->setTime(static_cast<int>(audioPlayer_->duration()));
+}
+
+void KWAudioTool::download() {
+    if (download_)
+        download_->clearDelegatesAndCancel();
+    download_ = FormRequest::create(mp3url1_);
+    download_->setRequestMethod("GET");
+    const std::string address = mp3url1_;
+    const std::filesystem::path path = url_;
+    download_->onFinished = [weak = weak_from_this(), address, path](FormRequest& request) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->download_.reset();
+        const std::string data = request.responseData();
+        // Written beside and moved into place, so a reader never sees half a file.
+        const auto partial = std::filesystem::path(path).concat(".part");
+        {
+            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        }
+        std::error_code error;
+        std::filesystem::rename(partial, path, error);
+        if (error)
+            log("could not keep {}: {}", path.string(), error.message());
+        MainQueue::after(kPlayDelay, [weak, address, data] {
+            auto tool = weak.lock();
+            // Only the answer still asked for plays: a later tap has moved on to another card.
+            if (!tool || tool->mp3url1_ != address)
+                return;
+            tool->makePlayer(data);
+            tool->play();
+        });
+    };
+    download_->onFailed = [weak = weak_from_this(), address](FormRequest& request) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->download_.reset();
+        log("fail:{}", request.error());
+        // Forgotten, so the next tap on this answer fetches it again instead of resuming another's player.
+        if (self->mp3url1_ == address)
+            self->mp3url1_.clear();
+    };
+    download_->startAsynchronous();
+}
+
+void KWAudioTool::audioPlayerDidFinishPlaying(AudioPlayer&, bool successfully) {
+    if (!successfully)
+        return;
+    if (auto picture = imageView_.lock())
+        picture->stopAnimating();
+    if (auto label = timeLabel_.lock())
+        label->stop();
+}

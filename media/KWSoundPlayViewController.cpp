@@ -1,0 +1,266 @@
+#include "media/KWSoundPlayViewController.h"
+
+#include "media/KWDocumentsFile.h"
+#include "media/KWScreenOwnHUD.h"
+#include "platform/core/Context.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/http/FormRequest.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/View.h"
+#include "services/KWFailureTexts.h"
+#include "services/KWFileEntity.h"
+#include "services/KWNotificationNames.h"
+#include "services/KWRequest.h"
+#include "services/KWSettingsKeys.h"
+#include "services/KWUploadRequestView.h"
+#include "services/SQlite3.h"
+#include "ui/KWScreenRegistry.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+KWSoundPlayViewController::KWSoundPlayViewController() = default;
+KWSoundPlayViewController::~KWSoundPlayViewController() = default;
+
+void KWSoundPlayViewController::addOwnViews() {
+    btm_ = std::make_shared<Button>(ButtonType::Custom, Rect{240, 30, 80, 22});
+    btm_->setTitle(std::string(kEditTitle));
+    btm_->setTitleColor(Color::white());
+    btm_->setHidden(true);
+    btm_->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<KWSoundPlayViewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->editTapped();
+    });
+    view()->addSubview(btm_);
+}
+
+void KWSoundPlayViewController::prepareToAppear() {
+    const bool filed = !fileID_.empty();
+    btm_->setHidden(!filed);
+    useButton()->setHidden(filed);
+}
+
+void KWSoundPlayViewController::btnStop() {
+    if (Context::current().settings().string(KWUserTypeKey) == "1")
+        handIn();
+    else
+        file();
+}
+
+void KWSoundPlayViewController::file() {
+    stopPlayer();
+    auto nav = navigationController();
+    if (nav)
+        nav->setNavigationBarHidden(false, false);
+    Json properties = {{"_audioUrl", _strPathUrl()}};
+    if (!fileID_.empty())
+        properties["fileID"] = fileID_;
+    auto chooser = KWScreenRegistry::shareInstance()->make(kChooserClass, properties);
+    if (!chooser || !nav)
+        return; // the registry has written the missing name to the console; the screen stays
+    chooser->view()->setBackgroundColor(Color::white());
+    nav->pushViewController(chooser, true);
+}
+
+void KWSoundPlayViewController::handIn() {
+    if (handingIn_)
+        return;
+    handingIn_ = true;
+    uploadFileNames_.clear();
+
+    auto entity = KWFileEntity::initWithPath(_strPathUrl());
+    entity->setFileType("mp3");
+    std::vector<std::shared_ptr<KWFileEntity>> files{entity};
+    auto uploader = requestView_.lock();
+    if (!uploader) {
+        uploader = KWUploadRequestView::initWithFrame(view()->bounds());
+        uploader->setBackgroundColor(Color::clear());
+        view()->addSubview(uploader);
+        requestView_ = uploader;
+    }
+    uploader->setFileArray(files);
+    view()->bringSubviewToFront(uploader.get());
+
+    // The upload blocks: it runs on a global queue and comes back to this app's main run loop.
+    GlobalQueue::async([uploader, files, app = std::weak_ptr<Context>(Context::currentPtr()),
+                        weak = weakSelf<KWSoundPlayViewController>()] {
+        uploader->start();
+        if (auto context = app.lock())
+            context->runLoop().post([weak, files] {
+                if (auto self = weak.lock())
+                    self->uploadEnded(files);
+            });
+    });
+}
+
+void KWSoundPlayViewController::uploadEnded(const std::vector<std::shared_ptr<KWFileEntity>>& files) {
+    const bool anyStored = std::any_of(files.begin(), files.end(), [](const auto& f) { return !f->fileKey().empty(); });
+    if (!anyStored) {
+        removeUploader();
+        showErrorHUD(KWFailureTexts::kUpload);
+        handingIn_ = false;
+        return;
+    }
+    const std::string list = KWFileEntity::filesList(files, [this](const KWFileEntity&) {
+        KWFileEntity::FilesMember member{KWFileEntity::timeName(), kAnswerFileType};
+        uploadFileNames_.push_back(member.filename);
+        return member;
+    });
+    MainQueue::after(kHandOffDelay, [weak = weakSelf<KWSoundPlayViewController>(), list] {
+        if (auto self = weak.lock()) {
+            self->removeUploader();
+            self->sendHandIn(list);
+        }
+    });
+}
+
+void KWSoundPlayViewController::removeUploader() {
+    if (auto uploader = requestView_.lock())
+        uploader->removeFromSuperview();
+    requestView_.reset();
+}
+
+void KWSoundPlayViewController::sendHandIn(const std::string& files) {
+    auto& settings = Context::current().settings();
+    auto request = KWRequest::post(KWRequest::uploadApi("SetUserTaskFileKey"),
+                                   {{"U", settings.string(KWTaskIdKey)}, {"files", files}, {"sign", "1"}});
+    request->setShouldAttemptPersistentConnection(false);
+    request->onFinished = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest& r) {
+        if (auto self = weak.lock())
+            self->handInFinished(r);
+    };
+    request->onFailed = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest&) {
+        if (auto self = weak.lock())
+            self->handInFailed();
+    };
+    request->startAsynchronous();
+}
+
+void KWSoundPlayViewController::handInFailed() {
+    handingIn_ = false;
+    showErrorHUD(KWFailureTexts::kServerConnectError);
+}
+
+void KWSoundPlayViewController::handInFinished(FormRequest& request) {
+    handingIn_ = false;
+    const Json reply = KWRequest::replyObject(request).value_or(Json::object());
+    if (!KWRequest::isSuccess(reply, kStateRule)) {
+        auto alert = std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>(),
+                                                 std::string("确定"));
+        alert->show();
+        return;
+    }
+    Analytics::shared()->event(kHandInEvent);
+    auto& settings = Context::current().settings();
+    SQlite3::defaultDBManager()->updateWitype("audio", json::text(reply, "tfid"), _strPathUrl(), "", "", "", "", "",
+                                              settings.string(KWUserTypeKey));
+    auto nav = navigationController();
+    if (!nav)
+        return;
+    nav->setNavigationBarHidden(false, false);
+    if (nav->viewControllers().size() < 2)
+        return;
+    auto second = nav->viewControllers()[1];
+    if (second->className() == "DetailViewController")
+        Context::current().notifications().post(KWConverterAddedNotification, shared_from_this());
+    nav->popToViewController(second, true);
+}
+
+// --- the edit sheet of a filed resource ---
+
+void KWSoundPlayViewController::editTapped() {
+    auto sheet = std::make_shared<ActionSheet>("", weakSelf<KWSoundPlayViewController>(), std::string("取消"),
+                                               std::nullopt, std::vector<std::string>{"重命名", "修改目录", "删除"});
+    sheet->showInView(view());
+}
+
+void KWSoundPlayViewController::actionSheetClickedButtonAtIndex(ActionSheet&, int index) {
+    std::shared_ptr<AlertView> alert;
+    if (index == 0) {
+        alert = std::make_shared<AlertView>("重命名", " ", weakSelf<KWSoundPlayViewController>(), std::string("取消"),
+                                            std::vector<std::string>{"确定"});
+        alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+        alert->setTag(kRenameTag);
+    } else if (index == 1) {
+        file();
+        return;
+    } else if (index == 2) {
+        alert = std::make_shared<AlertView>("提示", "你确定要删除这个资源吗？", weakSelf<KWSoundPlayViewController>(),
+                                            std::string("取消"), std::vector<std::string>{"确定"});
+        alert->setTag(kDeleteTag);
+    } else {
+        return;
+    }
+    alert->show();
+}
+
+void KWSoundPlayViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
+    if (index != 1)
+        return;
+    const std::string userId = Context::current().settings().string(KWUserIDKey);
+    if (alert.tag() == kRenameTag) {
+        // Sent as typed, an empty name too: the server decides.
+        auto field = alert.textFieldAtIndex(0);
+        modifyName_ = field ? field->text() : std::string();
+        sendEdit("SetMyFileName", {{"UserID", userId}, {"Name", modifyName_}, {"FID", fileID_}, {"Sign", "1"}},
+                 &KWSoundPlayViewController::renameFinished);
+    } else if (alert.tag() == kDeleteTag) {
+        sendEdit("DelMyFileName", {{"UserID", userId}, {"FID", fileID_}, {"Sign", "1"}},
+                 &KWSoundPlayViewController::deleteFinished);
+        KWScreenOwnHUD::remove(ownHud_);
+        ownHud_ = KWScreenOwnHUD::show(view(), kDeletingText, true);
+    }
+}
+
+void KWSoundPlayViewController::sendEdit(const std::string& endpoint, FormRequest::Fields fields,
+                                         void (KWSoundPlayViewController::*finished)(FormRequest&)) {
+    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
+    request->onFinished = [weak = weakSelf<KWSoundPlayViewController>(), finished](FormRequest& r) {
+        if (auto self = weak.lock()) {
+            KWScreenOwnHUD::remove(self->ownHud_);
+            ((*self).*finished)(r);
+        }
+    };
+    request->onFailed = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest&) {
+        if (auto self = weak.lock()) {
+            KWScreenOwnHUD::remove(self->ownHud_);
+            self->showErrorHUD(KWFailureTexts::kNetwork);
+        }
+    };
+    request->startAsynchronous();
+}
+
+void KWSoundPlayViewController::renameFinished(FormRequest& request) {
+    const auto reply = KWRequest::replyObject(request);
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+        showErrorHUD("修改失败");
+        return;
+    }
+    showSuccessHUD("修改成功");
+    SQlite3::defaultDBManager()->updateSoureWithFidWithName(fileID_, modifyName_,
+                                                            Context::current().settings().string(KWUserTypeKey));
+}
+
+void KWSoundPlayViewController::deleteFinished(FormRequest& request) {
+    const auto reply = KWRequest::replyObject(request);
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+        showErrorHUD("删除资源失败");
+        return;
+    }
+    showSuccessHUD("删除资源成功");
+    SQlite3::defaultDBManager()->deleteFromSourceTabWithUserID(Context::current().settings().string(KWUserIDKey),
+                                                               fileID_);
+    // Only a regular file of the app's Documents folder is removed, whatever path the opener gave.
+    KWDocumentsFile::removeIfOwned(_strPathUrl());
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}

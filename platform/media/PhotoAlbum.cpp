@@ -1,0 +1,175 @@
+#include "platform/media/PhotoAlbum.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Sandbox.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/Asset.h"
+#include "platform/media/AssetsGroup.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Image.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kAssetPrefix = "IMG_";
+
+// The number of an asset file ("IMG_0012.jpg" is 12), or 0 for any other file.
+int assetNumber(const std::filesystem::path& file) {
+    const std::string stem = file.stem().string();
+    if (!stem.starts_with(kAssetPrefix))
+        return 0;
+    int number = 0;
+    const char* first = stem.data() + kAssetPrefix.size();
+    const char* last = stem.data() + stem.size();
+    auto [end, ec] = std::from_chars(first, last, number);
+    return ec == std::errc() && end == last && number > 0 ? number : 0;
+}
+
+std::string extensionFor(const std::string& format) {
+    return format == "jpeg" ? ".jpg" : "." + format;
+}
+
+} // namespace
+
+std::shared_ptr<PhotoAlbum> PhotoAlbum::shared() {
+    return Context::current().shared<PhotoAlbum>(
+        [] { return std::make_shared<PhotoAlbum>(Key{}, Context::current().sandbox().media()); });
+}
+
+PhotoAlbum::PhotoAlbum(Key, std::filesystem::path root) : root_(std::move(root)) {}
+
+void PhotoAlbum::saveImage(const std::shared_ptr<const Image>& image, Completion completion) {
+    auto& loop = Context::current().runLoop();
+    assert(loop.isMainThread());
+    std::optional<std::string> error;
+    std::optional<Change> change;
+    if (authorization_ == Authorization::Denied) {
+        error = "access to the photo library was refused";
+    } else if (!image) {
+        error = "no picture";
+    } else {
+        const bool albumWasThere = std::filesystem::is_directory(root_ / kSavedPhotos);
+        auto written = write(*image, kSavedPhotos);
+        if (auto* failure = std::get_if<std::string>(&written)) {
+            error = *failure;
+        } else {
+            change = Change{};
+            change->updatedAssets.push_back(Asset(std::get<std::filesystem::path>(written), Asset::Type::Photo, {}, 0).url());
+            (albumWasThere ? change->updatedGroups : change->insertedGroups).push_back(groupUrl(kSavedPhotos));
+        }
+    }
+    loop.post([weak = weak_from_this(), completion = std::move(completion), error = std::move(error), change] {
+        if (auto self = weak.lock(); self && change)
+            self->notifyChange(change);
+        if (completion)
+            completion(error);
+    });
+}
+
+std::variant<std::filesystem::path, std::string> PhotoAlbum::write(const Image& image, const std::string& album) const {
+    Image::Bytes bytes;
+    std::string extension;
+    if (auto data = image.data(); data && !data->empty() && !image.format().empty()) {
+        bytes = *data;
+        extension = extensionFor(image.format());
+    } else {
+        bytes = ImageCodec::pngData(image);
+        extension = ".png";
+    }
+    if (bytes.empty())
+        return std::string("the picture has no pixels to save");
+
+    const std::filesystem::path folder = root_ / album;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return "cannot make the album: " + ec.message();
+    int next = 1;
+    for (const auto& file : assets(album))
+        next = std::max(next, assetNumber(file) + 1);
+    const std::filesystem::path path = folder / fmt::format("{}{:04}{}", kAssetPrefix, next, extension);
+
+    // Whole file or none: the library never lists a half-written picture.
+    std::filesystem::path temp = path;
+    temp += ".part";
+    bool written = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        written = out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) && out.flush();
+    }
+    if (written)
+        std::filesystem::rename(temp, path, ec);
+    if (!written || ec) {
+        std::filesystem::remove(temp, ec);
+        return "cannot write the picture to " + path.string();
+    }
+    return path;
+}
+
+std::vector<std::filesystem::path> PhotoAlbum::assets(const std::string& album) const {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root_ / album, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && assetNumber(it->path()) > 0 &&
+            (Asset::isPictureFile(it->path()) || Asset::isVideoFile(it->path())))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return assetNumber(a) < assetNumber(b); });
+    return files;
+}
+
+std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() const {
+    if (authorization_ == Authorization::Denied)
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && it->path().filename() != kSavedPhotos)
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    names.insert(names.begin(), kSavedPhotos);
+    std::vector<std::shared_ptr<AssetsGroup>> groups;
+    for (const auto& name : names) {
+        std::vector<std::shared_ptr<Asset>> assets;
+        for (const auto& file : this->assets(name))
+            if (auto asset = Asset::fromFile(file))
+                assets.push_back(std::move(asset));
+        groups.push_back(std::make_shared<AssetsGroup>(
+            name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));
+    }
+    return groups;
+}
+
+std::shared_ptr<Asset> PhotoAlbum::assetForURL(const std::string& url) const {
+    constexpr std::string_view scheme = "assets-library://";
+    if (authorization_ == Authorization::Denied || !url.starts_with(scheme))
+        return nullptr;
+    const std::filesystem::path relative(url.substr(scheme.size()));
+    // Only "album/file" inside the library: no way out of Media/.
+    if (relative.is_absolute() || std::distance(relative.begin(), relative.end()) != 2)
+        return nullptr;
+    for (const auto& part : relative)
+        if (part == ".." || part == ".")
+            return nullptr;
+    const auto file = root_ / relative;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && assetNumber(file) > 0 ? Asset::fromFile(file) : nullptr;
+}
+
+void PhotoAlbum::notifyChange(std::optional<Change> change) {
+    std::any info;
+    if (change)
+        info = *change;
+    Context::current().notifications().post(kChangedNotification, shared_from_this(), std::move(info));
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+// Keys of the stored settings (and the one item of the credential store) that the app shell writes and
+// every subsystem reads. The texts are what the app has always stored: settings written by one version are
+// read by the next, so they never change. KWSession writes the session; screens read through it or by these
+// names, never by a literal.
+
+// --- the session (KWSession) ---
+// The account id exactly as typed at the last successful login; sent as "UserID".
+inline constexpr const char* KWUserIDKey = "userID";
+// "1" student, "2" teacher.
+inline constexpr const char* KWUserTypeKey = "userType";
+// The whole login reply ("state", "myinfo", "myclass"); the only key log-out removes.
+inline constexpr const char* KWUserDicKey = "UserDic";
+// The reply's "myinfo": "name", "head", "gradeclass", "signup", "usertype".
+inline constexpr const char* KWMyInfoKey = "myinfo";
+// The credential-store item holding the password kept for the re-login (never a setting).
+inline constexpr const char* KWPasswordItem = "passWord";
+
+// The push token, stored at launch and only ever written to the console.
+inline constexpr const char* KWDeviceTokenKey = "DviceToken";
+
+// --- the user's choices, which every login that reaches the tab bar resets ---
+inline constexpr const char* KWAutoNoticeNewMessageKey = "isAutoNoticeNewMessage";
+inline constexpr const char* KWAutoOpenVoiceKey = "isAutoOpenVoice";
+inline constexpr const char* KWAutoVibrateKey = "isAutoVibrate";
+inline constexpr const char* KWAutoloadPictureKey = "isAutoloadPicture";
+inline constexpr const char* KWAutoloadAudioKey = "isAutoloadAudio";
+inline constexpr const char* KWAutoloadVideoKey = "isAutoloadVideo";
+// The unread-message count that last alerted the user.
+inline constexpr const char* KWNewMessageCountKey = "newMessageCount";
+
+// --- the homework being answered ---
+// The answer key of the homework the student answers now; sent as "U" with the answer's files.
+inline constexpr const char* KWTaskIdKey = "taskId";

@@ -1,0 +1,198 @@
+// The harbor-quill binary as a person starts it: arguments that cannot be used are refused with one line
+// and status 2 before the app starts; a usable home keeps the session from one run to the next.
+#include "tests/support/demo/DemoServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class HarborQuillCommandLineTest : public ::testing::Test {
+  protected:
+    struct Run {
+        int status = -1;
+        std::string out, err;
+    };
+
+    HarborQuillCommandLineTest() {
+        std::string pattern = (fs::temp_directory_path() / "hq-cli-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            dir = pattern;
+        // Neither the person's settings nor their home are used.
+        ::unsetenv("HARBOR_QUILL_CONFIG");
+        ::unsetenv("HARBOR_QUILL_HOME");
+    }
+    ~HarborQuillCommandLineTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the binary with the arguments (each quoted) and `environment` ("NAME=value ..." as given),
+    // standard input from /dev/null unless a script is given.
+    Run run(const std::vector<std::string>& args, const std::string& environment = "") {
+        std::string command = environment + " " + quoted(HQ_DRIVER_BINARY);
+        for (const auto& arg : args)
+            command += " " + quoted(arg);
+        command += " </dev/null >" + quoted((dir / "out").string()) + " 2>" + quoted((dir / "err").string());
+        Run result;
+        const int status = std::system(command.c_str());
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(dir / "out");
+        result.err = readFile(dir / "err");
+        return result;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
+    writeFile(dir / "broken.json", "{\"mainApiBase\": ");
+    writeFile(dir / "list.json", "[\"mainApiBase\"]");
+    writeFile(dir / "number.json", "{\"mainApiBase\": 8080}");
+    writeFile(dir / "audio.json", "{\"audioInput\": \"tone\"}");
+    writeFile(dir / "a-file", "not a folder");
+    writeFile(dir / "steps.script", "show\n");
+    fs::create_directories(dir / "folder");
+    const std::string home = (dir / "home").string();
+    const std::string script = (dir / "steps.script").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string environment;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--config", (dir / "missing.json").string()},
+         "",
+         "--config " + (dir / "missing.json").string() + ": cannot be read"},
+        {{"--config", (dir / "broken.json").string()}, "", "broken.json: is not JSON"},
+        {{"--config", (dir / "list.json").string()}, "", "list.json: is not a JSON object"},
+        {{"--config", (dir / "number.json").string()}, "", "number.json: \"mainApiBase\" is not a text"},
+        {{"--config", (dir / "audio.json").string()}, "", "audio.json: \"audioInput\" is not an object"},
+        {{"--config", (dir / "folder").string()}, "", "folder: is a folder, not a file"},
+        {{"--home", home},
+         "HARBOR_QUILL_CONFIG=" + quoted((dir / "broken.json").string()),
+         "$HARBOR_QUILL_CONFIG " + (dir / "broken.json").string() + ": is not JSON"},
+        {{"--home", (dir / "a-file").string()}, "", "--home " + (dir / "a-file").string() + ": cannot be made"},
+        {{"--home", (dir / "a-file" / "home").string()}, "", "a-file/home: cannot be made"},
+        {{"--script", script},
+         "HARBOR_QUILL_HOME=" + quoted((dir / "a-file").string()),
+         "$HARBOR_QUILL_HOME " + (dir / "a-file").string() + ": cannot be made"},
+        {{"--home", home, "--script", (dir / "folder").string()}, "", "folder: is a folder, not a file"},
+        {{"--home", home, "--script", (dir / "none.script").string()}, "", "none.script: cannot be read"},
+        {{"--home", home, "--frobnicate"}, "", "unknown argument: --frobnicate"},
+        {{"--home"}, "", "missing value for --home"},
+        {{"--config", ""}, "", "missing value for --config"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Run r = run(c.args, c.environment);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, StartsWith("harbor-quill: "));
+        EXPECT_THAT(r.err, HasSubstr(c.line));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "") << "the app never started";
+    }
+}
+
+TEST_F(HarborQuillCommandLineTest, HelpListsTheOptionsAndEveryStep) {
+    const Run r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--home DIR",
+                             "--config FILE",
+                             "--script FILE",
+                             "--manual-clock",
+                             "mainApiBase",
+                             "standard error",
+                             "tap TEXT",
+                             "pick WHEEL ROW",
+                             "swipe TARGET left|right|up|down",
+                             "pinch TARGET in|out [FACTOR]",
+                             "scroll [TARGET] up|down|left|right [POINTS]",
+                             "pull-down [TARGET]",
+                             "pull-up [TARGET]",
+                             "double-tap TARGET",
+                             "long-press TARGET",
+                             "clear FIELD",
+                             "replace FIELD TEXT",
+                             "choose-photo PHOTO",
+                             "advance SECONDS",
+                             "turn landscape|portrait",
+                             "open-url URL [APP]",
+                             "quit"})
+        EXPECT_THAT(r.out, HasSubstr(word));
+}
+
+// Two runs on one home against the demo server: the second finds the first account in the field, and
+// only `replace` (not `type`, which adds to it) logs another account in.
+TEST_F(HarborQuillCommandLineTest, ASecondRunOnTheSameHomeCanChangeTheAccount) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeFile(dir / "demo.json",
+              "{\"mainApiBase\": \"" + demo.base() + "/v2/\", \"uploadApiBase\": \"" + demo.base() + "/v2/\"}");
+    writeFile(dir / "first.script", "type 请输入Tesslink账号 teacher\n"
+                                    "type 请输入Tesslink密码 demo123\n"
+                                    "tap 登录\n");
+    writeFile(dir / "second.script", "show\n"
+                                     "replace 请输入Tesslink账号 student\n"
+                                     "replace 请输入Tesslink密码 demo123\n"
+                                     "tap 登录\n");
+    const std::vector<std::string> common = {
+        "--home", (dir / "home").string(), "--config", (dir / "demo.json").string(), "--manual-clock", "--script"};
+    auto args = [&](const char* script) {
+        auto all = common;
+        all.push_back((dir / script).string());
+        return all;
+    };
+
+    Run first = run(args("first.script"));
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_THAT(first.out, HasSubstr("<MainTabBarViewController>"));
+    auto login = demo.server().lastRequest("/v2/Login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->field("UserID"), "teacher");
+
+    Run second = run(args("second.script"));
+    ASSERT_EQ(second.status, 0) << second.out << second.err;
+    EXPECT_THAT(second.out, HasSubstr("TextField \"teacher\"")) << "the home kept the account";
+    EXPECT_THAT(second.out, HasSubstr("> replace 请输入Tesslink密码 •••••••\n"));
+    EXPECT_THAT(second.out, Not(HasSubstr("demo123")));
+    EXPECT_THAT(second.out, HasSubstr("<MainTabBarViewController>"));
+    login = demo.server().lastRequest("/v2/Login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->field("UserID"), "student");
+    EXPECT_EQ(login->field("PWD"), "demo123");
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "media/FenkAssetsPickerControllerOne.h"
+#include "platform/core/Config.h"
+#include "platform/core/Json.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/media/ImageCodec.h"
+#include "services/KWNotificationNames.h"
+#include "services/KWSettingsKeys.h"
+#include "tests/media/AlbumFixture.h"
+#include "tests/media/StandInScreen.h"
+#include "tests/support/BadReplies.h"
+#include "tests/support/FakeFileService.h"
+#include "tests/support/FakeServer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace platform;
+
+constexpr const char* kHandIn = "/up/v2/SetUserTaskFileKey";
+
+std::optional<Size> pixelSize(const std::string& bytes) {
+    return ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// A student answers from the homework detail (the second screen) with the answer album picker, against the
+// fake file service and the fake upload API.
+class AnswerPickerTest : public AlbumFixture {
+  protected:
+    AnswerPickerTest() {
+        app.context().config().set("fileServiceBase", files.base());
+        app.context().config().set("uploadSigningKey", kKey);
+        app.context().config().set("uploadApiBase", api.base() + "/up/v2/");
+        app.context().settings().set(KWUserIDKey, "s2001");
+        app.context().settings().set(KWUserTypeKey, "1");
+        app.context().settings().set(KWTaskIdKey, "T77");
+        nav->setViewControllers({nav->viewControllers()[0], detail});
+        app.context().notifications().addObserver(observer, KWConverterAddedNotification,
+                                                  [this](const Notification&) { ++converterAdded; });
+    }
+
+    // Picks the named assets, taps done and runs until the hand-in has been answered or the upload gave up.
+    std::shared_ptr<FenkAssetsPickerControllerOne> answer(int photos, int videos,
+                                                          std::initializer_list<const char*> names) {
+        auto picker = open<FenkAssetsPickerControllerOne>(photos, videos);
+        for (const char* name : names)
+            EXPECT_TRUE(driver.choosePhoto(name)) << driver.lastError();
+        EXPECT_TRUE(driver.tap("完成")) << driver.lastError();
+        picker->btnAction(104); // a second tap (the overlay covers the button now) starts nothing
+        EXPECT_TRUE(app.runUntil([&] {
+            driver.advance(0.05);
+            const std::string hud = driver.hudText();
+            const bool working = hud.empty() || hud == "视频正在压缩中请稍后" || hud == "压缩成功正在上传";
+            return top() != picker || !working || driver.isShowing("确定");
+        }));
+        driver.advance(0.5);
+        driver.runUntilIdle();
+        return picker;
+    }
+    nlohmann::json handedIn() const {
+        auto request = api.lastRequest(kHandIn);
+        return request ? nlohmann::json::parse(request->field("files")) : nlohmann::json();
+    }
+
+    static constexpr const char* kKey = "0123456789abcdef";
+    FakeFileService files{kKey};
+    FakeServer api;
+    std::shared_ptr<ViewController> detail = std::make_shared<StandInScreen>("DetailViewController");
+    std::shared_ptr<int> observer = std::make_shared<int>();
+    int converterAdded = 0;
+};
+
+TEST_F(AnswerPickerTest, PhotosAreUploadedAsJpegInPickOrderAndHandedInOnce) {
+    api.on(kHandIn, FakeServer::json({{"state", 1}}));
+    answer(100, 0, {"IMG_0002.jpg", "IMG_0003.jpg"});
+    ASSERT_EQ(api.requestCount(kHandIn), 1u);
+    const auto request = *api.lastRequest(kHandIn);
+    EXPECT_EQ(request.field("U"), "T77");
+    EXPECT_EQ(request.field("sign"), "1");
+    EXPECT_FALSE(request.hasField("UserID"));
+    const auto list = handedIn();
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(json::text(list[i], "fileextension"), "jpg");
+        EXPECT_EQ(json::text(list[i], "filetype"), "21");
+        const auto stored = files.storedFile(json::text(list[i], "filekey"));
+        ASSERT_TRUE(stored) << i;
+        EXPECT_EQ(json::text(list[i], "filesize"), std::to_string(stored->size()));
+        EXPECT_EQ(stored->substr(0, 2), "\xFF\xD8") << "JPEG";
+        const auto size = pixelSize(*stored);
+        ASSERT_TRUE(size) << "the stored file is a picture";
+        // Pick order: IMG_0002 is 801 pixels wide, IMG_0003 802.
+        EXPECT_EQ(size->width, 801.0 + double(i));
+    }
+    EXPECT_EQ(top(), detail);
+    EXPECT_EQ(converterAdded, 1);
+}
+
+TEST_F(AnswerPickerTest, ALargePhotoIsScaledToElevenHundredPixels) {
+    writePhoto(cameraRoll() / "IMG_0005.jpg", {2400, 1200});
+    PhotoAlbum::shared()->notifyChange();
+    api.on(kHandIn, FakeServer::json({{"state", 1}}));
+    answer(100, 0, {"IMG_0005.jpg"});
+    const auto list = handedIn();
+    ASSERT_EQ(list.size(), 1u);
+    const auto stored = files.storedFile(json::text(list[0], "filekey")).value_or("");
+    EXPECT_EQ(pixelSize(stored), (Size{1100, 550}));
+}
+
+TEST_F(AnswerPickerTest, AVideoIsExportedUploadedAsMp4AndHandedIn) {
+    api.on(kHandIn, FakeServer::json({{"state", "1"}}));
+    answer(0, 1, {"IMG_0004.mp4"});
+    ASSERT_EQ(api.requestCount(kHandIn), 1u);
+    const auto list = handedIn();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(json::text(list[0], "fileextension"), "mp4");
+    EXPECT_EQ(json::text(list[0], "filetype"), "23");
+    const auto stored = files.storedFile(json::text(list[0], "filekey")).value_or("");
+    EXPECT_EQ(stored.substr(4, 4), "ftyp") << "an MPEG-4 file";
+    EXPECT_EQ(top(), detail);
+}
+
+TEST_F(AnswerPickerTest, AFailedUploadSaysSoAndSendsNoHandIn) {
+    files.inject(FakeFileService::Step::Init, FakeFileService::Fault::Refuse, 100);
+    auto picker = answer(100, 0, {"IMG_0001.jpg"});
+    EXPECT_EQ(driver.hudText(), "文件上传失败");
+    EXPECT_EQ(api.requestCount(kHandIn), 0u);
+    EXPECT_EQ(top(), picker);
+    EXPECT_FALSE(picker->ownHUD());
+    EXPECT_EQ(converterAdded, 0);
+}
+
+TEST_F(AnswerPickerTest, ARefusedHandInShowsTheServersTextAndKeepsThePicker) {
+    api.on(kHandIn, FakeServer::json({{"state", 0}, {"msg", "作业已截止"}}));
+    auto picker = answer(100, 0, {"IMG_0001.jpg"});
+    EXPECT_NE(driver.alertText().find("作业已截止"), std::string::npos) << driver.alertText();
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    EXPECT_EQ(top(), picker);
+    EXPECT_EQ(converterAdded, 0);
+    ASSERT_TRUE(driver.tap("完成"));
+    driver.runUntilIdle();
+    EXPECT_EQ(api.requestCount(kHandIn), 1u) << "done starts one hand-in per opening";
+}
+
+class AnswerPickerBadReplyTest : public AnswerPickerTest, public ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(AnswerPickerBadReplyTest, OnlyAnAcceptedStateHandsIn) {
+    const BadReply& bad = GetParam();
+    installBadReply(api, kHandIn, bad);
+    auto picker = answer(100, 0, {"IMG_0001.jpg"});
+    EXPECT_EQ(api.requestCount(kHandIn), 1u);
+    const bool accepted =
+        bad.kind == BadReply::Kind::BadObject && json::text(json::parseObject(bad.reply.body).value_or(Json()), "state") == "1";
+    switch (bad.kind) {
+    case BadReply::Kind::Transport:
+    case BadReply::Kind::NotJson:
+        EXPECT_EQ(driver.hudText(), "连接服务器错误");
+        break;
+    case BadReply::Kind::NonObject:
+    case BadReply::Kind::BadObject:
+        if (!accepted) {
+            EXPECT_TRUE(driver.isShowing("确定")) << "a refusal is an alert";
+        }
+        break;
+    }
+    EXPECT_EQ(top(), accepted ? detail : std::shared_ptr<ViewController>(picker));
+    EXPECT_EQ(converterAdded, accepted ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, AnswerPickerBadReplyTest, ::testing::ValuesIn(badReplies(false)), badReplyName);
+
+} // namespace

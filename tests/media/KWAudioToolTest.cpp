@@ -1,0 +1,108 @@
+#include "media/KWAnswerTimeLabel.h"
+#include "media/KWAudioTool.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "tests/media/SoundScreenFixture.h"
+#include "tests/support/FakeServer.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace platform;
+
+// Stands in for the answer card's own time label until the homework detail has one.
+class StandInTimeLabel : public Label, public KWAnswerTimeLabel {
+  public:
+    void setTime(int seconds) override { total = seconds, running = true; }
+    void start() override { running = true; }
+    void pause() override { running = false; }
+    void stop() override { running = false, stopped = true; }
+    int total = -1;
+    bool running = false;
+    bool stopped = false;
+};
+
+// A card: the time label (tag 1024) and, one level down, the picture that animates.
+struct Card {
+    Card() {
+        label->setTag(KWAnswerTimeLabel::kTag);
+        card->addSubview(label);
+        card->addSubview(holder);
+        holder->addSubview(picture);
+        picture->setAnimationImages({Image::named("a"), Image::named("b")});
+    }
+    std::shared_ptr<View> card = std::make_shared<View>();
+    std::shared_ptr<View> holder = std::make_shared<View>();
+    std::shared_ptr<ImageView> picture = std::make_shared<ImageView>();
+    std::shared_ptr<StandInTimeLabel> label = std::make_shared<StandInTimeLabel>();
+};
+
+class KWAudioToolTest : public SoundScreenFixture {
+  protected:
+    std::string mp3Bytes() {
+        const auto path = makeMp3(2.0, "made.mp3");
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::filesystem::remove(path);
+        return bytes;
+    }
+    FakeServer server;
+    std::shared_ptr<KWAudioTool> tool = KWAudioTool::create();
+};
+
+TEST_F(KWAudioToolTest, AFailedDownloadIsFetchedAgainOnTheNextTap) {
+    const std::string bytes = mp3Bytes();
+    int asked = 0;
+    server.on("/answers/a1.mp3", [&](const FakeServer::Request&) {
+        return ++asked == 1 ? FakeServer::fault(FakeServer::Fault::DropConnection) : FakeServer::text(bytes, "audio/mpeg");
+    });
+    const std::string url = server.base() + "/answers/a1.mp3";
+    Card card;
+    tool->setUserId(url, card.picture);
+    ASSERT_TRUE(app.runUntil([&] { return !tool->isDownloading(); }));
+    EXPECT_FALSE(card.picture->isAnimating());
+    tool->setUserId(url, card.picture);
+    ASSERT_TRUE(app.runUntil([&] { return !tool->isDownloading(); }));
+    EXPECT_EQ(asked, 2);
+    driver.advance(KWAudioTool::kPlayDelay);
+    ASSERT_TRUE(tool->audioPlayer());
+    EXPECT_TRUE(tool->audioPlayer()->isPlaying());
+    EXPECT_TRUE(card.picture->isAnimating());
+    EXPECT_EQ(card.label->total, 2);
+    EXPECT_EQ(tool->url(), documents() / "a1.mp3");
+
+    // The answers reload: playback goes on on the new card.
+    Card reloaded;
+    tool->rebindToCard(reloaded.picture);
+    EXPECT_FALSE(card.picture->isAnimating());
+    EXPECT_TRUE(reloaded.picture->isAnimating());
+    EXPECT_TRUE(reloaded.label->running);
+    driver.advance(2.5);
+    EXPECT_FALSE(reloaded.picture->isAnimating());
+    EXPECT_TRUE(reloaded.label->stopped);
+
+    // Going away removes the local copy.
+    tool.reset();
+    EXPECT_FALSE(std::filesystem::exists(documents() / "a1.mp3"));
+}
+
+TEST_F(KWAudioToolTest, AnAddressNamingTheAppsOwnFileNeverTouchesIt) {
+    const std::string bytes = mp3Bytes();
+    server.on("/a/harborQuill.db", FakeServer::text(bytes, "audio/mpeg"));
+    const auto store = documents() / "harborQuill.db";
+    ASSERT_TRUE(std::filesystem::exists(store));
+    const auto before = std::filesystem::file_size(store);
+    Card card;
+    tool->setUserId(server.base() + "/a/harborQuill.db", card.picture);
+    ASSERT_TRUE(app.runUntil([&] { return !tool->isDownloading(); }));
+    EXPECT_NE(tool->url(), store);
+    tool.reset();
+    ASSERT_TRUE(std::filesystem::exists(store));
+    EXPECT_EQ(std::filesystem::file_size(store), before);
+}
+
+} // namespace

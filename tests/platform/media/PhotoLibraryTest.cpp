@@ -1,0 +1,137 @@
+#include "platform/core/Context.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Sandbox.h"
+#include "platform/media/Asset.h"
+#include "platform/media/AssetsGroup.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/ui/Image.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/TinyVideo.h"
+
+#include <gtest/gtest.h>
+#include <vips/vips8>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+void writeBytes(const std::filesystem::path& file, const Image::Bytes& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A JPEG of width by height pixels whose orientation tag says "turn it a quarter to the right".
+void writeRotatedJpeg(const std::filesystem::path& file, int width, int height) {
+    ImageCodec::pngData(*Image::fromColor(Color::red(), {1, 1})); // starts vips
+    auto image = vips::VImage::black(width, height).new_from_image(std::vector<double>{40, 90, 200}).cast(VIPS_FORMAT_UCHAR);
+    image.set("orientation", 6);
+    image.jpegsave(file.string().c_str());
+}
+
+class PhotoLibraryTest : public ::testing::Test {
+protected:
+    std::filesystem::path media() const { return app.context().sandbox().media(); }
+    void addPhoto(const std::string& album, const std::string& name, Size pixels, Color colour = Color::blue()) {
+        writeBytes(media() / album / name, ImageCodec::jpegData(*Image::fromColor(colour, pixels), 0.9));
+    }
+
+    TestApp app;
+    std::shared_ptr<PhotoAlbum> album = PhotoAlbum::shared();
+};
+
+TEST_F(PhotoLibraryTest, AlbumsListTheCameraRollFirstThenFoldersByNameWithTheirAssetsUnderTheFilter) {
+    addPhoto("Trips", "IMG_0001.jpg", {40, 30});
+    addPhoto("Trips", "IMG_0002.jpg", {40, 30});
+    ASSERT_EQ(writeTinyVideo(media() / "Trips" / "IMG_0003.mp4"), "");
+    addPhoto("Animals", "IMG_0001.png", {10, 10});
+    writeBytes(media() / "Trips" / "notes.txt", {'x'});
+    // The date comes from the sidecar when there is one.
+    std::ofstream(media() / "Trips" / "IMG_0001.jpg.date") << 1420000000;
+
+    auto groups = album->groups();
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(groups->size(), 3u);
+    EXPECT_EQ((*groups)[0]->name(), PhotoAlbum::kSavedPhotos) << "the camera roll is there even when empty";
+    EXPECT_EQ((*groups)[0]->type(), AssetsGroup::kTypeSavedPhotos);
+    EXPECT_EQ((*groups)[0]->numberOfAssets(), 0u);
+    EXPECT_EQ((*groups)[1]->name(), "Animals");
+    auto trips = (*groups)[2];
+    EXPECT_EQ(trips->type(), AssetsGroup::kTypeAlbum);
+    EXPECT_EQ(trips->numberOfAssets(), 3u);
+    trips->setAssetsFilter(AssetsGroup::Filter::AllPhotos);
+    ASSERT_EQ(trips->numberOfAssets(), 2u);
+    EXPECT_EQ(trips->assets()[0]->name(), "IMG_0001.jpg");
+    EXPECT_EQ(trips->assets()[0]->date(), Asset::Clock::time_point(std::chrono::seconds(1420000000)));
+    EXPECT_STREQ(trips->assets()[0]->typeText(), Asset::kTypePhoto);
+    trips->setAssetsFilter(AssetsGroup::Filter::AllVideos);
+    ASSERT_EQ(trips->numberOfAssets(), 1u);
+    auto video = trips->assets()[0];
+    EXPECT_STREQ(video->typeText(), Asset::kTypeVideo);
+    EXPECT_NEAR(video->duration(), 1.0, 0.15);
+    EXPECT_EQ(video->url(), "assets-library://Trips/IMG_0003.mp4");
+    ASSERT_TRUE(album->assetForURL(video->url()));
+    EXPECT_EQ(album->assetForURL(video->url())->file(), video->file());
+}
+
+TEST_F(PhotoLibraryTest, PicturesAreSquareThumbnailsFullScreenFitsAndScaledCopiesTurnedUpright) {
+    addPhoto("Trips", "IMG_0001.jpg", {4000, 3000});
+    writeRotatedJpeg(media() / "Trips" / "IMG_0002.jpg", 400, 300);
+    ASSERT_EQ(writeTinyVideo(media() / "Trips" / "IMG_0003.mp4", 10, 64, 48), "");
+    auto trips = (*album->groups())[1]->assets();
+    ASSERT_EQ(trips.size(), 3u);
+
+    const struct {
+        std::shared_ptr<Image> image;
+        Size pixels;
+    } cases[] = {
+        {trips[0]->thumbnail(), {150, 150}},
+        {trips[0]->fullScreenImage(), {640, 480}},
+        {trips[0]->scaledImage(1100), {1100, 825}},
+        {trips[1]->scaledImage(1100), {300, 400}}, // stored on its side, written upright, never enlarged
+        {trips[2]->thumbnail(), {150, 150}},
+        {trips[2]->fullScreenImage(), {64, 48}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.image);
+        ASSERT_TRUE(c.image->data());
+        EXPECT_EQ(ImageCodec::decodedPixelSize(*c.image->data()), c.pixels);
+    }
+    EXPECT_EQ(trips[0]->thumbnail()->size(), (Size{75, 75})) << "thumbnails are at scale 2";
+}
+
+TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
+    addPhoto("Trips", "IMG_0001.jpg", {4, 4});
+    writeBytes(app.home() / "secret" / "IMG_0001.jpg", ImageCodec::jpegData(*Image::fromColor(Color::red(), {2, 2}), 0.9));
+    for (const char* url : {"assets-library://../secret/IMG_0001.jpg", "assets-library:///etc/IMG_0001.jpg",
+                            "assets-library://Trips/../../secret/IMG_0001.jpg", "file:///tmp/IMG_0001.jpg"})
+        EXPECT_FALSE(album->assetForURL(url)) << url;
+    EXPECT_TRUE(album->assetForURL("assets-library://Trips/IMG_0001.jpg"));
+
+    album->setAuthorization(PhotoAlbum::Authorization::Denied);
+    EXPECT_FALSE(album->groups());
+    EXPECT_FALSE(album->assetForURL("assets-library://Trips/IMG_0001.jpg"));
+}
+
+TEST_F(PhotoLibraryTest, SavingAPictureTellsObserversWhichAssetAndAlbumChanged) {
+    std::vector<PhotoAlbum::Change> changes;
+    auto owner = std::make_shared<int>();
+    app.context().notifications().addObserver(owner, PhotoAlbum::kChangedNotification, [&](const Notification& n) {
+        changes.push_back(std::any_cast<PhotoAlbum::Change>(n.userInfo));
+    });
+    auto png = Image::fromData(ImageCodec::pngData(*Image::fromColor(Color::red(), {3, 3})));
+    album->saveImage(png, {});
+    album->saveImage(png, {});
+    app.runLoop().runUntilIdle();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].insertedGroups, std::vector<std::string>{"assets-library://Saved Photos"});
+    EXPECT_EQ(changes[0].updatedAssets, std::vector<std::string>{"assets-library://Saved Photos/IMG_0001.png"});
+    EXPECT_TRUE(changes[1].insertedGroups.empty());
+    EXPECT_EQ(changes[1].updatedAssets, std::vector<std::string>{"assets-library://Saved Photos/IMG_0002.png"});
+}
+
+} // namespace

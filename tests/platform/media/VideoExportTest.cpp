@@ -1,0 +1,124 @@
+#include "platform/core/Config.h"
+#include "platform/core/Context.h"
+#include "platform/core/Sandbox.h"
+#include "platform/media/Camera.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/VideoExport.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/TinyVideo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+using namespace platform;
+
+namespace {
+
+class VideoExportTest : public ::testing::Test {
+protected:
+    VideoExportTest() { std::filesystem::create_directories(dir); }
+    ~VideoExportTest() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hq-video-" + std::to_string(::getpid()));
+};
+
+TEST_F(VideoExportTest, AVideoExportsToAPlayableMpeg4FittedToMediumQuality) {
+    const auto source = dir / "big.mp4";
+    ASSERT_EQ(writeTinyVideo(source, 20, 960, 540), "");
+    auto presets = VideoExport::compatiblePresets(source);
+    EXPECT_NE(std::find(presets.begin(), presets.end(), VideoExport::kPresetHighestQuality), presets.end());
+
+    const auto output = dir / "out.mp4";
+    ASSERT_EQ(VideoExport::exportNow(source, output, VideoExport::kPresetMediumQuality), "");
+    EXPECT_NEAR(VideoExport::duration(output).value_or(0), 2.0, 0.2);
+    auto still = VideoExport::still(output, 0, 10000, 10000);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->pixelSize(), (Size{480, 270})) << "fitted into 480 by 360";
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4.part.mp4"));
+
+    // An existing file is never overwritten.
+    const auto before = std::filesystem::file_size(output);
+    EXPECT_NE(VideoExport::exportNow(source, output, VideoExport::kPresetMediumQuality), "");
+    EXPECT_EQ(std::filesystem::file_size(output), before);
+}
+
+TEST_F(VideoExportTest, WhatIsNotAVideoOffersNoPresetAndFailsWithoutLeavingAFile) {
+    const auto picture = dir / "photo.jpg";
+    const auto bytes = ImageCodec::jpegData(*Image::fromColor(Color::red(), {8, 8}), 0.9);
+    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const auto broken = dir / "broken.mp4";
+    std::ofstream(broken) << "not a video";
+    for (const auto& source : {picture, broken, dir / "missing.mp4"}) {
+        EXPECT_TRUE(VideoExport::compatiblePresets(source).empty()) << source;
+        EXPECT_FALSE(VideoExport::duration(source)) << source;
+        const auto output = dir / "out.mp4";
+        EXPECT_NE(VideoExport::exportNow(source, output, VideoExport::kPresetMediumQuality), "") << source;
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4.part.mp4"));
+    }
+}
+
+TEST_F(VideoExportTest, AnAsynchronousExportReportsItsEndFromItsOwnThread) {
+    TestApp app;
+    const auto source = dir / "clip.mp4";
+    ASSERT_EQ(writeTinyVideo(source), "");
+    std::atomic<int> ends = 0;
+    std::atomic<bool> completed = false;
+    std::atomic<bool> failed = false;
+    VideoExport::exportAsync(source, dir / "a.mp4", VideoExport::kPresetMediumQuality,
+                             [&](VideoExport::Status status, const std::string&) {
+                                 completed = status == VideoExport::Status::Completed;
+                                 ++ends;
+                             });
+    VideoExport::exportAsync(dir / "missing.mp4", dir / "b.mp4", VideoExport::kPresetMediumQuality,
+                             [&](VideoExport::Status status, const std::string& error) {
+                                 failed = status == VideoExport::Status::Failed && !error.empty();
+                                 ++ends;
+                             });
+    ASSERT_TRUE(app.runUntil([&] { return ends == 2; }));
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.mp4"));
+}
+
+TEST_F(VideoExportTest, TheCameraTakesTheConfiguredPhotoOrVideoOrIsCancelled) {
+    TestApp app;
+    const auto video = dir / "clip.mp4";
+    ASSERT_EQ(writeTinyVideo(video), "");
+    const auto photo = dir / "photo.png";
+    const auto bytes = ImageCodec::pngData(*Image::fromColor(Color::red(), {8, 6}));
+    std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    auto take = [&](Camera::Media media) {
+        Camera::Result result;
+        bool called = false;
+        Camera::take(media, [&](const Camera::Result& r) {
+            result = r;
+            called = true;
+        });
+        EXPECT_FALSE(called) << "the camera answers once its screen is dismissed";
+        app.runLoop().runUntilIdle();
+        EXPECT_TRUE(called);
+        return result;
+    };
+    EXPECT_TRUE(take(Camera::Media::Photo).cancelled) << "nothing configured";
+    EXPECT_TRUE(take(Camera::Media::Video).cancelled);
+
+    app.context().config().set(Camera::kPhotoKey, photo.string());
+    app.context().config().set(Camera::kVideoKey, video.string());
+    auto shot = take(Camera::Media::Photo);
+    ASSERT_FALSE(shot.cancelled);
+    EXPECT_EQ(shot.image->pixelSize(), (Size{8, 6}));
+    auto first = take(Camera::Media::Video);
+    auto second = take(Camera::Media::Video);
+    ASSERT_FALSE(first.cancelled);
+    EXPECT_NE(first.videoFile, second.videoFile) << "each recording is a file of its own";
+    EXPECT_EQ(first.videoFile.parent_path(), app.context().sandbox().tmp());
+    EXPECT_TRUE(VideoExport::duration(first.videoFile));
+
+    app.context().config().set(Camera::kVideoKey, photo.string());
+    EXPECT_TRUE(take(Camera::Media::Video).cancelled) << "a picture is no video";
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/media/Mp3Decoder.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+// Shared by the audio tests of the platform and of the recorder's converter.
+namespace audio_test {
+
+inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void putLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A RIFF WAVE file of interleaved samples, `bits` per sample as the format chunk says (the data is written
+// as 16-bit samples whatever it says, for files that must be refused).
+inline std::vector<std::uint8_t> wav(const std::vector<std::int16_t>& samples, std::uint32_t rate, int channels,
+                                     int bits = 16) {
+    std::vector<std::uint8_t> out;
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    putLittle(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLittle(out, 16, 4);
+    putLittle(out, 1, 2);
+    putLittle(out, static_cast<std::uint32_t>(channels), 2);
+    putLittle(out, rate, 4);
+    putLittle(out, rate * static_cast<std::uint32_t>(channels * bits / 8), 4);
+    putLittle(out, static_cast<std::uint32_t>(channels * bits / 8), 2);
+    putLittle(out, static_cast<std::uint32_t>(bits), 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    putLittle(out, dataBytes, 4);
+    for (auto s : samples)
+        putLittle(out, static_cast<std::uint16_t>(s), 2);
+    return out;
+}
+
+struct Decoded {
+    std::string error;
+    long rate = 0;
+    int channels = 0;
+    std::vector<std::int16_t> samples; // interleaved
+    std::int64_t frames() const { return channels ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+};
+
+// Every sample of an MP3, decoded with mpg123.
+inline Decoded decodeMp3(std::span<const std::uint8_t> bytes) {
+    platform::Mp3Decoder decoder(bytes);
+    Decoded decoded;
+    std::vector<std::int16_t> block;
+    while (decoder.read(block))
+        decoded.samples.insert(decoded.samples.end(), block.begin(), block.end());
+    decoded.error = decoder.error();
+    decoded.rate = decoder.rate();
+    decoded.channels = decoder.channels();
+    return decoded;
+}
+
+// Sign changes from negative to non-negative on one channel: a sine of f Hz gives about f a second.
+inline int upwardCrossings(const std::vector<std::int16_t>& samples, int channels, int channel = 0) {
+    int crossings = 0;
+    for (std::size_t i = static_cast<std::size_t>(channels + channel); i < samples.size();
+         i += static_cast<std::size_t>(channels))
+        crossings += samples[i - static_cast<std::size_t>(channels)] < 0 && samples[i] >= 0;
+    return crossings;
+}
+
+// Files this process writes may not grow past `bytes` while this lives: a full disk, for the write
+// failures. The signal that the limit raises is ignored, so the write just fails.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+} // namespace audio_test
