@@ -136,7 +136,7 @@ std::optional<std::string> base64Decode(std::string_view text) {
             return std::nullopt;
         out.resize(start + static_cast<std::size_t>(written));
     }
-    out.resize(out.size() - padding);
+    out.erase(out.size() - padding); // the zero bytes decoded from the padding
     return out;
 }
 

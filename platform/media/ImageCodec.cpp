@@ -1,187 +1,48 @@
 #include "platform/media/ImageCodec.h"
 
-#include <vips/vips8>
-
-#include <algorithm>
-#include <cmath>
-#include <mutex>
+#include "platform/core/SharedLibrary.h"
+#include "platform/media/ImageCodecModule.h"
 
 namespace platform {
 
 namespace {
 
-// vips keeps process-wide state (type system, thread pool); it is started once and left running, as
-// shutting it down while another thread still encodes would crash that thread.
-bool startVips() {
-    static std::once_flag once;
-    static bool started = false;
-    std::call_once(once, [] {
-        started = VIPS_INIT("harbor-quill") == 0;
-        if (started) {
-            // The operation cache would keep loaders that point into callers' buffers after the call
-            // returns, and a later buffer at the same address could be answered from it.
-            vips_cache_set_max(0);
-            // With several workers, a read error in one of them (a cut-short JPEG) is sometimes lost and
-            // the picture comes out grey where it ends; one worker reports it every time. The pictures
-            // here are a few phone photos at a time, so the speed given up does not matter.
-            vips_concurrency_set(1);
-        } else {
-            vips_error_clear();
-        }
-    });
-    return started;
-}
-
-// A damaged or cut-short picture is refused rather than encoded with grey where its pixels are missing.
-vips::VOption* loadOptions() {
-    return vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-}
-
-int pixels(double length) {
-    if (!std::isfinite(length) || length < 1)
-        return 1;
-    return static_cast<int>(std::min(std::lround(length), long(VIPS_MAX_COORD)));
-}
-
-std::optional<vips::VImage> pixelsOf(const Image& image) {
-    if (auto data = image.data(); data && !data->empty())
-        return vips::VImage::new_from_buffer(data->data(), data->size(), "", loadOptions());
-    if (auto fill = image.fillColor()) {
-        const auto channel = [](double value) { return std::clamp(value, 0.0, 1.0) * 255.0; };
-        std::vector<double> bands{channel(fill->r), channel(fill->g), channel(fill->b)};
-        if (fill->a < 1)
-            bands.push_back(channel(fill->a));
-        return vips::VImage::black(pixels(image.pixelSize().width), pixels(image.pixelSize().height))
-            .new_from_image(bands)
-            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    }
-    if (!image.path().empty())
-        return vips::VImage::new_from_file(image.path().string().c_str(), loadOptions());
-    return std::nullopt; // a drawn picture, or a missing one: nothing to encode
-}
-
-// The encoder's buffer as bytes; the buffer is freed.
-ImageCodec::Bytes takeBuffer(void* buffer, std::size_t length) {
-    const auto* begin = static_cast<const std::uint8_t*>(buffer);
-    ImageCodec::Bytes bytes(begin, begin + length);
-    g_free(buffer);
-    return bytes;
-}
-
-// `quality` is the JPEG Q (1..100); 0 means PNG.
-ImageCodec::Bytes encode(const Image& image, int quality) {
-    if (!startVips())
-        return {};
-    try {
-        auto source = pixelsOf(image);
-        if (!source)
-            return {};
-        // vips takes the options and frees them after the call.
-        auto* options = quality > 0 ? vips::VImage::option()->set("Q", quality) : nullptr;
-        void* buffer = nullptr;
-        std::size_t length = 0;
-        source->write_to_buffer(quality > 0 ? ".jpg" : ".png", &buffer, &length, options);
-        return takeBuffer(buffer, length);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
+// libvips and the ninety-odd libraries it brings would take the loader longer than the rest of the app's
+// start-up; they are loaded with the codec module on the first picture encoded or decoded instead.
+const ImageCodecModule& module() {
+    static const ImageCodecModule* const loaded = [] {
+        static SharedLibrary library(HQ_IMAGE_CODEC_MODULE);
+        return library.function<const ImageCodecModule*()>("hqImageCodecModule")();
+    }();
+    return *loaded;
 }
 
 } // namespace
 
 ImageCodec::Bytes ImageCodec::jpegData(const Image& image, double quality) {
-    if (!(quality >= 0)) // NaN too
-        quality = 0;
-    const int q = std::clamp(static_cast<int>(std::lround(std::min(quality, 1.0) * 100)), 1, 100);
-    return encode(image, q);
+    return module().jpegData(image, quality);
 }
 
 ImageCodec::Bytes ImageCodec::pngData(const Image& image) {
-    return encode(image, 0);
+    return module().pngData(image);
 }
 
 std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std::size_t size) {
-    if (!bytes || size == 0 || !startVips())
-        return std::nullopt;
-    try {
-        auto image = vips::VImage::new_from_buffer(bytes, size, "", loadOptions());
-        image.avg(); // reads every pixel, so damage past the header is found
-        return Size{double(image.width()), double(image.height())};
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return std::nullopt;
-    }
+    return module().decodedPixelSize(bytes, size);
 }
 
-namespace {
-
-// vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG.
-ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCodec::Bytes* bytes, int maxWidth,
-                              int maxHeight, bool square, double quality) {
-    if (maxWidth < 1 || maxHeight < 1 || (bytes && bytes->empty()) || !startVips())
-        return {};
-    try {
-        // thumbnail() applies the orientation tag and shrinks while it decodes; "down" never enlarges.
-        // A square is always filled, as the library's thumbnails are.
-        auto* options = vips::VImage::option()->set("height", maxHeight)->set("size", square ? VIPS_SIZE_BOTH : VIPS_SIZE_DOWN);
-        if (square)
-            options->set("crop", VIPS_INTERESTING_CENTRE);
-        vips::VImage image;
-        if (file) {
-            image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options);
-        } else {
-            VipsBlob* blob = vips_blob_new(nullptr, bytes->data(), bytes->size());
-            try {
-                image = vips::VImage::thumbnail_buffer(blob, maxWidth, options);
-            } catch (...) {
-                vips_area_unref(VIPS_AREA(blob));
-                throw;
-            }
-            vips_area_unref(VIPS_AREA(blob));
-        }
-        if (image.bands() == 4 || image.bands() == 2)
-            image = image.flatten();
-        const int q = std::clamp(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), 1, 100);
-        void* buffer = nullptr;
-        std::size_t length = 0;
-        image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("Q", q));
-        return takeBuffer(buffer, length);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
-}
-
-} // namespace
-
-ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight,
-                                            bool square, double quality) {
-    return thumbnailOf(&file, nullptr, maxWidth, maxHeight, square, quality);
+ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
+                                            double quality) {
+    return module().thumbnailOfFile(file, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                             double quality) {
-    return thumbnailOf(nullptr, &bytes, maxWidth, maxHeight, square, quality);
+    return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
-    if (!rgb || width < 1 || height < 1 || stride < width * 3 || !startVips())
-        return {};
-    std::vector<std::uint8_t> packed(std::size_t(width) * 3 * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::copy_n(rgb + std::size_t(y) * std::size_t(stride), std::size_t(width) * 3,
-                    packed.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(width) * 3));
-    try {
-        auto image = vips::VImage::new_from_memory(packed.data(), packed.size(), width, height, 3, VIPS_FORMAT_UCHAR);
-        void* buffer = nullptr;
-        std::size_t length = 0;
-        image.write_to_buffer(".png", &buffer, &length);
-        return takeBuffer(buffer, length);
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
+    return module().pngFromRgb(rgb, width, height, stride);
 }
 
 } // namespace platform

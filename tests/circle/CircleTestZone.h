@@ -2,7 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormatter.h"
-#include "tests/platform/core/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <ctime>
 #include <memory>

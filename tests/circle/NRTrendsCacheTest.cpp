@@ -2,7 +2,7 @@
 #include "circle/ArchiveAccessFile.h"
 #include "circle/ArchivePath.h"
 #include "platform/core/Sandbox.h"
-#include "tests/platform/core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>

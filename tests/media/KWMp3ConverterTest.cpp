@@ -5,7 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
-#include "tests/platform/media/AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>

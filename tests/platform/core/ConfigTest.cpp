@@ -1,6 +1,6 @@
 #include "platform/core/Config.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Settings.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/RunLoop.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

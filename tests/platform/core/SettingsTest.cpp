@@ -1,6 +1,6 @@
 #include "platform/core/Settings.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

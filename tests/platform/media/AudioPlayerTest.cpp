@@ -1,6 +1,6 @@
 #include "platform/media/AudioPlayer.h"
 
-#include "AudioTestSupport.h"
+#include "tests/support/AudioTestSupport.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>

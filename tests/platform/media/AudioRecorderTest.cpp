@@ -1,9 +1,9 @@
 #include "platform/media/AudioRecorder.h"
 
-#include "AudioTestSupport.h"
 #include "platform/core/Config.h"
 #include "platform/core/Sandbox.h"
 #include "platform/media/AudioSession.h"
+#include "tests/support/AudioTestSupport.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>

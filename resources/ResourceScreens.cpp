@@ -1,0 +1,3 @@
+#include "resources/ResourceScreens.h"
+
+void registerResourceScreens() {}
