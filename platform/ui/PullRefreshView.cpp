@@ -84,16 +84,14 @@ void PullRefreshView::layoutSubviews() {
 }
 
 std::string PullRefreshView::describeContent() const {
-    const char* where = edge_ == Edge::Top ? "header" : "footer";
-    switch (state_) {
-    case State::Idle:
-        return where;
-    case State::Pending:
-        return std::string(where) + ", waiting to refresh";
-    case State::Refreshing:
-        return std::string(where) + ", refreshing";
+    // Appended rather than added with operator+: GCC 12 warns falsely (-Warray-bounds) on that form.
+    std::string text = edge_ == Edge::Top ? "header" : "footer";
+    if (state_ == State::Pending) {
+        text += ", waiting to refresh";
+    } else if (state_ == State::Refreshing) {
+        text += ", refreshing";
     }
-    return where;
+    return text;
 }
 
 } // namespace platform

@@ -1,6 +1,5 @@
 // The harbor-quill binary's way of running the app: the shipped example script and the demo server's
 // accounts, driven through the script runner on the manual clock.
-#include "app/KWAppDelegate.h"
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Json.h"
@@ -8,12 +7,11 @@
 #include "platform/media/Asset.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
 #include "tests/support/ScriptSteps.h"
+#include "tests/support/DemoScriptApp.h"
 #include "tests/support/TestApp.h"
 #include "services/Singleton.h"
 #include "tests/support/demo/DemoServer.h"
-#include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,47 +32,35 @@ constexpr const char* kLoadingText = "正在登录中....";
 
 class HarborQuillScriptTest : public ::testing::Test {
   protected:
-    HarborQuillScriptTest() {
-        auto& config = app.context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        // As scripts/run does: the photo library starts as a copy of the demo album.
-        std::filesystem::copy(platform::Config::assetsDir() / "demo" / "album", app.context().sandbox().media(),
-                              std::filesystem::copy_options::recursive);
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-        // As the harbor-quill binary does: `open` makes screens from the app's registry.
-        driver.setScreenOpener(KWScreenRegistry::opener());
-    }
-
     // Runs one of the shipped demo scripts; false when it cannot be read.
     bool runDemoScript(const char* name) {
-        std::ifstream script(platform::Config::assetsDir() / "demo" / name);
-        if (!script) {
-            output << "cannot read the demo script " << name << "\n";
+        std::ifstream file(platform::Config::assetsDir() / "demo" / name);
+        if (!file) {
+            ADD_FAILURE() << "cannot read the demo script " << name;
             return false;
         }
-        return runner.run(script);
+        return runner.run(file);
     }
-    bool run(const std::string& script) {
-        std::istringstream in(script);
+    bool run(const std::string& text) {
+        std::istringstream in(text);
         return runner.run(in);
     }
     // The printed output of each step, "> " first.
-    std::vector<std::string> steps() const { return scriptSteps(output.str()); }
+    std::vector<std::string> steps() const { return scriptSteps(script.printed()); }
     std::string setting(const char* key) const { return app.context().settings().string(key); }
 
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    ScreenDriver driver;
-    std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    DemoScriptApp script; // launched as scripts/run launches it
+    DemoServer& demo = script.demo;
+    TestApp& app = script.app;
+    ScreenDriver& driver = script.driver;
+    ScriptRunner& runner = script.runner();
 };
 
 TEST_F(HarborQuillScriptTest, TheExampleScriptLogsTheTeacherIn) {
-    ASSERT_TRUE(runDemoScript("example.script")) << output.str();
+    ASSERT_TRUE(runDemoScript("example.script")) << script.printed();
 
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 6u) << output.str();
+    ASSERT_EQ(printed.size(), 6u) << script.printed();
     EXPECT_THAT(printed[0], HasSubstr("<KWViewController>"));
     EXPECT_THAT(printed[0], HasSubstr("请输入Tesslink账号"));
     EXPECT_THAT(printed[2], Not(HasSubstr("demo123"))) << "the password is never printed";
@@ -82,7 +68,7 @@ TEST_F(HarborQuillScriptTest, TheExampleScriptLogsTheTeacherIn) {
     EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
     EXPECT_THAT(printed[3], Not(HasSubstr(kLoadingText)));
     EXPECT_THAT(printed[5], HasSubstr("<MainTabBarViewController>"));
-    EXPECT_THAT(output.str(), Not(HasSubstr("demo123")));
+    EXPECT_THAT(script.printed(), Not(HasSubstr("demo123")));
 
     EXPECT_EQ(setting("userID"), "teacher");
     EXPECT_EQ(setting("userType"), "2");
@@ -96,13 +82,13 @@ TEST_F(HarborQuillScriptTest, AWrongPasswordIsRefused) {
                     "type 请输入Tesslink密码 wrong\n"
                     "tap 登录\n"
                     "wait 1\n"))
-        << output.str();
+        << script.printed();
     auto printed = steps();
     ASSERT_EQ(printed.size(), 4u);
     EXPECT_THAT(printed[2], HasSubstr("登录失败"));
     EXPECT_THAT(printed[3], Not(HasSubstr("登录失败")));
     EXPECT_THAT(printed[3], HasSubstr("<KWViewController>"));
-    EXPECT_THAT(output.str(), Not(HasSubstr("MainTabBarViewController")));
+    EXPECT_THAT(script.printed(), Not(HasSubstr("MainTabBarViewController")));
     EXPECT_EQ(setting("userType"), "");
 }
 
@@ -110,17 +96,17 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentLogsIn) {
     ASSERT_TRUE(run("type 请输入Tesslink账号 student\n"
                     "type 请输入Tesslink密码 demo123\n"
                     "tap 登录\n"))
-        << output.str();
+        << script.printed();
     EXPECT_THAT(steps().back(), HasSubstr("<MainTabBarViewController>"));
     EXPECT_EQ(setting("userID"), "student");
     EXPECT_EQ(setting("userType"), "1");
 }
 
 TEST_F(HarborQuillScriptTest, TheSetUpScriptLeadsANewTeacherToTheTabBar) {
-    ASSERT_TRUE(runDemoScript("setup.script")) << output.str();
+    ASSERT_TRUE(runDemoScript("setup.script")) << script.printed();
 
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 11u) << output.str();
+    ASSERT_EQ(printed.size(), 11u) << script.printed();
     EXPECT_THAT(printed[2], HasSubstr("<KWLoginSetClassViewController>"));
     EXPECT_THAT(printed[2], HasSubstr("Button image=login_class_icon_into"));
     EXPECT_THAT(printed[3], HasSubstr("KWCourseButton \"数学\"")) << "the subjects had arrived";
@@ -150,10 +136,10 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentWithoutAClassCannotGoOn) {
     ASSERT_TRUE(run("type 请输入Tesslink账号 newstudent\n"
                     "type 请输入Tesslink密码 demo123\n"
                     "tap 登录\n"))
-        << output.str();
+        << script.printed();
     EXPECT_THAT(steps().back(), HasSubstr("你没有加入任何班级"));
     EXPECT_THAT(steps().back(), HasSubstr("<KWViewController>"));
-    EXPECT_THAT(output.str(), Not(HasSubstr("MainTabBarViewController")));
+    EXPECT_THAT(script.printed(), Not(HasSubstr("MainTabBarViewController")));
     EXPECT_EQ(setting("userType"), "");
 }
 
@@ -163,9 +149,9 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
                      "tap 登录\n"
                      "open KWSoundLocalViewCtrl\n"
                      "open KWSoundLocalViewController\n"));
-    EXPECT_EQ(runner.failures(), 1) << output.str();
+    EXPECT_EQ(runner.failures(), 1) << script.printed();
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 5u) << output.str();
+    ASSERT_EQ(printed.size(), 5u) << script.printed();
     EXPECT_THAT(printed[3], HasSubstr("! line 4: no screen is registered as \"KWSoundLocalViewCtrl\""));
     EXPECT_THAT(printed[3], HasSubstr("<MainTabBarViewController>"));
     EXPECT_THAT(printed[4], HasSubstr("<KWSoundLocalViewController>"));
@@ -177,21 +163,21 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
 }
 
 TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
-    ASSERT_TRUE(runDemoScript("sound.script")) << output.str();
+    ASSERT_TRUE(runDemoScript("sound.script")) << script.printed();
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 10u) << output.str();
+    ASSERT_EQ(printed.size(), 10u) << script.printed();
     EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
     EXPECT_THAT(printed[5], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
     // Stopping converted the recording and opened the player on it.
     EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
-    EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << output.str();
+    EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << script.printed();
     EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
 }
 
 TEST_F(HarborQuillScriptTest, ThePickScriptHandsTwoAlbumPhotosOverInTheOrderChosen) {
-    ASSERT_TRUE(runDemoScript("pick.script")) << output.str();
+    ASSERT_TRUE(runDemoScript("pick.script")) << script.printed();
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 8u) << output.str();
+    ASSERT_EQ(printed.size(), 8u) << script.printed();
     EXPECT_THAT(printed[3], HasSubstr("<FenkAssetsPickerController>"));
     EXPECT_THAT(printed[3], HasSubstr("Label \"Choose photos\"")) << "the photo limit of nine arrived";
     EXPECT_THAT(printed[5], HasSubstr("Label \"2\" (235,2,22,22)")) << "the selection badge";

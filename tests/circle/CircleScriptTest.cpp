@@ -1,82 +1,42 @@
 // The class circle's demo script (assets/demo/circle.script) against the demo server, as scripts/run runs
 // it: the feed with photos, likes and comments, a like and a comment made in it, a photo opened.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "circle/NRTrendsBigPhotosView.h"
-#include "platform/core/Config.h"
-#include "platform/testing/ScreenDriver.h"
-#include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
-#include "tests/support/demo/DemoServer.h"
+#include "platform/ui/ScrollView.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/DemoScriptApp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-using platform::testing::ScriptRunner;
 using ::testing::HasSubstr;
 
 class CircleScriptTest : public ::testing::Test {
 protected:
-    CircleScriptTest() {
-        auto& config = app.context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-    }
-
     // The class tab, once the tab bar has been built.
     static std::shared_ptr<NRClassesViewController> feed() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.empty() ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs.front());
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<NRClassesViewController>(nav->viewControllers().front());
+        return std::dynamic_pointer_cast<NRClassesViewController>(AppHarness::tabRoot(0));
     }
-    // Each line, then the run loop until the class tab has its answers (the feed's requests show no HUD for
-    // the runner to wait on).
-    bool runScript(std::istream& in) {
-        bool ok = true;
-        for (std::string line; std::getline(in, line);) {
-            ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
-                auto screen = feed();
-                return !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
-            });
-        }
-        return ok;
+    // The feed's requests show no HUD for the runner to wait on: each line waits for its answers too.
+    bool runScript(const char* name) {
+        return run.runScript(name, [&] {
+            auto screen = feed();
+            return !screen || (run.demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
+        });
     }
-    std::string printed() const { return output.str(); }
 
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
-    std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    DemoScriptApp run;
 };
 
 TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "circle.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(runScript(script)) << printed();
+    ASSERT_TRUE(runScript("circle.script")) << run.printed();
 
     // Every show: the feed after the login, after the like, after the comment, and the photo viewer.
-    std::vector<std::string> shows;
-    const std::string text = printed();
-    for (std::size_t at = text.find("> show"); at != std::string::npos;) {
-        const std::size_t next = text.find("> show", at + 1);
-        shows.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        at = next;
-    }
-    ASSERT_EQ(shows.size(), 4u) << text;
+    const auto shows = run.shows();
+    ASSERT_EQ(shows.size(), 4u) << run.printed();
     EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会"));
     EXPECT_THAT(shows[0], HasSubstr("NRTrendsPhotoView"));
     EXPECT_THAT(shows[0], HasSubstr("拍得真好")) << "the comments of the classmate's post";
@@ -85,14 +45,14 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_THAT(shows[3], HasSubstr("NRTrendsBigPhotosView"));
 
     // The server keeps them: the next first page brings them back.
-    const auto like = demo.server().lastRequest("/v2/SetSupport");
+    const auto like = run.demo.server().lastRequest("/v2/SetSupport");
     ASSERT_TRUE(like);
     EXPECT_EQ(like->field("RelationID"), "101");
     EXPECT_EQ(like->field("OPT"), "1");
-    const std::size_t pages = demo.server().requestCount("/v2/GetQuans");
+    const std::size_t pages = run.demo.server().requestCount("/v2/GetQuans");
     ASSERT_TRUE(feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top));
-    ASSERT_TRUE(app.runUntil(
-        [&] { return demo.server().requestCount("/v2/GetQuans") > pages && !feed()->isWaitingForReplies(); }));
+    ASSERT_TRUE(run.app.runUntil(
+        [&] { return run.demo.server().requestCount("/v2/GetQuans") > pages && !feed()->isWaitingForReplies(); }));
     const auto& notice = feed()->posts()[0];
     EXPECT_EQ(notice["id"], "101");
     EXPECT_EQ(notice["supportlist"], "张小明,李老师");

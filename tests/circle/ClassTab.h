@@ -119,9 +119,12 @@ protected:
     bool pullDown() { return feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top) && settled(); }
     bool pullUp() { return feed()->trendTableView()->simulatePull(platform::ScrollEdge::Bottom) && settled(); }
 
-    AppHarness h;
-
 private:
+    // Declared before the harness: its server's threads read them until the server stops, which happens
+    // when the harness goes.
     std::mutex mutex_;
     std::map<std::string, FakeServer::Reply> pages_;
+
+protected:
+    AppHarness h;
 };

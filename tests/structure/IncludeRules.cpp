@@ -79,7 +79,8 @@ bool isSource(const fs::path& path) {
 
 std::string IncludeRules::unitOf(const std::string& path) {
     const fs::path p(path);
-    if (p.parent_path() == "tests/support" && p.stem() == "AppHarness")
+    // The harness files that launch the whole app form one unit of their own.
+    if (p.parent_path() == "tests/support" && (p.stem() == "AppHarness" || p.stem() == "DemoScriptApp"))
         return kHarness;
     std::string best;
     for (const auto& [unit, allowed] : table()) {

@@ -39,6 +39,7 @@ TEST(IncludeRules, EachFileBelongsToTheLongestFolderOfTheTable) {
         {"tests/support/FakeServer.cpp", "tests/support"},
         {"tests/support/demo/DemoServer.h", "tests/support"},
         {"tests/support/AppHarness.h", "tests/support/AppHarness"},
+        {"tests/support/DemoScriptApp.cpp", "tests/support/AppHarness"},
         {"tests/me/SomeTest.cpp", "tests/me"},
         {"mediaplayer/Player.h", ""},
         {"notice/KWNoticeViewController.h", ""},

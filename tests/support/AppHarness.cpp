@@ -48,7 +48,7 @@ std::shared_ptr<KWViewController> AppHarness::loginScreen() const {
     return KWViewController::shareInstance();
 }
 
-std::shared_ptr<MainTabBarViewController> AppHarness::tabBar() const {
+std::shared_ptr<MainTabBarViewController> AppHarness::tabBar() {
     return MainTabBarViewController::shareInstance();
 }
 
@@ -133,8 +133,11 @@ std::vector<std::string> AppHarness::tabRootClassNames() const {
     return names;
 }
 
-std::shared_ptr<platform::ViewController> AppHarness::tabRoot(std::size_t index) const {
-    const auto& tabs = tabBar()->viewControllers();
+std::shared_ptr<platform::ViewController> AppHarness::tabRoot(std::size_t index) {
+    auto bar = tabBar();
+    if (!bar)
+        return nullptr;
+    const auto& tabs = bar->viewControllers();
     if (index >= tabs.size())
         return nullptr;
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tabs[index]);

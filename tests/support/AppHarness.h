@@ -50,7 +50,7 @@ public:
     platform::testing::ScreenDriver& screen() { return screen_; }
     std::shared_ptr<KWAppDelegate> delegate() const;
     std::shared_ptr<KWViewController> loginScreen() const;
-    std::shared_ptr<MainTabBarViewController> tabBar() const;
+    static std::shared_ptr<MainTabBarViewController> tabBar();
 
     // Canned "Login" replies of the demo users: a teacher of two classes, a student of one.
     // How many analytics events of that id were recorded, and the key window's root controller.
@@ -84,8 +84,8 @@ public:
 
     // The class names of the tab roots now in the tab bar, in tab order.
     std::vector<std::string> tabRootClassNames() const;
-    // The root screen of tab `index`, or nothing.
-    std::shared_ptr<platform::ViewController> tabRoot(std::size_t index) const;
+    // The root screen of tab `index` of the main tab bar, or nothing (before a login).
+    static std::shared_ptr<platform::ViewController> tabRoot(std::size_t index);
     // Whether the tab bar is what the key window shows now.
     bool tabBarShows() const;
 

@@ -83,8 +83,8 @@ bool usesUser(const nlohmann::json& reply) {
 } // namespace
 
 DemoServer::DemoServer(nlohmann::json table, int port)
-    : table_((check(table), std::move(table))), server_(port),
-      feed_(table_["users"], table_.value("feed", nlohmann::json())) {
+    : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
+      server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);

@@ -65,6 +65,7 @@ class DemoServer {
     std::mutex mutex_; // guards table_: requests arrive on several threads
     nlohmann::json table_;
     Observer observer_;
-    FakeServer server_;
     DemoFeed feed_;
+    // Last: the server's threads use every member above until it stops, which its destruction does first.
+    FakeServer server_;
 };

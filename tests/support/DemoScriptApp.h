@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/testing/ScreenDriver.h"
+#include "platform/testing/ScriptRunner.h"
+#include "tests/support/TestApp.h"
+#include "tests/support/demo/DemoServer.h"
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The whole app against the demo server, as scripts/run starts it for a demo script: the APIs point at the
+// server, the photo library starts as a copy of the demo album, `open` makes screens from the app's
+// registry, and a script runner works on the screen. A screen folder's test runs its demo script through it
+// without reaching app/.
+//
+//     DemoScriptApp run;                                   // launched, the login screen shows
+//     ASSERT_TRUE(run.runScript("circle.script")) << run.printed();
+//     EXPECT_THAT(run.shows()[0], HasSubstr("..."));
+//     auto feed = std::dynamic_pointer_cast<NRClassesViewController>(AppHarness::tabRoot(0));
+class DemoScriptApp {
+public:
+    DemoScriptApp();
+    ~DemoScriptApp();
+    DemoScriptApp(const DemoScriptApp&) = delete;
+    DemoScriptApp& operator=(const DemoScriptApp&) = delete;
+
+    // Runs assets/demo/`name` line by line; after each line, serves the app until no request is on its way
+    // and `settled` (when given) holds. False when a line failed or the file cannot be read.
+    bool runScript(const std::string& name, const std::function<bool()>& settled = {});
+    // One script line, served the same way.
+    bool runLine(const std::string& line, const std::function<bool()>& settled = {});
+    // Serves the app until no request is on its way and what their replies posted has run.
+    bool settle();
+
+    // The runner itself, for whole scripts run as the harbor-quill binary runs them.
+    platform::testing::ScriptRunner& runner() { return runner_; }
+
+    // What the steps printed, and each "show" step's part of it, in order.
+    std::string printed() const { return output_.str(); }
+    std::vector<std::string> shows() const;
+
+    DemoServer demo; // first: it outlives the app's requests
+    TestApp app;
+    platform::testing::ScreenDriver driver;
+
+private:
+    std::ostringstream output_;
+    platform::testing::ScriptRunner runner_;
+};
