@@ -117,6 +117,28 @@ class FilingFixture : public ::testing::Test {
         });
     }
 
+    // A new recording of two seconds, handed from its player to the unit list under kSpring; its MP3's path.
+    std::string recordingAtUnits() {
+        EXPECT_TRUE(recordAndPlay(2)) << screen().lastError();
+        EXPECT_TRUE(screen().tap("录音-上传按钮")) << screen().lastError();
+        EXPECT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
+        return recordings().empty() ? std::string() : platform::json::text(recordings().front(), "sourceurl");
+    }
+    // The three photos picked and handed to the unit list under kSpring, once they are saved.
+    std::vector<std::string> photosAtUnits() {
+        EXPECT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionPhoto", 100}}));
+        for (const char* photo : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"})
+            EXPECT_TRUE(screen().choosePhoto(photo)) << screen().lastError();
+        EXPECT_TRUE(screen().tap("完成")) << screen().lastError();
+        EXPECT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
+        auto chooser = units();
+        if (!chooser)
+            return {};
+        EXPECT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == 3; }));
+        return chooser->mutableArray();
+    }
+    static std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
     // The teacher's filed rows of a type, newest first.
     std::vector<SQlite3::Row> filedRows(const std::string& type) const {
         std::vector<SQlite3::Row> rows;

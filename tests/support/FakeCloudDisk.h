@@ -41,6 +41,10 @@ class FakeCloudDisk {
 
     // Answers a file of that "Name" with `reply` from now on.
     void answerFor(const std::string& name, FakeServer::Reply reply);
+    // Back to the handler's own answer for a file of that name.
+    void answerNormally(const std::string& name);
+    // Every answer, the handler's own ones included, waits this long in real time first (slow links).
+    void setDelay(double realSeconds);
     // Every request to the handler as it arrived.
     std::vector<FakeServer::Request> requests() const { return server_.requests("/muploadv2.ashx"); }
     std::vector<Stored> stored() const;
@@ -53,4 +57,5 @@ class FakeCloudDisk {
     mutable std::mutex mutex_;
     std::map<std::string, FakeServer::Reply> overrides_;
     std::vector<Stored> stored_;
+    double delay_ = 0;
 };
