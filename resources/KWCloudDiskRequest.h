@@ -21,7 +21,7 @@
 //
 // Thread rules: main thread only, like the requests it makes.
 class KWCloudDiskRequest {
-  public:
+public:
     static constexpr const char* kEndpoint = "muploadv2.ashx";
     static constexpr const char* kRecordingType = ".mp3";
     static constexpr const char* kVideoType = ".mp4";

@@ -13,7 +13,7 @@
 //
 // Thread rules: main thread only, like the screen that keeps it.
 class KWListReply {
-  public:
+public:
     explicit KWListReply(std::string listKey) : listKey_(std::move(listKey)) {}
 
     // Keeps the request's reply (null when it is not a JSON object); true when its "state" is 1 by the rule.
@@ -26,7 +26,7 @@ class KWListReply {
     // The list's item at `index`, or nothing past either end.
     const platform::Json* item(int index) const;
 
-  private:
+private:
     std::string listKey_;
     platform::Json reply_;
 };

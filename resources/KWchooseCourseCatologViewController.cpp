@@ -226,9 +226,9 @@ void KWchooseCourseCatologViewController::uploadCourses() {
         beginUpload();
         break;
     case Reachability::Status::ViaWWAN: {
-        auto alert = std::make_shared<AlertView>(kNetworkTitle, kCellularText,
-                                                 weakSelf<KWchooseCourseCatologViewController>(), "取消",
-                                                 std::vector<std::string>{"确定"});
+        auto alert =
+            std::make_shared<AlertView>(kNetworkTitle, kCellularText, weakSelf<KWchooseCourseCatologViewController>(),
+                                        "取消", std::vector<std::string>{"确定"});
         alert->setTag(kCellularAlertTag);
         alert->show();
         break;
@@ -285,9 +285,10 @@ void KWchooseCourseCatologViewController::setProgress(double progress) {
 
 void KWchooseCourseCatologViewController::requestDatas(const std::string& fileId) {
     showHUD(kMovingText);
-    startListRequest("SetMyFileUnitCode",
-                     {{"UserID", KWSession::account()}, {"UnitCode", keyId_.value_or("")}, {"FID", fileId}, {"Sign", "1"}},
-                     &KWchooseCourseCatologViewController::moveArrived);
+    startListRequest(
+        "SetMyFileUnitCode",
+        {{"UserID", KWSession::account()}, {"UnitCode", keyId_.value_or("")}, {"FID", fileId}, {"Sign", "1"}},
+        &KWchooseCourseCatologViewController::moveArrived);
 }
 
 void KWchooseCourseCatologViewController::moveArrived(FormRequest& request) {
@@ -320,20 +321,20 @@ void KWchooseCourseCatologViewController::saveImages() {
     }
     const std::string time = DateFormatter::formatNow("yyyyMMddHHmmss");
     const auto documents = Context::current().sandbox().documents();
-    GlobalQueue::async([sources = std::move(sources), time, documents,
-                        weak = weakSelf<KWchooseCourseCatologViewController>()] {
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            const auto& source = sources[i];
-            auto image = source.asset ? source.asset->scaledImage(kPictureMaxPixels)
-                                      : (source.file.empty() ? nullptr : Image::fromFile(source.file));
-            std::string path = saveImage(image, documents / fmt::format("{}-{}.jpg", time, i));
-            // Each path is added on the main thread, where the timer counts them.
-            MainQueue::async([weak, path = std::move(path)] {
-                if (auto self = weak.lock())
-                    self->imageSaved(path);
-            });
-        }
-    });
+    GlobalQueue::async(
+        [sources = std::move(sources), time, documents, weak = weakSelf<KWchooseCourseCatologViewController>()] {
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                const auto& source = sources[i];
+                auto image = source.asset ? source.asset->scaledImage(kPictureMaxPixels)
+                                          : (source.file.empty() ? nullptr : Image::fromFile(source.file));
+                std::string path = saveImage(image, documents / fmt::format("{}-{}.jpg", time, i));
+                // Each path is added on the main thread, where the timer counts them.
+                MainQueue::async([weak, path = std::move(path)] {
+                    if (auto self = weak.lock())
+                        self->imageSaved(path);
+                });
+            }
+        });
 }
 
 void KWchooseCourseCatologViewController::imageSaved(std::string path) {
@@ -351,9 +352,8 @@ void KWchooseCourseCatologViewController::reviseRequestDatas() {
     startUploading();
 }
 
-std::shared_ptr<FormRequest> KWchooseCourseCatologViewController::makeUpload(const std::string& path,
-                                                                             const char* type, int tag,
-                                                                             double timeOut) {
+std::shared_ptr<FormRequest> KWchooseCourseCatologViewController::makeUpload(const std::string& path, const char* type,
+                                                                             int tag, double timeOut) {
     auto request = KWCloudDiskRequest::upload(path, type, keyId_.value_or(""), timeOut);
     if (!request)
         return nullptr;
@@ -389,8 +389,8 @@ void KWchooseCourseCatologViewController::startUploading() {
 
     std::vector<Upload> files;
     if (!audioUrl_.empty()) {
-        files.push_back({audioUrl_, kSingleFileTag, makeUpload(audioUrl_, KWCloudDiskRequest::kRecordingType,
-                                                               kSingleFileTag, kUploadTimeOut)});
+        files.push_back({audioUrl_, kSingleFileTag,
+                         makeUpload(audioUrl_, KWCloudDiskRequest::kRecordingType, kSingleFileTag, kUploadTimeOut)});
     } else if (videoUrl_.empty()) {
         for (std::size_t i = 0; i < mutableArray_.size(); ++i) {
             const int tag = kPictureTagBase + int(i);
@@ -399,8 +399,8 @@ void KWchooseCourseCatologViewController::startUploading() {
         }
     } else {
         // A video keeps the client's time-out: an inactivity limit, so a long upload that moves goes on.
-        files.push_back({videoUrl_, kSingleFileTag,
-                         makeUpload(videoUrl_, KWCloudDiskRequest::kVideoType, kSingleFileTag, 0)});
+        files.push_back(
+            {videoUrl_, kSingleFileTag, makeUpload(videoUrl_, KWCloudDiskRequest::kVideoType, kSingleFileTag, 0)});
     }
     // A file that is not there is never sent, nor are the others of the same filing.
     const bool missing = std::any_of(files.begin(), files.end(), [](const Upload& u) { return !u.request; });

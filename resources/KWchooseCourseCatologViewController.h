@@ -41,7 +41,7 @@ class ProgressHUD;
 class KWchooseCourseCatologViewController : public UIViewControllerExtend,
                                             public platform::TableViewDataSource,
                                             public platform::TableViewDelegate {
-  public:
+public:
     // The edition "other teaching work": its one unit is taken without a choice.
     static constexpr const char* kOtherEditionCode = "000000000000000000000";
     static constexpr const char* kOtherUnitName = "其他教学工作";
@@ -126,7 +126,7 @@ class KWchooseCourseCatologViewController : public UIViewControllerExtend,
     void willDisplayCell(platform::TableView&, platform::TableViewCell& cell, const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  private:
+private:
     struct Upload {
         std::string path;
         int tag = 0;
@@ -156,8 +156,8 @@ class KWchooseCourseCatologViewController : public UIViewControllerExtend,
     void requestFailed(platform::FormRequest& request);
     void progressed(int tag, std::int64_t sent);
     void showRefusal(const platform::FormRequest& request);
-    void insertRow(const std::string& type, const std::string& path, const std::string& thumb,
-                   const std::string& id, const std::string& url);
+    void insertRow(const std::string& type, const std::string& path, const std::string& thumb, const std::string& id,
+                   const std::string& url);
     void popToSecondScreen();
 
     std::string unitCode_;

@@ -24,7 +24,7 @@ class KWchooseCourseViewController : public UIViewControllerExtend,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate,
                                      public platform::FormRequestDelegate {
-  public:
+public:
     static constexpr const char* kTitle = "选择课程";
     static constexpr const char* kRefusedText = "获取教材目录失败";
     static constexpr const char* kLoadingText = "加载中...";
@@ -65,7 +65,7 @@ class KWchooseCourseViewController : public UIViewControllerExtend,
     std::optional<double> heightForFooterInSection(platform::TableView&, int) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  private:
+private:
     std::string fileID_;
     std::vector<std::string> array_;
     std::string videoUrl_;

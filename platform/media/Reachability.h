@@ -10,7 +10,7 @@ namespace platform {
 //
 // Thread rules: any thread; reads the current Context's configuration.
 class Reachability {
-  public:
+public:
     enum class Status { NotReachable, ViaWiFi, ViaWWAN };
     static constexpr std::string_view kConfigKey = "network";
 

@@ -11,7 +11,7 @@ namespace {
 using namespace platform;
 
 class FilingFailuresTest : public FilingFixture {
-  protected:
+protected:
     std::string alertText() const {
         auto alert = AlertView::topAlert();
         return alert ? alert->message() : std::string();

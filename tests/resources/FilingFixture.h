@@ -30,7 +30,7 @@
 // handler is a FakeCloudDisk; the camera roll holds three photos (IMG_0001..3.jpg) and a video
 // (IMG_0004.mp4). Screens are reached by name, as the driver's `open` reaches them, and driven by touch.
 class FilingFixture : public ::testing::Test {
-  protected:
+protected:
     static constexpr const char* kEdition = "人教版三年级上册";
     static constexpr const char* kEditionCode = "E01";
     static constexpr const char* kSpring = "第一单元 春天";
@@ -111,8 +111,8 @@ class FilingFixture : public ::testing::Test {
         return h.app().runUntil([&] {
             screen().advance(0.25);
             const std::string hud = screen().hudText();
-            const bool working = hud == KWchooseCourseCatologViewController::kUploadingText ||
-                                 hud.starts_with("已经上传:");
+            const bool working =
+                hud == KWchooseCourseCatologViewController::kUploadingText || hud.starts_with("已经上传:");
             return top() != chooser || platform::AlertView::topAlert() || (!hud.empty() && !working);
         });
     }

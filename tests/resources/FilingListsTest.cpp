@@ -17,7 +17,7 @@ using ::testing::Pair;
 using Catolog = KWchooseCourseCatologViewController;
 
 class FilingListsTest : public FilingFixture {
-  protected:
+protected:
     // The circle each unit row shows ("" for none), in row order.
     std::vector<std::string> circles() const {
         std::vector<std::string> names;
@@ -91,8 +91,9 @@ TEST_F(FilingListsTest, AFiledResourceIsMovedNotUploaded) {
     h.server().on("/v2/SetMyFileUnitCode", FakeServer::json({{"state", "1"}}));
     ASSERT_TRUE(screen().tap(Catolog::kMoveTitle));
     ASSERT_TRUE(settle());
-    EXPECT_THAT(h.server().lastRequest("/v2/SetMyFileUnitCode")->form,
-                ElementsAre(Pair("UserID", "t1001"), Pair("UnitCode", kSummerCode), Pair("FID", "F7"), Pair("Sign", "1")));
+    EXPECT_THAT(
+        h.server().lastRequest("/v2/SetMyFileUnitCode")->form,
+        ElementsAre(Pair("UserID", "t1001"), Pair("UnitCode", kSummerCode), Pair("FID", "F7"), Pair("Sign", "1")));
     EXPECT_EQ(screen().hudText(), Catolog::kMovedText);
     const auto row = filedRows("image").front();
     EXPECT_EQ(json::text(row, "keName"), kSummer);
@@ -104,7 +105,8 @@ TEST_F(FilingListsTest, AFiledResourceIsMovedNotUploaded) {
 
 std::vector<BadReply> listReplies() {
     auto cases = badReplies(false); // the lists keep the client's 10-second time-out
-    cases.push_back({"Refused", BadReply::Kind::BadObject, FakeServer::json({{"state", "0"}, {"units", Json::array()}})});
+    cases.push_back(
+        {"Refused", BadReply::Kind::BadObject, FakeServer::json({{"state", "0"}, {"units", Json::array()}})});
     cases.push_back({"ItemsNotObjects", BadReply::Kind::BadObject,
                      FakeServer::json({{"state", "1"},
                                        {"units", Json::array({1, "two", nullptr, {{"ucode", 3}}})},

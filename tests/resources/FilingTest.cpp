@@ -37,9 +37,9 @@ TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
     ASSERT_EQ(disk.stored().size(), 1u);
     const auto sent = disk.requests().front();
     const std::string name = std::filesystem::path(mp3).filename().string();
-    EXPECT_EQ(sent.target, "/muploadv2.ashx?U=t1001&type=.mp3&&Size=" +
-                               std::to_string(std::filesystem::file_size(mp3)) + "&Name=" + name +
-                               "&flag=1&aid=" + kSpringCode);
+    EXPECT_EQ(sent.target,
+              "/muploadv2.ashx?U=t1001&type=.mp3&&Size=" + std::to_string(std::filesystem::file_size(mp3)) +
+                  "&Name=" + name + "&flag=1&aid=" + kSpringCode);
     EXPECT_EQ(sent.header("Connection"), "close");
     EXPECT_TRUE(disk.stored().front().body == readFile(mp3)) << "the body is the MP3 as recorded";
 
@@ -83,8 +83,8 @@ TEST_F(FilingTest, PhotosAreSavedSmallUploadedOneByOneAndEachGetsItsOwnRow) {
         EXPECT_EQ(stored->type, ".jpg");
         EXPECT_EQ(stored->unit, kSummerCode);
         EXPECT_TRUE(stored->body == readFile(saved[i]));
-        const auto pixels = ImageCodec::decodedPixelSize(
-            reinterpret_cast<const std::uint8_t*>(stored->body.data()), stored->body.size());
+        const auto pixels = ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(stored->body.data()),
+                                                         stored->body.size());
         ASSERT_TRUE(pixels);
         EXPECT_EQ(pixels->width, 1100) << "the long side is scaled to 1100 pixels";
         // The row of this picture carries the id the server gave this picture.

@@ -39,11 +39,14 @@ FakeServer::Reply FakeCloudDisk::answer(const FakeServer::Request& request) {
         return FakeServer::delayed(delay_ + it->second.delaySeconds, it->second);
     if (request.queryValue("Size") != std::to_string(request.body.size()))
         return FakeServer::delayed(delay_, FakeServer::json({{"state", "0"}, {"msg", "文件大小不符"}}));
-    Stored file{"CD" + std::to_string(stored_.size() + 1), request.queryValue("U"), request.queryValue("type"), name,
-                request.queryValue("aid"), request.body};
+    Stored file{"CD" + std::to_string(stored_.size() + 1),
+                request.queryValue("U"),
+                request.queryValue("type"),
+                name,
+                request.queryValue("aid"),
+                request.body};
     stored_.push_back(file);
-    return FakeServer::delayed(delay_, FakeServer::json({{"state", "1"},
-                                                         {"id", file.id},
-                                                         {"url", base() + "files/" + file.id + file.type},
-                                                         {"msg", ""}}));
+    return FakeServer::delayed(
+        delay_, FakeServer::json(
+                    {{"state", "1"}, {"id", file.id}, {"url", base() + "files/" + file.id + file.type}, {"msg", ""}}));
 }

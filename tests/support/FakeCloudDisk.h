@@ -21,7 +21,7 @@
 //
 // Thread rules: everything may be called from any thread.
 class FakeCloudDisk {
-  public:
+public:
     struct Stored {
         std::string id;
         std::string account; // "U"
@@ -50,7 +50,7 @@ class FakeCloudDisk {
     std::vector<Stored> stored() const;
     std::optional<Stored> storedNamed(const std::string& name) const;
 
-  private:
+private:
     FakeServer::Reply answer(const FakeServer::Request& request);
 
     FakeServer server_;
