@@ -21,7 +21,7 @@ constexpr std::pair<const char*, Kind> kKnownKeys[] = {
     {"cloudDiskBase", Kind::Text},    {"avatarBase", Kind::Text},    {"wechatAppId", Kind::Text},
     {"qqAppId", Kind::Text},          {"analyticsKey", Kind::Text},  {"uploadSigningKey", Kind::Text},
     {"bundleIdentifier", Kind::Text}, {"bundleVersion", Kind::Text}, {"audioInput", Kind::Object},
-    {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},
+    {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},   {"network", Kind::Text},
 };
 
 // A JSON object from a file; nullopt with `why` (naming neither the file nor its values) otherwise.

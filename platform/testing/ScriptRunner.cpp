@@ -502,12 +502,14 @@ bool ScriptRunner::perform(const Step& step) {
         break;
     case Action::Wait:
         wait(step.seconds);
+        settle(); // what the time let start (a timer's request) is answered before the next step
         return true;
     case Action::Advance:
         if (!dynamic_cast<ManualClock*>(&Context::current().clock()))
             return fail("advance needs the manual clock: start harbor-quill with --manual-clock, or let real time "
                         "pass with wait");
         wait(step.seconds);
+        settle();
         return true;
     case Action::Turn:
         done = driver_.turn(step.way == "landscape" ? DeviceOrientation::Landscape : DeviceOrientation::Portrait);

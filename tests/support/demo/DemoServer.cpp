@@ -84,7 +84,7 @@ bool usesUser(const nlohmann::json& reply) {
 
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
-      server_(port) {
+      filing_(table_.value("filing", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -179,6 +179,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refusedReply();
         const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
         return feed_.answer(name, request, who, base());
+    }
+    if (DemoFiling::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, DemoFiling::userField(name)), &key);
+        if (!user)
+            return refusedReply();
+        return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);

@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoFeed.h"
+#include "tests/support/demo/DemoFiling.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,8 @@
 // A user is named by the account (the key in "users") or by the record's numeric "userid", as the
 // platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
-// under /demo/pictures/.
+// under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
+// handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -49,6 +51,7 @@ class DemoServer {
     std::string base() const { return server_.base(); }
     int port() const { return server_.port(); }
     FakeServer& server() { return server_; }
+    const DemoFiling& filing() const { return filing_; }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -66,6 +69,7 @@ class DemoServer {
     nlohmann::json table_;
     Observer observer_;
     DemoFeed feed_;
+    DemoFiling filing_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };

@@ -1,0 +1,188 @@
+// What goes wrong while filing: refused, unreadable and failed uploads, a file that is gone, a slow link,
+// the network check, and the cloud-disk address of unusual names.
+#include "tests/resources/FilingFixture.h"
+
+#include "platform/core/Config.h"
+#include "platform/ui/AlertView.h"
+#include "resources/KWCloudDiskRequest.h"
+
+namespace {
+
+using namespace platform;
+
+class FilingFailuresTest : public FilingFixture {
+protected:
+    std::string alertText() const {
+        auto alert = AlertView::topAlert();
+        return alert ? alert->message() : std::string();
+    }
+};
+
+// Each answer that does not file the recording: the screen stays, the recording stays unfiled, and the
+// same button files it once the handler takes it.
+TEST_F(FilingFailuresTest, AnUploadThatIsNotAcceptedFilesNothingAndCanBeRepeated) {
+    struct Case {
+        const char* name;
+        FakeServer::Reply reply;
+        const char* alert; // "" when the HUD says it instead
+        const char* hud;
+    };
+    const Case cases[] = {
+        {"refused", FakeServer::json({{"state", "0"}, {"msg", "空间已满"}}), "空间已满", ""},
+        {"accepted without an id", FakeServer::json({{"state", "1"}, {"id", ""}, {"url", "http://x/1.mp3"}}),
+         "文件上传失败", ""},
+        {"id missing", FakeServer::json({{"state", "1"}, {"url", "http://x/1.mp3"}, {"msg", ""}}), "文件上传失败", ""},
+        {"not JSON", FakeServer::fault(FakeServer::Fault::NotJson), "文件上传失败", ""},
+        {"server error", FakeServer::fault(FakeServer::Fault::Http500NotJson), "文件上传失败", ""},
+        {"dropped connection", FakeServer::fault(FakeServer::Fault::DropConnection), "", "与服务器中断连接"},
+    };
+    const std::string mp3 = recordingAtUnits();
+    auto chooser = top();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.answerFor(nameOf(mp3), c.reply);
+        ASSERT_TRUE(upload());
+        EXPECT_EQ(top(), chooser);
+        EXPECT_EQ(alertText(), c.alert);
+        if (*c.hud) {
+            EXPECT_EQ(screen().hudText(), c.hud);
+        }
+        if (auto alert = AlertView::topAlert()) {
+            ASSERT_TRUE(alert->tapButton("确定"));
+        }
+        screen().advance(3);
+        EXPECT_NE(json::text(recordings().front(), "audioState"), "1");
+        EXPECT_EQ(json::text(recordings().front(), "fid"), "");
+    }
+    EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 0);
+    EXPECT_TRUE(disk.stored().empty());
+
+    disk.answerNormally(nameOf(mp3));
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(top(), second());
+    EXPECT_EQ(json::text(recordings().front(), "fid"), "CD1");
+}
+
+TEST_F(FilingFailuresTest, ARecordingThatIsGoneIsNotSent) {
+    const std::string mp3 = recordingAtUnits();
+    auto chooser = top();
+    ASSERT_TRUE(std::filesystem::remove(mp3));
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(screen().hudText(), "文件上传失败");
+    EXPECT_TRUE(disk.requests().empty());
+    EXPECT_EQ(top(), chooser);
+}
+
+TEST_F(FilingFailuresTest, APictureThatCouldNotBeSavedKeepsTheWholeFilingBack) {
+    const auto saved = photosAtUnits();
+    ASSERT_EQ(saved.size(), 3u);
+    ASSERT_TRUE(std::filesystem::remove(saved[1]));
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(screen().hudText(), "文件上传失败");
+    EXPECT_TRUE(disk.requests().empty());
+    EXPECT_TRUE(filedRows("image").empty());
+}
+
+TEST_F(FilingFailuresTest, ARefusedPictureGetsNoRowWhileTheOthersAreFiled) {
+    const auto saved = photosAtUnits();
+    ASSERT_EQ(saved.size(), 3u);
+    disk.answerFor(nameOf(saved[1]), FakeServer::json({{"state", "0"}, {"msg", "图片不合格"}}));
+    ASSERT_TRUE(upload());
+    ASSERT_TRUE(h.app().runUntil([&] { return disk.requests().size() == 3 && screen().hudText().empty(); }));
+    screen().runUntilIdle();
+    EXPECT_EQ(alertText(), "图片不合格");
+    const auto rows = filedRows("image");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_NE(json::text(row, "sourceurl"), saved[1]);
+        EXPECT_EQ(disk.storedNamed(json::text(row, "time"))->id, json::text(row, "fid"));
+    }
+}
+
+TEST_F(FilingFailuresTest, AFailedPictureStopsTheRestAndTheScreenStays) {
+    const auto saved = photosAtUnits();
+    ASSERT_EQ(saved.size(), 3u);
+    auto chooser = top();
+    for (const auto& path : saved)
+        disk.answerFor(nameOf(path), FakeServer::fault(FakeServer::Fault::DropConnection));
+    ASSERT_TRUE(upload());
+    screen().runUntilIdle();
+    EXPECT_EQ(screen().hudText(), "与服务器中断连接");
+    EXPECT_EQ(top(), chooser);
+    EXPECT_TRUE(filedRows("image").empty());
+    EXPECT_FALSE(AlertView::topAlert());
+}
+
+// The clock runs on far past both time-outs while the handler takes its time: the upload is not given up
+// (the only limit is the HTTP client's, on bytes that stop moving).
+TEST_F(FilingFailuresTest, ASlowUploadIsNotCutOffByTheClock) {
+    const std::string mp3 = recordingAtUnits();
+    disk.setDelay(1.0);
+    ASSERT_TRUE(screen().tap(KWchooseCourseCatologViewController::kUploadTitle));
+    screen().advance(1);
+    ASSERT_TRUE(disk.server().waitForRequests(1));
+    for (int i = 0; i < 30; ++i)
+        screen().advance(10);
+    EXPECT_EQ(json::text(recordings().front(), "fid"), "");
+    ASSERT_TRUE(h.app().runUntil([&] { return top() == second(); }));
+    EXPECT_EQ(json::text(recordings().front(), "fid"), "CD1");
+}
+
+TEST_F(FilingFailuresTest, TheNetworkCheckAsksOnACellularLinkAndStopsWithoutOne) {
+    const std::string mp3 = recordingAtUnits();
+    auto chooser = top();
+
+    h.app().context().config().set("network", "none");
+    ASSERT_TRUE(screen().tap(KWchooseCourseCatologViewController::kUploadTitle));
+    EXPECT_EQ(alertText(), KWchooseCourseCatologViewController::kNoNetworkText);
+    ASSERT_TRUE(AlertView::topAlert()->tapButton("确定"));
+    screen().advance(5);
+    EXPECT_TRUE(disk.requests().empty());
+
+    h.app().context().config().set("network", "cellular");
+    ASSERT_TRUE(screen().tap(KWchooseCourseCatologViewController::kUploadTitle));
+    EXPECT_EQ(alertText(), KWchooseCourseCatologViewController::kCellularText);
+    ASSERT_TRUE(AlertView::topAlert()->tapButton("取消"));
+    screen().advance(5);
+    EXPECT_TRUE(disk.requests().empty());
+    EXPECT_EQ(screen().hudText(), "");
+
+    ASSERT_TRUE(screen().tap(KWchooseCourseCatologViewController::kUploadTitle));
+    ASSERT_TRUE(AlertView::topAlert()->tapButton("确定"));
+    EXPECT_EQ(screen().hudText(), KWchooseCourseCatologViewController::kUploadingText);
+    ASSERT_TRUE(h.app().runUntil([&] {
+        screen().advance(0.25);
+        return top() != chooser;
+    }));
+    EXPECT_EQ(disk.stored().size(), 1u);
+}
+
+// Each query value is escaped on its own: a name holding "&", "=", "#", "+" or a blank stays one value;
+// plain values read exactly as the whole-text escaping always gave them.
+TEST_F(FilingFailuresTest, EachQueryValueIsEscapedOnItsOwn) {
+    const std::string base = disk.base();
+    EXPECT_EQ(KWCloudDiskRequest::address("t1001", ".jpg", 4096, "20251206080559-0.jpg", kSpringCode),
+              base + "muploadv2.ashx?U=t1001&type=.jpg&&Size=4096&Name=20251206080559-0.jpg&flag=1&aid=" + kSpringCode);
+    EXPECT_EQ(KWCloudDiskRequest::address("t&1=2", ".mp3", 7, "春 a&b=c#d+e?.mp3", "x/y"),
+              base + "muploadv2.ashx?U=t%261%3D2&type=.mp3&&Size=7&Name=%E6%98%A5%20a%26b%3Dc%23d%2Be%3F.mp3"
+                     "&flag=1&aid=x%2Fy");
+
+    // Through the fake handler, the values arrive as they were.
+    const auto file = h.app().context().sandbox().documents() / "a&b=c #1.mp3";
+    std::ofstream(file) << "ID3 bytes";
+    auto request = KWCloudDiskRequest::upload(file, ".mp3", "u&aid=evil", 0);
+    ASSERT_TRUE(request);
+    request->startAsynchronous();
+    ASSERT_TRUE(h.app().runUntil([&] { return request->isComplete(); }));
+    const auto sent = disk.requests().back();
+    EXPECT_EQ(sent.queryValue("Name"), "a&b=c #1.mp3");
+    EXPECT_EQ(sent.queryValue("aid"), "u&aid=evil");
+    EXPECT_EQ(sent.queryValue("flag"), "1");
+    ASSERT_TRUE(KWCloudDiskRequest::accepted(*request));
+    EXPECT_EQ(disk.stored().back().body, "ID3 bytes");
+
+    EXPECT_FALSE(KWCloudDiskRequest::upload(file.parent_path() / "gone.mp3", ".mp3", "u", 0));
+    EXPECT_FALSE(KWCloudDiskRequest::upload(file.parent_path(), ".mp3", "u", 0)) << "a folder is no file";
+}
+
+} // namespace

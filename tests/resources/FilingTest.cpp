@@ -1,0 +1,134 @@
+// Filing a teacher's media under a textbook unit, end to end: the recorder's or the album picker's hand-over,
+// the edition list, the unit list, the cloud-disk upload against a fake handler, and the local store.
+#include "tests/resources/FilingFixture.h"
+
+#include "platform/core/Settings.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace platform;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+class FilingTest : public FilingFixture {};
+
+TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
+    ASSERT_TRUE(recordAndPlay(3)) << screen().lastError();
+    auto recorder = second();
+    ASSERT_TRUE(screen().tap("录音-上传按钮")) << screen().lastError();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(top()->className(), "KWchooseCourseViewController");
+    const auto editions = *h.server().lastRequest("/v2/GetMyEditions");
+    EXPECT_THAT(editions.form, ElementsAre(Pair("UserID", "t1001"), Pair("Sign", "1")));
+    EXPECT_TRUE(screen().isShowing(kEdition));
+
+    ASSERT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
+    const auto unitList = *h.server().lastRequest("/v2/GetMyEditionUnits");
+    EXPECT_THAT(unitList.form, ElementsAre(Pair("UserID", "t1001"), Pair("UnitCode", kEditionCode), Pair("Sign", "1")));
+    EXPECT_EQ(units()->keyName(), kSpring);
+
+    const std::string mp3 = json::text(recordings().front(), "sourceurl");
+    ASSERT_TRUE(upload());
+    ASSERT_EQ(disk.stored().size(), 1u);
+    const auto sent = disk.requests().front();
+    const std::string name = std::filesystem::path(mp3).filename().string();
+    EXPECT_EQ(sent.target,
+              "/muploadv2.ashx?U=t1001&type=.mp3&&Size=" + std::to_string(std::filesystem::file_size(mp3)) +
+                  "&Name=" + name + "&flag=1&aid=" + kSpringCode);
+    EXPECT_EQ(sent.header("Connection"), "close");
+    EXPECT_TRUE(disk.stored().front().body == readFile(mp3)) << "the body is the MP3 as recorded";
+
+    // The recording's own row is filed; no row is added.
+    const auto rows = recordings();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(json::text(rows[0], "audioState"), "1");
+    EXPECT_EQ(json::text(rows[0], "fid"), "CD1");
+    EXPECT_EQ(json::text(rows[0], "fileurl"), disk.base() + "files/CD1.mp3");
+    EXPECT_EQ(json::text(rows[0], "className"), kEdition);
+    EXPECT_EQ(json::text(rows[0], "classId"), kEditionCode);
+    EXPECT_EQ(json::text(rows[0], "keName"), kSpring);
+    EXPECT_EQ(json::text(rows[0], "keId"), kSpringCode);
+    EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 1);
+    EXPECT_EQ(top(), recorder) << "back on the second screen of the stack";
+}
+
+TEST_F(FilingTest, PhotosAreSavedSmallUploadedOneByOneAndEachGetsItsOwnRow) {
+    ASSERT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionPhoto", 100}}));
+    auto picker = top();
+    for (const char* photo : {"IMG_0003.jpg", "IMG_0001.jpg", "IMG_0002.jpg"})
+        ASSERT_TRUE(screen().choosePhoto(photo)) << screen().lastError();
+    ASSERT_TRUE(screen().tap("完成")) << screen().lastError();
+    ASSERT_TRUE(chooseUnit(kEdition, kSummer)) << screen().lastError();
+    auto chooser = units();
+    ASSERT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == 3; }));
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(top(), picker);
+
+    // One request per saved picture, in pick order, each its own file.
+    ASSERT_EQ(disk.stored().size(), 3u);
+    const auto saved = chooser->mutableArray();
+    const auto rows = filedRows("image");
+    ASSERT_EQ(rows.size(), 3u);
+    std::set<std::string> fids;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const std::string name = std::filesystem::path(saved[i]).filename().string();
+        EXPECT_TRUE(name.ends_with("-" + std::to_string(i) + ".jpg")) << name;
+        const auto stored = disk.storedNamed(name);
+        ASSERT_TRUE(stored) << name;
+        EXPECT_EQ(stored->type, ".jpg");
+        EXPECT_EQ(stored->unit, kSummerCode);
+        EXPECT_TRUE(stored->body == readFile(saved[i]));
+        const auto pixels = ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(stored->body.data()),
+                                                         stored->body.size());
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->width, 1100) << "the long side is scaled to 1100 pixels";
+        // The row of this picture carries the id the server gave this picture.
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const auto& r) { return json::text(r, "sourceurl") == saved[i]; });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(json::text(*row, "fid"), stored->id);
+        EXPECT_EQ(json::text(*row, "fileurl"), disk.base() + "files/" + stored->id + ".jpg");
+        EXPECT_EQ(json::text(*row, "time"), name);
+        EXPECT_EQ(json::text(*row, "filename"), name.substr(0, name.size() - 4));
+        EXPECT_EQ(json::text(*row, "size"), std::to_string(stored->body.size()));
+        EXPECT_EQ(json::text(*row, "keName"), kSummer);
+        EXPECT_EQ(json::text(*row, "usertype"), "2");
+        fids.insert(stored->id);
+    }
+    EXPECT_EQ(fids.size(), 3u);
+    EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 3);
+}
+
+TEST_F(FilingTest, AVideoIsUploadedWithItsStillAsTheRowsPicture) {
+    ASSERT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionVideo", 1}}));
+    auto picker = top();
+    ASSERT_TRUE(screen().choosePhoto("IMG_0004.mp4")) << screen().lastError();
+    ASSERT_TRUE(screen().tap("完成")) << screen().lastError();
+    ASSERT_TRUE(h.app().runUntil([&] {
+        screen().advance(0.1);
+        return top()->className() == "KWchooseCourseViewController";
+    }));
+    ASSERT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
+    ASSERT_TRUE(upload());
+    EXPECT_EQ(top(), picker);
+
+    ASSERT_EQ(disk.stored().size(), 1u);
+    const auto stored = disk.stored().front();
+    EXPECT_EQ(stored.type, ".mp4");
+    const auto rows = filedRows("video");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string mp4 = json::text(rows[0], "sourceurl");
+    EXPECT_EQ(std::filesystem::path(mp4).filename().string(), stored.name);
+    EXPECT_TRUE(stored.body == readFile(mp4));
+    EXPECT_EQ(json::text(rows[0], "fid"), stored.id);
+    const std::string still = json::text(rows[0], "Thumimage");
+    EXPECT_TRUE(still.ends_with("-0.jpg")) << still;
+    EXPECT_TRUE(std::filesystem::is_regular_file(still));
+}
+
+} // namespace
