@@ -15,8 +15,12 @@ DemoScriptApp::DemoScriptApp()
     : demo(DemoServer::loadTable(DemoServer::defaultTableFile())),
       runner_(driver, output_, platform::testing::ScriptRunner::Options{10.0, 0.0}) {
     auto& config = app.context().config();
+    // Every server address at the demo server, as scripts/run sets them.
     config.set("mainApiBase", demo.base() + "/v2/");
     config.set("uploadApiBase", demo.base() + "/v2/");
+    config.set("fileServiceBase", demo.base());
+    config.set("cloudDiskBase", demo.base() + "/");
+    config.set("avatarBase", demo.base() + "/");
     std::filesystem::copy(platform::Config::assetsDir() / "demo" / "album", app.context().sandbox().media(),
                           std::filesystem::copy_options::recursive);
     platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
