@@ -22,6 +22,7 @@
 #include "services/KWFailureTexts.h"
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
+#include "services/KWUniqueFile.h"
 #include "services/SQlite3.h"
 
 #include <fmt/format.h>
@@ -41,21 +42,25 @@ struct PictureSource {
     std::filesystem::path file;
 };
 
-// JPEG at the smallest size, written whole or not at all. Returns the path either way: a picture that
-// could not be written is a file that is not there, which the upload refuses to send.
+// JPEG at the smallest size, written whole or not at all over the empty file claimed for it. Returns the
+// path either way: a picture that could not be written is a file that is not there, which the upload
+// refuses to send.
 std::string saveImage(const std::shared_ptr<Image>& image, const std::filesystem::path& path) {
+    if (path.empty())
+        return {};
     const auto bytes = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
+    std::error_code error;
     if (!bytes.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(path.parent_path(), error);
         auto partial = path;
         partial += ".part";
         std::ofstream(partial, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::filesystem::rename(partial, path, error);
-        if (error)
-            std::filesystem::remove(partial, error);
+        if (!error)
+            return path.string();
+        std::filesystem::remove(partial, error);
     }
+    std::filesystem::remove(path, error);
     return path.string();
 }
 
@@ -319,15 +324,19 @@ void KWchooseCourseCatologViewController::saveImages() {
         else
             sources.push_back({nullptr, item});
     }
+    // The names are claimed here, in order: a second filing in the same second gets names of its own.
     const std::string time = DateFormatter::formatNow("yyyyMMddHHmmss");
     const auto documents = Context::current().sandbox().documents();
+    std::vector<std::filesystem::path> names;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        names.push_back(KWUniqueFile::claim(documents, fmt::format("{}-{}", time, i), ".jpg"));
     GlobalQueue::async(
-        [sources = std::move(sources), time, documents, weak = weakSelf<KWchooseCourseCatologViewController>()] {
+        [sources = std::move(sources), names = std::move(names), weak = weakSelf<KWchooseCourseCatologViewController>()] {
             for (std::size_t i = 0; i < sources.size(); ++i) {
                 const auto& source = sources[i];
                 auto image = source.asset ? source.asset->scaledImage(kPictureMaxPixels)
                                           : (source.file.empty() ? nullptr : Image::fromFile(source.file));
-                std::string path = saveImage(image, documents / fmt::format("{}-{}.jpg", time, i));
+                std::string path = saveImage(image, names[i]);
                 // Each path is added on the main thread, where the timer counts them.
                 MainQueue::async([weak, path = std::move(path)] {
                     if (auto self = weak.lock())

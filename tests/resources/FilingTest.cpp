@@ -2,11 +2,15 @@
 // the edition list, the unit list, the cloud-disk upload against a fake handler, and the local store.
 #include "tests/resources/FilingFixture.h"
 
+#include "platform/core/DateFormatter.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -102,6 +106,29 @@ TEST_F(FilingTest, PhotosAreSavedSmallUploadedOneByOneAndEachGetsItsOwnRow) {
     }
     EXPECT_EQ(fids.size(), 3u);
     EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 3);
+}
+
+TEST_F(FilingTest, APictureSavedInTheSameSecondAsAnEarlierOneNeverWritesOverIt) {
+    // A file of this second's name is there already (an earlier filing, on the manual clock's same second).
+    const auto documents = h.app().context().sandbox().documents();
+    std::filesystem::create_directories(documents);
+    const auto earlier = documents / (DateFormatter::formatNow("yyyyMMddHHmmss") + "-0.jpg");
+    std::ofstream(earlier) << "the earlier picture";
+
+    ASSERT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionPhoto", 100}}));
+    ASSERT_TRUE(screen().choosePhoto("IMG_0001.jpg")) << screen().lastError();
+    ASSERT_TRUE(screen().tap("完成")) << screen().lastError();
+    ASSERT_TRUE(chooseUnit(kEdition, kSummer)) << screen().lastError();
+    auto chooser = units();
+    ASSERT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == 1; }));
+    ASSERT_TRUE(upload());
+
+    EXPECT_EQ(readFile(earlier), "the earlier picture");
+    const std::filesystem::path saved = chooser->mutableArray().at(0);
+    EXPECT_NE(saved, earlier);
+    const auto stored = disk.storedNamed(saved.filename().string());
+    ASSERT_TRUE(stored) << saved;
+    EXPECT_TRUE(stored->body == readFile(saved));
 }
 
 TEST_F(FilingTest, AVideoIsUploadedWithItsStillAsTheRowsPicture) {
