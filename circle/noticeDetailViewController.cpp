@@ -50,6 +50,8 @@ void noticeDetailViewController::viewDidLoad() {
     setLeftBarButton("", "", &noticeDetailViewController::reBack, "");
     auto scroll = std::make_shared<ScrollView>(view()->bounds());
     scroll->setBounces(false);
+    // As large as the view, whatever size the navigation controller gives it.
+    scroll->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     view()->addSubview(scroll);
     scrollView_ = scroll;
 }

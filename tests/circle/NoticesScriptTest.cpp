@@ -1,15 +1,12 @@
 // The notices demo script (assets/demo/notices.script) against the demo server, as scripts/run runs it: the
 // sent class notices by day and their next page, a notice's detail with its likes, a notice deleted, and
 // the sent personal notices.
-#include "app/KWAppDelegate.h"
 #include "platform/core/Config.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/ScriptSteps.h"
-#include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
-#include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,11 +23,11 @@ using ::testing::Not;
 class NoticesScriptTest : public ::testing::Test {
 protected:
     NoticesScriptTest() {
-        auto& config = app.context().config();
+        // The whole app, its main API the demo server.
+        auto& config = h.app().context().config();
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-        driver.setScreenOpener(KWScreenRegistry::opener());
+        h.launch();
     }
 
     // The screen printed by each "show" step, in order.
@@ -43,10 +40,9 @@ protected:
     }
 
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
+    AppHarness h{false};
     std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
 };
 
 TEST_F(NoticesScriptTest, TheNoticesScriptPagesOpensADetailAndDeletes) {
