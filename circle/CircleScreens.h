@@ -2,5 +2,6 @@
 
 class KWScreenRegistry;
 
-// Registers the class-circle screens that other folders open by class name: the class tab.
+// Registers the class-circle screens that other folders open by class name: the class tab, and the lists
+// of sent class and personal notices with the notice detail (the teacher's "more" tab opens them).
 void registerCircleScreens(KWScreenRegistry& registry);

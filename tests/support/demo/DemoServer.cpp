@@ -84,7 +84,8 @@ bool usesUser(const nlohmann::json& reply) {
 
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
-      filing_(table_.value("filing", nlohmann::json())), server_(port) {
+      filing_(table_.value("filing", nlohmann::json())),
+      notices_(table_["users"], table_.value("notices", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -186,6 +187,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         if (!user)
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
+    }
+    if (DemoNotices::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);

@@ -3,6 +3,7 @@
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
+#include "tests/support/demo/DemoNotices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,8 @@
 // platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
 // under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
-// handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling).
+// handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
+// teacher has sent from its "notices" (DemoNotices).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -70,6 +72,7 @@ class DemoServer {
     Observer observer_;
     DemoFeed feed_;
     DemoFiling filing_;
+    DemoNotices notices_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };

@@ -1,0 +1,170 @@
+#include "circle/NoticeDayListViewController.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/http/FormRequest.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PullRefreshView.h"
+#include "platform/ui/TableViewCell.h"
+#include "services/KWFailureTexts.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kEmptyCell = "emptyCell";
+constexpr const char* kAskedUnder = "newestPages";
+
+} // namespace
+
+void NoticeDayListViewController::viewDidLoad() {
+    UIViewControllerExtend::viewDidLoad();
+    setLeftBarButton("", "", &NoticeDayListViewController::reBack, "");
+    tableList_ = std::make_shared<TableView>(tableFrame());
+    tableList_->setSeparatorStyle(CellSeparatorStyle::None);
+    tableList_->setTableFooterView(std::make_shared<View>());
+    tableList_->setDataSource(weakSelf<NoticeDayListViewController>());
+    tableList_->setDelegate(std::static_pointer_cast<NoticeDayListViewController>(shared_from_this()));
+    view()->addSubview(tableList_);
+
+    auto weak = weakSelf<NoticeDayListViewController>();
+    auto header = PullRefreshView::attach(*tableList_, PullRefreshView::Edge::Top, [weak] {
+        if (auto self = weak.lock())
+            self->headerRereshing();
+    });
+    header->beginRefreshing();
+    PullRefreshView::attach(*tableList_, PullRefreshView::Edge::Bottom, [weak] {
+        if (auto self = weak.lock())
+            self->footerRereshing();
+    });
+}
+
+void NoticeDayListViewController::reBack() {
+    if (auto nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+std::shared_ptr<PullRefreshView> NoticeDayListViewController::refreshHeader() const {
+    return tableList_ ? PullRefreshView::find(*tableList_, PullRefreshView::Edge::Top) : nullptr;
+}
+
+std::shared_ptr<PullRefreshView> NoticeDayListViewController::refreshFooter() const {
+    return tableList_ ? PullRefreshView::find(*tableList_, PullRefreshView::Edge::Bottom) : nullptr;
+}
+
+void NoticeDayListViewController::initData() {
+    requestPage(Page::Newest, "0");
+}
+
+void NoticeDayListViewController::headerRereshing() {
+    initData();
+    headerTimer_ = endPullLater(refreshHeader());
+}
+
+void NoticeDayListViewController::footerRereshing() {
+    const std::string time = sections_.lastTime();
+    // Nothing listed, nothing to page from (an emptied list has no cursor either).
+    if (time.empty()) {
+        if (auto footer = refreshFooter())
+            footer->endRefreshing();
+        return;
+    }
+    requestPage(Page::Next, time);
+    footerTimer_ = endPullLater(refreshFooter());
+}
+
+ScopedTimer NoticeDayListViewController::endPullLater(const std::shared_ptr<PullRefreshView>& pull) {
+    std::weak_ptr<PullRefreshView> weakPull = pull;
+    return ScopedTimer(Context::current().runLoop().postDelayed(
+        kRefreshSeconds, [weak = weakSelf<NoticeDayListViewController>(), weakPull] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->tableList_->reloadData();
+            if (auto pull = weakPull.lock())
+                pull->endRefreshing();
+        }));
+}
+
+void NoticeDayListViewController::requestPage(Page page, const std::string& time) {
+    if (page == Page::Newest)
+        ++newestPages_;
+    auto request = KWRequest::post(KWRequest::mainApi(endpoint()), pageFields(time),
+                                   page == Page::Newest ? kNewestPageTag : kNextPageTag);
+    request->setUserInfo({{kAskedUnder, newestPages_}});
+    startRequest<NoticeDayListViewController>(request);
+}
+
+void NoticeDayListViewController::requestFinished(FormRequest& request) {
+    if (request.tag() == kNewestPageTag || request.tag() == kNextPageTag)
+        applyPage(request);
+    else
+        ownRequestFinished(request);
+}
+
+void NoticeDayListViewController::applyPage(FormRequest& request) {
+    const auto reply = KWRequest::replyObject(request);
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
+        return;
+    const Json& records = json::member(*reply, listKey());
+    if (!records.is_array()) {
+        log("{}: the reply holds no list", endpoint());
+        return;
+    }
+    if (request.tag() == kNewestPageTag) {
+        sections_.replace(records);
+    } else {
+        if (json::member(request.userInfo(), kAskedUnder) != Json(newestPages_)) {
+            log("{}: a next page asked before the newest page was dropped", endpoint());
+            return;
+        }
+        if (records.empty())
+            return;
+        sections_.append(records);
+    }
+    tableList_->reloadData();
+}
+
+void NoticeDayListViewController::requestFailed(FormRequest& request) {
+    if (request.tag() == kNewestPageTag || request.tag() == kNextPageTag)
+        showNetworkError();
+    else
+        ownRequestFailed(request);
+}
+
+void NoticeDayListViewController::showNetworkError() {
+    removeHUD();
+    showErrorHUD(KWFailureTexts::kNetwork);
+}
+
+// --- the table ---
+
+int NoticeDayListViewController::numberOfSectionsInTableView(TableView&) {
+    return sections_.empty() ? 1 : sections_.sectionCount();
+}
+
+int NoticeDayListViewController::numberOfRowsInSection(TableView&, int section) {
+    return sections_.empty() ? 1 : sections_.rowCount(section);
+}
+
+std::shared_ptr<TableViewCell> NoticeDayListViewController::cellForRowAtIndexPath(TableView& tableView,
+                                                                                  const IndexPath& path) {
+    if (const Json* record = sections_.at(path))
+        return recordCell(tableView, *record, path);
+    return emptyCell(tableView, view()->bounds().height() - kEmptyRowLess);
+}
+
+std::optional<double> NoticeDayListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path) {
+    if (const Json* record = sections_.at(path))
+        return recordHeight(*record);
+    return view()->bounds().height() - kEmptyRowLess;
+}
+
+std::shared_ptr<TableViewCell> NoticeDayListViewController::emptyCell(TableView& tableView, double) {
+    auto cell = tableView.dequeueReusableCell(kEmptyCell);
+    if (!cell)
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kEmptyCell);
+    cell->setSelectionStyle(CellSelectionStyle::None);
+    cell->contentView()->removeAllSubviews();
+    return cell;
+}

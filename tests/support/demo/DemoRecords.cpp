@@ -1,0 +1,28 @@
+#include "tests/support/demo/DemoRecords.h"
+
+#include <ctime>
+
+const nlohmann::json& DemoRecords::refused() {
+    static const nlohmann::json reply = {{"state", "0"}};
+    return reply;
+}
+
+std::string DemoRecords::text(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_integer())
+        return std::to_string(it->get<long long>());
+    return {};
+}
+
+std::string DemoRecords::localTime(double minutesAgo) {
+    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
+    std::tm local{};
+    localtime_r(&at, &local);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    return out;
+}
