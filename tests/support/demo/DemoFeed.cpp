@@ -1,5 +1,7 @@
 #include "tests/support/demo/DemoFeed.h"
 
+#include "tests/support/demo/DemoValues.h"
+
 #include <algorithm>
 #include <ctime>
 #include <set>
@@ -7,36 +9,12 @@
 namespace {
 
 using nlohmann::json;
-
-const json& refused() {
-    static const json reply = {{"state", "0"}};
-    return reply;
-}
-
-std::string text(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number_integer())
-        return std::to_string(it->get<long long>());
-    return {};
-}
+constexpr auto refused = &DemoValues::refused;
+constexpr auto text = &DemoValues::text;
 
 // A field of the form, else of the query (GetQuans is a GET).
 std::string param(const FakeServer::Request& request, std::string_view name) {
     return request.hasField(name) ? request.field(name) : request.queryValue(name);
-}
-
-// "yyyy-MM-dd HH:mm:ss" in local time, `minutesAgo` before now.
-std::string localTime(double minutesAgo) {
-    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
-    std::tm local{};
-    localtime_r(&at, &local);
-    char out[32];
-    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
-    return out;
 }
 
 std::set<std::string> splitClasses(const std::string& classes) {
@@ -75,7 +53,7 @@ DemoFeed::DemoFeed(const json& users, const json& feed) {
             continue;
         const double minutesAgo = post.value("minutesAgo", 0.0);
         post.erase("minutesAgo");
-        post["time"] = localTime(minutesAgo);
+        post["time"] = DemoValues::localTime(minutesAgo);
         post["_minutesAgo"] = minutesAgo;
         if (!post.contains("likers") || !post["likers"].is_array())
             post["likers"] = json::array();

@@ -84,7 +84,8 @@ bool usesUser(const nlohmann::json& reply) {
 
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), server_(port),
-      feed_(table_["users"], table_.value("feed", nlohmann::json())) {
+      feed_(table_["users"], table_.value("feed", nlohmann::json())),
+      homework_(table_["users"], table_.value("homework", nlohmann::json())) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -179,6 +180,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refusedReply();
         const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
         return feed_.answer(name, request, who, base());
+    }
+    if (DemoHomework::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        if (!user)
+            return refusedReply();
+        return homework_.answer(name, request, {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);

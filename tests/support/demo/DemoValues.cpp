@@ -1,0 +1,28 @@
+#include "tests/support/demo/DemoValues.h"
+
+#include <ctime>
+
+const nlohmann::json& DemoValues::refused() {
+    static const nlohmann::json reply = {{"state", "0"}};
+    return reply;
+}
+
+std::string DemoValues::text(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_integer())
+        return std::to_string(it->get<long long>());
+    return {};
+}
+
+std::string DemoValues::localTime(double minutesAgo, const char* format) {
+    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
+    std::tm local{};
+    localtime_r(&at, &local);
+    char out[64];
+    std::strftime(out, sizeof out, format, &local);
+    return out;
+}
