@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -41,6 +42,12 @@ Settings& settings() {
 
 KWHomeWorkListViewController::KWHomeWorkListViewController(Style style) : style_(style) {}
 
+KWHomeWorkListViewController::~KWHomeWorkListViewController() {
+    // A screen can go before its first page comes (a log-out); its cancelled request reports nothing.
+    if (auto hud = loadingHUD_.lock())
+        hud->removeFromSuperview();
+}
+
 double KWHomeWorkListViewController::textHeight(const std::string& content, double viewWidth) {
     return TextMetrics::measure(content, kTextFont, viewWidth - kTextWidthLess, LineBreakMode::CharWrap, 0,
                                 kTextMaxHeight)
@@ -59,7 +66,7 @@ void KWHomeWorkListViewController::viewDidLoad() {
     view()->addSubview(noTaskImage_);
     view()->bringSubviewToFront(banner_.get());
     setupOwnViews();
-    showHUD(kLoadingText);
+    loadingHUD_ = showHUD(kLoadingText);
     requestPage();
 }
 

@@ -13,6 +13,7 @@
 
 namespace platform {
 class ImageView;
+class ProgressHUD;
 class Label;
 class PullRefreshView;
 } // namespace platform
@@ -51,6 +52,8 @@ public:
     static constexpr double kRowHeightPastEnd = 70;
     static constexpr const char* kNoticePicture = "消息.png";
     static constexpr const char* kClosePicture = "关闭.png";
+
+    ~KWHomeWorkListViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -151,6 +154,8 @@ private:
     std::string url_;
     std::shared_ptr<KWUserInfomation> userInfomation_;
 
+    // The loading HUD over the window: it goes with the screen, whose reply would have taken it away.
+    std::weak_ptr<platform::ProgressHUD> loadingHUD_;
     // Counts pull-downs: a page reply carries the generation it was asked in.
     std::uint64_t generation_ = 0;
     // A page of the current generation is on its way.

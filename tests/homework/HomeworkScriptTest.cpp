@@ -1,16 +1,10 @@
 // The homework demo scripts (assets/demo/homework.script, homework-student.script) against the demo server,
 // as scripts/run runs them: the teacher's pages and a delete, the student's list.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "platform/core/Config.h"
-#include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/demo/DemoServer.h"
-#include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,20 +21,15 @@ using ::testing::Not;
 class HomeworkScriptTest : public ::testing::Test {
 protected:
     HomeworkScriptTest() {
-        auto& config = app.context().config();
+        auto& config = h.app().context().config();
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-        driver.setScreenOpener(KWScreenRegistry::opener());
+        h.launch();
     }
 
-    // The homework tab, once the tab bar has been built and the tab shown.
-    static std::shared_ptr<KWHomeWorkListViewController> homework() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.size() < 2 ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs[1]);
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<KWHomeWorkListViewController>(nav->viewControllers().front());
+    // The homework tab, once the tab bar has been built.
+    std::shared_ptr<KWHomeWorkListViewController> homework() const {
+        return h.tabBar() ? std::dynamic_pointer_cast<KWHomeWorkListViewController>(h.tabRoot(1)) : nullptr;
     }
     // Each line, then the run loop until the homework tab has its answers.
     bool runScript(const char* name) {
@@ -50,7 +39,7 @@ protected:
         bool ok = true;
         for (std::string line; std::getline(in, line);) {
             ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
+            h.app().runUntil([&] {
                 auto screen = homework();
                 return !screen || !screen->isViewLoaded() || !screen->isWaitingForReplies();
             });
@@ -70,10 +59,9 @@ protected:
     }
 
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
+    AppHarness h{false};
     std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
 };
 
 TEST_F(HomeworkScriptTest, TheTeacherPagesAndDeletesAHomework) {
@@ -105,7 +93,7 @@ TEST_F(HomeworkScriptTest, TheTeacherPagesAndDeletesAHomework) {
     // Another teacher's homework shows no delete button, and the server refuses it anyway.
     auto screen = homework();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(driver.findByTag(503), nullptr);
+    EXPECT_EQ(h.screen().findByTag(503), nullptr);
     FakeServer::Request refused;
     refused.method = "POST";
     refused.path = "/v2/DelTask";

@@ -4,6 +4,8 @@
 #include "homework/KWHomeWorkTaskCell.h"
 #include "homework/KWHomeWorkViewController.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/PlistFile.h"
+#include "platform/core/Sandbox.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -57,6 +59,9 @@ TEST_F(TeacherTab, PagesFollowTheStoredCursorAndAPullDownStartsAgain) {
     EXPECT_THAT(shownTexts(), ElementsAre("朗读第三课", "抄写生字"));
     EXPECT_EQ(storedCursor(), Cursor("2026-03-04 09:00:00", "30"));
     EXPECT_TRUE(tab()->noTaskImage()->isHidden());
+    // The newest homework's time is noted in the Documents folder.
+    const auto newest = platform::PlistFile(platform::Context::current().sandbox().documents() / "eleWork.plist").read();
+    EXPECT_EQ(newest, Json({{"time", "2026-03-05 10:20:00"}}));
 
     // The next page after the last homework, appended.
     ASSERT_TRUE(pull(ScrollEdge::Bottom) && settled());
