@@ -18,3 +18,7 @@ inline constexpr const char* KWClassDataRefreshNotification = "classDataRefresh"
 inline constexpr const char* KWClassesChangeNotification = "KWClassesChange";
 // A student's answer was handed in from a screen above the homework detail; the object is the poster.
 inline constexpr const char* KWConverterAddedNotification = "ConverterAdded";
+// A homework or a class notice was published; the teacher's homework list reloads. No object.
+inline constexpr const char* KWButtonFabuNotification = "ButtonFabu";
+// A homework was deleted from its detail; the teacher's homework list reloads. No object.
+inline constexpr const char* KWPomavNotification = "pomav";

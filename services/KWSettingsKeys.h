@@ -37,3 +37,8 @@ inline constexpr const char* KWLastTimeKey = "lastTime";
 // --- the homework being answered ---
 // The answer key of the homework the student answers now; sent as "U" with the answer's files.
 inline constexpr const char* KWTaskIdKey = "taskId";
+
+// --- the homework lists ---
+// The paging cursor of the homework list: the "time" and "id" of the last homework shown, "0" for none.
+inline constexpr const char* KWStuTimeStringKey = "stuTimeString";
+inline constexpr const char* KWStuTaskIdStringKey = "stuTaskIdString";

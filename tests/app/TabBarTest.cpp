@@ -77,6 +77,8 @@ TEST_P(TabsTest, FourTabsInOrderAboveTheLoginScreen) {
         EXPECT_EQ(item->image()->name(), std::string(pictures[i][1]) + ".png");
         EXPECT_EQ(item->imageInsets(), (EdgeInsets{6, 0, -6, 0}));
         ASSERT_TRUE(h.screen().tapTab(int(i))) << h.screen().lastError();
+        // A person waits for the tab's first page: the homework list's loading HUD covers the bar till then.
+        ASSERT_TRUE(h.settle());
         auto bar = tab->navigationBar();
         EXPECT_EQ(bar->barTintColor(), Color::fromRGB255(0x47, 0x47, 0x47));
         EXPECT_FALSE(bar->isTranslucent());

@@ -18,11 +18,11 @@ std::string DemoRecords::text(const nlohmann::json& object, const char* key) {
     return {};
 }
 
-std::string DemoRecords::localTime(double minutesAgo) {
+std::string DemoRecords::localTime(double minutesAgo, const char* format) {
     const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
     std::tm local{};
     localtime_r(&at, &local);
-    char out[32];
-    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    char out[64];
+    std::strftime(out, sizeof out, format, &local);
     return out;
 }

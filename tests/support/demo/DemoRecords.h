@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Reading and making the records the demo server keeps (DemoFeed, DemoNotices).
+// Reading and making the records the demo server keeps (DemoFeed, DemoNotices, DemoHomework).
 // Thread rules: none.
 class DemoRecords {
 public:
@@ -12,6 +12,6 @@ public:
     static const nlohmann::json& refused();
     // A member as text: a string as is, an integer in decimal, anything else (or nothing) "".
     static std::string text(const nlohmann::json& object, const char* key);
-    // "yyyy-MM-dd HH:mm:ss" in local time, `minutesAgo` before now.
-    static std::string localTime(double minutesAgo);
+    // The local time `minutesAgo` before now, in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
+    static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
 };

@@ -85,7 +85,8 @@ bool usesUser(const nlohmann::json& reply) {
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
       filing_(table_.value("filing", nlohmann::json())),
-      notices_(table_["users"], table_.value("notices", nlohmann::json())), server_(port) {
+      notices_(table_["users"], table_.value("notices", nlohmann::json())),
+      homework_(table_["users"], table_.value("homework", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -192,6 +193,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         std::string key;
         const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
         return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
+    }
+    if (DemoHomework::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        if (!user)
+            return refusedReply();
+        return homework_.answer(name, request, {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);

@@ -4,6 +4,7 @@
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoNotices.h"
+#include "tests/support/demo/DemoHomework.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,8 @@
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
 // under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
 // handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
-// teacher has sent from its "notices" (DemoNotices).
+// teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
+// "homework" (DemoHomework).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -73,6 +75,7 @@ class DemoServer {
     DemoFeed feed_;
     DemoFiling filing_;
     DemoNotices notices_;
+    DemoHomework homework_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
