@@ -126,6 +126,12 @@ json DemoHomework::shown(const json& task, const User& user) const {
     return out;
 }
 
+bool DemoHomework::holds(const std::string& id) const {
+    std::lock_guard lock(mutex_);
+    return !id.empty() &&
+           std::any_of(tasks_.begin(), tasks_.end(), [&](const json& task) { return text(task, "id") == id; });
+}
+
 json DemoHomework::deleteTask(const FakeServer::Request& request, const User& user) {
     const std::string id = request.field("ID");
     auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const json& t) { return !id.empty() && text(t, "id") == id; });

@@ -35,6 +35,8 @@ class DemoHomework {
     DemoHomework(const nlohmann::json& users, const nlohmann::json& homework);
 
     static bool handles(std::string_view endpoint);
+    // Whether a homework has this id ("DelTask" also deletes notices, which DemoNotices keeps).
+    bool holds(const std::string& id) const;
     // The reply to an endpoint that handles() names, for `user`.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const User& user);
 

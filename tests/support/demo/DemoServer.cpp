@@ -189,17 +189,18 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
     }
-    if (DemoNotices::handles(name)) {
-        std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
-        return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
-    }
-    if (DemoHomework::handles(name)) {
+    // "DelTask" deletes a homework or a notice: whichever has the id.
+    if (DemoHomework::handles(name) && (name != "DelTask" || homework_.holds(requestValue(request, "ID")))) {
         std::string key;
         const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
         if (!user)
             return refusedReply();
         return homework_.answer(name, request, {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
+    }
+    if (DemoNotices::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
