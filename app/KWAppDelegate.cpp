@@ -7,6 +7,7 @@
 #include "homework/HomeworkScreens.h"
 #include "me/MeScreens.h"
 #include "media/MediaScreens.h"
+#include "resources/ResourceScreens.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -41,6 +42,7 @@ void registerScreens() {
     registerHomeworkScreens(registry);
     registerMeScreens(registry);
     registerMediaScreens(registry);
+    registerResourceScreens(registry);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "media/KWSoundPlayViewController.h"
 
-#include "media/KWDocumentsFile.h"
-#include "media/KWScreenOwnHUD.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
@@ -22,6 +20,8 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
 #include "services/SQlite3.h"
+#include "ui/KWDocumentsFile.h"
+#include "ui/KWScreenOwnHUD.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <algorithm>

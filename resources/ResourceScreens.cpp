@@ -1,3 +1,9 @@
 #include "resources/ResourceScreens.h"
 
-void registerResourceScreens() {}
+#include "resources/KWMobilePhoneResourceViewController.h"
+#include "ui/KWScreenRegistry.h"
+
+void registerResourceScreens(KWScreenRegistry& registry) {
+    // The teacher's resource library, which the "more" tab opens.
+    registry.registerClass<KWMobilePhoneResourceViewController>("KWMobilePhoneResourceViewController");
+}

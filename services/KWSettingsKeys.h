@@ -37,3 +37,7 @@ inline constexpr const char* KWLastTimeKey = "lastTime";
 // --- the homework being answered ---
 // The answer key of the homework the student answers now; sent as "U" with the answer's files.
 inline constexpr const char* KWTaskIdKey = "taskId";
+
+// --- the resource library ---
+// The name last saved by the rename form; nothing reads it back.
+inline constexpr const char* KWResetNameKey = "rName";
