@@ -10,18 +10,17 @@ class CustomTableView;
 // Where the rows of a CustomTableView come from; each operation also names the view that asks, so one
 // owner can serve several.
 class CustomTableViewDataSource {
-  public:
+public:
     virtual ~CustomTableViewDataSource() = default;
     virtual int numberOfSectionsInTableView(platform::TableView& table) = 0;
     virtual int numberOfRowsInTableView(platform::TableView& table, int section, CustomTableView& from) = 0;
-    virtual std::shared_ptr<platform::TableViewCell> cellForRowInTableView(platform::TableView& table,
-                                                                           const platform::IndexPath& path,
-                                                                           CustomTableView& from) = 0;
+    virtual std::shared_ptr<platform::TableViewCell>
+    cellForRowInTableView(platform::TableView& table, const platform::IndexPath& path, CustomTableView& from) = 0;
 };
 
 // What a CustomTableView asks and tells its owner about the rows.
 class CustomTableViewDelegate {
-  public:
+public:
     virtual ~CustomTableViewDelegate() = default;
     virtual double heightForRowAthIndexPath(platform::TableView& table, const platform::IndexPath& path,
                                             CustomTableView& from) = 0;
@@ -43,7 +42,7 @@ class CustomTableView : public platform::View,
         explicit Key() = default;
     };
 
-  public:
+public:
     // The view with its table made on the same frame rectangle, clear, inside the view.
     static std::shared_ptr<CustomTableView> initWithFrame(const platform::Rect& frame);
     CustomTableView(Key, const platform::Rect& frame);
@@ -63,7 +62,7 @@ class CustomTableView : public platform::View,
     std::optional<double> heightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
-  private:
+private:
     std::shared_ptr<platform::TableView> homeTableView_;
     std::weak_ptr<CustomTableViewDataSource> dataSource_;
     std::weak_ptr<CustomTableViewDelegate> delegate_;

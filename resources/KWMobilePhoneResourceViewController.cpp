@@ -46,7 +46,9 @@ constexpr AddButton kAddButtons[] = {
 
 } // namespace
 
-KWMobilePhoneResourceViewController::KWMobilePhoneResourceViewController() { setTitle(kTitle); }
+KWMobilePhoneResourceViewController::KWMobilePhoneResourceViewController() {
+    setTitle(kTitle);
+}
 KWMobilePhoneResourceViewController::~KWMobilePhoneResourceViewController() = default;
 
 void KWMobilePhoneResourceViewController::viewDidLoad() {
@@ -91,8 +93,7 @@ std::shared_ptr<View> KWMobilePhoneResourceViewController::headView() {
         const double x = firstX + 97.5 * tag;
         auto button = std::make_shared<Button>(ButtonType::Custom, Rect{x, 12, side, side});
         button->setImage(Image::named(std::string(kAddButtons[tag].picture) + "_normal"));
-        button->setImage(Image::named(std::string(kAddButtons[tag].picture) + "_pressed"),
-                         ControlState::Highlighted);
+        button->setImage(Image::named(std::string(kAddButtons[tag].picture) + "_pressed"), ControlState::Highlighted);
         button->setTag(tag);
         button->addAction(ControlEvent::TouchUpInside,
                           [weak = weakSelf<KWMobilePhoneResourceViewController>(), tag](Control&) {
@@ -126,8 +127,8 @@ void KWMobilePhoneResourceViewController::viewWillAppear(bool) {
 
 void KWMobilePhoneResourceViewController::loadList() {
     const auto& settings = Context::current().settings();
-    userData_ = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType(
-        settings.string(KWUserTypeKey), "1", settings.string(KWUserIDKey));
+    userData_ = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType(settings.string(KWUserTypeKey), "1",
+                                                                                settings.string(KWUserIDKey));
     customTableview_->homeTableView()->reloadData();
 }
 
@@ -161,9 +162,8 @@ std::pair<std::string, std::string> KWMobilePhoneResourceViewController::dayAndM
     return {fmt::format("{}", day.day), fmt::format("{}月", day.month)};
 }
 
-std::shared_ptr<TableViewCell> KWMobilePhoneResourceViewController::cellForRowInTableView(TableView& table,
-                                                                                         const IndexPath& path,
-                                                                                         CustomTableView&) {
+std::shared_ptr<TableViewCell>
+KWMobilePhoneResourceViewController::cellForRowInTableView(TableView& table, const IndexPath& path, CustomTableView&) {
     const auto& day = userData_.at(static_cast<std::size_t>(path.section));
     if (path.row >= static_cast<int>(day.size()))
         return closingCell(path.section);
@@ -208,7 +208,7 @@ std::shared_ptr<TableViewCell> KWMobilePhoneResourceViewController::closingCell(
 }
 
 void KWMobilePhoneResourceViewController::didSelectedRowAthIndexPath(TableView&, const IndexPath& path,
-                                                                      CustomTableView&) {
+                                                                     CustomTableView&) {
     if (path.section < 0 || path.section >= static_cast<int>(userData_.size()))
         return;
     const auto& day = userData_[static_cast<std::size_t>(path.section)];
@@ -273,9 +273,8 @@ void KWMobilePhoneResourceViewController::addResourceTapped(int tag) {
     static constexpr const char* kFirstItems[] = {"录制声音", "拍摄照片", "拍摄录像"};
     if (tag < 0 || tag > 2)
         return;
-    auto sheet = std::make_shared<ActionSheet>("", weakSelf<KWMobilePhoneResourceViewController>(),
-                                               std::string("取消"), std::nullopt,
-                                               std::vector<std::string>{kFirstItems[tag], "从手机选择"});
+    auto sheet = std::make_shared<ActionSheet>("", weakSelf<KWMobilePhoneResourceViewController>(), std::string("取消"),
+                                               std::nullopt, std::vector<std::string>{kFirstItems[tag], "从手机选择"});
     sheet->setTag(kAudioSheetTag * (tag + 1));
     sheet->showInView(view());
 }
@@ -302,15 +301,15 @@ void KWMobilePhoneResourceViewController::actionSheetClickedButtonAtIndex(Action
         if (first)
             takePhoto();
         else
-            pushScreen(kPickerClass, {{"maximumNumberOfSelectionPhoto", 100}, {"maximumNumberOfSelectionVideo", 0}},
-                       "", true);
+            pushScreen(kPickerClass, {{"maximumNumberOfSelectionPhoto", 100}, {"maximumNumberOfSelectionVideo", 0}}, "",
+                       true);
         break;
     case kVideoSheetTag:
         if (first)
             takeVideo();
         else
-            pushScreen(kPickerClass, {{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}},
-                       "", true);
+            pushScreen(kPickerClass, {{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}}, "",
+                       true);
         break;
     default:
         break;
@@ -318,13 +317,13 @@ void KWMobilePhoneResourceViewController::actionSheetClickedButtonAtIndex(Action
 }
 
 void KWMobilePhoneResourceViewController::takePhoto() {
-    Camera::take(Camera::Media::Photo, [weak = weakSelf<KWMobilePhoneResourceViewController>()](
-                                           const Camera::Result& result) {
-        auto self = weak.lock();
-        if (!self || result.cancelled || !result.image)
-            return;
-        self->pushScreen(kCameraResultClass, {{"_image", result.image->path().string()}}, "", true);
-    });
+    Camera::take(Camera::Media::Photo,
+                 [weak = weakSelf<KWMobilePhoneResourceViewController>()](const Camera::Result& result) {
+                     auto self = weak.lock();
+                     if (!self || result.cancelled || !result.image)
+                         return;
+                     self->pushScreen(kCameraResultClass, {{"_image", result.image->path().string()}}, "", true);
+                 });
 }
 
 void KWMobilePhoneResourceViewController::takeVideo() {

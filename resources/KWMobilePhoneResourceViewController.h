@@ -29,7 +29,7 @@ class KWMobilePhoneResourceViewController : public UIViewControllerExtend,
                                             public CustomTableViewDataSource,
                                             public CustomTableViewDelegate,
                                             public platform::ActionSheetDelegate {
-  public:
+public:
     static constexpr const char* kTitle = "手机资源";
     static constexpr int kAudioSheetTag = 1000;
     static constexpr int kPictureSheetTag = 2000;
@@ -57,9 +57,8 @@ class KWMobilePhoneResourceViewController : public UIViewControllerExtend,
 
     int numberOfSectionsInTableView(platform::TableView& table) override;
     int numberOfRowsInTableView(platform::TableView& table, int section, CustomTableView& from) override;
-    std::shared_ptr<platform::TableViewCell> cellForRowInTableView(platform::TableView& table,
-                                                                   const platform::IndexPath& path,
-                                                                   CustomTableView& from) override;
+    std::shared_ptr<platform::TableViewCell>
+    cellForRowInTableView(platform::TableView& table, const platform::IndexPath& path, CustomTableView& from) override;
     double heightForRowAthIndexPath(platform::TableView& table, const platform::IndexPath& path,
                                     CustomTableView& from) override;
     void didSelectedRowAthIndexPath(platform::TableView& table, const platform::IndexPath& path,
@@ -72,7 +71,7 @@ class KWMobilePhoneResourceViewController : public UIViewControllerExtend,
     // time is too short to hold a day.
     static std::pair<std::string, std::string> dayAndMonthTexts(const std::string& time);
 
-  private:
+private:
     std::shared_ptr<platform::View> headView();
     void loadList();
     std::shared_ptr<platform::TableViewCell> closingCell(int section);

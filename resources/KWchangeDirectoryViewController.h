@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/http/FormRequestDelegate.h"
-#include "platform/ui/ActionSheet.h"
-#include "services/KWRequest.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
@@ -10,9 +7,9 @@
 
 namespace platform {
 class MoviePlayerController;
-class ProgressHUD;
-} // namespace platform
+}
 class GVZoomScrollView;
+class KWResourceEditSheet;
 
 // "预览": one picture or video of the teacher's resource library, full screen (a picture in a zoom view
 // that a double tap zooms to twice its size and back, a video in a movie player started by its own
@@ -21,18 +18,11 @@ class GVZoomScrollView;
 // its file, and the screen goes). The preview is built afresh each time the screen is about to show.
 //
 // Thread rules: main thread only.
-class KWchangeDirectoryViewController : public UIViewControllerExtend,
-                                        public platform::ActionSheetDelegate,
-                                        public platform::FormRequestDelegate {
-  public:
+class KWchangeDirectoryViewController : public UIViewControllerExtend {
+public:
     static constexpr const char* kTitle = "预览";
     static constexpr const char* kEditTitle = "修改";
-    static constexpr int kRenameTag = 20000;
-    static constexpr int kDeleteTag = 20001;
-    static constexpr const char* kDeletingText = "正在删除该资源";
     static constexpr const char* kChooserClass = "KWchooseCourseViewController";
-    // Both replies compare the text form of "state" with "1".
-    static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr double kZoomedScale = 2;
 
     KWchangeDirectoryViewController();
@@ -58,7 +48,7 @@ class KWchangeDirectoryViewController : public UIViewControllerExtend,
     const std::string& fileThumb() const { return fileThumb_; }
 
     // The name last sent for renaming.
-    const std::string& modifyName() const { return modifyName_; }
+    const std::string& modifyName() const;
     // The movie player of a video, once shown.
     const std::shared_ptr<platform::MoviePlayerController>& moviePlayer() const { return mpMovioPlayer_; }
 
@@ -70,21 +60,15 @@ class KWchangeDirectoryViewController : public UIViewControllerExtend,
     void moveToChangeDirectory();
     void reBack();
 
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
-    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
-    void requestFinished(platform::FormRequest& request) override;
-    void requestFailed(platform::FormRequest& request) override;
     void removeHUD() override;
 
-  private:
+private:
     void scanImageFromUrl(const std::string& path);
     void playVideoWithUrl(const std::string& path);
     void showTwoScale(GVZoomScrollView& zoom);
-    void renameFinished(const platform::FormRequest& request);
-    void deleteFinished(const platform::FormRequest& request);
+    KWResourceEditSheet& editSheet();
 
     std::string fileID_, fileUrl_, flag_, fileType_, downloadUrl_, fileTime_, fileThumb_;
-    std::string modifyName_;
-    std::shared_ptr<platform::ProgressHUD> hud_;
+    std::shared_ptr<KWResourceEditSheet> editSheet_;
     std::shared_ptr<platform::MoviePlayerController> mpMovioPlayer_;
 };

@@ -22,10 +22,11 @@ void KWresetNameViewController::viewDidLoad() {
     nameField_->setBorderStyle(TextBorderStyle::Line);
     view()->addSubview(nameField_);
     // A touch outside the field hides the keyboard.
-    auto tap = std::make_shared<TapGestureRecognizer>([weak = weakSelf<KWresetNameViewController>()](TapGestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->view()->endEditing(true);
-    });
+    auto tap =
+        std::make_shared<TapGestureRecognizer>([weak = weakSelf<KWresetNameViewController>()](TapGestureRecognizer&) {
+            if (auto self = weak.lock())
+                self->view()->endEditing(true);
+        });
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
 }
@@ -47,9 +48,9 @@ void KWresetNameViewController::save() {
     }
     sentName_ = name;
     showHUD("加载中...");
-    startRequest<KWresetNameViewController>(KWRequest::post(
-        KWRequest::mainApi("SetMyFileName"),
-        {{"UserID", KWSession::account()}, {"Name", name}, {"FID", fileID_}, {"Sign", "1"}}));
+    startRequest<KWresetNameViewController>(
+        KWRequest::post(KWRequest::mainApi("SetMyFileName"),
+                        {{"UserID", KWSession::account()}, {"Name", name}, {"FID", fileID_}, {"Sign", "1"}}));
 }
 
 void KWresetNameViewController::requestFinished(FormRequest& request) {

@@ -17,7 +17,7 @@ class TextField;
 //
 // Thread rules: main thread only.
 class KWresetNameViewController : public UIViewControllerExtend, public platform::FormRequestDelegate {
-  public:
+public:
     static constexpr const char* kPlaceholder = "请输入新的名称";
     static constexpr const char* kSaveTitle = "保存";
     // The reply's "state" is compared as text with "1".
@@ -38,7 +38,7 @@ class KWresetNameViewController : public UIViewControllerExtend, public platform
     void requestFinished(platform::FormRequest& request) override;
     void requestFailed(platform::FormRequest& request) override;
 
-  private:
+private:
     std::string fileID_;
     std::string sentName_;
     std::shared_ptr<platform::TextField> nameField_;

@@ -15,7 +15,7 @@ class Label;
 //
 // Thread rules: main thread only.
 class MyTableViewCell : public SlideTableViewCell {
-  public:
+public:
     explicit MyTableViewCell(std::string reuseIdentifier);
     std::string className() const override { return "MyTableViewCell"; }
 
@@ -25,7 +25,7 @@ class MyTableViewCell : public SlideTableViewCell {
     const std::shared_ptr<platform::Label>& titleTimeLab() const { return titleTimeLab_; }
     const std::shared_ptr<platform::Label>& titleLab() const { return titleLab_; }
 
-  private:
+private:
     void addControl();
 
     std::shared_ptr<platform::Label> dateLab_;

@@ -6,7 +6,7 @@
 
 // One resource as a record: its date, thumbnail, name and class (or course).
 class Resourses {
-  public:
+public:
     Resourses() = default;
     Resourses(std::string date, std::string thumbnail, std::string resoursesName, std::string resoursesClass);
     // A record from a result row's text columns "rDate", "rThumbnail", "rResoursesName" and
@@ -21,6 +21,6 @@ class Resourses {
     // "time = ...\nthumbnail = ...\nresoursesName = ...\nresoursesClass = ..."
     std::string description() const;
 
-  private:
+private:
     std::string rDate_, rThumbnail_, rResoursesName_, rResoursesClass_;
 };

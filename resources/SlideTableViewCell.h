@@ -10,7 +10,7 @@ class SlideTableViewCell;
 // What a slide row tells its owner. A row reports only that it was put back closed when it is prepared
 // for reuse.
 class SlideTableViewCellDelegate {
-  public:
+public:
     virtual ~SlideTableViewCellDelegate() = default;
     virtual void didCellHided(SlideTableViewCell&) {}
 };
@@ -21,7 +21,7 @@ class SlideTableViewCellDelegate {
 //
 // Thread rules: main thread only.
 class SlideTableViewCell : public platform::TableViewCell {
-  public:
+public:
     explicit SlideTableViewCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
                                 std::string reuseIdentifier = {});
     std::string className() const override { return "SlideTableViewCell"; }
@@ -35,7 +35,7 @@ class SlideTableViewCell : public platform::TableViewCell {
     void setSelected(bool selected, bool animated = false) override;
     void prepareForReuse() override;
 
-  private:
+private:
     std::shared_ptr<platform::View> moveContentView_;
     std::weak_ptr<SlideTableViewCellDelegate> delegate_;
 };

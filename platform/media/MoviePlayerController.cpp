@@ -10,11 +10,11 @@ namespace platform {
 
 // The player's view: the video's picture, and a tap that starts or pauses playing.
 class MoviePlayerView : public View {
-  public:
+public:
     explicit MoviePlayerView(std::weak_ptr<MoviePlayerController> player) : player_(std::move(player)) {}
     std::string className() const override { return "MoviePlayerView"; }
 
-  protected:
+protected:
     bool handleTap(Point, int) override {
         auto player = player_.lock();
         if (!player || !player->isPreparedToPlay())
@@ -26,15 +26,15 @@ class MoviePlayerView : public View {
         auto player = player_.lock();
         if (!player)
             return {};
-        const char* state = player->playbackState() == MoviePlayerController::PlaybackState::Playing ? "playing"
+        const char* state = player->playbackState() == MoviePlayerController::PlaybackState::Playing  ? "playing"
                             : player->playbackState() == MoviePlayerController::PlaybackState::Paused ? "paused"
-                                                                                                       : "stopped";
+                                                                                                      : "stopped";
         if (!player->isPreparedToPlay())
             return "movie=(none)";
         return fmt::format("movie={} {}", player->file().filename().string(), state);
     }
 
-  private:
+private:
     std::weak_ptr<MoviePlayerController> player_;
 };
 
@@ -70,7 +70,9 @@ void MoviePlayerController::pause() {
         state_ = PlaybackState::Paused;
 }
 
-void MoviePlayerController::stop() { state_ = PlaybackState::Stopped; }
+void MoviePlayerController::stop() {
+    state_ = PlaybackState::Stopped;
+}
 
 void MoviePlayerController::togglePlaying() {
     if (state_ == PlaybackState::Playing)

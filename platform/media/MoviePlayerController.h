@@ -21,7 +21,7 @@ class MoviePlayerController : public std::enable_shared_from_this<MoviePlayerCon
         explicit Key() = default;
     };
 
-  public:
+public:
     enum class PlaybackState { Stopped, Playing, Paused };
 
     // A player of the address; only a local file address ever plays.
@@ -52,7 +52,7 @@ class MoviePlayerController : public std::enable_shared_from_this<MoviePlayerCon
     void stop();
     PlaybackState playbackState() const { return state_; }
 
-  private:
+private:
     friend class MoviePlayerView;
     void togglePlaying();
 

@@ -1,11 +1,11 @@
 // The forwarding table of the resource library and its slide rows, driven by taps on a table in a window.
 #include "resources/CustomTableView.h"
-#include "resources/MyTableViewCell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "resources/MyTableViewCell.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using namespace platform;
 
 // An owner answering with a fixed shape and noting what it hears.
 class Owner : public CustomTableViewDataSource, public CustomTableViewDelegate {
-  public:
+public:
     explicit Owner(std::vector<int> rows) : rows_(std::move(rows)) {}
 
     int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows_.size()); }
@@ -51,13 +51,13 @@ class Owner : public CustomTableViewDataSource, public CustomTableViewDelegate {
 
 // Notes each row the view reports closed.
 class HideWatch : public SlideTableViewCellDelegate {
-  public:
+public:
     void didCellHided(SlideTableViewCell& cell) override { hidden.push_back(&cell); }
     std::vector<SlideTableViewCell*> hidden;
 };
 
 class CustomTableViewTest : public ::testing::Test {
-  protected:
+protected:
     CustomTableViewTest() {
         EXPECT_TRUE(Application::shared().launch(std::make_shared<ApplicationDelegate>()));
         window->makeKeyAndVisible();

@@ -31,13 +31,13 @@
 // A screen of another folder, registered in its place by a test: it remembers the properties it was
 // opened with.
 class OpenedScreen : public platform::ViewController {
-  public:
+public:
     OpenedScreen(std::string name, platform::Json properties)
         : name_(std::move(name)), properties_(std::move(properties)) {}
     std::string className() const override { return name_; }
     const platform::Json& properties() const { return properties_; }
 
-  private:
+private:
     std::string name_;
     platform::Json properties_;
 };
@@ -45,7 +45,7 @@ class OpenedScreen : public platform::ViewController {
 // The teacher signed in on the whole app against a fake main API, with a way to file rows in the local
 // store the way the unit chooser files them, and to open the library as the "more" tab will.
 class LibraryFixture : public ::testing::Test {
-  protected:
+protected:
     struct Resource {
         std::string time;
         std::string name;
@@ -74,16 +74,16 @@ class LibraryFixture : public ::testing::Test {
     void file(const Resource& r) {
         ASSERT_TRUE(SQlite3::defaultDBManager()->insertTeacherUserID(
             r.userId, r.type, r.sourceUrl.empty() ? (documents() / (r.name + ".jpg")).string() : r.sourceUrl, r.time,
-            r.fid.value_or(r.state == "1" ? "F-" + r.name : ""), "100", r.thumb, r.state, "人教版", "e1", r.unit,
-            "u1", "http://files/" + r.name, r.userType, r.name));
+            r.fid.value_or(r.state == "1" ? "F-" + r.name : ""), "100", r.thumb, r.state, "人教版", "e1", r.unit, "u1",
+            "http://files/" + r.name, r.userType, r.name));
     }
 
     // Every row the store holds for the teacher, by name.
     static std::vector<std::string> storedNames() {
         std::vector<std::string> names;
         for (const char* type : {"audio", "image", "video"})
-            for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType(
-                     type, "", AppHarness::kTeacherAccount))
+            for (const auto& day :
+                 SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType(type, "", AppHarness::kTeacherAccount))
                 for (const auto& row : day)
                     names.push_back(platform::json::text(row, "filename"));
         std::sort(names.begin(), names.end());
@@ -94,8 +94,8 @@ class LibraryFixture : public ::testing::Test {
     // it): the login screen's stack holds the tab bar.
     static std::shared_ptr<platform::NavigationController> nav() {
         auto window = platform::Application::shared().keyWindow();
-        auto login = window ? std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController())
-                            : nullptr;
+        auto login =
+            window ? std::dynamic_pointer_cast<platform::NavigationController>(window->rootViewController()) : nullptr;
         auto tabs = login ? std::dynamic_pointer_cast<platform::TabBarController>(login->topViewController()) : nullptr;
         return tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController())
                     : nullptr;

@@ -20,7 +20,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 class LibraryScriptTest : public ::testing::Test {
-  protected:
+protected:
     LibraryScriptTest() {
         auto& config = h.app().context().config();
         config.set("mainApiBase", demo.base() + "/v2/");

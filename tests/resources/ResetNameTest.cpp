@@ -10,7 +10,7 @@ namespace {
 using namespace platform;
 
 class ResetNameTest : public LibraryFixture {
-  protected:
+protected:
     ResetNameTest() {
         form->setFileID("F5");
         openLibrary();
@@ -73,7 +73,8 @@ TEST_F(ResetNameTest, ARefusalOrAFailureKeepsTheForm) {
 TEST(ResoursesTest, ARecordReadsItsFourTextsFromARowAndDescribesThem) {
     const auto record = Resourses::resoursesWithResult(
         {{"rDate", "2024-03-05"}, {"rThumbnail", "t.png"}, {"rResoursesName", "板书"}, {"rResoursesClass", "语文"}});
-    EXPECT_EQ(record.description(), "time = 2024-03-05\nthumbnail = t.png\nresoursesName = 板书\nresoursesClass = 语文");
+    EXPECT_EQ(record.description(),
+              "time = 2024-03-05\nthumbnail = t.png\nresoursesName = 板书\nresoursesClass = 语文");
     const auto partial = Resourses::resoursesWithResult({{"rDate", "d"}});
     EXPECT_EQ(partial.rDate(), "d");
     EXPECT_EQ(partial.rResoursesClass(), "");

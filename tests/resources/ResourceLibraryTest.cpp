@@ -18,7 +18,7 @@ using namespace platform;
 using Sections = std::vector<std::vector<std::string>>;
 
 class ResourceLibraryTest : public LibraryFixture {
-  protected:
+protected:
     std::shared_ptr<MyTableViewCell> cell(int section, int row) {
         return std::dynamic_pointer_cast<MyTableViewCell>(table()->cellForRowAtIndexPath({section, row}));
     }
@@ -104,7 +104,7 @@ TEST_F(ResourceLibraryTest, ShortAndZeroTimesAreListedAndTheirDayTextsGuarded) {
 }
 
 TEST_F(ResourceLibraryTest, ADayDeleteNeedsATimeThatHoldsADay) {
-    file({.time = "2024", .name = "短"});                 // prefix "2024" would reach every 2024 row
+    file({.time = "2024", .name = "短"}); // prefix "2024" would reach every 2024 row
     file({.time = "20240305090000", .name = "三月五日"});
     file({.time = "00000000", .name = "零"});
     file({.time = "20240306090000", .name = "三月六日"});

@@ -9,6 +9,7 @@
 #include "tests/support/BadReplies.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/GVZoomScrollView.h"
+#include "ui/KWResourceEditSheet.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<std::string> fieldNames(const FakeServer::Request& request) {
 }
 
 class ResourcePreviewTest : public LibraryFixture {
-  protected:
+protected:
     ResourcePreviewTest() {
         file({.time = "20240303080000", .name = "板书", .fid = "F1", .sourceUrl = picture.string()});
         // A recording not yet filed: its fid is empty, and no change by fid may reach it.
@@ -95,14 +96,15 @@ TEST_F(ResourcePreviewTest, ARenameIsSentAsTypedAndTheLibraryShowsTheNewName) {
     h.settle();
     EXPECT_EQ(top(), library);
     EXPECT_EQ(shownSections(), (Sections{{"第三课 板书", "-"}}));
-    EXPECT_EQ(storedNames(), (std::vector<std::string>{"第三课 板书", "草稿"})) << "the unfiled recording keeps its name";
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"第三课 板书", "草稿"}))
+        << "the unfiled recording keeps its name";
 }
 
 TEST_F(ResourcePreviewTest, ADeleteRemovesTheRowsAndTheFileAndReturnsToTheLibrary) {
     h.server().on("/v2/DelMyFileName", FakeServer::json({{"state", "1"}}));
     auto preview = openPreview();
     ASSERT_TRUE(remove()) << h.screen().lastError();
-    EXPECT_EQ(h.screen().hudText(), KWchangeDirectoryViewController::kDeletingText);
+    EXPECT_EQ(h.screen().hudText(), KWResourceEditSheet::kDeletingText);
     ASSERT_TRUE(h.app().runUntil([&] { return top() == library; }));
     const auto request = *h.server().lastRequest("/v2/DelMyFileName");
     EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "FID", "Sign"}));
