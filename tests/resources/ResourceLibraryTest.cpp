@@ -295,3 +295,30 @@ TEST_F(ResourceLibraryTest, ARecordingMadeFromTheLibraryIsListedOnceFiled) {
 }
 
 } // namespace
+
+namespace {
+
+// A filed recording opens its player, whose edit sheet renames and deletes it; the library follows.
+TEST_F(ResourceLibraryTest, AFiledRecordingIsRenamedAndDeletedFromItsPlayer) {
+    h.server().on("/v2/SetMyFileName", FakeServer::json({{"state", "1"}}));
+    h.server().on("/v2/DelMyFileName", FakeServer::json({{"state", "1"}}));
+    const auto mp3 = documentsFile("20240303090000.mp3");
+    file({.time = "20240303090000", .name = "朗读", .type = "audio", .fid = "F3", .sourceUrl = mp3.string()});
+    file({.time = "20240303100000", .name = "未归档", .type = "audio", .state = "0"});
+    openLibrary();
+
+    ASSERT_TRUE(h.screen().tap("朗读"));
+    ASSERT_EQ(top()->className(), "KWSoundPlayViewController");
+    ASSERT_TRUE(h.screen().tap("修改") && h.screen().tap("重命名") && h.screen().type("重命名", "课文朗读") &&
+                h.screen().tap("确定"));
+    ASSERT_TRUE(h.app().runUntil([&] { return h.screen().hudText() == "修改成功"; }));
+    EXPECT_EQ(h.server().lastRequest("/v2/SetMyFileName")->field("FID"), "F3");
+    h.screen().advance(3);
+    ASSERT_TRUE(h.screen().tap("修改") && h.screen().tap("删除") && h.screen().tap("确定"));
+    ASSERT_TRUE(h.app().runUntil([&] { return top() == library; }));
+    EXPECT_TRUE(shownSections().empty());
+    EXPECT_FALSE(std::filesystem::exists(mp3));
+    EXPECT_EQ(storedNames(), std::vector<std::string>{"未归档"});
+}
+
+} // namespace
