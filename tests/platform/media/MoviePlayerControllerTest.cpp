@@ -42,7 +42,7 @@ TEST(MoviePlayerControllerTest, AFileAddressPlaysByItsOwnControlUnlessAutoplaySt
 TEST(MoviePlayerControllerTest, WhatNamesNoVideoFileNeverPlays) {
     TempDir dir;
     std::ofstream(dir.path() / "not.mp4") << "text";
-    for (const std::string address :
+    for (const std::string& address :
          {std::string("http://127.0.0.1/a.mp4"), dir.path().string() + "/a.mp4",
           url::fileUrl((dir.path() / "missing.mp4").string()), url::fileUrl((dir.path() / "not.mp4").string())}) {
         SCOPED_TRACE(address);
