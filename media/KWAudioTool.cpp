@@ -1,13 +1,13 @@
 #include "media/KWAudioTool.h"
 
 #include "media/KWAnswerTimeLabel.h"
-#include "media/KWDocumentsFile.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/http/FormRequest.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/ImageView.h"
+#include "ui/KWDocumentsFile.h"
 
 #include <fstream>
 #include <iterator>

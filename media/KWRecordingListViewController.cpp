@@ -1,6 +1,5 @@
 #include "media/KWRecordingListViewController.h"
 
-#include "media/KWDocumentsFile.h"
 #include "platform/core/Context.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "services/KWSettingsKeys.h"
+#include "ui/KWDocumentsFile.h"
 
 #include <fmt/format.h>
 

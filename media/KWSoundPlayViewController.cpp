@@ -1,7 +1,5 @@
 #include "media/KWSoundPlayViewController.h"
 
-#include "media/KWDocumentsFile.h"
-#include "media/KWScreenOwnHUD.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
@@ -177,90 +175,29 @@ void KWSoundPlayViewController::handInFinished(FormRequest& request) {
 
 // --- the edit sheet of a filed resource ---
 
-void KWSoundPlayViewController::editTapped() {
-    auto sheet = std::make_shared<ActionSheet>("", weakSelf<KWSoundPlayViewController>(), std::string("取消"),
-                                               std::nullopt, std::vector<std::string>{"重命名", "修改目录", "删除"});
-    sheet->showInView(view());
-}
-
-void KWSoundPlayViewController::actionSheetClickedButtonAtIndex(ActionSheet&, int index) {
-    std::shared_ptr<AlertView> alert;
-    if (index == 0) {
-        alert = std::make_shared<AlertView>("重命名", " ", weakSelf<KWSoundPlayViewController>(), std::string("取消"),
-                                            std::vector<std::string>{"确定"});
-        alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
-        alert->setTag(kRenameTag);
-    } else if (index == 1) {
-        file();
-        return;
-    } else if (index == 2) {
-        alert = std::make_shared<AlertView>("提示", "你确定要删除这个资源吗？", weakSelf<KWSoundPlayViewController>(),
-                                            std::string("取消"), std::vector<std::string>{"确定"});
-        alert->setTag(kDeleteTag);
-    } else {
-        return;
+KWResourceEditSheet& KWSoundPlayViewController::editSheet() {
+    if (!editSheet_) {
+        auto weak = weakSelf<KWSoundPlayViewController>();
+        editSheet_ = KWResourceEditSheet::create(std::static_pointer_cast<UIViewControllerExtend>(shared_from_this()),
+                                                 {[weak] {
+                                                      if (auto self = weak.lock())
+                                                          self->file();
+                                                  },
+                                                  [weak] {
+                                                      auto self = weak.lock();
+                                                      if (!self)
+                                                          return;
+                                                      self->showSuccessHUD("删除资源成功");
+                                                      if (auto nav = self->navigationController())
+                                                          nav->popViewControllerAnimated(true);
+                                                  }});
     }
-    alert->show();
+    return *editSheet_;
 }
 
-void KWSoundPlayViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
-    if (index != 1)
-        return;
-    const std::string userId = Context::current().settings().string(KWUserIDKey);
-    if (alert.tag() == kRenameTag) {
-        // Sent as typed, an empty name too: the server decides.
-        auto field = alert.textFieldAtIndex(0);
-        modifyName_ = field ? field->text() : std::string();
-        sendEdit("SetMyFileName", {{"UserID", userId}, {"Name", modifyName_}, {"FID", fileID_}, {"Sign", "1"}},
-                 &KWSoundPlayViewController::renameFinished);
-    } else if (alert.tag() == kDeleteTag) {
-        sendEdit("DelMyFileName", {{"UserID", userId}, {"FID", fileID_}, {"Sign", "1"}},
-                 &KWSoundPlayViewController::deleteFinished);
-        KWScreenOwnHUD::remove(ownHud_);
-        ownHud_ = KWScreenOwnHUD::show(view(), kDeletingText, true);
-    }
-}
+void KWSoundPlayViewController::editTapped() { editSheet().show(fileID_, _strPathUrl()); }
 
-void KWSoundPlayViewController::sendEdit(const std::string& endpoint, FormRequest::Fields fields,
-                                         void (KWSoundPlayViewController::*finished)(FormRequest&)) {
-    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
-    request->onFinished = [weak = weakSelf<KWSoundPlayViewController>(), finished](FormRequest& r) {
-        if (auto self = weak.lock()) {
-            KWScreenOwnHUD::remove(self->ownHud_);
-            ((*self).*finished)(r);
-        }
-    };
-    request->onFailed = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest&) {
-        if (auto self = weak.lock()) {
-            KWScreenOwnHUD::remove(self->ownHud_);
-            self->showErrorHUD(KWFailureTexts::kNetwork);
-        }
-    };
-    request->startAsynchronous();
-}
-
-void KWSoundPlayViewController::renameFinished(FormRequest& request) {
-    const auto reply = KWRequest::replyObject(request);
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
-        showErrorHUD("修改失败");
-        return;
-    }
-    showSuccessHUD("修改成功");
-    SQlite3::defaultDBManager()->updateSoureWithFidWithName(fileID_, modifyName_,
-                                                            Context::current().settings().string(KWUserTypeKey));
-}
-
-void KWSoundPlayViewController::deleteFinished(FormRequest& request) {
-    const auto reply = KWRequest::replyObject(request);
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
-        showErrorHUD("删除资源失败");
-        return;
-    }
-    showSuccessHUD("删除资源成功");
-    SQlite3::defaultDBManager()->deleteFromSourceTabWithUserID(Context::current().settings().string(KWUserIDKey),
-                                                               fileID_);
-    // Only a regular file of the app's Documents folder is removed, whatever path the opener gave.
-    KWDocumentsFile::removeIfOwned(_strPathUrl());
-    if (auto nav = navigationController())
-        nav->popViewControllerAnimated(true);
+const std::string& KWSoundPlayViewController::modifyName() const {
+    static const std::string none;
+    return editSheet_ ? editSheet_->modifyName() : none;
 }

@@ -2,8 +2,8 @@
 
 #include "media/KWRecordingPlayerViewController.h"
 #include "platform/http/FormRequest.h"
-#include "platform/ui/ActionSheet.h"
 #include "services/KWRequest.h"
+#include "ui/KWResourceEditSheet.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,6 @@
 
 namespace platform {
 class Button;
-class ProgressHUD;
 } // namespace platform
 class KWFileEntity;
 class KWUploadRequestView;
@@ -28,11 +27,9 @@ class KWUploadRequestView;
 //
 // Thread rules: main thread only; the blocking upload runs on a global queue and comes back through the
 // main run loop of the app the screen belongs to, doing nothing once the screen is gone.
-class KWSoundPlayViewController : public KWRecordingPlayerViewController, public platform::ActionSheetDelegate {
+class KWSoundPlayViewController : public KWRecordingPlayerViewController {
   public:
-    static constexpr int kRenameTag = 20000;
-    static constexpr int kDeleteTag = 20001;
-    static constexpr const char* kDeletingText = "正在删除该资源";
+    static constexpr const char* kDeletingText = KWResourceEditSheet::kDeletingText;
     static constexpr const char* kEditTitle = "修改";
     static constexpr const char* kChooserClass = "KWchooseCourseViewController";
     static constexpr const char* kAnswerFileType = "22";
@@ -58,10 +55,7 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController, public
     // The edit button: the sheet of rename, change of unit and delete.
     void editTapped();
     // The name last sent by a rename.
-    const std::string& modifyName() const { return modifyName_; }
-
-    void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
-    void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
+    const std::string& modifyName() const;
     bool isHandingIn() const { return handingIn_; }
     // The "files" entries of the last hand-in.
     const std::vector<std::string>& uploadFileNames() const { return uploadFileNames_; }
@@ -80,10 +74,7 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController, public
     void handInFailed();
     void removeUploader();
     void file();
-    void sendEdit(const std::string& endpoint, platform::FormRequest::Fields fields,
-                  void (KWSoundPlayViewController::*finished)(platform::FormRequest&));
-    void renameFinished(platform::FormRequest& request);
-    void deleteFinished(platform::FormRequest& request);
+    KWResourceEditSheet& editSheet();
 
     std::string fileID_;
     std::string fileUrl_;
@@ -92,8 +83,7 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController, public
     std::string strFid_;
     std::shared_ptr<platform::Button> btm_;
     std::weak_ptr<KWUploadRequestView> requestView_;
-    std::shared_ptr<platform::ProgressHUD> ownHud_;
-    std::string modifyName_;
+    std::shared_ptr<KWResourceEditSheet> editSheet_;
     std::vector<std::string> uploadFileNames_;
     bool handingIn_ = false;
 };

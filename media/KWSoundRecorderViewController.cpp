@@ -1,7 +1,5 @@
 #include "media/KWSoundRecorderViewController.h"
 
-#include "media/KWDocumentsFile.h"
-#include "media/KWScreenOwnHUD.h"
 #include "media/KWSoundScreenParts.h"
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/View.h"
 #include "services/KWSettingsKeys.h"
 #include "services/SQlite3.h"
+#include "ui/KWDocumentsFile.h"
+#include "ui/KWScreenOwnHUD.h"
 
 #include <fmt/format.h>
 

@@ -1,12 +1,12 @@
 #include "media/KWVideoCompression.h"
 
 #include "media/KWMediaFiles.h"
-#include "media/KWScreenOwnHUD.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/media/VideoExport.h"
 #include "platform/ui/ProgressHUD.h"
 #include "ui/HUDHelper.h"
+#include "ui/KWScreenOwnHUD.h"
 
 #include <algorithm>
 

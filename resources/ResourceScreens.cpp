@@ -1,6 +1,7 @@
 #include "resources/ResourceScreens.h"
 
 #include "platform/core/Json.h"
+#include "resources/KWMobilePhoneResourceViewController.h"
 #include "resources/KWchooseCourseViewController.h"
 #include "ui/KWScreenRegistry.h"
 
@@ -17,6 +18,8 @@ std::vector<std::string> texts(const platform::Json& list) {
 } // namespace
 
 void registerResourceScreens(KWScreenRegistry& registry) {
+    // The teacher's resource library, which the "more" tab opens.
+    registry.registerClass<KWMobilePhoneResourceViewController>("KWMobilePhoneResourceViewController");
     // The edition chooser, with what its opener files: "_audioUrl", "_videoUrl", "_array" (album asset URLs
     // or picture files), or the "fileID" of a filed resource to move.
     registry.registerClass("KWchooseCourseViewController", [](const platform::Json& properties) {

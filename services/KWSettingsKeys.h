@@ -42,3 +42,7 @@ inline constexpr const char* KWTaskIdKey = "taskId";
 // The paging cursor of the homework list: the "time" and "id" of the last homework shown, "0" for none.
 inline constexpr const char* KWStuTimeStringKey = "stuTimeString";
 inline constexpr const char* KWStuTaskIdStringKey = "stuTaskIdString";
+
+// --- the resource library ---
+// The name last saved by the rename form; nothing reads it back.
+inline constexpr const char* KWResetNameKey = "rName";

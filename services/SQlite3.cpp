@@ -102,6 +102,15 @@ bool execute(SQLite::Database* db, const char* sql,
     }
 }
 
+// Rows not yet filed all have an empty fid: an update or delete by an empty fid would reach every one of
+// them, so it is refused before it runs.
+bool refusesEmptyFid(const std::string& fid, const char* operation) {
+    if (!fid.empty())
+        return false;
+    platform::log("SQlite3: {} by an empty fid refused", operation);
+    return true;
+}
+
 } // namespace
 
 bool SQlite3::createTableSourceUrl() {
@@ -174,20 +183,20 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
     return groupByDay(std::move(rows));
 }
 
+SQlite3::DayOfTime SQlite3::dayOfTime(const std::string& time) {
+    return {datePart(time, 0, 4), datePart(time, 4, 2), datePart(time, 6, 2)};
+}
+
 std::vector<SQlite3::Day> SQlite3::groupByDay(std::vector<Row> rows) {
     std::vector<Day> days;
-    int year = 0, month = 0, day = 0;
+    DayOfTime previous;
     for (Row& row : rows) {
         const platform::Json& time = platform::json::member(row, "time");
-        const std::string empty;
-        const std::string& text = time.is_string() ? time.get_ref<const std::string&>() : empty;
-        const int y = datePart(text, 0, 4), m = datePart(text, 4, 2), d = datePart(text, 6, 2);
-        if (year != 0 && month != 0 && day != 0 && year == y && month == m && day == d) {
+        const DayOfTime current = dayOfTime(time.is_string() ? time.get_ref<const std::string&>() : std::string());
+        if (previous.year != 0 && previous.month != 0 && previous.day != 0 && previous == current) {
             days.back().push_back(std::move(row));
         } else {
-            year = y;
-            month = m;
-            day = d;
+            previous = current;
             days.emplace_back();
             days.back().push_back(std::move(row));
         }
@@ -210,6 +219,8 @@ bool SQlite3::updateWitype(const std::string& type, const std::string& fid, cons
 
 bool SQlite3::updateSoureWithFidWithKeyId(const std::string& fid, const std::string& keId, const std::string& keName,
                                           const std::string& userType) {
+    if (refusesEmptyFid(fid, "unit update"))
+        return false;
     bool ok = false;
     queue_->sync([&] {
         ok = execute(connection_->db.get(), "UPDATE SourceTab SET keName=?,keId=? WHERE fid=? AND usertype=?",
@@ -219,6 +230,8 @@ bool SQlite3::updateSoureWithFidWithKeyId(const std::string& fid, const std::str
 }
 
 bool SQlite3::updateSoureWithFidWithName(const std::string& fid, const std::string& name, const std::string& userType) {
+    if (refusesEmptyFid(fid, "name update"))
+        return false;
     bool ok = false;
     queue_->sync([&] {
         ok = execute(connection_->db.get(), "UPDATE SourceTab SET filename=? WHERE fid=? AND usertype=?",
@@ -229,6 +242,8 @@ bool SQlite3::updateSoureWithFidWithName(const std::string& fid, const std::stri
 
 bool SQlite3::updateSoureWithFidWithType(const std::string& fid, const std::string& userType,
                                          const std::string& sourceUrl, const std::string& thumbImage) {
+    if (refusesEmptyFid(fid, "source update"))
+        return false;
     bool ok = false;
     queue_->sync([&] {
         ok = execute(connection_->db.get(), "UPDATE SourceTab SET sourceurl=?,Thumimage=? WHERE fid=? AND usertype=?",
@@ -237,10 +252,14 @@ bool SQlite3::updateSoureWithFidWithType(const std::string& fid, const std::stri
     return ok;
 }
 
-void SQlite3::deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid) {
+bool SQlite3::deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid) {
+    if (refusesEmptyFid(fid, "delete"))
+        return false;
+    bool ok = false;
     queue_->sync([&] {
-        execute(connection_->db.get(), "DELETE FROM SourceTab WHERE userId=? AND fid=?", {userId, fid});
+        ok = execute(connection_->db.get(), "DELETE FROM SourceTab WHERE userId=? AND fid=?", {userId, fid});
     });
+    return ok;
 }
 
 void SQlite3::deleteFromSourceTabLikeTime(const std::string& day) {

@@ -62,6 +62,8 @@ class SQlite3 {
                       const std::string& className, const std::string& classId, const std::string& keName,
                       const std::string& keId, const std::string& fileUrl, const std::string& userType);
 
+    // The updates and the delete by fid refuse an empty fid (false, nothing changed): every row not yet
+    // filed has one, so it names no file.
     // On the rows whose fid and usertype match: sets keName and keId.
     bool updateSoureWithFidWithKeyId(const std::string& fid, const std::string& keId, const std::string& keName,
                                      const std::string& userType);
@@ -71,11 +73,19 @@ class SQlite3 {
     bool updateSoureWithFidWithType(const std::string& fid, const std::string& userType, const std::string& sourceUrl,
                                     const std::string& thumbImage);
 
-    // Deletes the rows whose userId and fid match.
-    void deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid);
+    // Deletes the rows whose userId and fid match; true when the statement ran (false for an empty fid).
+    bool deleteFromSourceTabWithUserID(const std::string& userId, const std::string& fid);
     // Deletes the signed-in user's filed rows (stored "userID" and "userType", audioState "1") whose
     // time begins with `day`. The day is a plain prefix: no character in it is a wildcard.
     void deleteFromSourceTabLikeTime(const std::string& day);
+
+    // The year, month and day of a row's time: characters 0-3, 4-5 and 6-7 read as "intValue" reads them,
+    // each 0 when the time is too short to hold it or they are not a number.
+    struct DayOfTime {
+        int year = 0, month = 0, day = 0;
+        bool operator==(const DayOfTime&) const = default;
+    };
+    static DayOfTime dayOfTime(const std::string& time);
 
     // Groups rows (newest first) into day arrays: neighbours whose year, month and day are equal and
     // non-zero share an array. A time too short or not numeric reads as day 0 and stands alone.

@@ -80,4 +80,40 @@ bool isWebAddress(std::string_view text) {
     });
 }
 
+std::string fileUrl(std::string_view absolutePath) {
+    if (absolutePath.empty() || absolutePath.front() != '/')
+        return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const char c : absolutePath) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::string filePath(std::string_view address) {
+    constexpr std::string_view scheme = "file://";
+    if (address.size() < scheme.size() ||
+        !std::equal(scheme.begin(), scheme.end(), address.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        return {};
+    std::string_view rest = address.substr(scheme.size());
+    constexpr std::string_view localhost = "localhost/";
+    if (rest.substr(0, localhost.size()) == localhost)
+        rest.remove_prefix(localhost.size() - 1);
+    if (rest.empty() || rest.front() != '/')
+        return {};
+    std::string path = percentDecode(rest);
+    if (path.find('\0') != std::string::npos)
+        return {};
+    return path;
+}
+
 } // namespace platform::url

@@ -25,4 +25,13 @@ Pairs parseQuery(std::string_view text, Plus plus = Plus::Keep);
 // control characters: the only addresses the app fetches, opens or sends to.
 bool isWebAddress(std::string_view text);
 
+// The "file://" address of an absolute local path: every byte of the path outside A-Z a-z 0-9 - . _ ~ /
+// is percent-escaped, so blanks, "%", "#" and "?" in a file name stay part of the path. Empty for a path
+// that is not absolute.
+std::string fileUrl(std::string_view absolutePath);
+
+// The local path a "file://" address names ("file:///p" or "file://localhost/p"), its escapes decoded;
+// empty for any other address, a file on another host, or a path holding a zero byte.
+std::string filePath(std::string_view address);
+
 } // namespace platform::url

@@ -1,4 +1,4 @@
-#include "media/KWDocumentsFile.h"
+#include "ui/KWDocumentsFile.h"
 #include "media/KWRecordingListViewController.h"
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"

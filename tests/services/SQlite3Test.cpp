@@ -228,6 +228,25 @@ TEST_F(SQlite3Test, DeleteByFidRemovesOnlyThatUsersRows) {
     EXPECT_EQ(allFids(), (std::vector<std::string>{"f1", "f2"}));
 }
 
+// Every recording not yet filed has an empty fid: an update or delete by "" would reach all of them.
+TEST_F(SQlite3Test, UpdatesAndDeletesByAnEmptyFidAreRefusedAndChangeNothing) {
+    insert({.fid = "", .state = "0", .sourceUrl = "/d/one.mp3", .name = "one"});
+    insert({.fid = "", .state = "0", .sourceUrl = "/d/two.mp3", .name = "two"});
+    insert({.fid = "F1", .name = "filed"});
+    const auto before = store_->selectAllDataFromSourceTabWithType("audio", "", "u1");
+
+    EXPECT_FALSE(store_->updateSoureWithFidWithName("", "renamed", "2"));
+    EXPECT_FALSE(store_->updateSoureWithFidWithKeyId("", "k", "unit", "2"));
+    EXPECT_FALSE(store_->updateSoureWithFidWithType("", "2", "/d/other.mp3", "/d/t.jpg"));
+    EXPECT_FALSE(store_->deleteFromSourceTabWithUserID("u1", ""));
+    EXPECT_EQ(store_->selectAllDataFromSourceTabWithType("audio", "", "u1"), before);
+
+    // A real fid still reaches its own row only.
+    EXPECT_TRUE(store_->updateSoureWithFidWithName("F1", "renamed", "2"));
+    EXPECT_TRUE(store_->deleteFromSourceTabWithUserID("u1", "F1"));
+    EXPECT_EQ(allFids(), (std::vector<std::string>{"", ""}));
+}
+
 TEST_F(SQlite3Test, DayDeleteRemovesTheSignedInUsersFiledRowsOfThatDayOnly) {
     context().settings().set("userID", "u1");
     context().settings().set("userType", "2");

@@ -59,3 +59,34 @@ TEST(UrlWebAddress, OnlyHttpAndHttpsWithAHost) {
     for (const auto& c : cases)
         EXPECT_EQ(platform::url::isWebAddress(c.text), c.web) << c.text;
 }
+
+// A file address made from a path names that very path again, whatever characters the file name holds.
+TEST(UrlFileAddress, PathsRoundTripThroughTheirFileAddress) {
+    struct Case {
+        const char* path;
+        const char* address;
+    } cases[] = {
+        {"/home/u/Documents/20240105.mp4", "file:///home/u/Documents/20240105.mp4"},
+        {"/d/a b#c?d%e.mp4", "file:///d/a%20b%23c%3Fd%25e.mp4"},
+        {"/d/录像.mp4", "file:///d/%E5%BD%95%E5%83%8F.mp4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::url::fileUrl(c.path), c.address);
+        EXPECT_EQ(platform::url::filePath(c.address), c.path);
+    }
+    EXPECT_EQ(platform::url::fileUrl("relative/x.mp4"), "");
+    EXPECT_EQ(platform::url::fileUrl(""), "");
+}
+
+TEST(UrlFileAddress, OnlyLocalFileAddressesNameAPath) {
+    struct Case {
+        const char* address;
+        const char* path;
+    } cases[] = {
+        {"file:///a/b.mp4", "/a/b.mp4"},   {"FILE:///a", "/a"},       {"file://localhost/a/b", "/a/b"},
+        {"file://other/a", ""},            {"http://h/a.mp4", ""},     {"/a/b.mp4", ""},
+        {"file:///a%00b", ""},             {"file://", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::url::filePath(c.address), c.path) << c.address;
+}

@@ -8,7 +8,7 @@ class ProgressHUD;
 class View;
 } // namespace platform
 
-// The HUD a media screen keeps of its own (beside the app's shared one): a progress HUD over the screen's
+// The HUD a screen keeps of its own (beside the app's shared one): a progress HUD over the screen's
 // view with the text as its details text in a system font of 18, fading. The recorders show it while they
 // convert; the player while it deletes.
 //

@@ -1,4 +1,4 @@
-#include "media/KWScreenOwnHUD.h"
+#include "ui/KWScreenOwnHUD.h"
 
 #include "platform/ui/ProgressHUD.h"
 

@@ -1,0 +1,160 @@
+// The forwarding table of the resource library and its slide rows, driven by taps on a table in a window.
+#include "resources/CustomTableView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "resources/MyTableViewCell.h"
+#include "tests/support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+// An owner answering with a fixed shape and noting what it hears.
+class Owner : public CustomTableViewDataSource, public CustomTableViewDelegate {
+public:
+    explicit Owner(std::vector<int> rows) : rows_(std::move(rows)) {}
+
+    int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows_.size()); }
+    int numberOfRowsInTableView(TableView&, int section, CustomTableView& from) override {
+        askedBy = &from;
+        return rows_.at(static_cast<std::size_t>(section));
+    }
+    std::shared_ptr<TableViewCell> cellForRowInTableView(TableView& table, const IndexPath& path,
+                                                         CustomTableView&) override {
+        auto cell = std::dynamic_pointer_cast<MyTableViewCell>(table.dequeueReusableCell("cell"));
+        if (!cell)
+            cell = std::make_shared<MyTableViewCell>("cell");
+        cell->titleTimeLab()->setText("row " + std::to_string(path.section) + "." + std::to_string(path.row));
+        return cell;
+    }
+    double heightForRowAthIndexPath(TableView&, const IndexPath& path, CustomTableView&) override {
+        return path.row == 0 ? 80 : 20;
+    }
+    void didSelectedRowAthIndexPath(TableView& table, const IndexPath& path, CustomTableView&) override {
+        selected.push_back(path);
+        selectedWhileTapped = table.indexPathForSelectedRow().has_value();
+    }
+
+    std::vector<int> rows_;
+    CustomTableView* askedBy = nullptr;
+    std::vector<IndexPath> selected;
+    bool selectedWhileTapped = true;
+};
+
+// Notes each row the view reports closed.
+class HideWatch : public SlideTableViewCellDelegate {
+public:
+    void didCellHided(SlideTableViewCell& cell) override { hidden.push_back(&cell); }
+    std::vector<SlideTableViewCell*> hidden;
+};
+
+class CustomTableViewTest : public ::testing::Test {
+protected:
+    CustomTableViewTest() {
+        EXPECT_TRUE(Application::shared().launch(std::make_shared<ApplicationDelegate>()));
+        window->makeKeyAndVisible();
+    }
+
+    std::shared_ptr<CustomTableView> show(const std::shared_ptr<Owner>& owner) {
+        auto view = CustomTableView::initWithFrame({0, 0, 320, 400});
+        view->setDataSource(owner);
+        view->setDelegate(owner);
+        window->addSubview(view);
+        view->homeTableView()->reloadData();
+        return view;
+    }
+
+    TestApp app;
+    std::shared_ptr<Window> window = std::make_shared<Window>(DeviceProfile::current().screenBounds());
+};
+
+TEST_F(CustomTableViewTest, TheTableShowsExactlyWhatTheOwnerAnswers) {
+    auto owner = std::make_shared<Owner>(std::vector<int>{3, 1, 2});
+    auto view = show(owner);
+    const auto& table = view->homeTableView();
+    EXPECT_EQ(table->frame(), (Rect{0, 0, 320, 400}));
+    EXPECT_EQ(table->superview().get(), view.get());
+    ASSERT_EQ(table->numberOfSections(), 3);
+    EXPECT_EQ(owner->askedBy, view.get());
+    // Every row is the owner's own, also where a longer earlier section reaches an index equal to a
+    // count reported later: the view adds no row of its own.
+    for (int section = 0; section < 3; ++section) {
+        ASSERT_EQ(table->numberOfRowsInSection(section), owner->rows_[static_cast<std::size_t>(section)]);
+        for (int row = 0; row < owner->rows_[static_cast<std::size_t>(section)]; ++row) {
+            auto cell = std::dynamic_pointer_cast<MyTableViewCell>(table->cellForRowAtIndexPath({section, row}));
+            ASSERT_TRUE(cell) << section << "." << row;
+            EXPECT_EQ(cell->titleTimeLab()->text(), "row " + std::to_string(section) + "." + std::to_string(row));
+            EXPECT_EQ(cell->delegate().get(), view.get()) << "the view takes every slide row";
+            EXPECT_EQ(table->rectForRowAtIndexPath({section, row}).height(), row == 0 ? 80 : 20);
+        }
+    }
+}
+
+TEST_F(CustomTableViewTest, WithoutAnOwnerOrWithNoSectionsTheTableIsEmpty) {
+    auto lonely = CustomTableView::initWithFrame({0, 0, 320, 400});
+    window->addSubview(lonely);
+    lonely->homeTableView()->reloadData();
+    EXPECT_EQ(lonely->homeTableView()->numberOfSections(), 0);
+
+    auto owner = std::make_shared<Owner>(std::vector<int>{});
+    auto view = show(owner);
+    EXPECT_EQ(view->homeTableView()->numberOfSections(), 0);
+    EXPECT_EQ(owner->askedBy, nullptr) << "nothing is asked about rows of no section";
+}
+
+TEST_F(CustomTableViewTest, ATappedRowIsDeselectedBeforeTheOwnerHearsOfIt) {
+    auto owner = std::make_shared<Owner>(std::vector<int>{2, 2});
+    auto view = show(owner);
+    ASSERT_TRUE(view->homeTableView()->tapRow({1, 1}));
+    ASSERT_EQ(owner->selected.size(), 1u);
+    EXPECT_EQ(owner->selected[0], (IndexPath{1, 1}));
+    EXPECT_FALSE(owner->selectedWhileTapped);
+    EXPECT_FALSE(view->homeTableView()->indexPathForSelectedRow());
+}
+
+TEST_F(CustomTableViewTest, AReusedRowComesBackClosedTouchableAndReported) {
+    auto watch = std::make_shared<HideWatch>();
+    auto cell = std::make_shared<MyTableViewCell>("cell");
+    cell->setDelegate(watch);
+    cell->setFrame({0, 0, 320, 80});
+    cell->layoutSubviews();
+    EXPECT_EQ(cell->moveContentView()->frame(), (Rect{0, 0, 320, 80}));
+    EXPECT_EQ(cell->moveContentView()->backgroundColor(), Color::white());
+
+    // Moved aside and some views made untouchable, as an open row would leave them.
+    cell->moveContentView()->setFrame({-120, 0, 320, 80});
+    for (const auto& subview : cell->contentView()->subviews())
+        subview->setUserInteractionEnabled(false);
+    cell->setSelected(true);
+    EXPECT_EQ(cell->backgroundColor(), Color::white()) << "a selection shows no colour";
+
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->moveContentView()->frame().x(), 0);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_TRUE(cell->contentView()->clipsToBounds());
+    for (const auto& subview : cell->contentView()->subviews())
+        EXPECT_TRUE(subview->isUserInteractionEnabled());
+    ASSERT_EQ(watch->hidden.size(), 1u);
+    EXPECT_EQ(watch->hidden[0], cell.get());
+}
+
+TEST_F(CustomTableViewTest, AResourceRowHoldsItsFiveViewsWhereTheLibraryFillsThem) {
+    MyTableViewCell cell("cell");
+    EXPECT_EQ(cell.dateLab()->frame(), (Rect{20, 0, 24, 50}));
+    EXPECT_EQ(cell.monthLab()->frame(), (Rect{45, 8, 40, 50}));
+    EXPECT_EQ(cell.imgView()->frame(), (Rect{90, 10, 60, 60}));
+    EXPECT_EQ(cell.titleTimeLab()->frame(), (Rect{160, 15, 135, 20}));
+    EXPECT_EQ(cell.titleLab()->frame(), (Rect{160, 35, 135, 35}));
+    EXPECT_EQ(cell.titleLab()->numberOfLines(), 0);
+    EXPECT_EQ(cell.titleTimeLab()->superview(), cell.moveContentView());
+}
+
+} // namespace
