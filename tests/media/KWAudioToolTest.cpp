@@ -7,6 +7,7 @@
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/FakeServer.h"
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -56,7 +57,7 @@ class KWAudioToolTest : public SoundScreenFixture {
 
 TEST_F(KWAudioToolTest, AFailedDownloadIsFetchedAgainOnTheNextTap) {
     const std::string bytes = mp3Bytes();
-    int asked = 0;
+    std::atomic<int> asked = 0; // counted on the server's threads
     server.on("/answers/a1.mp3", [&](const FakeServer::Request&) {
         return ++asked == 1 ? FakeServer::fault(FakeServer::Fault::DropConnection) : FakeServer::text(bytes, "audio/mpeg");
     });

@@ -408,10 +408,13 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
         std::string name;
         std::string address;
         std::string description;
+        // Only the silent server needs the short time-out; the others fail on their own, some (the TLS
+        // handshake) slowly under a sanitizer.
+        int timeOutSeconds = 10;
     };
     const std::vector<Case> cases = {
         {"refused", closedBase + "/v2/Login", "Could not connect to the server."},
-        {"silent for longer than the time-out", url("/idle"), "The request timed out."},
+        {"silent for longer than the time-out", url("/idle"), "The request timed out.", 1},
         // A name under ".invalid" never resolves.
         {"unknown host", "http://nohost.invalid/v2/Login", "A server with the specified hostname could not be found."},
         {"dropped connection", url("/drop"), "The network connection was lost."},
@@ -428,7 +431,7 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
         auto delegate = std::make_shared<Recorder>();
         auto request = FormRequest::create(c.address);
         request->setPostValue("UserID", "1");
-        request->setTimeOutSeconds(1);
+        request->setTimeOutSeconds(c.timeOutSeconds);
         request->setDelegate(delegate);
         std::string error;
         bool finished = false;
