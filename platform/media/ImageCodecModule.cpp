@@ -46,8 +46,14 @@ int pixels(double length) {
 }
 
 std::optional<vips::VImage> pixelsOf(const Image& image) {
-    if (auto data = image.data(); data && !data->empty())
-        return vips::VImage::new_from_buffer(data->data(), data->size(), "", loadOptions());
+    if (auto data = image.data(); data && !data->empty()) {
+        // libvips reads the bytes on its worker threads: it reads a copy of its own, which it frees, so that
+        // nothing it does on those threads touches a buffer the caller frees after the call.
+        VipsBlob* blob = vips_blob_copy(data->data(), data->size());
+        auto source = vips::VSource::new_from_blob(blob);
+        vips_area_unref(VIPS_AREA(blob));
+        return vips::VImage::new_from_source(source, "", loadOptions());
+    }
     if (auto fill = image.fillColor()) {
         const auto channel = [](double value) { return std::clamp(value, 0.0, 1.0) * 255.0; };
         std::vector<double> bands{channel(fill->r), channel(fill->g), channel(fill->b)};
@@ -130,7 +136,7 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
         if (file) {
             image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options);
         } else {
-            VipsBlob* blob = vips_blob_new(nullptr, bytes->data(), bytes->size());
+            VipsBlob* blob = vips_blob_copy(bytes->data(), bytes->size()); // a copy of its own, as above
             try {
                 image = vips::VImage::thumbnail_buffer(blob, maxWidth, options);
             } catch (...) {
@@ -170,7 +176,11 @@ ImageCodec::Bytes pngFromRgb(const std::uint8_t* rgb, int width, int height, int
         std::copy_n(rgb + std::size_t(y) * std::size_t(stride), std::size_t(width) * 3,
                     packed.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(width) * 3));
     try {
-        auto image = vips::VImage::new_from_memory(packed.data(), packed.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+        VipsImage* copy =
+            vips_image_new_from_memory_copy(packed.data(), packed.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+        if (!copy)
+            throw vips::VError();
+        vips::VImage image(copy); // takes the reference
         void* buffer = nullptr;
         std::size_t length = 0;
         image.write_to_buffer(".png", &buffer, &length);

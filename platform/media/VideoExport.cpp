@@ -1,269 +1,30 @@
 #include "platform/media/VideoExport.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/VideoCodecModule.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
-#include <algorithm>
-#include <mutex>
-#include <string_view>
 #include <system_error>
 
 namespace platform {
 
 namespace {
 
-struct FormatInput {
-    AVFormatContext* ctx = nullptr;
-    ~FormatInput() { avformat_close_input(&ctx); }
-};
-struct CodecContext {
-    AVCodecContext* ctx = nullptr;
-    ~CodecContext() { avcodec_free_context(&ctx); }
-};
-struct Frame {
-    AVFrame* frame = av_frame_alloc();
-    ~Frame() { av_frame_free(&frame); }
-};
-struct Packet {
-    AVPacket* packet = av_packet_alloc();
-    ~Packet() { av_packet_free(&packet); }
-};
-struct Scaler {
-    SwsContext* ctx = nullptr;
-    ~Scaler() { sws_freeContext(ctx); }
-};
-
-std::string avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// An opened video file with a decoder for its first video track.
-struct Input {
-    FormatInput format;
-    CodecContext decoder;
-    int video = -1;
-
-    // "" when the file is a decodable video.
-    std::string open(const std::filesystem::path& source) {
-        // The libraries' notes about what they work around would fill the console; errors still show.
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-        if (int rc = avformat_open_input(&format.ctx, source.string().c_str(), nullptr, nullptr); rc < 0)
-            return "cannot open " + source.string() + ": " + avError(rc);
-        if (int rc = avformat_find_stream_info(format.ctx, nullptr); rc < 0)
-            return "cannot read " + source.string() + ": " + avError(rc);
-        // A still picture opens as a one-picture "video"; the library does not list pictures as videos.
-        const std::string_view demuxer = format.ctx->iformat->name;
-        if (demuxer.find("image2") != std::string_view::npos || demuxer.ends_with("_pipe"))
-            return source.string() + " is a picture, not a video";
-        const AVCodec* codec = nullptr;
-        video = av_find_best_stream(format.ctx, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-        if (video < 0 || !codec)
-            return source.string() + " has no video track that can be decoded";
-        decoder.ctx = avcodec_alloc_context3(codec);
-        if (!decoder.ctx || avcodec_parameters_to_context(decoder.ctx, format.ctx->streams[video]->codecpar) < 0 ||
-            avcodec_open2(decoder.ctx, codec, nullptr) < 0)
-            return "cannot decode the video of " + source.string();
-        return {};
-    }
-    AVStream* stream() const { return format.ctx->streams[video]; }
-
-    // Decodes the video track in order, giving each picture to `take` until it returns false; the other
-    // tracks' packets go to `other` when given. False when the decoder failed.
-    bool decode(const std::function<bool(AVFrame*)>& take, const std::function<bool(AVPacket*)>& other = {}) {
-        Packet packet;
-        Frame frame;
-        bool more = true;
-        auto drain = [&]() {
-            while (more) {
-                int rc = avcodec_receive_frame(decoder.ctx, frame.frame);
-                if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-                    return true;
-                if (rc < 0)
-                    return false;
-                more = take(frame.frame);
-                av_frame_unref(frame.frame);
-            }
-            return true;
-        };
-        while (more && av_read_frame(format.ctx, packet.packet) >= 0) {
-            bool ok = true;
-            if (packet.packet->stream_index == video)
-                ok = avcodec_send_packet(decoder.ctx, packet.packet) >= 0 && drain();
-            else if (other)
-                ok = other(packet.packet);
-            av_packet_unref(packet.packet);
-            if (!ok)
-                return false;
-        }
-        if (more) {
-            avcodec_send_packet(decoder.ctx, nullptr);
-            return drain();
-        }
-        return true;
-    }
-};
-
-// `width` by `height` fitted into the box (never enlarged), both even when `even`.
-std::pair<int, int> fitted(int width, int height, int maxWidth, int maxHeight, bool even) {
-    double scale = std::min({1.0, double(maxWidth) / width, double(maxHeight) / height});
-    int w = std::max(1, int(width * scale + 0.5));
-    int h = std::max(1, int(height * scale + 0.5));
-    if (even) {
-        w = std::max(2, w & ~1);
-        h = std::max(2, h & ~1);
-    }
-    return {w, h};
-}
-
-std::string exportMedium(const std::filesystem::path& source, const std::filesystem::path& output) {
-    Input input;
-    if (auto error = input.open(source); !error.empty())
-        return error;
-
-    AVFormatContext* out = nullptr;
-    if (int rc = avformat_alloc_output_context2(&out, nullptr, "mp4", output.string().c_str()); rc < 0 || !out)
-        return "cannot make an MPEG-4 file: " + avError(rc);
-    struct OutputGuard {
-        AVFormatContext*& ctx;
-        ~OutputGuard() {
-            if (ctx && !(ctx->oformat->flags & AVFMT_NOFILE))
-                avio_closep(&ctx->pb);
-            avformat_free_context(ctx);
-        }
-    } outputGuard{out};
-
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec)
-        return "no MPEG-4 encoder";
-    CodecContext encoder;
-    encoder.ctx = avcodec_alloc_context3(codec);
-    auto [width, height] = fitted(input.decoder.ctx->width, input.decoder.ctx->height, VideoExport::kMediumWidth,
-                                  VideoExport::kMediumHeight, true);
-    AVRational rate = av_guess_frame_rate(input.format.ctx, input.stream(), nullptr);
-    if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 120)
-        rate = {25, 1};
-    encoder.ctx->width = width;
-    encoder.ctx->height = height;
-    encoder.ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder.ctx->time_base = av_inv_q(rate);
-    encoder.ctx->framerate = rate;
-    encoder.ctx->bit_rate = 700'000;
-    encoder.ctx->gop_size = 12;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER)
-        encoder.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int rc = avcodec_open2(encoder.ctx, codec, nullptr); rc < 0)
-        return "cannot start the encoder: " + avError(rc);
-    AVStream* videoOut = avformat_new_stream(out, nullptr);
-    if (!videoOut || avcodec_parameters_from_context(videoOut->codecpar, encoder.ctx) < 0)
-        return "cannot add the video track";
-    videoOut->time_base = encoder.ctx->time_base;
-
-    // A sound track the MPEG-4 file can hold as it is.
-    int audioIn = -1;
-    AVStream* audioOut = nullptr;
-    for (unsigned i = 0; i < input.format.ctx->nb_streams; ++i) {
-        auto* par = input.format.ctx->streams[i]->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_AUDIO && (par->codec_id == AV_CODEC_ID_AAC || par->codec_id == AV_CODEC_ID_MP3)) {
-            audioOut = avformat_new_stream(out, nullptr);
-            if (!audioOut || avcodec_parameters_copy(audioOut->codecpar, par) < 0)
-                return "cannot add the sound track";
-            audioOut->codecpar->codec_tag = 0;
-            audioOut->time_base = input.format.ctx->streams[i]->time_base;
-            audioIn = int(i);
-            break;
-        }
-    }
-
-    if (int rc = avio_open(&out->pb, output.string().c_str(), AVIO_FLAG_WRITE); rc < 0)
-        return "cannot write " + output.string() + ": " + avError(rc);
-    if (int rc = avformat_write_header(out, nullptr); rc < 0)
-        return "cannot write the MPEG-4 header: " + avError(rc);
-
-    Scaler scaler;
-    Frame scaled;
-    scaled.frame->format = AV_PIX_FMT_YUV420P;
-    scaled.frame->width = width;
-    scaled.frame->height = height;
-    if (av_frame_get_buffer(scaled.frame, 0) < 0)
-        return "out of memory";
-    Packet encoded;
-    std::int64_t lastPts = -1;
-    std::string failure;
-    auto writeEncoded = [&]() {
-        for (;;) {
-            int rc = avcodec_receive_packet(encoder.ctx, encoded.packet);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-                return true;
-            if (rc < 0) {
-                failure = "the encoder failed: " + avError(rc);
-                return false;
-            }
-            av_packet_rescale_ts(encoded.packet, encoder.ctx->time_base, videoOut->time_base);
-            encoded.packet->stream_index = videoOut->index;
-            rc = av_interleaved_write_frame(out, encoded.packet);
-            if (rc < 0) {
-                failure = "cannot write the video: " + avError(rc);
-                return false;
-            }
-        }
-    };
-    const AVRational inBase = input.stream()->time_base;
-    const std::int64_t start = input.stream()->start_time == AV_NOPTS_VALUE ? 0 : input.stream()->start_time;
-    bool decoded = input.decode(
-        [&](AVFrame* frame) {
-            scaler.ctx = sws_getCachedContext(scaler.ctx, frame->width, frame->height, AVPixelFormat(frame->format),
-                                              width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!scaler.ctx || av_frame_make_writable(scaled.frame) < 0) {
-                failure = "cannot scale the picture";
-                return false;
-            }
-            sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, scaled.frame->data,
-                      scaled.frame->linesize);
-            std::int64_t ts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? lastPts + 1
-                                                                             : av_rescale_q(frame->best_effort_timestamp - start, inBase, encoder.ctx->time_base);
-            scaled.frame->pts = std::max(ts, lastPts + 1);
-            lastPts = scaled.frame->pts;
-            return avcodec_send_frame(encoder.ctx, scaled.frame) >= 0 && writeEncoded();
-        },
-        [&](AVPacket* packet) {
-            if (packet->stream_index != audioIn)
-                return true;
-            av_packet_rescale_ts(packet, input.format.ctx->streams[audioIn]->time_base, audioOut->time_base);
-            packet->stream_index = audioOut->index;
-            packet->pos = -1;
-            if (int rc = av_interleaved_write_frame(out, packet); rc < 0) {
-                failure = "cannot write the sound: " + avError(rc);
-                return false;
-            }
-            return true;
-        });
-    if (!decoded || !failure.empty())
-        return failure.empty() ? "the video cannot be decoded" : failure;
-    if (lastPts < 0)
-        return "the video holds no picture";
-    avcodec_send_frame(encoder.ctx, nullptr);
-    if (!writeEncoded())
-        return failure;
-    if (int rc = av_write_trailer(out); rc < 0)
-        return "cannot finish the MPEG-4 file: " + avError(rc);
-    return {};
+// The FFmpeg libraries and the hundred-odd libraries they bring would take the loader longer than the rest
+// of the app's start-up; they are loaded with the codec module on the first video read instead.
+const VideoCodecModule& module() {
+    static const VideoCodecModule* const loaded = [] {
+        static SharedLibrary library(HQ_VIDEO_CODEC_MODULE);
+        return library.function<const VideoCodecModule*()>("hqVideoCodecModule")();
+    }();
+    return *loaded;
 }
 
 } // namespace
 
 std::vector<std::string> VideoExport::compatiblePresets(const std::filesystem::path& source) {
-    Input input;
-    if (!input.open(source).empty())
+    if (!module().isVideo(source))
         return {};
     return {kPresetHighestQuality, kPresetMediumQuality, "AVAssetExportPresetLowQuality"};
 }
@@ -277,7 +38,7 @@ std::string VideoExport::exportNow(const std::filesystem::path& source, const st
         return output.string() + " exists already";
     std::filesystem::path part = output;
     part += ".part.mp4";
-    std::string error = exportMedium(source, part);
+    std::string error = module().exportMedium(source, part);
     if (error.empty()) {
         std::filesystem::rename(part, output, ec);
         if (ec)
@@ -299,39 +60,15 @@ void VideoExport::exportAsync(std::filesystem::path source, std::filesystem::pat
 }
 
 std::optional<double> VideoExport::duration(const std::filesystem::path& source) {
-    Input input;
-    if (!input.open(source).empty())
-        return std::nullopt;
-    if (input.format.ctx->duration != AV_NOPTS_VALUE)
-        return double(input.format.ctx->duration) / AV_TIME_BASE;
-    if (input.stream()->duration != AV_NOPTS_VALUE)
-        return input.stream()->duration * av_q2d(input.stream()->time_base);
-    return 0.0;
+    return module().duration(source);
 }
 
 std::shared_ptr<Image> VideoExport::still(const std::filesystem::path& source, double seconds, int maxWidth,
                                           int maxHeight) {
-    Input input;
-    if (!input.open(source).empty())
+    auto picture = module().still(source, seconds, maxWidth, maxHeight);
+    if (picture.rgb.empty())
         return nullptr;
-    const AVRational base = input.stream()->time_base;
-    Image::Bytes png;
-    input.decode([&](AVFrame* frame) {
-        const bool last = frame->best_effort_timestamp == AV_NOPTS_VALUE ||
-                          frame->best_effort_timestamp * av_q2d(base) + 1e-6 >= seconds;
-        auto [w, h] = fitted(frame->width, frame->height, maxWidth, maxHeight, false);
-        Scaler scaler;
-        scaler.ctx = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB24,
-                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!scaler.ctx)
-            return false;
-        std::vector<std::uint8_t> rgb(std::size_t(w) * 3 * std::size_t(h));
-        std::uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {w * 3, 0, 0, 0};
-        sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        png = ImageCodec::pngFromRgb(rgb.data(), w, h, w * 3); // the latest picture, in case none comes later
-        return !last;
-    });
+    Image::Bytes png = ImageCodec::pngFromRgb(picture.rgb.data(), picture.width, picture.height, picture.width * 3);
     return png.empty() ? nullptr : Image::fromData(std::move(png));
 }
 
