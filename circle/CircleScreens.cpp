@@ -1,8 +1,18 @@
 #include "circle/CircleScreens.h"
 
+#include "circle/DQAssetsPickerController.h"
 #include "circle/NRClassesViewController.h"
+#include "circle/NRComposePhotosViewController.h"
+#include "platform/core/Json.h"
 #include "ui/KWScreenRegistry.h"
 
 void registerCircleScreens(KWScreenRegistry& registry) {
     registry.registerClass<NRClassesViewController>("NRClassesViewController");
+    registry.registerClass<NRComposePhotosViewController>("NRComposePhotosViewController");
+    registry.registerClass("DQAssetsPickerController", [](const platform::Json& properties) {
+        auto picker = DQAssetsPickerController::create();
+        if (properties.contains("maximumNumberOfSelection"))
+            picker->setMaximumNumberOfSelection(platform::json::intValue(properties["maximumNumberOfSelection"]));
+        return picker;
+    });
 }

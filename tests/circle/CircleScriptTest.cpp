@@ -1,17 +1,8 @@
 // The class circle's demo script (assets/demo/circle.script) against the demo server, as scripts/run runs
 // it: the feed with photos, likes and comments, a like and a comment made in it, a photo opened.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
-#include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "circle/NRTrendsBigPhotosView.h"
-#include "platform/core/Config.h"
-#include "platform/testing/ScreenDriver.h"
-#include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
-#include "tests/support/demo/DemoServer.h"
+#include "tests/circle/DemoScript.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,47 +12,9 @@
 
 namespace {
 
-using platform::testing::ScriptRunner;
 using ::testing::HasSubstr;
 
-class CircleScriptTest : public ::testing::Test {
-protected:
-    CircleScriptTest() {
-        auto& config = app.context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-    }
-
-    // The class tab, once the tab bar has been built.
-    static std::shared_ptr<NRClassesViewController> feed() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.empty() ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs.front());
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<NRClassesViewController>(nav->viewControllers().front());
-    }
-    // Each line, then the run loop until the class tab has its answers (the feed's requests show no HUD for
-    // the runner to wait on).
-    bool runScript(std::istream& in) {
-        bool ok = true;
-        for (std::string line; std::getline(in, line);) {
-            ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
-                auto screen = feed();
-                return !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
-            });
-        }
-        return ok;
-    }
-    std::string printed() const { return output.str(); }
-
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
-    std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
-};
+class CircleScriptTest : public DemoScript {};
 
 TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     std::ifstream script(platform::Config::assetsDir() / "demo" / "circle.script");

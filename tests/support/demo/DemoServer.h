@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,7 @@
 // A user is named by the account (the key in "users") or by the record's numeric "userid", as the
 // platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
-// under /demo/pictures/.
+// under /demo/pictures/. Composing a post (DemoCompose) has the chunked file service on this server too.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -67,4 +68,5 @@ class DemoServer {
     Observer observer_;
     FakeServer server_;
     DemoFeed feed_;
+    DemoCompose compose_;
 };
