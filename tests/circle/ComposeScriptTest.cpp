@@ -21,7 +21,7 @@ class ComposeScriptTest : public DemoScript {
 protected:
     // A photo upload under way has come back to the main thread (the runner's own wait sees the requests, not
     // the work between them).
-    static bool uploadEnded() {
+    bool uploadEnded() const {
         auto nav = classTab();
         auto compose =
             nav ? std::dynamic_pointer_cast<NRComposePhotosViewController>(nav->topViewController()) : nullptr;
@@ -32,7 +32,7 @@ protected:
 TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     std::ifstream script(platform::Config::assetsDir() / "demo" / "compose.script");
     ASSERT_TRUE(script);
-    ASSERT_TRUE(runScript(script, uploadEnded)) << printed();
+    ASSERT_TRUE(runScript(script, [this] { return uploadEnded(); })) << printed();
 
     const auto steps = scriptSteps(printed());
     std::vector<std::string> shows;

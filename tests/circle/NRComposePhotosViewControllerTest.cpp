@@ -42,6 +42,25 @@ TEST_F(ComposeTest, ATextWithoutPhotosIsPostedAtOnceAndTheFeedReloads) {
     EXPECT_GT(h.server().requestCount(kQuans), pages) << "the class tab loads its first page again";
 }
 
+TEST_F(ComposeTest, ALongTextKeepsItsEndInView) {
+    auto compose = openCompose();
+    ASSERT_TRUE(compose);
+    auto text = compose->textView();
+    // Twenty-two characters a line: eleven lines stay below 200 points, twelve reach them.
+    std::string line;
+    for (int i = 0; i < 22; ++i)
+        line += "字";
+    std::string eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven += line;
+    ASSERT_TRUE(h.screen().type(text, eleven));
+    EXPECT_EQ(text->contentOffset().y, 0);
+    ASSERT_TRUE(h.screen().type(text, line));
+    EXPECT_EQ(text->contentOffset().y, MYTextView::kScrollFromHeight);
+    ASSERT_TRUE(h.screen().clear(text));
+    EXPECT_FALSE(text->tipLabel()->isHidden()) << "the placeholder is back";
+}
+
 TEST_F(ComposeTest, OnlyBlanksAndNoPhotosAsksForAText) {
     auto compose = openCompose();
     ASSERT_TRUE(compose);
