@@ -2,6 +2,7 @@
 // to the fake file service, "SetFeedFileKey", the feed's reload, and every way a send can fail.
 #include "circle/KWUpdateTableData.h"
 #include "circle/MYTextView.h"
+#include "platform/ui/ImageView.h"
 #include "tests/circle/ComposeScreen.h"
 #include "tests/support/BadReplies.h"
 #include "ui/KWScreenRegistry.h"
@@ -126,6 +127,9 @@ TEST_F(ComposeTest, NinePhotosFromTheAlbumAreUploadedInOrderAndTheAddButtonThenR
     const auto& strip = compose->photosView()->subviews();
     ASSERT_EQ(strip.size(), 10u);
     EXPECT_EQ(strip.back().get(), compose->photosView()->addImageBtn().get());
+    auto first = std::dynamic_pointer_cast<ImageView>(strip.front());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->image(), compose->selectedImages().back()) << "the newest photo first";
     const double side = (compose->photosView()->bounds().width() - 50) / 4;
     EXPECT_TRUE(sameRect(strip[5]->frame(), {(side + 10) * 1 + 10, side + 10, side, side}));
     EXPECT_EQ(strip[5]->tag(), 5);
@@ -292,19 +296,29 @@ TEST_F(ComposeTest, AScreenThatHasGoneHearsNothingFromItsUploadOrPost) {
     ASSERT_TRUE(h.screen().type("请输入内容", "走了"));
     // Two photos that differ once fitted to the screen (so both are stored).
     ASSERT_TRUE(addFromAlbum({1, 9}));
+    // The merges take a moment (real time), so the upload ends after the person has left.
+    files.inject(FakeFileService::Step::Merge, FakeFileService::Fault::Delay, 2, 0.3);
     ASSERT_TRUE(h.screen().tap(h.screen().findAllByPicture(NRComposePhotosViewController::kSendPicture).at(0)));
     ASSERT_TRUE(compose->isSending());
+    // The upload's work holds its overlay until it has ended and told the main queue.
+    std::weak_ptr<KWUploadRequestView> uploading = compose->requestView();
+    ASSERT_FALSE(uploading.expired());
     // The person leaves while the photos upload.
     ASSERT_TRUE(h.screen().tapBack());
     ASSERT_TRUE(h.screen().tapAlertButton("退出"));
     EXPECT_EQ(top(), feed());
     std::weak_ptr<NRComposePhotosViewController> gone = compose;
     compose.reset();
-    const bool ended = h.app().runUntil([&] {
+    ASSERT_TRUE(h.app().runUntil([&] {
         h.screen().advance(0.05);
-        return gone.expired() && files.storedCount() == 2;
-    });
-    ASSERT_TRUE(ended);
+        return gone.expired();
+    }));
+    EXPECT_LT(files.storedCount(), 2u) << "the screen went before its upload ended";
+    ASSERT_TRUE(h.app().runUntil([&] {
+        h.screen().advance(0.05);
+        return uploading.expired();
+    }));
+    EXPECT_EQ(files.storedCount(), 2u);
     h.screen().advance(1);
     ASSERT_TRUE(settled());
     EXPECT_EQ(h.server().requestCount(kPost), 0u) << "the upload of a screen that went posts nothing";
