@@ -94,6 +94,7 @@ TEST_F(DemoComposeTest, APostWithStoredPhotosShowsFirstInEachOfItsClasses) {
         EXPECT_EQ(newest["head"], demo.base() + "/demo/pictures/head-teacher.png");
         ASSERT_EQ(newest["files"].size(), 1u);
         EXPECT_EQ(newest["files"][0]["smallurl"], demo.base() + "/demo/files/" + key + ".jpg");
+        EXPECT_EQ(newest["files"][0]["ffid"], "1000") << "a numeric id, as the feed's photos have";
         EXPECT_EQ(newest["del"], "1");
     }
     EXPECT_EQ(page("703")["quans"].size(), 0u);

@@ -118,7 +118,8 @@ json DemoCompose::post(const FakeServer::Request& request, const DemoFeed::User&
             if (stored == extensions_.end())
                 return DemoFeed::refused();
             const std::string path = filePath(key, stored->second);
-            files.push_back({{"ffid", key},
+            // The feed tells a post's photos apart by a numeric id.
+            files.push_back({{"ffid", std::to_string(kFirstFileId + nextFileId_++)},
                              {"filetype", DemoFeed::text(entry, "filetype")},
                              {"extension", stored->second},
                              {"smallurl", path},

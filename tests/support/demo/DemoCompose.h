@@ -53,4 +53,7 @@ private:
     std::map<std::string, std::string> keysByHash_; // whole-file MD5 -> key
     std::map<std::string, std::string> extensions_; // key -> extension
     std::uint64_t next_ = 1;
+    // The photos of new posts are numbered after the demo table's own.
+    static constexpr int kFirstFileId = 1000;
+    int nextFileId_ = 0;
 };
