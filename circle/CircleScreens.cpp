@@ -1,9 +1,11 @@
 #include "circle/CircleScreens.h"
 
+#include "circle/DQAssetsPickerController.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/myNotificationView.h"
 #include "circle/noticeDetailViewController.h"
 #include "circle/sendMessageView.h"
+#include "circle/NRComposePhotosViewController.h"
 #include "platform/core/Json.h"
 #include "ui/KWScreenRegistry.h"
 
@@ -15,5 +17,12 @@ void registerCircleScreens(KWScreenRegistry& registry) {
         auto detail = std::make_shared<noticeDetailViewController>();
         detail->setNoticeId(platform::json::text(properties, "noticeId"));
         return detail;
+    });
+    registry.registerClass<NRComposePhotosViewController>("NRComposePhotosViewController");
+    registry.registerClass("DQAssetsPickerController", [](const platform::Json& properties) {
+        auto picker = DQAssetsPickerController::create();
+        if (properties.contains("maximumNumberOfSelection"))
+            picker->setMaximumNumberOfSelection(platform::json::intValue(properties["maximumNumberOfSelection"]));
+        return picker;
     });
 }

@@ -2,6 +2,7 @@
 
 class KWScreenRegistry;
 
-// Registers the class-circle screens that other folders open by class name: the class tab, and the lists
-// of sent class and personal notices with the notice detail (the teacher's "more" tab opens them).
+// Registers the class-circle screens that other folders open by class name: the class tab, the compose
+// screen and its photo-library picker, and the lists of sent class and personal notices with the notice
+// detail (the teacher's "more" tab opens them).
 void registerCircleScreens(KWScreenRegistry& registry);

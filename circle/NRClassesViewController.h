@@ -3,6 +3,7 @@
 #include "circle/NRTrends.h"
 #include "circle/NRTrendsCache.h"
 #include "circle/NRTrendsFrame.h"
+#include "circle/KWUpdateTableData.h"
 #include "circle/NRTrendsTableViewCellDelegate.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
@@ -43,6 +44,7 @@ class NRClassesViewController : public UIViewControllerExtend,
                                 public platform::TableViewDelegate,
                                 public platform::FormRequestDelegate,
                                 public NRTrendsTableViewCellDelegate,
+                                public KWUpdateTableData,
                                 public KWInputBarDelegate {
 public:
     static constexpr const char* kQuansEndpoint = "GetQuans";
@@ -89,8 +91,8 @@ public:
     void headerRereshing();
     void footerRereshing();
     // Other screens ask for a reload (after a post or a personal notice was published).
-    void updateTablelistData();
-    void updateTablelistDataClassNotifyBy();
+    void updateTablelistData() override;
+    void updateTablelistDataClassNotifyBy() override;
     // "classDataRefresh".
     void dataRefresh();
     // "KWClassesChange": the class choice goes back to all the stored classes.

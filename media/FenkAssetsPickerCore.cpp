@@ -12,13 +12,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/PhotoChooser.h"
 #include "platform/ui/ScrollView.h"
+#include "ui/KWPhotoGridView.h"
+#include "ui/NSDateTimeInterval.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace platform;
 
@@ -26,30 +26,6 @@ namespace {
 
 constexpr double kCell = 78;
 constexpr int kColumns = 4;
-
-// The grid: one button per asset; the screen driver's choose-photo picks by the asset's name.
-class AssetsGridView : public ScrollView, public PhotoChooser {
-  public:
-    using Chooser = std::function<bool(const std::string&)>;
-    explicit AssetsGridView(const Rect& frame, Chooser chooser) : ScrollView(frame), chooser_(std::move(chooser)) {}
-    std::string className() const override { return "FenkAssetsGridView"; }
-    bool choosePhoto(const std::string& name, std::string& why) override {
-        if (chooser_ && chooser_(name))
-            return true;
-        why = fmt::format("the photo \"{}\" cannot be chosen here", name);
-        return false;
-    }
-
-  private:
-    Chooser chooser_;
-};
-
-// "m:ss", or "h:mm:ss" from an hour on; whole days are not shown.
-std::string durationText(double seconds) {
-    long total = std::lround(std::max(0.0, seconds));
-    long hours = (total / 3600) % 24, minutes = (total / 60) % 60, secs = total % 60;
-    return hours > 0 ? fmt::format("{}:{:02}:{:02}", hours, minutes, secs) : fmt::format("{}:{:02}", minutes, secs);
-}
 
 } // namespace
 
@@ -70,7 +46,9 @@ void FenkAssetsPickerCore::viewDidLoad() {
     maximumNumberOfSelection_ = photoMode ? maximumNumberOfSelectionPhoto_ : maximumNumberOfSelectionVideo_;
 
     auto weak = weakSelf<FenkAssetsPickerCore>();
-    collectionView_ = std::make_shared<AssetsGridView>(Rect{0, 0, 320, height - 112}, [weak](const std::string& name) {
+    // One button per asset; choose-photo picks by the asset's name.
+    collectionView_ = std::make_shared<KWPhotoGridView>(Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
+                                                        [weak](const std::string& name) {
         auto self = weak.lock();
         return self && self->toggleAsset(name);
     });
@@ -211,7 +189,7 @@ void FenkAssetsPickerCore::reloadGrid() {
             Rect{double(i % kColumns) * (kCell + 1), 1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
         cell->setImage(asset->thumbnail());
         if (!asset->isPhoto())
-            cell->setTitle(durationText(asset->duration()));
+            cell->setTitle(NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()));
         cell->setSelected(std::find(selected_.begin(), selected_.end(), asset) != selected_.end());
         cell->addAction(ControlEvent::TouchUpInside, [weak, name = asset->name()](Control&) {
             if (auto self = weak.lock())

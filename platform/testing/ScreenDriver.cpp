@@ -465,9 +465,14 @@ std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
         if (!fields.empty() && alert->title() == fieldText)
             return fields.front();
     }
-    for (auto& v : findAll(fieldText))
+    const auto shown = findAll(fieldText);
+    for (auto& v : shown)
         if (dynamic_cast<TextField*>(v.get()) || dynamic_cast<TextView*>(v.get()))
             return v;
+    // A text view has no placeholder of its own: a screen puts a label in it, which names it.
+    for (auto& v : shown)
+        if (auto holder = v->superview(); holder && dynamic_cast<TextView*>(holder.get()))
+            return holder;
     fail(fmt::format("no text field on screen shows \"{}\"", fieldText));
     return nullptr;
 }

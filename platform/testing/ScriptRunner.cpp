@@ -541,6 +541,9 @@ void ScriptRunner::wait(double seconds) {
     if (dynamic_cast<ManualClock*>(&context.clock())) {
         driver_.runUntilIdle();
         driver_.advance(seconds);
+        // What the time that passed set off (a delayed request) is answered within the step, as it would be
+        // in real time.
+        settle();
         return;
     }
     context.runLoop().runUntil([] { return false; }, realTime(seconds));

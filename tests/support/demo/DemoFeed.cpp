@@ -41,6 +41,22 @@ void expand(json& object, const char* key, const std::string& base) {
 
 } // namespace
 
+const json& DemoFeed::refused() {
+    static const json reply = {{"state", "0"}};
+    return reply;
+}
+
+std::string DemoFeed::text(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_integer())
+        return std::to_string(it->get<long long>());
+    return {};
+}
+
 DemoFeed::DemoFeed(const json& users, const json& feed) {
     for (const auto& [account, user] : users.items()) {
         auto info = user.find("myinfo");
@@ -111,7 +127,8 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
     for (const auto& post : posts_) {
         if (page.size() >= pageSize_)
             break;
-        if (!classes.contains(text(post, "gradeclass")))
+        const auto postClasses = splitClasses(text(post, "gradeclass"));
+        if (std::none_of(postClasses.begin(), postClasses.end(), [&](const std::string& c) { return classes.contains(c); }))
             continue;
         // The cursor is the last shown post's time to the minute: older posts only.
         if (!cursor.empty() && text(post, "time").substr(0, cursor.size()) >= cursor)
@@ -212,4 +229,18 @@ json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) 
         return refused();
     posts_.erase(gone);
     return {{"state", "1"}};
+}
+
+bool DemoFeed::addPost(json post) {
+    if (!post.is_object() || text(post, "userid").empty())
+        return false;
+    std::lock_guard lock(mutex_);
+    post["id"] = "new" + std::to_string(nextPostId_++);
+    post["time"] = localTime(0);
+    post["likers"] = json::array();
+    post["comments"] = json::array();
+    if (!post.contains("files") || !post["files"].is_array())
+        post["files"] = json::array();
+    posts_.insert(posts_.begin(), std::move(post));
+    return true;
 }

@@ -33,12 +33,19 @@ class DemoFeed {
     DemoFeed(const nlohmann::json& users, const nlohmann::json& feed);
 
     static bool handles(std::string_view endpoint);
+    // The demo's refusal, {"state": "0"}.
+    static const nlohmann::json& refused();
+    // A member as text: a text as it is, an integer in digits, anything else (or nothing) "".
+    static std::string text(const nlohmann::json& object, const char* key);
     // The numeric id of a user record: its "userid", or the account name when it has none.
     static std::string userId(const std::string& account, const nlohmann::json& user);
 
     // The reply to an endpoint that handles() names, for `user`; `base` prefixes the server's own paths.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const User& user,
                           const std::string& base);
+    // A new post of now, newest of all, given an id of its own; its "gradeclass" may name several classes
+    // (joined with ","), and it shows in each. False for a post without "userid".
+    bool addPost(nlohmann::json post);
 
   private:
     nlohmann::json quans(const FakeServer::Request& request, const User& user, const std::string& base) const;
@@ -57,4 +64,5 @@ class DemoFeed {
     std::map<std::string, std::string> names_;       // user id -> name
     std::size_t pageSize_ = 5;
     int nextCommentId_ = 1;
+    int nextPostId_ = 1;
 };

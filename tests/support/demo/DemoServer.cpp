@@ -84,7 +84,7 @@ bool usesUser(const nlohmann::json& reply) {
 
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
-      filing_(table_.value("filing", nlohmann::json())),
+      compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())), server_(port) {
     servePictures();
@@ -172,6 +172,21 @@ nlohmann::json* DemoServer::findUser(const std::string& account, std::string* ke
 nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     std::lock_guard lock(mutex_);
+    if (DemoCompose::handlesFileStep(name))
+        return compose_.fileStep(name, request, base());
+    if (name == DemoCompose::kPostEndpoint) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "Userid"), &key);
+        if (!user)
+            return refusedReply();
+        const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
+        // The author's picture, where the demo has one (head-teacher.png for "teacher").
+        const std::string picture = "head-" + key + ".png";
+        std::error_code missing;
+        const bool hasHead =
+            std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
+        return compose_.post(request, who, hasHead ? "/demo/pictures/" + picture : "");
+    }
     if (DemoFeed::handles(name)) {
         // The notice count names its user with a lower-case u.
         const std::string field = name == "GetNewNoticeCount" ? "userID" : "UserID";

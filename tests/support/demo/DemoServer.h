@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoNotices.h"
@@ -34,7 +35,8 @@
 // under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
 // handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
-// "homework" (DemoHomework).
+// "homework" (DemoHomework). Composing a post (DemoCompose) has the chunked file service on this server
+// too.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -73,6 +75,7 @@ class DemoServer {
     nlohmann::json table_;
     Observer observer_;
     DemoFeed feed_;
+    DemoCompose compose_; // serves on server_, below
     DemoFiling filing_;
     DemoNotices notices_;
     DemoHomework homework_;

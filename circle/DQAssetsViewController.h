@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/UIViewControllerExtend.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Asset;
+class AssetsGroup;
+} // namespace platform
+class DQAssetsPickerController;
+class DQAssetsSupplementaryView;
+class DQAssetsViewCell;
+class KWPhotoGridView;
+
+// One album of the picker as a grid, oldest first, scrolled to the newest; a footer counts its photos and
+// videos. A tap selects or lets go of a cell, up to the picker's limit; the title counts the selection, and
+// "确认" (there from the first tap while nothing is selected) hands the selected assets over. The album is
+// read again each time the grid is about to appear.
+// Thread rules: main thread only.
+class DQAssetsViewController : public UIViewControllerExtend {
+public:
+    static constexpr double kCellSide = 78;
+    static constexpr double kSpacing = 2;
+    static constexpr double kTopInset = 9;
+    static constexpr int kColumns = 4;
+    static constexpr const char* kConfirmTitle = "确认";
+    // The limit is what is left of nine photos a post, so reaching it means nine in all.
+    static constexpr const char* kLimitText = "已选中9项";
+
+    explicit DQAssetsViewController(std::shared_ptr<platform::AssetsGroup> group);
+    std::string className() const override { return "DQAssetsViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // A tap on the cell at `index`: selects or lets go of it; false when it is refused (the limit).
+    bool didTapCell(std::size_t index);
+    // "确认".
+    void finishPickingAssets();
+
+    const std::shared_ptr<platform::AssetsGroup>& assetsGroup() const { return assetsGroup_; }
+    const std::vector<std::shared_ptr<platform::Asset>>& assets() const { return assets_; }
+    int numberOfPhotos() const { return numberOfPhotos_; }
+    int numberOfVideos() const { return numberOfVideos_; }
+    // The selected assets in grid order.
+    std::vector<std::shared_ptr<platform::Asset>> selectedAssets() const;
+    const std::shared_ptr<DQAssetsSupplementaryView>& footer() const { return footer_; }
+
+private:
+    std::shared_ptr<DQAssetsPickerController> picker() const;
+    void setupAssets();
+    void reloadGrid();
+    void setTitleWithSelectedIndexPaths();
+    void showConfirmButton();
+    bool chooseByName(const std::string& name);
+
+    std::shared_ptr<platform::AssetsGroup> assetsGroup_;
+    std::vector<std::shared_ptr<platform::Asset>> assets_;
+    int numberOfPhotos_ = 0;
+    int numberOfVideos_ = 0;
+    std::shared_ptr<KWPhotoGridView> collectionView_;
+    std::vector<std::shared_ptr<DQAssetsViewCell>> cells_;
+    std::shared_ptr<DQAssetsSupplementaryView> footer_;
+};

@@ -1,0 +1,72 @@
+// The compose demo script (assets/demo/compose.script) against the demo server, as scripts/run runs it: a
+// post with two photos of the demo album, uploaded to the demo server's file service and shown first in the
+// class circle.
+#include "circle/NRComposePhotosViewController.h"
+#include "platform/media/ImageCodec.h"
+#include "services/KWUploadRequestView.h"
+#include "tests/circle/DemoScript.h"
+#include "tests/support/ScriptSteps.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class ComposeScriptTest : public DemoScript {
+protected:
+    // A photo upload under way has come back to the main thread (the runner's own wait sees the requests, not
+    // the work between them).
+    bool uploadEnded() const {
+        auto nav = classTab();
+        auto compose =
+            nav ? std::dynamic_pointer_cast<NRComposePhotosViewController>(nav->topViewController()) : nullptr;
+        return !compose || !compose->requestView() || !compose->uploadFiles().empty();
+    }
+};
+
+TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
+    std::ifstream script(platform::Config::assetsDir() / "demo" / "compose.script");
+    ASSERT_TRUE(script);
+    ASSERT_TRUE(runScript(script, [this] { return uploadEnded(); })) << printed();
+
+    const auto steps = scriptSteps(printed());
+    std::vector<std::string> shows;
+    for (const auto& step : steps)
+        if (step.starts_with("> show"))
+            shows.push_back(screenOf(step));
+    ASSERT_EQ(shows.size(), 3u) << printed();
+    EXPECT_THAT(shows[0], HasSubstr("2 张被选中")) << "the grid counts the two photos";
+    EXPECT_THAT(shows[1], HasSubstr("新鲜事"));
+    EXPECT_THAT(shows[1], HasSubstr("春游的照片，大家看看！"));
+    EXPECT_THAT(shows[2], HasSubstr("春游的照片，大家看看！")) << "the feed shows the new post";
+    EXPECT_THAT(shows[2], ::testing::Not(HasSubstr("新鲜事")));
+
+    // The post went to the feed with both photos, stored on the demo server and served back.
+    ASSERT_TRUE(feed());
+    const auto& newest = feed()->posts()[0];
+    EXPECT_EQ(newest["content"], "春游的照片，大家看看！");
+    EXPECT_EQ(newest["userid"], "1001");
+    ASSERT_EQ(newest["files"].size(), 2u);
+    for (const auto& file : newest["files"]) {
+        const std::string url = file["smallurl"];
+        EXPECT_THAT(url, ::testing::StartsWith(demo.base() + "/demo/files/"));
+        httplib::Client client("127.0.0.1", demo.port());
+        const auto served = client.Get(url.substr(demo.base().size()));
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->status, 200);
+        EXPECT_TRUE(platform::ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(served->body.data()),
+                                                           served->body.size()))
+            << "a picture";
+    }
+    const auto post = demo.server().lastRequest("/v2/SetFeedFileKey");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->field("Type"), "12");
+    EXPECT_EQ(post->field("GradeClass"), "701,702");
+}
+
+} // namespace

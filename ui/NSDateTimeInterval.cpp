@@ -1,0 +1,12 @@
+#include "ui/NSDateTimeInterval.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+std::string NSDateTimeInterval::timeDescriptionOfTimeInterval(double seconds) {
+    const long total = std::lround(std::max(0.0, seconds));
+    const long hours = (total / 3600) % 24, minutes = (total / 60) % 60, secs = total % 60;
+    return hours > 0 ? fmt::format("{}:{:02}:{:02}", hours, minutes, secs) : fmt::format("{}:{:02}", minutes, secs);
+}
