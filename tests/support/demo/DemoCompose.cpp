@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoCompose.h"
 
 #include "platform/core/Crypto.h"
+#include "tests/support/demo/DemoRecords.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ json DemoCompose::exist(const FakeServer::Request& request) {
 
 json DemoCompose::init(const json& policy, const std::string& base) {
     Upload upload;
-    upload.hash = DemoFeed::text(policy, "FileHash");
-    upload.type = DemoFeed::text(policy, "FileType");
+    upload.hash = DemoRecords::text(policy, "FileHash");
+    upload.type = DemoRecords::text(policy, "FileType");
     try {
-        upload.blocks = std::stoll(DemoFeed::text(policy, "FileBlocks"));
+        upload.blocks = std::stoll(DemoRecords::text(policy, "FileBlocks"));
     } catch (const std::exception&) {
         return {{"Status", 0}};
     }
@@ -65,13 +66,13 @@ json DemoCompose::init(const json& policy, const std::string& base) {
 }
 
 json DemoCompose::block(const FakeServer::Request& request, const json& policy) {
-    auto upload = uploads_.find(DemoFeed::text(policy, "SaveToken"));
+    auto upload = uploads_.find(DemoRecords::text(policy, "SaveToken"));
     const FakeServer::Part* data = request.part("FileData");
     if (upload == uploads_.end() || !data)
         return {{"Status", 0}};
     std::int64_t index = 0;
     try {
-        index = std::stoll(DemoFeed::text(policy, "BlockIndex"));
+        index = std::stoll(DemoRecords::text(policy, "BlockIndex"));
     } catch (const std::exception&) {
         return {{"Status", 0}};
     }
@@ -82,7 +83,7 @@ json DemoCompose::block(const FakeServer::Request& request, const json& policy) 
 }
 
 json DemoCompose::merge(const json& policy) {
-    auto upload = uploads_.find(DemoFeed::text(policy, "SaveToken"));
+    auto upload = uploads_.find(DemoRecords::text(policy, "SaveToken"));
     if (upload == uploads_.end())
         return {{"Status", 0}};
     std::string whole;
@@ -110,30 +111,30 @@ json DemoCompose::post(const FakeServer::Request& request, const DemoFeed::User&
     if (request.hasField("files")) {
         const json list = json::parse(request.field("files"), nullptr, false);
         if (!list.is_array())
-            return DemoFeed::refused();
+            return DemoRecords::refused();
         std::lock_guard lock(mutex_);
         for (const auto& entry : list) {
-            const std::string key = entry.is_object() ? DemoFeed::text(entry, "filekey") : std::string();
+            const std::string key = entry.is_object() ? DemoRecords::text(entry, "filekey") : std::string();
             auto stored = extensions_.find(key);
             if (stored == extensions_.end())
-                return DemoFeed::refused();
+                return DemoRecords::refused();
             const std::string path = filePath(key, stored->second);
             // The feed tells a post's photos apart by a numeric id.
             files.push_back({{"ffid", std::to_string(kFirstFileId + nextFileId_++)},
-                             {"filetype", DemoFeed::text(entry, "filetype")},
+                             {"filetype", DemoRecords::text(entry, "filetype")},
                              {"extension", stored->second},
                              {"smallurl", path},
                              {"bigurl", path}});
         }
     }
     if (content.empty() && files.empty())
-        return DemoFeed::refused();
+        return DemoRecords::refused();
     json post = {{"userid", user.id},
                  {"gradeclass", request.field("GradeClass")},
                  {"head", head},
                  {"content", content},
                  {"files", std::move(files)}};
     if (!feed_.addPost(std::move(post)))
-        return DemoFeed::refused();
+        return DemoRecords::refused();
     return {{"state", "1"}};
 }

@@ -41,22 +41,6 @@ void expand(json& object, const char* key, const std::string& base) {
 
 } // namespace
 
-const json& DemoFeed::refused() {
-    static const json reply = {{"state", "0"}};
-    return reply;
-}
-
-std::string DemoFeed::text(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number_integer())
-        return std::to_string(it->get<long long>());
-    return {};
-}
-
 DemoFeed::DemoFeed(const json& users, const json& feed) {
     for (const auto& [account, user] : users.items()) {
         auto info = user.find("myinfo");
@@ -236,7 +220,7 @@ bool DemoFeed::addPost(json post) {
         return false;
     std::lock_guard lock(mutex_);
     post["id"] = "new" + std::to_string(nextPostId_++);
-    post["time"] = localTime(0);
+    post["time"] = DemoRecords::localTime(0);
     post["likers"] = json::array();
     post["comments"] = json::array();
     if (!post.contains("files") || !post["files"].is_array())

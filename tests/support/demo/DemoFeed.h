@@ -33,10 +33,6 @@ class DemoFeed {
     DemoFeed(const nlohmann::json& users, const nlohmann::json& feed);
 
     static bool handles(std::string_view endpoint);
-    // The demo's refusal, {"state": "0"}.
-    static const nlohmann::json& refused();
-    // A member as text: a text as it is, an integer in digits, anything else (or nothing) "".
-    static std::string text(const nlohmann::json& object, const char* key);
     // The numeric id of a user record: its "userid", or the account name when it has none.
     static std::string userId(const std::string& account, const nlohmann::json& user);
 
