@@ -1,81 +1,22 @@
 // The class circle's demo script (assets/demo/circle.script) against the demo server, as scripts/run runs
 // it: the feed with photos, likes and comments, a like and a comment made in it, a photo opened.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
-#include "circle/NRClassesViewController.h"
-#include "circle/NRTrendTableView.h"
 #include "circle/NRTrendsBigPhotosView.h"
-#include "platform/core/Config.h"
-#include "platform/testing/ScreenDriver.h"
-#include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
-#include "tests/support/demo/DemoServer.h"
+#include "tests/circle/CircleDemoScript.h"
 
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-using platform::testing::ScriptRunner;
 using ::testing::HasSubstr;
 
-class CircleScriptTest : public ::testing::Test {
-protected:
-    CircleScriptTest() {
-        auto& config = app.context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
-    }
-
-    // The class tab, once the tab bar has been built.
-    static std::shared_ptr<NRClassesViewController> feed() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.empty() ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs.front());
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<NRClassesViewController>(nav->viewControllers().front());
-    }
-    // Each line, then the run loop until the class tab has its answers (the feed's requests show no HUD for
-    // the runner to wait on).
-    bool runScript(std::istream& in) {
-        bool ok = true;
-        for (std::string line; std::getline(in, line);) {
-            ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
-                auto screen = feed();
-                return !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
-            });
-        }
-        return ok;
-    }
-    std::string printed() const { return output.str(); }
-
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
-    std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
-};
+class CircleScriptTest : public CircleDemoScript {};
 
 TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "circle.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(runScript(script)) << printed();
+    ASSERT_TRUE(runScript("circle.script")) << printed();
 
     // Every show: the feed after the login, after the like, after the comment, and the photo viewer.
-    std::vector<std::string> shows;
+    const auto shows = this->shows();
     const std::string text = printed();
-    for (std::size_t at = text.find("> show"); at != std::string::npos;) {
-        const std::size_t next = text.find("> show", at + 1);
-        shows.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        at = next;
-    }
     ASSERT_EQ(shows.size(), 4u) << text;
     EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会"));
     EXPECT_THAT(shows[0], HasSubstr("NRTrendsPhotoView"));

@@ -180,6 +180,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
         return feed_.answer(name, request, who, base());
     }
+    if (DemoNotices::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        return notices_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "");
+    }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
     if (name.empty() || found == endpoints.end())

@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoFeed.h"
+#include "tests/support/demo/DemoNotices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@
 // A user is named by the account (the key in "users") or by the record's numeric "userid", as the
 // platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
-// under /demo/pictures/.
+// under /demo/pictures/. A teacher's personal notices are answered by DemoNotices.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -49,6 +50,7 @@ class DemoServer {
     std::string base() const { return server_.base(); }
     int port() const { return server_.port(); }
     FakeServer& server() { return server_; }
+    const DemoNotices& notices() const { return notices_; }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -67,4 +69,5 @@ class DemoServer {
     Observer observer_;
     FakeServer server_;
     DemoFeed feed_;
+    DemoNotices notices_;
 };
