@@ -5,6 +5,7 @@
 using namespace platform;
 
 KWAdvertisementView::KWAdvertisementView(const Rect& frame) : Control(frame) {
+    setTag(kTag);
     auto image = std::make_shared<ImageView>(bounds());
     image->setContentMode(ContentMode::ScaleAspectFill);
     image->setClipsToBounds(true);

@@ -13,6 +13,9 @@ class ImageView;
 // to its bounds when the frame changes. `url` is the page the advertisement leads to.
 class KWAdvertisementView : public platform::Control {
 public:
+    // Its picture comes from the server and has no name: scripts reach it by this tag.
+    static constexpr int kTag = 60000;
+
     explicit KWAdvertisementView(const platform::Rect& frame);
     std::string className() const override { return "KWAdvertisementView"; }
 

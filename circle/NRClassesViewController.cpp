@@ -25,9 +25,9 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TableViewCell.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWNetWorkingTool.h"
@@ -118,7 +118,7 @@ std::shared_ptr<Button> popupButton(const Rect& frame, int tag, const char* pict
 
 NRClassesViewController::NRClassesViewController() {
     KWSetTabBarItemPictures(*this, "班级绿@2x", "班级灰@2x");
-    // Stands where the class-choice title button goes.
+    // The title of a user without a class; the class choice stands in its place otherwise.
     setTitle("班级");
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 
 // A demo script of the class circle (assets/demo/*.script) against the demo server, as scripts/run runs it.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "platform/core/Config.h"
-#include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +18,15 @@
 class CircleDemoScript : public ::testing::Test {
 protected:
     CircleDemoScript() {
-        auto& config = app.context().config();
+        auto& config = h.app().context().config();
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
+        h.launch();
     }
 
     // The class tab, once the tab bar has been built.
-    static std::shared_ptr<NRClassesViewController> feed() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.empty() ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs.front());
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<NRClassesViewController>(nav->viewControllers().front());
+    std::shared_ptr<NRClassesViewController> feed() const {
+        return std::dynamic_pointer_cast<NRClassesViewController>(h.tabRoot(0));
     }
     // Each line, then the run loop until the class tab has its answers (the feed's requests show no HUD for
     // the runner to wait on).
@@ -43,7 +34,7 @@ protected:
         bool ok = true;
         for (std::string line; std::getline(in, line);) {
             ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
+            h.app().runUntil([&] {
                 auto screen = feed();
                 return !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
             });
@@ -69,8 +60,7 @@ protected:
     }
 
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
+    AppHarness h{false};
     std::ostringstream output;
-    platform::testing::ScriptRunner runner{driver, output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
+    platform::testing::ScriptRunner runner{h.screen(), output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
 };

@@ -32,7 +32,7 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_EQ(like->field("OPT"), "1");
     const std::size_t pages = demo.server().requestCount("/v2/GetQuans");
     ASSERT_TRUE(feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top));
-    ASSERT_TRUE(app.runUntil(
+    ASSERT_TRUE(h.app().runUntil(
         [&] { return demo.server().requestCount("/v2/GetQuans") > pages && !feed()->isWaitingForReplies(); }));
     const auto& notice = feed()->posts()[0];
     EXPECT_EQ(notice["id"], "101");
