@@ -46,7 +46,7 @@ public:
     // The version check run on coming back after more than 600 seconds in the background.
     void updateApp();
     // The daily sign-in; "今日已签到" shows when the server says it was done already today.
-    void signup();
+    void signup() override;
     // The share panel's share (KWShareService); "复制成功" shows once the link is on the pasteboard.
     void shareToThirdPlat(int target, const platform::Json& info) override;
 

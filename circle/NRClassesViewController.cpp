@@ -1,5 +1,10 @@
 #include "circle/NRClassesViewController.h"
 
+#include "circle/KWAdvertisementView.h"
+#include "circle/KWnoticOfOneViewController.h"
+#include "circle/NRClassNames.h"
+#include "circle/NRSignInView.h"
+#include "circle/NRTitleButton.h"
 #include "circle/NRTrendTableView.h"
 #include "circle/NRTrendsBigPhotosView.h"
 #include "circle/NRTrendsCommentsView.h"
@@ -11,11 +16,18 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PullRefreshView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWNetWorkingTool.h"
@@ -23,6 +35,10 @@
 #include "services/KWRequest.h"
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
+#include "services/KWUserInfomation.h"
+#include "ui/KWAppShell.h"
+#include "ui/KWBaseWebViewController.h"
+#include "ui/KWScreenRegistry.h"
 #include "ui/KWTabBarItemPictures.h"
 #include "ui/KWUpdatePresenter.h"
 
@@ -35,6 +51,12 @@ using namespace platform;
 namespace {
 
 constexpr const char* kAdvertisementCell = "cell1";
+constexpr double kBarButtonWidth = 69;
+constexpr double kBarButtonHeight = 29;
+constexpr double kListCornerRadius = 4;
+constexpr double kNavigationBarHeight = 44;
+const Color kPublishBackground = Color::fromRGB255(235, 241, 241);
+const Color kNoticeBackground = Color::fromRGB255(244, 244, 244);
 constexpr double kPopupWidth = 150;
 constexpr double kPopupHeight = 30;
 constexpr double kPopupRightOffset = 220;
@@ -52,17 +74,6 @@ Settings& settings() {
 // The stored "myinfo" "gradeclass": every class of the user, joined with ",".
 std::string storedClasses() {
     return json::text(settings().value(KWMyInfoKey), "gradeclass");
-}
-
-std::vector<std::string> splitClasses(const std::string& classes) {
-    std::vector<std::string> parts;
-    if (classes.empty())
-        return parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = classes.find(',', from)) != std::string::npos; from = at + 1)
-        parts.push_back(classes.substr(from, at - from));
-    parts.push_back(classes.substr(from));
-    return parts;
 }
 
 // An id as the server gave it, as text; a missing or empty id matches nothing, not even another missing one.
@@ -107,7 +118,7 @@ std::shared_ptr<Button> popupButton(const Rect& frame, int tag, const char* pict
 
 NRClassesViewController::NRClassesViewController() {
     KWSetTabBarItemPictures(*this, "班级绿@2x", "班级灰@2x");
-    // Stands where the class-choice title button goes.
+    // The title of a user without a class; the class choice stands in its place otherwise.
     setTitle("班级");
 }
 
@@ -115,10 +126,14 @@ void NRClassesViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     updateApp();
     setupTrendTableView();
+    setupNavigationButtons();
     setupRefresh();
     observeNotifications();
+    makeListView();
     setClassStr(storedClasses());
+    setupClassTitle();
     initData();
+    showSignInWhenDue();
 }
 
 void NRClassesViewController::updateApp() {
@@ -195,7 +210,11 @@ void NRClassesViewController::dataRefresh() {
 }
 
 void NRClassesViewController::loadNewClass() {
+    if (listtableView_)
+        listtableView_->removeFromSuperview();
+    makeListView();
     setClassStr(storedClasses());
+    setupClassTitle();
     // With several classes the list keeps what it shows until the next refresh.
     if (classGrad_.size() == 1)
         setupRefresh();
@@ -205,7 +224,7 @@ void NRClassesViewController::setClassStr(std::string classStr) {
     if (classStr != classStr_)
         ++classGeneration_;
     classStr_ = std::move(classStr);
-    classGrad_ = splitClasses(classStr_);
+    classGrad_ = NRClassNames::split(classStr_);
 }
 
 std::string NRClassesViewController::timeWithString(const std::string& display) {
@@ -660,11 +679,14 @@ int NRClassesViewController::numberOfRowsInSection(TableView&, int section) {
 std::shared_ptr<TableViewCell> NRClassesViewController::cellForRowAtIndexPath(TableView& tableView,
                                                                               const IndexPath& path) {
     if (path.section == 0) {
-        // The advertisement row's place.
-        auto cell = tableView.dequeueReusableCell(kAdvertisementCell);
-        if (!cell)
-            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kAdvertisementCell);
-        return cell;
+        if (!adCell_) {
+            adCell_ = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kAdvertisementCell);
+            adCell_->contentView()->addSubview(adView());
+        }
+        auto ad = adView();
+        setImageWithURL(ad->imageView(), image_);
+        ad->setUrl(url_);
+        return adCell_;
     }
     auto cell = NRTrendsTableViewCell::cellWithTableView(tableView);
     cell->setDelegateBtn(weakSelf<NRClassesViewController>());
@@ -682,4 +704,256 @@ std::optional<double> NRClassesViewController::heightForRowAtIndexPath(TableView
 
 void NRClassesViewController::didSelectRowAtIndexPath(TableView& tableView, const IndexPath& path) {
     tableView.deselectRowAtIndexPath(path, true);
+}
+
+// --- the header ---
+
+void NRClassesViewController::setupNavigationButtons() {
+    auto weak = weakSelf<NRClassesViewController>();
+    auto barButton = [&](const char* normal, const char* pressed, void (NRClassesViewController::*action)()) {
+        auto button = std::make_shared<Button>(ButtonType::Custom, Rect{0, 0, kBarButtonWidth, kBarButtonHeight});
+        button->setBackgroundImage(Image::named(normal));
+        button->setBackgroundImage(Image::named(pressed), ControlState::Highlighted);
+        button->addAction(ControlEvent::TouchUpInside, [weak, action](Control&) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        });
+        return BarButtonItem::withCustomView(button);
+    };
+    navigationItem()->setRightBarButtonItem(barButton("home_btn_dy_normal", "home_btn_dy_pressed", &NRClassesViewController::sendDy));
+    // Only teachers publish notices.
+    if (settings().string(KWUserTypeKey) != "1")
+        navigationItem()->setLeftBarButtonItem(
+            barButton("home_btn_notice_normal", "home_btn_notice_pressed", &NRClassesViewController::clickedNotify));
+}
+
+void NRClassesViewController::makeListView() {
+    listtableView_ = KWListTableViewController::init();
+    listtableView_->setHidden(true);
+    listtableView_->layer().cornerRadius = kListCornerRadius;
+    listtableView_->setDelegate(weakSelf<NRClassesViewController>());
+    listtableView_->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<NRClassesViewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->hideListView();
+    });
+    // Over the navigation bar and the list.
+    if (auto nav = navigationController())
+        nav->view()->addSubview(listtableView_);
+    else
+        view()->addSubview(listtableView_);
+}
+
+void NRClassesViewController::setupClassTitle() {
+    // The bar is laid out only once it shows: until then it is the screen's width and the bar's usual height.
+    const auto nav = navigationController();
+    const Rect bar = nav ? nav->navigationBar()->bounds() : Rect{};
+    const double barWidth = bar.width() > 0 ? bar.width() : DeviceProfile::current().screenBounds().width();
+    const double barHeight = bar.height() > 0 ? bar.height() : kNavigationBarHeight;
+    const Rect frame{barWidth / 2 - kTitleWidth / 2, 0, kTitleWidth, barHeight};
+    muneButton_.reset();
+    if (classGrad_.size() > 1) {
+        auto title = std::make_shared<NRTitleButton>(frame);
+        title->setTitle(kAllClassesTitle);
+        title->setTitleColor(Color::white());
+        title->setImage(Image::named(kTitlePicture));
+        title->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<NRClassesViewController>()](Control&) {
+            if (auto self = weak.lock())
+                self->theQuery();
+        });
+        navigationItem()->setTitleView(title);
+        muneButton_ = title;
+    } else if (classGrad_.size() == 1) {
+        auto title = std::make_shared<Button>(ButtonType::Custom, frame);
+        title->setTitle(getClassName(classGrad_.front()));
+        title->setTitleColor(Color::white());
+        navigationItem()->setTitleView(title);
+    } else {
+        navigationItem()->setTitleView(nullptr);
+    }
+}
+
+std::string NRClassesViewController::getClassName(const std::string& code) {
+    return NRClassNames::className(NRClassNames::storedClasses(), code);
+}
+
+void NRClassesViewController::theQuery() {
+    if (!listtableView_)
+        return;
+    listtableView_->setHidden(!listtableView_->isHidden());
+    std::vector<std::string> values;
+    std::vector<std::string> names;
+    // A teacher may see every class at once.
+    if (settings().string(KWUserTypeKey) == "2") {
+        values.push_back(storedClasses());
+        names.push_back(kAllClassesTitle);
+    }
+    for (const auto& code : classGrad_) {
+        values.push_back(code);
+        names.push_back(getClassName(code));
+    }
+    listtableView_->setClassArray(std::move(values));
+    listtableView_->setClassName(names);
+}
+
+void NRClassesViewController::upDateByClass(const std::string& value) {
+    const bool all = settings().string(KWUserTypeKey) == "2" && listtableView_ &&
+                     !listtableView_->classArray().empty() && listtableView_->classArray().front() == value;
+    if (auto title = muneButton())
+        title->setTitle(all ? std::string(kAllClassesTitle) : getClassName(value));
+    setClassStr(value);
+    setupRefresh();
+    hideListView();
+}
+
+void NRClassesViewController::hideListView() {
+    if (listtableView_)
+        listtableView_->setHidden(true);
+}
+
+void NRClassesViewController::viewDidAppear(bool animated) {
+    UIViewControllerExtend::viewDidAppear(animated);
+    auto tabs = tabBarController();
+    if (!tabs || !tabs->tabBar())
+        return;
+    auto bar = tabs->tabBar();
+    const Rect barFrame = bar->frame();
+    log("tab bar: ({}, {}, {}, {})", barFrame.x(), barFrame.y(), barFrame.width(), barFrame.height());
+    // A tab bar pushed below the screen's bottom edge comes back up to it.
+    const double screenBottom = DeviceProfile::current().screenBounds().maxY();
+    if (bar->frame().maxY() > screenBottom) {
+        Rect frame = bar->frame();
+        frame.origin.y = screenBottom - frame.height();
+        bar->setFrame(frame);
+    }
+}
+
+void NRClassesViewController::viewDidDisappear(bool animated) {
+    UIViewControllerExtend::viewDidDisappear(animated);
+    hideListView();
+}
+
+void NRClassesViewController::openAbove(const std::shared_ptr<ViewController>& screen, bool animated) {
+    auto nav = navigationController();
+    if (!screen || !nav)
+        return;
+    if (auto updater = std::dynamic_pointer_cast<KWTableUpdater>(screen))
+        updater->setDelegate(weakSelf<NRClassesViewController>());
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, animated);
+}
+
+void NRClassesViewController::sendDy() {
+    hideListView();
+    openAbove(KWScreenRegistry::shareInstance()->make(kComposeScreen), false);
+}
+
+void NRClassesViewController::clickedNotify() {
+    hideListView();
+    auto sheet = std::make_shared<ActionSheet>("", weakSelf<NRClassesViewController>(),
+                                               std::optional<std::string>(kCancelTitle), std::nullopt,
+                                               std::vector<std::string>{kClassNoticeTitle, kPersonalNoticeTitle});
+    sheet->setTag(kNoticeSheetTag);
+    auto tabs = tabBarController();
+    sheet->showFromTabBar(tabs && tabs->tabBar() ? std::static_pointer_cast<View>(tabs->tabBar()) : view());
+}
+
+void NRClassesViewController::actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) {
+    if (sheet.tag() != kNoticeSheetTag)
+        return;
+    const std::string choice = sheet.buttonTitleAtIndex(index);
+    if (choice == kClassNoticeTitle) {
+        // The homework subsystem's publish screen, in its class-notice mode.
+        auto publish = KWScreenRegistry::shareInstance()->make(kPublishScreen, {{"taskOrMessage", kNoticeMode}});
+        if (publish)
+            publish->view()->setBackgroundColor(kPublishBackground);
+        openAbove(publish, true);
+    } else if (choice == kPersonalNoticeTitle) {
+        openPersonalNotice();
+    }
+}
+
+void NRClassesViewController::openPersonalNotice() {
+    // The taught classes as the session holds them, in list order; the first code stands for them all.
+    const Json myclass = json::array(KWUserInfomation::shareInstance()->_dic(), "myclass");
+    std::vector<std::string> codes = NRClassNames::codes(myclass);
+    codes.insert(codes.begin(), NRClassNames::joined(codes));
+    auto notice = std::make_shared<KWnoticOfOneViewController>();
+    notice->view()->setBackgroundColor(kNoticeBackground);
+    notice->setGraClass(NRClassNames::names(myclass));
+    notice->setGClassStr(std::move(codes));
+    openAbove(notice, true);
+}
+
+std::shared_ptr<KWAdvertisementView> NRClassesViewController::adView() {
+    if (auto made = adView_.lock())
+        return made;
+    auto ad = std::make_shared<KWAdvertisementView>(Rect{0, 0, view()->bounds().width(), kAdvertisementHeight});
+    ad->setBackgroundColor(Color::white());
+    ad->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<NRClassesViewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->adViewClick();
+    });
+    adView_ = ad;
+    return ad;
+}
+
+void NRClassesViewController::adViewClick() {
+    auto ad = adView_.lock();
+    if (!ad || ad->url().empty())
+        return;
+    // The address comes from the server: only a web page is opened, never another scheme.
+    if (!KWBaseWebViewController::isWebAddress(ad->url())) {
+        log("advertisement: not an http or https address, nothing opened");
+        return;
+    }
+    auto page = std::make_shared<KWBaseWebViewController>();
+    page->setUrl(ad->url());
+    page->setTitle(kActivityTitle);
+    if (auto nav = navigationController())
+        nav->pushViewController(page, true);
+}
+
+void NRClassesViewController::showSignInWhenDue() {
+    if (json::text(settings().value(KWMyInfoKey), "signup") != "0")
+        return;
+    auto weak = weakSelf<NRClassesViewController>();
+    auto bar = std::make_shared<NRSignInView>(
+        [weak] {
+            if (auto self = weak.lock())
+                self->signIn();
+        },
+        [weak] {
+            if (auto self = weak.lock())
+                self->signCancel();
+        });
+    view()->addSubview(bar);
+    view()->bringSubviewToFront(bar.get());
+    signInView_ = bar;
+    observations_.push_back(Context::current().notifications().observe(KWSignChangeNotification, [weak](const Notification&) {
+        if (auto self = weak.lock())
+            self->signupChange();
+    }));
+}
+
+void NRClassesViewController::signIn() {
+    if (auto shell = KWAppShell::current())
+        shell->signup();
+}
+
+void NRClassesViewController::signCancel() {
+    if (auto bar = signInView())
+        bar->removeFromSuperview();
+    signInView_.reset();
+}
+
+void NRClassesViewController::signupChange() {
+    auto bar = signInView();
+    if (!bar)
+        return;
+    if (auto button = bar->signInButton())
+        button->setEnabled(false);
+    signInRemoval_ = ScopedTimer(Context::current().runLoop().postDelayed(kSignInRemovalDelay, [weak = weakSelf<NRClassesViewController>()] {
+        if (auto self = weak.lock())
+            self->signCancel();
+    }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/KWUpdateTableData.h"
 #include "circle/NRTrends.h"
 #include "circle/NRTrendsCache.h"
 #include "circle/NRTrendsFrame.h"
@@ -7,11 +8,14 @@
 #include "circle/NRTrendsTableViewCellDelegate.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/http/FormRequest.h"
 #include "platform/http/FormRequestDelegate.h"
-#include "services/KWRequest.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableView.h"
+#include "services/KWRequest.h"
 #include "ui/KWInputBar.h"
+#include "ui/KWListTableViewController.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <cstdint>
@@ -26,6 +30,9 @@ class Button;
 class Control;
 class PullRefreshView;
 } // namespace platform
+class KWAdvertisementView;
+class NRSignInView;
+class NRTitleButton;
 class NRTrendTableView;
 class NRTrendsBigPhotosView;
 
@@ -36,6 +43,10 @@ class NRTrendsBigPhotosView;
 // comment pop-up, comments and replies typed in an input bar, deleting one's own comments and posts, and
 // the full-screen photo viewer.
 //
+// Around the list: a title that chooses which class the feed shows (a drop-down when the user has several
+// classes), a button that opens the compose screen, for teachers a notice menu (class notices, personal
+// notices), the advertisement row above the posts, and the daily sign-in bar until the user signs in.
+//
 // Replies: a page is applied only when it was asked for the class choice still shown; replies of the
 // actions edit the post they were sent for. A reply that comes after the screen has gone reaches nothing.
 // Thread rules: main thread only.
@@ -44,8 +55,10 @@ class NRClassesViewController : public UIViewControllerExtend,
                                 public platform::TableViewDelegate,
                                 public platform::FormRequestDelegate,
                                 public NRTrendsTableViewCellDelegate,
-                                public KWUpdateTableData,
-                                public KWInputBarDelegate {
+                                public KWInputBarDelegate,
+                                public KWListTableView,
+                                public platform::ActionSheetDelegate,
+                                public KWUpdateTableData {
 public:
     static constexpr const char* kQuansEndpoint = "GetQuans";
     static constexpr const char* kNoticeCountEndpoint = "GetNewNoticeCount";
@@ -78,9 +91,24 @@ public:
     static constexpr const char* kDeleted = "删除成功";
     static constexpr const char* kDeleteFailed = "删除失败";
 
+    // The header.
+    static constexpr const char* kAllClassesTitle = "全部班级";
+    static constexpr const char* kTitlePicture = "全部班级收起";
+    static constexpr double kTitleWidth = 150;
+    static constexpr int kNoticeSheetTag = 3;
+    static constexpr const char* kClassNoticeTitle = "班级通知";
+    static constexpr const char* kPersonalNoticeTitle = "个人通知";
+    static constexpr const char* kComposeScreen = "NRComposePhotosViewController";
+    static constexpr const char* kPublishScreen = "PomavTaskReleaseViewController";
+    static constexpr const char* kNoticeMode = "通知";
+    static constexpr const char* kActivityTitle = "活动";
+    static constexpr double kSignInRemovalDelay = 0.25;
+
     NRClassesViewController();
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     // --- the feed ---
     // The version check: a forced update pushes the update page; a failed check shows the network error.
@@ -117,6 +145,31 @@ public:
     std::shared_ptr<NRTrendTableView> trendTableView() const { return trendView_; }
     std::shared_ptr<platform::PullRefreshView> refreshHeader() const;
     std::shared_ptr<platform::PullRefreshView> refreshFooter() const;
+
+    // --- the header ---
+    // The title button: shows or hides the class drop-down, filled afresh.
+    void theQuery();
+    // The drop-down's choice: the feed shows that class (or the classes joined with ",").
+    void upDateByClass(const std::string& value) override;
+    void hideListView();
+    // The name of the class with this code in the stored "myclass"; "" when none has it.
+    static std::string getClassName(const std::string& code);
+    // The compose button and (teachers) the notice button.
+    void sendDy();
+    void clickedNotify();
+    void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
+    // The advertisement row's view, made on first use, and its tap.
+    std::shared_ptr<KWAdvertisementView> adView();
+    void adViewClick();
+    // The sign-in bar while it shows.
+    std::shared_ptr<NRSignInView> signInView() const { return signInView_.lock(); }
+    void signIn();
+    void signCancel();
+    // "KWSignChangeNotification".
+    void signupChange();
+    const std::shared_ptr<KWListTableViewController>& listtableView() const { return listtableView_; }
+    // The title button while the user has several classes.
+    std::shared_ptr<NRTitleButton> muneButton() const { return muneButton_.lock(); }
 
     // --- actions on a post ---
     void TrendsTableViewCellDidClickedSuportBtn(NRTrendsTableViewCell* cell, platform::Button& button,
@@ -165,6 +218,15 @@ private:
 
     void setupTrendTableView();
     void observeNotifications();
+    // The header's parts.
+    void setupNavigationButtons();
+    void makeListView();
+    void setupClassTitle();
+    void showSignInWhenDue();
+    void openPersonalNotice();
+    // Pushes a screen this one opened, with the tab bar hidden; a screen that reports back is told to tell
+    // this one. Nothing for no screen.
+    void openAbove(const std::shared_ptr<platform::ViewController>& screen, bool animated);
     void setupNewTrends(Page page, const std::string& time);
     void applyPage(Page page, const platform::Json& reply);
     void pageFailed();
@@ -212,6 +274,14 @@ private:
     std::weak_ptr<platform::View> allView_;
     std::weak_ptr<KWInputBar> inputBarT_;
     std::shared_ptr<NRTrendsBigPhotosView> photosView_;
+
+    std::shared_ptr<KWListTableViewController> listtableView_;
+    std::weak_ptr<NRTitleButton> muneButton_;
+    // The advertisement row's cell is made once and keeps the view.
+    std::shared_ptr<platform::TableViewCell> adCell_;
+    std::weak_ptr<KWAdvertisementView> adView_;
+    std::weak_ptr<NRSignInView> signInView_;
+    platform::ScopedTimer signInRemoval_;
 
     std::vector<platform::Subscription> observations_;
 };

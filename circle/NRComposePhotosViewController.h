@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circle/KWUpdateTableData.h"
 #include "circle/DQAssetsPickerControllerDelegate.h"
 #include "circle/NRComposeBaseViewController.h"
 #include "circle/NRComposePhotosView.h"
@@ -17,7 +18,6 @@ class FormRequest;
 class Image;
 } // namespace platform
 class KWFileEntity;
-class KWUpdateTableData;
 class KWUploadRequestView;
 
 // "新鲜事": a class-circle post of a text and up to nine photos, taken with the camera or picked from the photo
@@ -32,6 +32,7 @@ class KWUploadRequestView;
 // it goes, and an upload that ends after it went posts nothing.
 // Thread rules: main thread only; the upload runs on a global queue and comes back on the main queue.
 class NRComposePhotosViewController : public NRComposeBaseViewController,
+                                      public KWTableUpdater,
                                       public NRComposePhotosViewDelegate,
                                       public platform::ActionSheetDelegate,
                                       public DQAssetsPickerControllerDelegate {
@@ -69,7 +70,7 @@ public:
     void viewDidLoad() override;
 
     std::shared_ptr<KWUpdateTableData> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<KWUpdateTableData> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<KWUpdateTableData> delegate) override { delegate_ = std::move(delegate); }
 
     const std::vector<std::shared_ptr<platform::Image>>& selectedImages() const { return selectedImages_; }
     const std::vector<std::string>& selectedImagePaths() const { return selectedImagePaths_; }

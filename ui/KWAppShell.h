@@ -5,7 +5,7 @@
 #include <memory>
 
 // What screens ask of the app shell, implemented by the application delegate, so a screen reaches the app
-// without including it: the re-login after a teacher's first-login set-up, showing the tab bar, and (from
+// without including it: the re-login after a teacher's first-login set-up, showing the tab bar, the daily sign-in, and (from
 // KWSessionShell) the window's part of a log-out, which screens start with KWSession::logOut.
 class KWAppShell : public KWSessionShell {
 public:
@@ -17,4 +17,6 @@ public:
     virtual void relogin() = 0;
     // Builds the tabs of the stored user and makes the tab bar the window's root.
     virtual void showTabBarView() = 0;
+    // The daily sign-in (KWSignUp), with what the app shows of its result.
+    virtual void signup() = 0;
 };

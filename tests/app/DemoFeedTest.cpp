@@ -126,7 +126,7 @@ TEST(DemoFeedPictures, TheShippedFeedServesItsPicturesAndLogsInByNumericId) {
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
     FakeServer::Request login = form("Login", {{"UserID", "1001"}, {"PWD", "demo123"}, {"From", "IOS"}, {"Sign", "1"}});
     EXPECT_EQ(demo.answer(login)["state"], "1");
-    const json page = demo.answer(quans("teacher", "701,702"));
+    const json page = demo.answer(quans("teacher", "7001,7002"));
     ASSERT_FALSE(page["quans"].empty());
     std::size_t pictures = 0;
     for (const auto& post : page["quans"])

@@ -213,7 +213,8 @@ TEST(TabBar, AfterTheSetUpTheTabBarIsTheWindowsRootUntilTheNextLogin) {
     h.delegate()->showTabBarView();
     EXPECT_EQ(Application::shared().keyWindow()->rootViewController(), h.tabBar());
     EXPECT_EQ(h.tabRootClassNames()[3], "KWMyViewController");
-    EXPECT_TRUE(h.screen().isShowing("班级"));
+    // The class tab, titled with the class choice of the teacher's two classes.
+    EXPECT_TRUE(h.screen().isShowing("全部班级"));
 
     h.logOut();
     ASSERT_TRUE(h.loginAs(User::Teacher)) << h.screen().lastError();

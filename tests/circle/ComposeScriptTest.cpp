@@ -4,7 +4,7 @@
 #include "circle/NRComposePhotosViewController.h"
 #include "platform/media/ImageCodec.h"
 #include "services/KWUploadRequestView.h"
-#include "tests/circle/DemoScript.h"
+#include "tests/circle/CircleDemoScript.h"
 #include "tests/support/ScriptSteps.h"
 
 #include <gmock/gmock.h>
@@ -17,7 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class ComposeScriptTest : public DemoScript {
+class ComposeScriptTest : public CircleDemoScript {
 protected:
     // A photo upload under way has come back to the main thread (the runner's own wait sees the requests, not
     // the work between them).
@@ -30,9 +30,7 @@ protected:
 };
 
 TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "compose.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(runScript(script, [this] { return uploadEnded(); })) << printed();
+    ASSERT_TRUE(runScript("compose.script", [this] { return uploadEnded(); })) << printed();
 
     const auto steps = scriptSteps(printed());
     std::vector<std::string> shows;

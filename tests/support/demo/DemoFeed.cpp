@@ -48,6 +48,9 @@ DemoFeed::DemoFeed(const json& users, const json& feed) {
     }
     if (!feed.is_object())
         return;
+    for (const char* key : {"activityImg", "activityUrl"})
+        if (auto value = feed.find(key); value != feed.end() && value->is_string())
+            activity_[key] = *value;
     if (auto size = feed.find("pageSize"); size != feed.end() && size->is_number_unsigned() && *size > 0)
         pageSize_ = size->get<std::size_t>();
     auto posts = feed.find("posts");
@@ -119,7 +122,12 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
             continue;
         page.push_back(shown(post, user, base));
     }
-    return {{"state", "1"}, {"quans", std::move(page)}};
+    json reply = {{"state", "1"}, {"quans", std::move(page)}};
+    for (const auto& [key, value] : activity_.items())
+        reply[key] = value;
+    expand(reply, "activityImg", base);
+    expand(reply, "activityUrl", base);
+    return reply;
 }
 
 json DemoFeed::shown(const json& post, const User& user, const std::string& base) const {

@@ -18,7 +18,8 @@
 // set when the server starts), "likers" (the user ids who like it) in place of "support", "supportnum" and
 // "supportlist", and without names: "realname" comes from the author's user record, as do the comments'.
 // A text starting with "/" in "head", "smallurl" or "bigurl" is a path on the demo server itself. A user may
-// delete their own posts and comments only.
+// delete their own posts and comments only. Every page carries the table's advertisement ("activityImg",
+// "activityUrl"; a path on the demo server for the picture).
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoFeed {
@@ -59,6 +60,8 @@ class DemoFeed {
     nlohmann::json posts_ = nlohmann::json::array(); // newest first
     std::map<std::string, std::string> names_;       // user id -> name
     std::size_t pageSize_ = 5;
+    // The advertisement of every page: the table's "activityImg" and "activityUrl" (absent: none).
+    nlohmann::json activity_ = nlohmann::json::object();
     int nextCommentId_ = 1;
     int nextPostId_ = 1;
 };

@@ -217,6 +217,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
         return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
     }
+    if (DemoMessages::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        return messages_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "");
+    }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
     if (name.empty() || found == endpoints.end())

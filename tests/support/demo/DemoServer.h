@@ -4,6 +4,7 @@
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
+#include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
 #include "tests/support/demo/DemoHomework.h"
 
@@ -36,7 +37,8 @@
 // handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework). Composing a post (DemoCompose) has the chunked file service on this server
-// too.
+// too. A teacher's personal
+// notices are sent through DemoMessages.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -58,6 +60,7 @@ class DemoServer {
     int port() const { return server_.port(); }
     FakeServer& server() { return server_; }
     const DemoFiling& filing() const { return filing_; }
+    const DemoMessages& messages() const { return messages_; }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -78,6 +81,7 @@ class DemoServer {
     DemoCompose compose_; // serves on server_, below
     DemoFiling filing_;
     DemoNotices notices_;
+    DemoMessages messages_;
     DemoHomework homework_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;

@@ -1,0 +1,43 @@
+#pragma once
+
+// A demo script of the class circle (assets/demo/*.script) against the demo server, as scripts/run runs it.
+#include "circle/NRClassesViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/DemoScriptApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CircleDemoScript : public ::testing::Test {
+protected:
+    // The class tab's root and its navigation controller, once the tab bar has been built.
+    static std::shared_ptr<NRClassesViewController> feed() {
+        return std::dynamic_pointer_cast<NRClassesViewController>(AppHarness::tabRoot(0));
+    }
+    static std::shared_ptr<platform::NavigationController> classTab() {
+        auto root = AppHarness::tabRoot(0);
+        return root ? root->navigationController() : nullptr;
+    }
+    // Each line of the script, then the run loop until the class tab has its answers (the feed's requests
+    // show no HUD for the runner to wait on) and `alsoDone` holds.
+    bool runScript(const std::string& name, const std::function<bool()>& alsoDone = {}) {
+        return run.runScript(name, [&] {
+            auto screen = feed();
+            const bool answered =
+                !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
+            return answered && (!alsoDone || alsoDone());
+        });
+    }
+    std::string printed() const { return run.printed(); }
+    // What each "show" step printed, in order.
+    std::vector<std::string> shows() const { return run.shows(); }
+
+    DemoScriptApp run;
+    DemoServer& demo = run.demo;
+    TestApp& app = run.app;
+};

@@ -1,0 +1,90 @@
+#include "tests/support/demo/DemoMessages.h"
+
+#include "tests/support/demo/DemoFeed.h"
+
+#include <set>
+#include <sstream>
+
+using json = nlohmann::json;
+
+namespace {
+
+json refused() {
+    return {{"state", "0"}};
+}
+
+std::string param(const FakeServer::Request& request, const std::string& field) {
+    return request.hasField(field) ? request.field(field) : request.queryValue(field);
+}
+
+std::string text(const json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The items of a comma-separated text, without empty ones (a list of ids may end with ",").
+std::vector<std::string> items(const std::string& joined) {
+    std::vector<std::string> out;
+    std::stringstream split(joined);
+    for (std::string item; std::getline(split, item, ',');)
+        if (!item.empty())
+            out.push_back(item);
+    return out;
+}
+
+} // namespace
+
+bool DemoMessages::handles(std::string_view endpoint) {
+    return endpoint == "GetTaskStudent" || endpoint == "SetMsg";
+}
+
+json DemoMessages::answer(std::string_view endpoint, const FakeServer::Request& request, const json& users,
+                         const std::string& sender) {
+    if (sender.empty())
+        return refused();
+    if (endpoint == "GetTaskStudent")
+        return students(request, users);
+    if (endpoint == "SetMsg")
+        return send(request, users, sender);
+    return refused();
+}
+
+json DemoMessages::students(const FakeServer::Request& request, const json& users) const {
+    const auto asked = items(param(request, "GradeClass"));
+    const std::set<std::string> classes(asked.begin(), asked.end());
+    json list = json::array();
+    for (const auto& [account, user] : users.items()) {
+        const json info = user.value("myinfo", json::object());
+        if (!info.is_object() || text(info, "usertype") != "1")
+            continue;
+        bool inClass = false;
+        for (const auto& code : items(text(info, "gradeclass")))
+            inClass = inClass || classes.contains(code);
+        if (inClass)
+            list.push_back({{"userid", DemoFeed::userId(account, user)}, {"username", text(info, "name")}, {"state", "0"}});
+    }
+    return {{"state", "1"}, {"users", std::move(list)}};
+}
+
+json DemoMessages::send(const FakeServer::Request& request, const json& users, const std::string& sender) {
+    const std::string content = param(request, "Content");
+    const std::string kind = param(request, "TagID");
+    const auto recipients = items(param(request, "Another"));
+    if (content.empty() || kind.empty() || recipients.empty())
+        return refused();
+    std::set<std::string> known;
+    for (const auto& [account, user] : users.items())
+        known.insert(DemoFeed::userId(account, user));
+    for (const auto& id : recipients)
+        if (!known.contains(id))
+            return refused();
+    std::lock_guard lock(mutex_);
+    for (const auto& id : recipients)
+        messages_.push_back({{"from", sender}, {"to", id}, {"content", content}, {"tagid", kind}});
+    return {{"state", "1"}};
+}
+
+json DemoMessages::messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}

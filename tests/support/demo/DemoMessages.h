@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tests/support/FakeServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+// A teacher's personal notices on the demo server: "GetTaskStudent" lists the students (user type "1") of
+// the asked classes, in the table's order, from the users' "myinfo" "gradeclass"; "SetMsg" keeps the
+// message for every recipient while the server runs. A message needs a sender, a text, a kind ("TagID")
+// and recipients who are all users of the table; anything else is refused.
+//
+// Thread rules: every call may come from any thread (the server's).
+class DemoMessages {
+  public:
+    static bool handles(std::string_view endpoint);
+
+    // The reply to an endpoint that handles() names; `users` is the table's "users", `sender` the
+    // requesting user's numeric id ("" when unknown).
+    nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const nlohmann::json& users,
+                          const std::string& sender);
+
+    // The messages sent so far: {"from", "to", "content", "tagid"}, one per recipient, in order.
+    nlohmann::json messages() const;
+
+  private:
+    nlohmann::json students(const FakeServer::Request& request, const nlohmann::json& users) const;
+    nlohmann::json send(const FakeServer::Request& request, const nlohmann::json& users, const std::string& sender);
+
+    mutable std::mutex mutex_;
+    nlohmann::json messages_ = nlohmann::json::array();
+};
