@@ -2,6 +2,7 @@
 
 // A demo script of the class circle (assets/demo/*.script) against the demo server, as scripts/run runs it.
 #include "circle/NRClassesViewController.h"
+#include "circle/NRTrendTableView.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/DemoScriptApp.h"

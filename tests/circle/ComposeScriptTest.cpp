@@ -64,7 +64,7 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     const auto post = demo.server().lastRequest("/v2/SetFeedFileKey");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->field("Type"), "12");
-    EXPECT_EQ(post->field("GradeClass"), "701,702");
+    EXPECT_EQ(post->field("GradeClass"), "7001,7002");
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(HomeworkScriptTest, TheTeacherPagesAndDeletesAHomework) {
     EXPECT_EQ(deleted->field("ID"), "502");
     EXPECT_EQ(deleted->field("UserID"), "1001");
     const auto first = demo.server().requests("/v2/GetMyTasks").front();
-    EXPECT_EQ(first.field("GradeClass"), "七年级701,七年级702");
+    EXPECT_EQ(first.field("GradeClass"), "7001,7002");
 
     // Another teacher's homework shows no delete button, and the server refuses it anyway.
     auto screen = homework();
@@ -113,7 +113,7 @@ TEST_F(HomeworkScriptTest, TheStudentSeesHisClassesHomeworkWithTheDoneMark) {
         EXPECT_THAT(screen, HasSubstr("已完成"));
         EXPECT_THAT(screen, Not(HasSubstr("朗读课文第三段并录音"))) << "class 2's homework";
     }
-    EXPECT_EQ(demo.server().lastRequest("/v2/GetMyTasks")->field("GradeClass"), "701");
+    EXPECT_EQ(demo.server().lastRequest("/v2/GetMyTasks")->field("GradeClass"), "7001");
 }
 
 } // namespace

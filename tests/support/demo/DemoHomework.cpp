@@ -22,16 +22,6 @@ long long number(const std::string& id) {
     }
 }
 
-// The app's code of a class list entry: "grade" and the class number in three digits.
-std::string builtCode(const json& entry) {
-    long long classid = 0;
-    if (entry.contains("classid") && entry["classid"].is_number_integer())
-        classid = entry["classid"].get<long long>();
-    else
-        classid = number(text(entry, "classid"));
-    return fmt::format("{}{:03d}", text(entry, "grade"), classid);
-}
-
 } // namespace
 
 DemoHomework::DemoHomework(const json& users, const json& homework) : users_(users) {
@@ -78,11 +68,7 @@ json DemoHomework::tasks(const FakeServer::Request& request, const User& user) c
     std::size_t from = 0;
     for (std::size_t at = 0; at != std::string::npos; from = at + 1) {
         at = asked.find(',', from);
-        std::string code = asked.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        if (user.myclass.is_array())
-            for (const auto& entry : user.myclass)
-                if (entry.is_object() && builtCode(entry) == code)
-                    code = text(entry, "classid");
+        const std::string code = asked.substr(from, at == std::string::npos ? std::string::npos : at - from);
         if (!code.empty())
             classes.insert(code);
     }

@@ -18,9 +18,8 @@
 // answered, giving "completion" and "partakenum"), and without names: "realname" is the publisher's, and
 // "gradeclassname" the name the publisher's class list gives the class.
 //
-// Class codes: the demo accounts name their classes by their "classid" ("701", also the codes of their
-// "gradeclass"); a code the app built from a class list entry ("grade" and "classid" in three digits) is
-// read back as that entry's "classid".
+// Class codes are the app's: "grade" and "classid" of a class list entry in three digits ("7001"), as the
+// users' "gradeclass" holds them.
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoHomework {
