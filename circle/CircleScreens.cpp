@@ -1,8 +1,26 @@
 #include "circle/CircleScreens.h"
 
 #include "circle/NRClassesViewController.h"
+#include "circle/NRTrendsBigPhotosView.h"
+#include "circle/SendPara.h"
+#include "platform/ui/Button.h"
+#include "ui/KWPhotoViewer.h"
 #include "ui/KWScreenRegistry.h"
 
 void registerCircleScreens(KWScreenRegistry& registry) {
     registry.registerClass<NRClassesViewController>("NRClassesViewController");
+    KWPhotoViewer::supply([](const platform::Rect& frame, const std::vector<KWPhotoViewer::Picture>& pictures,
+                             int selectIndex, double saveButtonLift) {
+        std::vector<SendPara> items(pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            items[i].seturl(pictures[i].smallurl, pictures[i].bigurl);
+        auto viewer = NRTrendsBigPhotosView::create(frame);
+        viewer->setScrollViewBigPhotos(items, selectIndex);
+        if (auto save = viewer->saveButton()) {
+            platform::Rect moved = save->frame();
+            moved.origin.y -= saveButtonLift;
+            save->setFrame(moved);
+        }
+        return viewer;
+    });
 }

@@ -1,7 +1,8 @@
 #include "tests/support/demo/DemoFeed.h"
 
+#include "tests/support/demo/DemoText.h"
+
 #include <algorithm>
-#include <ctime>
 #include <set>
 
 namespace {
@@ -13,30 +14,9 @@ const json& refused() {
     return reply;
 }
 
-std::string text(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number_integer())
-        return std::to_string(it->get<long long>());
-    return {};
-}
-
 // A field of the form, else of the query (GetQuans is a GET).
 std::string param(const FakeServer::Request& request, std::string_view name) {
     return request.hasField(name) ? request.field(name) : request.queryValue(name);
-}
-
-// "yyyy-MM-dd HH:mm:ss" in local time, `minutesAgo` before now.
-std::string localTime(double minutesAgo) {
-    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
-    std::tm local{};
-    localtime_r(&at, &local);
-    char out[32];
-    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
-    return out;
 }
 
 std::set<std::string> splitClasses(const std::string& classes) {
@@ -49,19 +29,12 @@ std::set<std::string> splitClasses(const std::string& classes) {
     return out;
 }
 
-// A path on this server becomes an address.
-void expand(json& object, const char* key, const std::string& base) {
-    auto it = object.find(key);
-    if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
-        *it = base + it->get<std::string>();
-}
-
 } // namespace
 
 DemoFeed::DemoFeed(const json& users, const json& feed) {
     for (const auto& [account, user] : users.items()) {
         auto info = user.find("myinfo");
-        names_[userId(account, user)] = info != user.end() && info->is_object() ? text(*info, "name") : account;
+        names_[userId(account, user)] = info != user.end() && info->is_object() ? DemoText::text(*info, "name") : account;
     }
     if (!feed.is_object())
         return;
@@ -75,7 +48,7 @@ DemoFeed::DemoFeed(const json& users, const json& feed) {
             continue;
         const double minutesAgo = post.value("minutesAgo", 0.0);
         post.erase("minutesAgo");
-        post["time"] = localTime(minutesAgo);
+        post["time"] = DemoText::localTime(minutesAgo);
         post["_minutesAgo"] = minutesAgo;
         if (!post.contains("likers") || !post["likers"].is_array())
             post["likers"] = json::array();
@@ -99,7 +72,7 @@ bool DemoFeed::handles(std::string_view endpoint) {
 }
 
 std::string DemoFeed::userId(const std::string& account, const json& user) {
-    const std::string id = user.is_object() ? text(user, "userid") : std::string();
+    const std::string id = user.is_object() ? DemoText::text(user, "userid") : std::string();
     return id.empty() ? account : id;
 }
 
@@ -128,10 +101,10 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
     for (const auto& post : posts_) {
         if (page.size() >= pageSize_)
             break;
-        if (!classes.contains(text(post, "gradeclass")))
+        if (!classes.contains(DemoText::text(post, "gradeclass")))
             continue;
         // The cursor is the last shown post's time to the minute: older posts only.
-        if (!cursor.empty() && text(post, "time").substr(0, cursor.size()) >= cursor)
+        if (!cursor.empty() && DemoText::text(post, "time").substr(0, cursor.size()) >= cursor)
             continue;
         page.push_back(shown(post, user, base));
     }
@@ -146,17 +119,17 @@ json DemoFeed::shown(const json& post, const User& user, const std::string& base
     out["support"] = liked ? "1" : "0";
     out["supportnum"] = likers.size();
     out["supportlist"] = supportList(post);
-    out["realname"] = nameOf(text(post, "userid"));
-    out["del"] = text(post, "userid") == user.id ? "1" : "0";
-    expand(out, "head", base);
+    out["realname"] = nameOf(DemoText::text(post, "userid"));
+    out["del"] = DemoText::text(post, "userid") == user.id ? "1" : "0";
+    DemoText::expand(out, "head", base);
     for (auto& c : out["comments"])
         if (c.is_object())
-            c["realname"] = nameOf(text(c, "userid"));
+            c["realname"] = nameOf(DemoText::text(c, "userid"));
     if (out.contains("files") && out["files"].is_array())
         for (auto& file : out["files"])
             if (file.is_object()) {
-                expand(file, "smallurl", base);
-                expand(file, "bigurl", base);
+                DemoText::expand(file, "smallurl", base);
+                DemoText::expand(file, "bigurl", base);
             }
     return out;
 }
@@ -175,7 +148,7 @@ std::string DemoFeed::nameOf(const std::string& id) const {
 
 json* DemoFeed::post(const std::string& id) {
     for (auto& p : posts_)
-        if (!id.empty() && text(p, "id") == id)
+        if (!id.empty() && DemoText::text(p, "id") == id)
             return &p;
     return nullptr;
 }
@@ -211,9 +184,9 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
     for (auto& p : posts_) {
         auto& comments = p["comments"];
         for (auto it = comments.begin(); it != comments.end(); ++it) {
-            if (id.empty() || text(*it, "id") != id)
+            if (id.empty() || DemoText::text(*it, "id") != id)
                 continue;
-            if (text(*it, "userid") != user.id)
+            if (DemoText::text(*it, "userid") != user.id)
                 return refused();
             comments.erase(it);
             return {{"state", "1"}};
@@ -224,8 +197,8 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
 
 json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) {
     const std::string id = param(request, "QuanID");
-    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && text(p, "id") == id; });
-    if (gone == posts_.end() || text(*gone, "userid") != user.id)
+    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && DemoText::text(p, "id") == id; });
+    if (gone == posts_.end() || DemoText::text(*gone, "userid") != user.id)
         return refused();
     posts_.erase(gone);
     return {{"state", "1"}};

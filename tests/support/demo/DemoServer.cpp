@@ -3,6 +3,7 @@
 #include "platform/core/Config.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,7 +85,8 @@ bool usesUser(const nlohmann::json& reply) {
 
 DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), server_(port),
-      feed_(table_["users"], table_.value("feed", nlohmann::json())) {
+      feed_(table_["users"], table_.value("feed", nlohmann::json())),
+      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -170,15 +172,23 @@ nlohmann::json* DemoServer::findUser(const std::string& account, std::string* ke
 nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     std::lock_guard lock(mutex_);
-    if (DemoFeed::handles(name)) {
-        // The notice count names its user with a lower-case u.
-        const std::string field = name == "GetNewNoticeCount" ? "userID" : "UserID";
+    // The user a form field names, as the feed and the homework detail know users.
+    auto who = [&](const std::string& field) -> std::optional<DemoFeed::User> {
         std::string key;
         const nlohmann::json* user = findUser(requestValue(request, field), &key);
         if (!user)
-            return refusedReply();
-        const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
-        return feed_.answer(name, request, who, base());
+            return std::nullopt;
+        return DemoFeed::User{DemoFeed::userId(key, *user),
+                              textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
+    };
+    if (DemoHomeworkDetail::handles(name, request)) {
+        auto user = who(DemoHomeworkDetail::userField(name));
+        return user ? homeworkDetail_.answer(name, request, *user, base()) : refusedReply();
+    }
+    if (DemoFeed::handles(name)) {
+        // The notice count names its user with a lower-case u.
+        auto user = who(name == "GetNewNoticeCount" ? "userID" : "UserID");
+        return user ? feed_.answer(name, request, *user, base()) : refusedReply();
     }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);

@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoFeed.h"
+#include "tests/support/demo/DemoHomeworkDetail.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,8 @@
 //
 // A user is named by the account (the key in "users") or by the record's numeric "userid", as the
 // platform's accounts are. The class circle's endpoints are answered from the table's "feed", which keeps
-// what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
+// what users do to it while the server runs (DemoFeed), and the homework detail's from its "homeworkDetail"
+// (DemoHomeworkDetail); the pictures in assets/demo/pictures are served
 // under /demo/pictures/.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
@@ -67,4 +69,5 @@ class DemoServer {
     Observer observer_;
     FakeServer server_;
     DemoFeed feed_;
+    DemoHomeworkDetail homeworkDetail_;
 };

@@ -1,0 +1,29 @@
+#include "tests/support/demo/DemoText.h"
+
+#include <ctime>
+
+std::string DemoText::text(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return {};
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number_integer())
+        return std::to_string(it->get<long long>());
+    return {};
+}
+
+std::string DemoText::localTime(double minutesAgo) {
+    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
+    std::tm local{};
+    localtime_r(&at, &local);
+    char out[32];
+    std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &local);
+    return out;
+}
+
+void DemoText::expand(nlohmann::json& object, const char* key, const std::string& base) {
+    auto it = object.find(key);
+    if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
+        *it = base + it->get<std::string>();
+}
