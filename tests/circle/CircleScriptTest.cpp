@@ -1,16 +1,12 @@
 // The class circle's demo script (assets/demo/circle.script) against the demo server, as scripts/run runs
 // it: the feed with photos, likes and comments, a like and a comment made in it, a photo opened.
-#include "app/KWAppDelegate.h"
-#include "app/MainTabBarViewController.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "circle/NRTrendsBigPhotosView.h"
 #include "platform/core/Config.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "tests/support/TestApp.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gmock/gmock.h>
@@ -27,19 +23,16 @@ using ::testing::HasSubstr;
 class CircleScriptTest : public ::testing::Test {
 protected:
     CircleScriptTest() {
-        auto& config = app.context().config();
+        // The app of the harness, on the demo server instead of the harness's own.
+        auto& config = h.app().context().config();
         config.set("mainApiBase", demo.base() + "/v2/");
         config.set("uploadApiBase", demo.base() + "/v2/");
-        platform::Application::shared().launch(std::make_shared<KWAppDelegate>());
+        h.launch();
     }
 
     // The class tab, once the tab bar has been built.
-    static std::shared_ptr<NRClassesViewController> feed() {
-        const auto& tabs = MainTabBarViewController::shareInstance()->viewControllers();
-        auto nav = tabs.empty() ? nullptr : std::dynamic_pointer_cast<platform::NavigationController>(tabs.front());
-        if (!nav || nav->viewControllers().empty())
-            return nullptr;
-        return std::dynamic_pointer_cast<NRClassesViewController>(nav->viewControllers().front());
+    std::shared_ptr<NRClassesViewController> feed() const {
+        return std::dynamic_pointer_cast<NRClassesViewController>(h.tabRoot(0));
     }
     // Each line, then the run loop until the class tab has its answers (the feed's requests show no HUD for
     // the runner to wait on).
@@ -47,7 +40,7 @@ protected:
         bool ok = true;
         for (std::string line; std::getline(in, line);) {
             ok = runner.runLine(line) && ok;
-            app.runUntil([&] {
+            h.app().runUntil([&] {
                 auto screen = feed();
                 return !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
             });
@@ -57,10 +50,9 @@ protected:
     std::string printed() const { return output.str(); }
 
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    TestApp app;
-    platform::testing::ScreenDriver driver;
+    AppHarness h{false};
     std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
 };
 
 TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
@@ -91,7 +83,7 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_EQ(like->field("OPT"), "1");
     const std::size_t pages = demo.server().requestCount("/v2/GetQuans");
     ASSERT_TRUE(feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top));
-    ASSERT_TRUE(app.runUntil(
+    ASSERT_TRUE(h.app().runUntil(
         [&] { return demo.server().requestCount("/v2/GetQuans") > pages && !feed()->isWaitingForReplies(); }));
     const auto& notice = feed()->posts()[0];
     EXPECT_EQ(notice["id"], "101");
