@@ -360,7 +360,9 @@ void DetailViewController::taskArrived(const std::optional<Json>& reply) {
 
     const bool teacher = isTeacher();
     reviewButton_->setHidden(!teacher);
-    deleteButton_->setHidden(!teacher);
+    // Only the publisher may delete the homework, not every teacher of its classes.
+    const std::string publisher = json::text(t, "userid");
+    deleteButton_->setHidden(!teacher || publisher.empty() || publisher != KWSession::account());
     answerButton_->setHidden(teacher);
 
     fillAttachments();

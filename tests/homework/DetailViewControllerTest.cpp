@@ -236,6 +236,14 @@ TEST_F(DetailViewControllerTest, TheTeacherDeletesTheHomeworkAndTheListsHearOfIt
     EXPECT_FALSE(detail());
 }
 
+TEST_F(DetailViewControllerTest, AnotherTeachersHomeworkHasNoDeleteButton) {
+    answerDetail(detailReply(task("21", {{"userid", "t2002"}})));
+    auto screen = open(AppHarness::User::Teacher, "21");
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(h.screen().isOnScreen(*screen->deleteButton()));
+    EXPECT_TRUE(h.screen().isOnScreen(*screen->reviewButton()));
+}
+
 TEST_F(DetailViewControllerTest, ShortAndMissingTextsAndNoClassesNeverCrash) {
     // A homework with almost nothing in it, answers missing fields, a student without classes.
     answerDetail(Json{{"state", "1"}, {"taskinfo", {{"time", "2015"}, {"gradeclassname", ""}}}, {"attachments", "none"}});
