@@ -421,7 +421,6 @@ void DetailViewController::endRefreshing() {
 }
 
 void DetailViewController::answersArrived(const std::optional<Json>& reply) {
-    send_ = false;
     static const Json kNone = Json::array();
     const Json& records = reply ? json::array(*reply, "usertasks") : kNone;
     for (const auto& card : cards_)
@@ -431,27 +430,20 @@ void DetailViewController::answersArrived(const std::optional<Json>& reply) {
 
     const std::string me = KWSession::account();
     std::vector<const Json*> ordered;
+    // The user's own answers first, then the others, each in the reply's order.
     for (const auto& record : records)
-        if (record.is_object() && !me.empty() && json::text(record, "userid") == me) {
+        if (record.is_object() && !me.empty() && json::text(record, "userid") == me)
             ordered.push_back(&record);
-            send_ = true;
-        }
     for (const auto& record : records)
         if (record.is_object() && (me.empty() || json::text(record, "userid") != me))
             ordered.push_back(&record);
-
-    total_ = 0;
-    std::optional<std::string> previous;
     for (const Json* record : ordered) {
-        const std::string user = json::text(*record, "userid");
-        if (!previous || *previous != user)
-            ++total_;
-        previous = user;
         auto card = makeCard(*record);
         answerList_->addSubview(card);
         cards_.push_back(card);
-        muDic_[json::text(*record, "gradeclassname")][user].push_back(card);
+        muDic_[json::text(*record, "gradeclassname")][card->userId()].push_back(card);
     }
+    recount();
 
     // Playback goes on in the card that shows the playing answer now.
     if (audioTool_ && !playingUrl_.empty()) {
@@ -837,6 +829,8 @@ void DetailViewController::sendDeleteAnswer(const std::string& answerId) {
          });
 }
 
+// The participants of the all-classes view (a run of one user's cards counts once) and whether the user has
+// answered.
 void DetailViewController::recount() {
     send_ = false;
     total_ = 0;
