@@ -7,6 +7,10 @@
 #include "circle/sendMessageView.h"
 #include "circle/NRComposePhotosViewController.h"
 #include "platform/core/Json.h"
+#include "circle/NRTrendsBigPhotosView.h"
+#include "circle/SendPara.h"
+#include "platform/ui/Button.h"
+#include "ui/KWPhotoViewer.h"
 #include "ui/KWScreenRegistry.h"
 
 void registerCircleScreens(KWScreenRegistry& registry) {
@@ -24,5 +28,19 @@ void registerCircleScreens(KWScreenRegistry& registry) {
         if (properties.contains("maximumNumberOfSelection"))
             picker->setMaximumNumberOfSelection(platform::json::intValue(properties["maximumNumberOfSelection"]));
         return picker;
+    });
+    KWPhotoViewer::supply([](const platform::Rect& frame, const std::vector<KWPhotoViewer::Picture>& pictures,
+                             int selectIndex, double saveButtonLift) {
+        std::vector<SendPara> items(pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            items[i].seturl(pictures[i].smallurl, pictures[i].bigurl);
+        auto viewer = NRTrendsBigPhotosView::create(frame);
+        viewer->setScrollViewBigPhotos(items, selectIndex);
+        if (auto save = viewer->saveButton()) {
+            platform::Rect moved = save->frame();
+            moved.origin.y -= saveButtonLift;
+            save->setFrame(moved);
+        }
+        return viewer;
     });
 }

@@ -39,6 +39,7 @@
 #include "ui/KWAppShell.h"
 #include "ui/KWBaseWebViewController.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWCommentOverlay.h"
 #include "ui/KWTabBarItemPictures.h"
 #include "ui/KWUpdatePresenter.h"
 
@@ -61,11 +62,6 @@ constexpr double kPopupWidth = 150;
 constexpr double kPopupHeight = 30;
 constexpr double kPopupRightOffset = 220;
 constexpr double kPopupAbove = 7.5;
-constexpr double kOverlayAbove = 60;
-constexpr double kInputBarWidth = 320;
-constexpr double kInputBarHeight = 54;
-constexpr double kInputBarAboveBottom = 190;
-const Color kInputBarColor = Color::fromRGB255(57, 57, 57);
 
 Settings& settings() {
     return Context::current().settings();
@@ -476,38 +472,17 @@ void NRClassesViewController::scrollViewDidScroll(ScrollView&) {
 void NRClassesViewController::releaseInfo() {
     closePopup();
     resign();
-    auto root = view();
-    const Rect bounds = root->bounds();
-    auto overlay = std::make_shared<View>(Rect{0, -kOverlayAbove, bounds.width(), bounds.height()});
-    overlay->setBackgroundColor(Color::clear());
-    auto closer = std::make_shared<Control>(overlay->bounds());
-    closer->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<NRClassesViewController>()](Control&) {
-        if (auto self = weak.lock())
-            self->resign();
-    });
-    overlay->addSubview(closer);
-
-    const double screenHeight = DeviceProfile::current().screenBounds().height();
-    auto bar = KWInputBar::create({0, screenHeight - kInputBarAboveBottom, kInputBarWidth, kInputBarHeight});
-    bar->setBackgroundColor(kInputBarColor);
-    bar->setDelegate(weakSelf<NRClassesViewController>());
-    bar->setPlaceHolder(realName_);
-    bar->setClearInputWhenSend(true);
-    bar->setResignFirstResponderWhenSend(true);
-    overlay->addSubview(bar);
-    root->addSubview(overlay);
-    allView_ = overlay;
-    inputBarT_ = bar;
-    bar->becomeFirstResponder();
+    auto parts = KWCommentOverlay::show(*view(), weakSelf<NRClassesViewController>(), realName_,
+                                        [weak = weakSelf<NRClassesViewController>()] {
+                                            if (auto self = weak.lock())
+                                                self->resign();
+                                        });
+    allView_ = parts.overlay;
+    inputBarT_ = parts.bar;
 }
 
 void NRClassesViewController::resign() {
-    if (auto bar = inputBarT())
-        bar->removeFromSuperview();
-    if (auto overlay = allView())
-        overlay->removeFromSuperview();
-    inputBarT_.reset();
-    allView_.reset();
+    KWCommentOverlay::close(allView_, inputBarT_);
 }
 
 void NRClassesViewController::inputBarSendBtnPress(KWInputBar&, Button&, const std::string& text) {

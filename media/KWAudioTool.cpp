@@ -1,6 +1,6 @@
 #include "media/KWAudioTool.h"
 
-#include "media/KWAnswerTimeLabel.h"
+#include "ui/KWAnswerTimeLabel.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/http/FormRequest.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/AudioPlayerDelegate.h"
+#include "ui/KWAnswerPlayer.h"
 
 #include <filesystem>
 #include <memory>
@@ -26,7 +27,9 @@ class KWAnswerTimeLabel;
 // answers it gives the tool the new card of the answer with rebindToCard(), and playback goes on there.
 //
 // Thread rules: main thread only; a download's reply does nothing once the tool is gone.
-class KWAudioTool : public platform::AudioPlayerDelegate, public std::enable_shared_from_this<KWAudioTool> {
+class KWAudioTool : public KWAnswerPlayer,
+                    public platform::AudioPlayerDelegate,
+                    public std::enable_shared_from_this<KWAudioTool> {
   public:
     static constexpr double kPlayDelay = 0.1;
     static constexpr float kVolume = 10.0f;
@@ -36,10 +39,10 @@ class KWAudioTool : public platform::AudioPlayerDelegate, public std::enable_sha
     ~KWAudioTool() override;
 
     // Plays (or resumes) the answer at `url` on the card whose picture is `imageView`.
-    void setUserId(const std::string& url, const std::shared_ptr<platform::ImageView>& imageView);
-    void pausePlay();
+    void setUserId(const std::string& url, const std::shared_ptr<platform::ImageView>& imageView) override;
+    void pausePlay() override;
     // The answers were reloaded: the card of the current answer is now the one of `imageView`.
-    void rebindToCard(const std::shared_ptr<platform::ImageView>& imageView);
+    void rebindToCard(const std::shared_ptr<platform::ImageView>& imageView) override;
 
     void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
 

@@ -2,6 +2,7 @@
 
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkAssetsPickerControllerOne.h"
+#include "media/KWAudioTool.h"
 #include "media/KWImageSeeViewController.h"
 #include "media/KWSoundFromListViewController.h"
 #include "media/KWSoundLocalViewController.h"
@@ -10,6 +11,7 @@
 #include "media/SoundViewController.h"
 #include "media/SoundlistViewController.h"
 #include "platform/core/Json.h"
+#include "ui/KWAnswerPlayer.h"
 #include "ui/KWScreenRegistry.h"
 
 namespace {
@@ -47,4 +49,5 @@ void registerMediaScreens(KWScreenRegistry& registry) {
         player->setFileUrl(platform::json::text(properties, "fileUrl"));
         return player;
     });
+    KWAnswerPlayer::supply([] { return KWAudioTool::create(); });
 }

@@ -456,6 +456,14 @@ bool isTopAlertField(const View& view) {
 } // namespace
 
 std::shared_ptr<View> ScreenDriver::findField(std::string_view fieldText) {
+    if (fieldText.empty()) {
+        // No name: the field being edited.
+        auto editing = View::currentFirstResponder();
+        if (editing && (dynamic_cast<TextField*>(editing.get()) || dynamic_cast<TextView*>(editing.get())))
+            return editing;
+        fail("no field is being edited");
+        return nullptr;
+    }
     if (auto alert = AlertView::topAlert()) {
         // An alert's field is named by its text or placeholder, or its first one by the alert's title.
         auto fields = topAlertFields();

@@ -121,8 +121,8 @@ class ScreenDriver {
     // The back button, or else the screen's own left button.
     bool tapBack();
     bool tapTab(int index);
-    // Types at the end of the field or text view showing `fieldText` (its text or placeholder), or of
-    // the given one: its delegate is asked and EditingChanged sent, as for a person's typing. While an
+    // Types at the end of the field or text view showing `fieldText` (its text or placeholder; "" names the
+    // one being edited), or of the given one: its delegate is asked and EditingChanged sent, as for a person's typing. While an
     // alert is up only its own fields take typing: named by text or placeholder, or the first by the
     // alert's title.
     bool type(std::string_view fieldText, std::string_view text);

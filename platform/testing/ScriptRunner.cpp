@@ -100,7 +100,7 @@ constexpr StepSpec kSteps[] = {
     {"back", ScriptRunner::Action::Back, "", "taps the navigation bar's back button"},
     {"type", ScriptRunner::Action::Type, "FIELD TEXT",
      "types TEXT at the end of the field showing FIELD (its placeholder or its text; in an alert that is up, "
-     "also the alert's title)"},
+     "also the alert's title; \"\" the field being edited)"},
     {"clear", ScriptRunner::Action::Clear, "FIELD", "deletes the text of the field showing FIELD"},
     {"replace", ScriptRunner::Action::Replace, "FIELD TEXT", "clears the field showing FIELD, then types TEXT"},
     {"pick", ScriptRunner::Action::Pick, "WHEEL ROW",
@@ -282,7 +282,8 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
         break;
     case Action::Type:
     case Action::Replace:
-        if (args.size() != 2 || args[0].empty())
+        // An empty FIELD ("") names the field being edited, for one that shows no text (an input bar's).
+        if (args.size() != 2)
             return usage();
         step.texts = std::move(args);
         break;

@@ -1,4 +1,4 @@
-#include "media/KWAnswerTimeLabel.h"
+#include "ui/KWAnswerTimeLabel.h"
 #include "media/KWAudioTool.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/Image.h"

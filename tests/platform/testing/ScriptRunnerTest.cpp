@@ -439,5 +439,17 @@ TEST_F(ScriptRunnerTest, TypingWhileAnAlertIsUpGoesToTheAlertsOwnField) {
     EXPECT_EQ(screen->account->text(), "");
 }
 
-} // namespace
+// A field that shows no text of its own (an input bar's, without placeholder) is named "": the one being edited.
+TEST_F(ScriptRunnerTest, AnEmptyFieldNameTypesIntoTheFieldBeingEdited) {
+    screen->account->setPlaceholder("");
+    EXPECT_FALSE(run("type \"\" nobody\n"));
+    EXPECT_THAT(output.str(), HasSubstr("no field is being edited"));
+    ASSERT_TRUE(screen->account->becomeFirstResponder());
+    run("type \"\" 李雷\n"
+        "replace \"\" 韩梅梅\n");
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    EXPECT_EQ(screen->account->text(), "韩梅梅");
+    EXPECT_EQ(screen->password->text(), "");
+}
 
+} // namespace

@@ -32,19 +32,12 @@ std::set<std::string> splitClasses(const std::string& classes) {
     return out;
 }
 
-// A path on this server becomes an address.
-void expand(json& object, const char* key, const std::string& base) {
-    auto it = object.find(key);
-    if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
-        *it = base + it->get<std::string>();
-}
-
 } // namespace
 
 DemoFeed::DemoFeed(const json& users, const json& feed) {
     for (const auto& [account, user] : users.items()) {
         auto info = user.find("myinfo");
-        names_[userId(account, user)] = info != user.end() && info->is_object() ? text(*info, "name") : account;
+        names_[userId(account, user)] = info != user.end() && info->is_object() ? DemoRecords::text(*info, "name") : account;
     }
     if (!feed.is_object())
         return;
@@ -85,7 +78,7 @@ bool DemoFeed::handles(std::string_view endpoint) {
 }
 
 std::string DemoFeed::userId(const std::string& account, const json& user) {
-    const std::string id = user.is_object() ? text(user, "userid") : std::string();
+    const std::string id = user.is_object() ? DemoRecords::text(user, "userid") : std::string();
     return id.empty() ? account : id;
 }
 
@@ -118,7 +111,7 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
         if (std::none_of(postClasses.begin(), postClasses.end(), [&](const std::string& c) { return classes.contains(c); }))
             continue;
         // The cursor is the last shown post's time to the minute: older posts only.
-        if (!cursor.empty() && text(post, "time").substr(0, cursor.size()) >= cursor)
+        if (!cursor.empty() && DemoRecords::text(post, "time").substr(0, cursor.size()) >= cursor)
             continue;
         page.push_back(shown(post, user, base));
     }
@@ -138,17 +131,17 @@ json DemoFeed::shown(const json& post, const User& user, const std::string& base
     out["support"] = liked ? "1" : "0";
     out["supportnum"] = likers.size();
     out["supportlist"] = supportList(post);
-    out["realname"] = nameOf(text(post, "userid"));
-    out["del"] = text(post, "userid") == user.id ? "1" : "0";
-    expand(out, "head", base);
+    out["realname"] = nameOf(DemoRecords::text(post, "userid"));
+    out["del"] = DemoRecords::text(post, "userid") == user.id ? "1" : "0";
+    DemoRecords::expand(out, "head", base);
     for (auto& c : out["comments"])
         if (c.is_object())
-            c["realname"] = nameOf(text(c, "userid"));
+            c["realname"] = nameOf(DemoRecords::text(c, "userid"));
     if (out.contains("files") && out["files"].is_array())
         for (auto& file : out["files"])
             if (file.is_object()) {
-                expand(file, "smallurl", base);
-                expand(file, "bigurl", base);
+                DemoRecords::expand(file, "smallurl", base);
+                DemoRecords::expand(file, "bigurl", base);
             }
     return out;
 }
@@ -167,7 +160,7 @@ std::string DemoFeed::nameOf(const std::string& id) const {
 
 json* DemoFeed::post(const std::string& id) {
     for (auto& p : posts_)
-        if (!id.empty() && text(p, "id") == id)
+        if (!id.empty() && DemoRecords::text(p, "id") == id)
             return &p;
     return nullptr;
 }
@@ -203,9 +196,9 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
     for (auto& p : posts_) {
         auto& comments = p["comments"];
         for (auto it = comments.begin(); it != comments.end(); ++it) {
-            if (id.empty() || text(*it, "id") != id)
+            if (id.empty() || DemoRecords::text(*it, "id") != id)
                 continue;
-            if (text(*it, "userid") != user.id)
+            if (DemoRecords::text(*it, "userid") != user.id)
                 return refused();
             comments.erase(it);
             return {{"state", "1"}};
@@ -216,8 +209,8 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
 
 json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) {
     const std::string id = param(request, "QuanID");
-    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && text(p, "id") == id; });
-    if (gone == posts_.end() || text(*gone, "userid") != user.id)
+    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && DemoRecords::text(p, "id") == id; });
+    if (gone == posts_.end() || DemoRecords::text(*gone, "userid") != user.id)
         return refused();
     posts_.erase(gone);
     return {{"state", "1"}};

@@ -26,3 +26,9 @@ std::string DemoRecords::localTime(double minutesAgo, const char* format) {
     std::strftime(out, sizeof out, format, &local);
     return out;
 }
+
+void DemoRecords::expand(nlohmann::json& object, const char* key, const std::string& base) {
+    auto it = object.find(key);
+    if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
+        *it = base + it->get<std::string>();
+}

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Reading and making the records the demo server keeps (DemoFeed, DemoNotices, DemoHomework).
+// Reading and making the records the demo server keeps (DemoFeed, DemoNotices, DemoHomework, DemoHomeworkDetail, ...).
 // Thread rules: none.
 class DemoRecords {
 public:
@@ -14,4 +14,6 @@ public:
     static std::string text(const nlohmann::json& object, const char* key);
     // The local time `minutesAgo` before now, in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
     static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
+    // A text member starting with "/" (a path on the demo server) becomes an address under `base`.
+    static void expand(nlohmann::json& object, const char* key, const std::string& base);
 };

@@ -3,6 +3,7 @@
 #include "platform/core/Config.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,7 +87,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
-      homework_(table_["users"], table_.value("homework", nlohmann::json())), server_(port) {
+      homework_(table_["users"], table_.value("homework", nlohmann::json())),
+      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -172,6 +174,15 @@ nlohmann::json* DemoServer::findUser(const std::string& account, std::string* ke
 nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     std::lock_guard lock(mutex_);
+    // The user a form field names, as the feed and the homework detail know users.
+    auto who = [&](const std::string& field) -> std::optional<DemoFeed::User> {
+        std::string key;
+        const nlohmann::json* user = findUser(requestValue(request, field), &key);
+        if (!user)
+            return std::nullopt;
+        return DemoFeed::User{DemoFeed::userId(key, *user),
+                              textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
+    };
     if (DemoCompose::handlesFileStep(name))
         return compose_.fileStep(name, request, base());
     if (name == DemoCompose::kPostEndpoint) {
@@ -179,23 +190,23 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const nlohmann::json* user = findUser(requestValue(request, "Userid"), &key);
         if (!user)
             return refusedReply();
-        const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
         // The author's picture, where the demo has one (head-teacher.png for "teacher").
         const std::string picture = "head-" + key + ".png";
         std::error_code missing;
         const bool hasHead =
             std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
-        return compose_.post(request, who, hasHead ? "/demo/pictures/" + picture : "");
+        return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
+    }
+    // "DelTask" deletes a homework of the lists, a homework of the detail or a notice: whichever has the id.
+    const std::string taskId = name == "DelTask" ? requestValue(request, "ID") : std::string();
+    if (DemoHomeworkDetail::handles(name, request) && (name != "DelTask" || homeworkDetail_.holds(taskId))) {
+        auto user = who(DemoHomeworkDetail::userField(name));
+        return user ? homeworkDetail_.answer(name, request, *user, base()) : refusedReply();
     }
     if (DemoFeed::handles(name)) {
         // The notice count names its user with a lower-case u.
-        const std::string field = name == "GetNewNoticeCount" ? "userID" : "UserID";
-        std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, field), &key);
-        if (!user)
-            return refusedReply();
-        const DemoFeed::User who{DemoFeed::userId(key, *user), textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
-        return feed_.answer(name, request, who, base());
+        auto user = who(name == "GetNewNoticeCount" ? "userID" : "UserID");
+        return user ? feed_.answer(name, request, *user, base()) : refusedReply();
     }
     if (DemoFiling::handles(name)) {
         std::string key;
@@ -204,8 +215,7 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
     }
-    // "DelTask" deletes a homework or a notice: whichever has the id.
-    if (DemoHomework::handles(name) && (name != "DelTask" || homework_.holds(requestValue(request, "ID")))) {
+    if (DemoHomework::handles(name) && (name != "DelTask" || homework_.holds(taskId))) {
         std::string key;
         const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
         if (!user)

@@ -7,6 +7,7 @@
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
 #include "tests/support/demo/DemoHomework.h"
+#include "tests/support/demo/DemoHomeworkDetail.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +37,8 @@
 // under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
 // handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
-// "homework" (DemoHomework). Composing a post (DemoCompose) has the chunked file service on this server
-// too. A teacher's personal
+// "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
+// Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
 // notices are sent through DemoMessages.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
@@ -83,6 +84,7 @@ class DemoServer {
     DemoNotices notices_;
     DemoMessages messages_;
     DemoHomework homework_;
+    DemoHomeworkDetail homeworkDetail_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };

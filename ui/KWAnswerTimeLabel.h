@@ -1,7 +1,7 @@
 #pragma once
 
 // The time label of an audio answer card (view tag 1024), as the inline answer player drives it: the
-// card's own label class implements it.
+// homework card's own label class implements it, the media folder's player finds it by tag.
 class KWAnswerTimeLabel {
   public:
     static constexpr int kTag = 1024;
