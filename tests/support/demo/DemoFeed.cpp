@@ -118,8 +118,8 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
     json reply = {{"state", "1"}, {"quans", std::move(page)}};
     for (const auto& [key, value] : activity_.items())
         reply[key] = value;
-    expand(reply, "activityImg", base);
-    expand(reply, "activityUrl", base);
+    DemoRecords::expand(reply, "activityImg", base);
+    DemoRecords::expand(reply, "activityUrl", base);
     return reply;
 }
 
