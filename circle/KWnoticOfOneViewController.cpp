@@ -68,10 +68,13 @@ void KWnoticOfOneViewController::viewDidLoad() {
     });
     root->addSubview(background);
 
-    setLeftBarButton("", "", [weak = weakSelf<KWnoticOfOneViewController>()] {
-        if (auto self = weak.lock(); self && self->navigationController())
-            self->navigationController()->popViewControllerAnimated(true);
-    }, "");
+    setLeftBarButton(
+        "", "",
+        [weak = weakSelf<KWnoticOfOneViewController>()] {
+            if (auto self = weak.lock(); self && self->navigationController())
+                self->navigationController()->popViewControllerAnimated(true);
+        },
+        "");
     setRightBarButton("", "", &KWnoticOfOneViewController::selectAllPerson, kSelectAll);
     setupTitle();
 
@@ -148,9 +151,10 @@ void KWnoticOfOneViewController::viewWillAppear(bool animated) {
 
 void KWnoticOfOneViewController::requestDatas(const std::string& classCodes) {
     showHUD(kLoading);
-    auto request = KWRequest::post(KWRequest::mainApi(kStudentsEndpoint),
-                                   {{"UserID", KWSession::account()}, {"TaskID", "0"}, {"GradeClass", classCodes}, {"Sign", "1"}},
-                                   kStudentsTag, KWRequest::kListTimeOut);
+    auto request =
+        KWRequest::post(KWRequest::mainApi(kStudentsEndpoint),
+                        {{"UserID", KWSession::account()}, {"TaskID", "0"}, {"GradeClass", classCodes}, {"Sign", "1"}},
+                        kStudentsTag, KWRequest::kListTimeOut);
     startRequest<KWnoticOfOneViewController>(request);
 }
 
@@ -383,10 +387,13 @@ void KWnoticOfOneViewController::releaseNoticToOne() {
             recipients += id + ",";
     pTextField_->resignFirstResponder();
     showHUD(kSending);
-    auto request = KWRequest::post(
-        KWRequest::mainApi(kSendEndpoint),
-        {{"UserID", KWSession::account()}, {"Another", recipients}, {"Content", text}, {"TagID", kPersonalNoticeKind}, {"Sign", "1"}},
-        kSendTag, KWRequest::kListTimeOut);
+    auto request = KWRequest::post(KWRequest::mainApi(kSendEndpoint),
+                                   {{"UserID", KWSession::account()},
+                                    {"Another", recipients},
+                                    {"Content", text},
+                                    {"TagID", kPersonalNoticeKind},
+                                    {"Sign", "1"}},
+                                   kSendTag, KWRequest::kListTimeOut);
     startRequest<KWnoticOfOneViewController>(request);
 }
 

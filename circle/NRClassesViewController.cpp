@@ -38,8 +38,8 @@
 #include "services/KWUserInfomation.h"
 #include "ui/KWAppShell.h"
 #include "ui/KWBaseWebViewController.h"
-#include "ui/KWScreenRegistry.h"
 #include "ui/KWCommentOverlay.h"
+#include "ui/KWScreenRegistry.h"
 #include "ui/KWTabBarItemPictures.h"
 #include "ui/KWUpdatePresenter.h"
 
@@ -133,17 +133,19 @@ void NRClassesViewController::viewDidLoad() {
 }
 
 void NRClassesViewController::updateApp() {
-    KWUpdatePresenter::updateApp(std::static_pointer_cast<UIViewControllerExtend>(shared_from_this()), [weak = weakSelf<NRClassesViewController>()] {
-        if (auto self = weak.lock()) {
-            self->removeHUD();
-            self->showErrorHUD(KWFailureTexts::kNetwork);
-        }
-    });
+    KWUpdatePresenter::updateApp(std::static_pointer_cast<UIViewControllerExtend>(shared_from_this()),
+                                 [weak = weakSelf<NRClassesViewController>()] {
+                                     if (auto self = weak.lock()) {
+                                         self->removeHUD();
+                                         self->showErrorHUD(KWFailureTexts::kNetwork);
+                                     }
+                                 });
 }
 
 void NRClassesViewController::setupTrendTableView() {
     const Rect screen = DeviceProfile::current().screenBounds();
-    trendView_ = std::make_shared<NRTrendTableView>(Rect{0, 0, view()->bounds().width(), screen.height() - kTableHeightLess});
+    trendView_ =
+        std::make_shared<NRTrendTableView>(Rect{0, 0, view()->bounds().width(), screen.height() - kTableHeightLess});
     trendView_->setDataSource(weakSelf<NRClassesViewController>());
     trendView_->setDelegate(std::static_pointer_cast<NRClassesViewController>(shared_from_this()));
     trendView_->setSeparatorStyle(CellSeparatorStyle::None);
@@ -247,8 +249,12 @@ void NRClassesViewController::footerRereshing() {
 
 void NRClassesViewController::setupNewTrends(Page page, const std::string& time) {
     const Json query = {
-        {"UserID", KWSession::account()}, {"GradeClass", classStr_}, {"Time", time},
-        {"Type", "1"},                    {"UserType", settings().string(KWUserTypeKey)}, {"Sign", "1"},
+        {"UserID", KWSession::account()},
+        {"GradeClass", classStr_},
+        {"Time", time},
+        {"Type", "1"},
+        {"UserType", settings().string(KWUserTypeKey)},
+        {"Sign", "1"},
     };
     auto weak = weakSelf<NRClassesViewController>();
     // A page asked for one class choice means nothing once another is shown.
@@ -440,12 +446,17 @@ void NRClassesViewController::sendSupport(const std::string& quanID, bool like) 
     removeHUD();
     post(
         kSupportEndpoint,
-        {{"UserID", KWSession::account()}, {"Type", "1"}, {"RelationID", quanID}, {"OPT", like ? "1" : "2"}, {"Sign", "1"}},
+        {{"UserID", KWSession::account()},
+         {"Type", "1"},
+         {"RelationID", quanID},
+         {"OPT", like ? "1" : "2"},
+         {"Sign", "1"}},
         [quanID, like](NRClassesViewController& self, const std::optional<Json>& reply) {
             if (reply && KWRequest::isSuccess(*reply, kStateRule)) {
                 self.closePopup();
                 self.changePosts([&](Json& posts) {
-                    auto post = std::find_if(posts.begin(), posts.end(), [&](const Json& p) { return sameId(p, quanID); });
+                    auto post =
+                        std::find_if(posts.begin(), posts.end(), [&](const Json& p) { return sameId(p, quanID); });
                     if (post == posts.end())
                         return;
                     // The reply's values replace the post's, a missing one included.
@@ -501,7 +512,11 @@ void NRClassesViewController::sendComment(const std::string& text) {
     const std::string answered = annotherName_;
     post(
         kCommentEndpoint,
-        {{"UserID", KWSession::account()}, {"AutherUserID", annother_}, {"QuanID", quanID}, {"Content", text}, {"Sign", "1"}},
+        {{"UserID", KWSession::account()},
+         {"AutherUserID", annother_},
+         {"QuanID", quanID},
+         {"Content", text},
+         {"Sign", "1"}},
         [quanID, answered, text](NRClassesViewController& self, const std::optional<Json>& reply) {
             if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
                 return; // the input stays open
@@ -574,9 +589,9 @@ void NRClassesViewController::TrendsTableViewCellDidClickedDeleteBtn(NRTrendsTab
 }
 
 void NRClassesViewController::confirmDeletion(int tag) {
-    auto alert = std::make_shared<AlertView>(kDeleteQuestion, "", weakSelf<NRClassesViewController>(),
-                                             std::optional<std::string>(kCancelTitle),
-                                             std::vector<std::string>{kConfirmTitle});
+    auto alert =
+        std::make_shared<AlertView>(kDeleteQuestion, "", weakSelf<NRClassesViewController>(),
+                                    std::optional<std::string>(kCancelTitle), std::vector<std::string>{kConfirmTitle});
     alert->setTag(tag);
     alert->show();
 }
@@ -594,9 +609,8 @@ void NRClassesViewController::sendDeletePost() {
                 return;
             }
             self.showSuccessHUD(kDeleted);
-            self.changePosts([&](Json& posts) {
-                removeWhere(posts, [&](const Json& p) { return sameId(p, quanID); });
-            });
+            self.changePosts(
+                [&](Json& posts) { removeWhere(posts, [&](const Json& p) { return sameId(p, quanID); }); });
         },
         [](NRClassesViewController& self) { self.showErrorHUD(KWFailureTexts::kServerConnectError); });
 }
@@ -695,7 +709,8 @@ void NRClassesViewController::setupNavigationButtons() {
         });
         return BarButtonItem::withCustomView(button);
     };
-    navigationItem()->setRightBarButtonItem(barButton("home_btn_dy_normal", "home_btn_dy_pressed", &NRClassesViewController::sendDy));
+    navigationItem()->setRightBarButtonItem(
+        barButton("home_btn_dy_normal", "home_btn_dy_pressed", &NRClassesViewController::sendDy));
     // Only teachers publish notices.
     if (settings().string(KWUserTypeKey) != "1")
         navigationItem()->setLeftBarButtonItem(
@@ -824,9 +839,9 @@ void NRClassesViewController::sendDy() {
 
 void NRClassesViewController::clickedNotify() {
     hideListView();
-    auto sheet = std::make_shared<ActionSheet>("", weakSelf<NRClassesViewController>(),
-                                               std::optional<std::string>(kCancelTitle), std::nullopt,
-                                               std::vector<std::string>{kClassNoticeTitle, kPersonalNoticeTitle});
+    auto sheet =
+        std::make_shared<ActionSheet>("", weakSelf<NRClassesViewController>(), std::optional<std::string>(kCancelTitle),
+                                      std::nullopt, std::vector<std::string>{kClassNoticeTitle, kPersonalNoticeTitle});
     sheet->setTag(kNoticeSheetTag);
     auto tabs = tabBarController();
     sheet->showFromTabBar(tabs && tabs->tabBar() ? std::static_pointer_cast<View>(tabs->tabBar()) : view());
@@ -904,10 +919,11 @@ void NRClassesViewController::showSignInWhenDue() {
     view()->addSubview(bar);
     view()->bringSubviewToFront(bar.get());
     signInView_ = bar;
-    observations_.push_back(Context::current().notifications().observe(KWSignChangeNotification, [weak](const Notification&) {
-        if (auto self = weak.lock())
-            self->signupChange();
-    }));
+    observations_.push_back(
+        Context::current().notifications().observe(KWSignChangeNotification, [weak](const Notification&) {
+            if (auto self = weak.lock())
+                self->signupChange();
+        }));
 }
 
 void NRClassesViewController::signIn() {
@@ -927,8 +943,9 @@ void NRClassesViewController::signupChange() {
         return;
     if (auto button = bar->signInButton())
         button->setEnabled(false);
-    signInRemoval_ = ScopedTimer(Context::current().runLoop().postDelayed(kSignInRemovalDelay, [weak = weakSelf<NRClassesViewController>()] {
-        if (auto self = weak.lock())
-            self->signCancel();
-    }));
+    signInRemoval_ = ScopedTimer(
+        Context::current().runLoop().postDelayed(kSignInRemovalDelay, [weak = weakSelf<NRClassesViewController>()] {
+            if (auto self = weak.lock())
+                self->signCancel();
+        }));
 }

@@ -4,7 +4,6 @@
 #include "circle/NRTrends.h"
 #include "circle/NRTrendsCache.h"
 #include "circle/NRTrendsFrame.h"
-#include "circle/KWUpdateTableData.h"
 #include "circle/NRTrendsTableViewCellDelegate.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"

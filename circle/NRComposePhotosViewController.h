@@ -1,7 +1,7 @@
 #pragma once
 
-#include "circle/KWUpdateTableData.h"
 #include "circle/DQAssetsPickerControllerDelegate.h"
+#include "circle/KWUpdateTableData.h"
 #include "circle/NRComposeBaseViewController.h"
 #include "circle/NRComposePhotosView.h"
 #include "platform/core/Json.h"

@@ -20,7 +20,7 @@ class KWAutoTimeLabel;
 // height (resetAn); the detail screen places it and wires its buttons and the tap on its bar.
 // Thread rules: main thread only, like every view.
 class AnswerView : public platform::View {
-  public:
+public:
     static constexpr int kTypeViewTag = 1023;
     static constexpr double kCommentLineHeight = 25;
     static constexpr double kCommentMeasureLimit = 2000;
@@ -69,7 +69,7 @@ class AnswerView : public platform::View {
     const std::shared_ptr<platform::Label>& supportlab() const { return supportlab_; }
     const std::shared_ptr<platform::Label>& comment() const { return comment_; }
 
-  private:
+private:
     void showSupport(const std::string& supportlist, const platform::Json& supportnum);
     void showComment(const std::string& text);
 

@@ -10,7 +10,7 @@
 // "23" video), or the attachment's own small picture when its "smallurl" is a PNG or JPEG address.
 // Thread rules: main thread only, like every view.
 class AttachmentView : public platform::ImageView {
-  public:
+public:
     static constexpr double kSide = 50;
 
     explicit AttachmentView(const platform::Rect& frame);
@@ -25,7 +25,7 @@ class AttachmentView : public platform::ImageView {
     // The icon of an attachment kind; "" for a kind without one.
     static std::string iconFor(const std::string& filetype);
 
-  private:
+private:
     platform::Json attachment_ = platform::Json::object();
     std::shared_ptr<platform::ImageView> imv_;
 };

@@ -19,7 +19,7 @@ class ViewController;
 // Thread rules: main thread only.
 class DetailAnswerSources : public platform::ActionSheetDelegate,
                             public std::enable_shared_from_this<DetailAnswerSources> {
-  public:
+public:
     static constexpr int kPhotoSheetTag = 2000;
     static constexpr int kVideoSheetTag = 3000;
     static constexpr int kAudioSheetTag = 1000;
@@ -34,7 +34,7 @@ class DetailAnswerSources : public platform::ActionSheetDelegate,
 
     void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
 
-  private:
+private:
     void open(const std::string& className, const platform::Json& properties, const std::string& title = {},
               bool animated = true);
     void takeWithCamera(bool video);

@@ -20,7 +20,8 @@ std::shared_ptr<DetailClassDropDown> DetailClassDropDown::create(const Rect& fra
     return dropDown;
 }
 
-DetailClassDropDown::DetailClassDropDown(Key, const Rect& frame, double tableRoom) : View(frame), tableRoom_(tableRoom) {
+DetailClassDropDown::DetailClassDropDown(Key, const Rect& frame, double tableRoom)
+    : View(frame), tableRoom_(tableRoom) {
     setBackgroundColor(Color::clear());
     setHidden(true);
 }

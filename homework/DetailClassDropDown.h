@@ -19,7 +19,7 @@ class DetailClassDropDown : public platform::View,
         explicit Key() = default;
     };
 
-  public:
+public:
     static constexpr double kRowHeight = 40;
     static constexpr double kColumnX = 90;
     static constexpr double kColumnWidth = 140;
@@ -46,7 +46,7 @@ class DetailClassDropDown : public platform::View,
     }
     void didSelectRowAtIndexPath(platform::TableView& tableView, const platform::IndexPath& path) override;
 
-  private:
+private:
     void build();
     // A clear area that closes the overlay on a tap.
     std::shared_ptr<platform::View> addCloser(const platform::Rect& frame);

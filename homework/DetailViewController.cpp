@@ -75,9 +75,8 @@ const char* typeIconOf(int type) {
 
 void addTap(View& view, std::function<void()> action) {
     view.setUserInteractionEnabled(true);
-    view.addGestureRecognizer(std::make_shared<TapGestureRecognizer>([action = std::move(action)](TapGestureRecognizer&) {
-        action();
-    }));
+    view.addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([action = std::move(action)](TapGestureRecognizer&) { action(); }));
 }
 
 } // namespace
@@ -288,10 +287,11 @@ std::shared_ptr<View> DetailViewController::makeAddTaskView() {
 
 void DetailViewController::observeNotifications() {
     auto weak = weakSelf<DetailViewController>();
-    observations_.push_back(Context::current().notifications().observe(KWConverterAddedNotification, [weak](const Notification&) {
-        if (auto self = weak.lock())
-            self->requestAnswers();
-    }));
+    observations_.push_back(
+        Context::current().notifications().observe(KWConverterAddedNotification, [weak](const Notification&) {
+            if (auto self = weak.lock())
+                self->requestAnswers();
+        }));
 }
 
 void DetailViewController::back() {
@@ -349,8 +349,8 @@ void DetailViewController::taskArrived(const std::optional<Json>& reply) {
     taskLoaded_ = true;
     contentLabel_->setText(json::text(t, "content"));
     // "MM-dd HH:mm" of "yyyy-MM-dd HH:mm:ss", then the publisher.
-    timeLine_->setText(fmt::format("{}   {}", KWTaskText::characters(json::text(t, "time"), 5, 16),
-                                   json::text(t, "realname")));
+    timeLine_->setText(
+        fmt::format("{}   {}", KWTaskText::characters(json::text(t, "time"), 5, 16), json::text(t, "realname")));
     listArr_ = KWTaskText::split(std::string(kAllClasses) + "," + json::text(t, "gradeclassname"));
     dropDown_->setRows(listArr_);
     const int type = json::intValue(t, "type");
@@ -637,8 +637,9 @@ void DetailViewController::openAnswer(AnswerView& card) {
         // The count-up label of that card, two views above its picture.
         auto bar = playing->superview();
         auto panel = bar ? bar->superview() : nullptr;
-        if (auto label = panel ? std::dynamic_pointer_cast<KWAnswerTimeLabel>(panel->viewWithTag(KWAnswerTimeLabel::kTag))
-                               : nullptr)
+        if (auto label = panel
+                             ? std::dynamic_pointer_cast<KWAnswerTimeLabel>(panel->viewWithTag(KWAnswerTimeLabel::kTag))
+                             : nullptr)
             label->stop();
     }
     playView_ = picture;
@@ -671,9 +672,9 @@ void DetailViewController::show(const std::shared_ptr<ViewController>& screen, b
 // --- the teacher's actions ---
 
 void DetailViewController::deleteTask() {
-    auto alert = std::make_shared<AlertView>(kDeleteTitle, kDeleteQuestion, weakSelf<DetailViewController>(),
-                                             std::optional<std::string>(kCancelTitle),
-                                             std::vector<std::string>{kConfirmTitle});
+    auto alert =
+        std::make_shared<AlertView>(kDeleteTitle, kDeleteQuestion, weakSelf<DetailViewController>(),
+                                    std::optional<std::string>(kCancelTitle), std::vector<std::string>{kConfirmTitle});
     alert->setTag(kDeleteTaskTag);
     alert->show();
 }
@@ -702,11 +703,10 @@ void DetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, int i
     if (alert.buttonTitleAtIndex(index) != kConfirmTitle)
         return;
     if (alert.tag() == kDeleteTaskTag) {
-        auto request = KWRequest::post(KWRequest::mainApi(kDeleteTaskEndpoint),
-                                       {{"UserID", KWSession::account()},
-                                        {"ID", json::text(task(), "taskid")},
-                                        {"Sign", "1"}},
-                                       kDeleteTaskTag, KWRequest::kListTimeOut);
+        auto request =
+            KWRequest::post(KWRequest::mainApi(kDeleteTaskEndpoint),
+                            {{"UserID", KWSession::account()}, {"ID", json::text(task(), "taskid")}, {"Sign", "1"}},
+                            kDeleteTaskTag, KWRequest::kListTimeOut);
         startRequest<DetailViewController>(request);
     } else if (alert.tag() == kDeleteAnswerTag && answerId) {
         sendDeleteAnswer(*answerId);
@@ -719,8 +719,8 @@ void DetailViewController::startAnswer() {
     if (!taskLoaded_)
         return;
     const Json& t = task();
-    settings().set(KWTaskIdKey, fmt::format("{}|{}|{}", json::text(t, "userid"), json::text(t, "taskid"),
-                                            KWSession::account()));
+    settings().set(KWTaskIdKey,
+                   fmt::format("{}|{}|{}", json::text(t, "userid"), json::text(t, "taskid"), KWSession::account()));
     settings().synchronize();
     if (!sources_)
         sources_ = std::make_shared<DetailAnswerSources>(
@@ -733,7 +733,8 @@ void DetailViewController::startAnswer() {
 
 // --- answer actions: like, comment, delete ---
 
-void DetailViewController::post(const char* endpoint, const FormRequest::Fields& fields, int tag, ReplyHandler onReply) {
+void DetailViewController::post(const char* endpoint, const FormRequest::Fields& fields, int tag,
+                                ReplyHandler onReply) {
     auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields, tag, KWRequest::kListTimeOut);
     auto weak = weakSelf<DetailViewController>();
     request->onFinished = [weak, onReply](FormRequest& done) {
@@ -753,8 +754,13 @@ void DetailViewController::like(AnswerView& card, bool like) {
         return;
     const std::string account = KWSession::account();
     const FormRequest::Fields fields =
-        like ? FormRequest::Fields{{"UserID", account}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"}, {"RelationID", answerId}}
-             : FormRequest::Fields{{"UserID", account}, {"Type", "2"}, {"RelationID", answerId}, {"OPT", "2"}, {"Sign", "1"}};
+        like ? FormRequest::Fields{{"UserID", account},
+                                   {"Type", "2"},
+                                   {"OPT", "1"},
+                                   {"Sign", "1"},
+                                   {"RelationID", answerId}}
+             : FormRequest::Fields{
+                   {"UserID", account}, {"Type", "2"}, {"RelationID", answerId}, {"OPT", "2"}, {"Sign", "1"}};
     post(kSupportEndpoint, fields, like ? kLikeTag : kUnlikeTag,
          [answerId, like](DetailViewController& self, const std::optional<Json>& reply) {
              if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
@@ -803,9 +809,9 @@ void DetailViewController::askDeleteAnswer(AnswerView& card) {
     const std::string answerId = card.answerId();
     if (answerId.empty())
         return;
-    auto alert = std::make_shared<AlertView>(kDeleteTitle, kDeleteQuestion, weakSelf<DetailViewController>(),
-                                             std::optional<std::string>(kCancelTitle),
-                                             std::vector<std::string>{kConfirmTitle});
+    auto alert =
+        std::make_shared<AlertView>(kDeleteTitle, kDeleteQuestion, weakSelf<DetailViewController>(),
+                                    std::optional<std::string>(kCancelTitle), std::vector<std::string>{kConfirmTitle});
     alert->setTag(kDeleteAnswerTag);
     deleteAlerts_[alert.get()] = answerId;
     alert->show();

@@ -43,7 +43,7 @@ class DetailViewController : public UIViewControllerExtend,
                              public platform::FormRequestDelegate,
                              public platform::ScrollViewDelegate,
                              public KWInputBarDelegate {
-  public:
+public:
     static constexpr const char* kDetailEndpoint = "GetTaskDetailNew";
     static constexpr const char* kAnswersEndpoint = "GetUserTaskList";
     static constexpr const char* kDeleteTaskEndpoint = "DelTask";
@@ -150,7 +150,7 @@ class DetailViewController : public UIViewControllerExtend,
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;
     void inputBarSendBtnPress(KWInputBar& inputBar, platform::Button& sendBtn, const std::string& text) override;
 
-  private:
+private:
     using ReplyHandler = std::function<void(DetailViewController&, const std::optional<platform::Json>& reply)>;
 
     double visibleHeight() const;

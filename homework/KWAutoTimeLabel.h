@@ -11,7 +11,7 @@
 // player drives it (setTime when an answer starts, pause, start again, stop).
 // Thread rules: main thread only; its timer runs on the main run loop and goes with the label.
 class KWAutoTimeLabel : public platform::Label, public KWAnswerTimeLabel {
-  public:
+public:
     static constexpr double kTickSeconds = 1;
 
     explicit KWAutoTimeLabel(const platform::Rect& frame);
@@ -29,7 +29,7 @@ class KWAutoTimeLabel : public platform::Label, public KWAnswerTimeLabel {
 
     static std::string format(int elapsed, int total);
 
-  private:
+private:
     void tick();
     void show();
 

@@ -342,7 +342,8 @@ std::shared_ptr<View> KWHomeWorkListViewController::viewForHeaderInSection(Table
     label->setFont(kBannerFont);
     label->setText(text_);
     header->addSubview(label);
-    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{0, 0, width - kHeaderButtonRightLess, kHeaderHeight});
+    auto button =
+        std::make_shared<Button>(ButtonType::Custom, Rect{0, 0, width - kHeaderButtonRightLess, kHeaderHeight});
     button->setBackgroundColor(Color::clear());
     button->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<KWHomeWorkListViewController>()](Control&) {
         if (auto self = weak.lock())

@@ -57,8 +57,8 @@ void KWHomeWorkStudentTaskCell::setTask(const Json& record, double viewWidth) {
     const double textBottom = 25 + textHeight;
 
     const bool done = json::intValue(record, "completion") != 0;
-    auto doneText = KWHomeWorkCellParts::label(*this, {viewWidth - 250, textBottom, 60, 20}, Font::system(15),
-                                               Color::gray(), true);
+    auto doneText =
+        KWHomeWorkCellParts::label(*this, {viewWidth - 250, textBottom, 60, 20}, Font::system(15), Color::gray(), true);
     doneText->setText(done ? kDoneText : "");
     if (done) {
         auto donePicture = std::make_shared<ImageView>(Rect{viewWidth - 195, textBottom + 2.5, 15, 15});

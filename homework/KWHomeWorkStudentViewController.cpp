@@ -30,7 +30,8 @@ Rect KWHomeWorkStudentViewController::initialTableFrame() {
     return {0, kTableTop, bounds.width(), bounds.height() - kTableHeightLess};
 }
 
-std::shared_ptr<TableViewCell> KWHomeWorkStudentViewController::cellForRecord(TableView& tableView, const Json& record) {
+std::shared_ptr<TableViewCell> KWHomeWorkStudentViewController::cellForRecord(TableView& tableView,
+                                                                              const Json& record) {
     auto cell = KWHomeWorkStudentTaskCell::cellWithTableView(tableView);
     cell->setTask(record, view()->bounds().width());
     return cell;

@@ -91,7 +91,8 @@ void KWHomeWorkTaskCell::setTask(const Json& record, double viewWidth, bool dele
         content.addSubview(delete_);
     }
 
-    auto partake = KWHomeWorkCellParts::label(*this, {210, textBottom + 4, 100, 20}, Font::system(14), Color::gray(), true);
+    auto partake =
+        KWHomeWorkCellParts::label(*this, {210, textBottom + 4, 100, 20}, Font::system(14), Color::gray(), true);
     partake->setText(KWHomeWorkCellParts::participants(json::intValue(record, "partakenum")));
 
     auto line = std::make_shared<View>(Rect{0, 0, DeviceProfile::current().screenBounds().width(), 1});

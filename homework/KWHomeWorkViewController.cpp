@@ -102,12 +102,13 @@ std::shared_ptr<TableViewCell> KWHomeWorkViewController::cellForRecord(TableView
     cell->setSelectionStyle(CellSelectionStyle::Default);
     // Only the publisher may delete a homework; a record that names no publisher is nobody's to delete.
     const std::string publisher = json::text(record, "userid");
-    const bool deletable = !publisher.empty() && publisher == userInfomation()->_userId() &&
-                           !json::text(record, "id").empty();
-    cell->setTask(record, view()->bounds().width(), deletable, [weak = weakSelf<KWHomeWorkViewController>()](const std::string& id) {
-        if (auto self = weak.lock())
-            self->didDeleButton(id);
-    });
+    const bool deletable =
+        !publisher.empty() && publisher == userInfomation()->_userId() && !json::text(record, "id").empty();
+    cell->setTask(record, view()->bounds().width(), deletable,
+                  [weak = weakSelf<KWHomeWorkViewController>()](const std::string& id) {
+                      if (auto self = weak.lock())
+                          self->didDeleButton(id);
+                  });
     return cell;
 }
 
@@ -145,9 +146,9 @@ void KWHomeWorkViewController::enterTaskClass(PdMenuItem& item) {
 // --- deleting ---
 
 void KWHomeWorkViewController::didDeleButton(const std::string& id) {
-    auto alert = std::make_shared<AlertView>("提示", kDeleteQuestion, weakSelf<KWHomeWorkViewController>(),
-                                             std::optional<std::string>(kCancelTitle),
-                                             std::vector<std::string>{kConfirmTitle});
+    auto alert =
+        std::make_shared<AlertView>("提示", kDeleteQuestion, weakSelf<KWHomeWorkViewController>(),
+                                    std::optional<std::string>(kCancelTitle), std::vector<std::string>{kConfirmTitle});
     alert->setTag(json::intValue(Json(id)));
     deleteAlert_ = alert;
     deleteId_ = id;

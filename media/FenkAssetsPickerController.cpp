@@ -27,14 +27,15 @@ void FenkAssetsPickerController::finishPickingAssets(int tag, const Assets& pick
         popToPublishScreen();
         return;
     }
-    exportVideo(picked.front(), [weak = weakSelf<FenkAssetsPickerController>(), video = picked.front()](const std::string& path) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->removeHUD();
-        KWImageSeeViewController::handOverVideo(path, video->thumbnail());
-        self->popToPublishScreen();
-    });
+    exportVideo(picked.front(),
+                [weak = weakSelf<FenkAssetsPickerController>(), video = picked.front()](const std::string& path) {
+                    auto self = weak.lock();
+                    if (!self)
+                        return;
+                    self->removeHUD();
+                    KWImageSeeViewController::handOverVideo(path, video->thumbnail());
+                    self->popToPublishScreen();
+                });
 }
 
 void FenkAssetsPickerController::popToPublishScreen() {

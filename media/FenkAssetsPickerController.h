@@ -10,13 +10,13 @@ class KWImageSeeViewController;
 // The hand-over writes fresh lists each time: the picked assets in array2, their full-screen pictures
 // in arr1 (what the publish screen saves and attaches) and their thumbnails in addImageArray2 (its tiles).
 class FenkAssetsPickerController : public FenkAssetsPickerCore {
-  public:
+public:
     std::string className() const override { return "FenkAssetsPickerController"; }
 
-  protected:
+protected:
     void finishPickingAssets(int tag, const Assets& picked) override;
 
-  private:
+private:
     void popToPublishScreen();
     std::shared_ptr<KWImageSeeViewController> preview_;
 };

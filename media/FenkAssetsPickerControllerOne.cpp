@@ -10,8 +10,8 @@
 #include "platform/media/Asset.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWFileEntity.h"
 #include "services/KWNetWorkingTool.h"
@@ -47,7 +47,8 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
             auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
             if (image && image->data())
                 std::ofstream(path, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(image->data()->data()), std::streamsize(image->data()->size()));
+                    .write(reinterpret_cast<const char*>(image->data()->data()),
+                           std::streamsize(image->data()->size()));
             paths.push_back(path.string());
         }
         upload(std::move(paths), "jpg", "21");
@@ -150,7 +151,8 @@ void FenkAssetsPickerControllerOne::finishHomeWork(const std::string& files) {
                     Context::current().notifications().post(KWConverterAddedNotification, self);
                 nav->popToViewController(second, true);
             } else {
-                std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>{}, "确定")->show();
+                std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>{}, "确定")
+                    ->show();
             }
         },
         [weak](const std::string&) {

@@ -10,14 +10,14 @@ class KWUploadRequestView;
 // opens the textbook edition chooser with the pick. Done starts at most one hand-in per opening, and only
 // once something is picked. Preview opens ImageSeeViewController.
 class FenkAssetsPickerControllerOne : public FenkAssetsPickerCore {
-  public:
+public:
     std::string className() const override { return "FenkAssetsPickerControllerOne"; }
     bool sendFlag() const { return sendFlag_; }
 
-  protected:
+protected:
     void finishPickingAssets(int tag, const Assets& picked) override;
 
-  private:
+private:
     void upload(std::vector<std::string> paths, const std::string& fileType, const std::string& typeCode);
     void finishHomeWork(const std::string& files);
     void openScreen(const std::string& className, const Assets& picked, const std::string& videoUrl);

@@ -49,9 +49,9 @@ void FenkAssetsPickerCore::viewDidLoad() {
     // One button per asset; choose-photo picks by the asset's name.
     collectionView_ = std::make_shared<KWPhotoGridView>(Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
                                                         [weak](const std::string& name) {
-        auto self = weak.lock();
-        return self && self->toggleAsset(name);
-    });
+                                                            auto self = weak.lock();
+                                                            return self && self->toggleAsset(name);
+                                                        });
     collectionView_->setBackgroundColor(Color::white());
     // Under an opaque bar the screen is laid out below it, shorter than it is made here: the grid gives up
     // the height and the bottom bar keeps to the bottom edge, within reach.
@@ -111,14 +111,14 @@ void FenkAssetsPickerCore::viewDidLoad() {
     });
     root->insertSubviewBelow(groupPicker_, bottomView_.get());
 
-    Context::current().notifications().addObserver(
-        std::weak_ptr<void>(observer_), PhotoAlbum::kChangedNotification, [weak](const Notification& note) {
-            auto info = note.userInfo;
-            MainQueue::async([weak, info] {
-                if (auto self = weak.lock())
-                    self->assetsLibraryUpdated(info);
-            });
-        });
+    Context::current().notifications().addObserver(std::weak_ptr<void>(observer_), PhotoAlbum::kChangedNotification,
+                                                   [weak](const Notification& note) {
+                                                       auto info = note.userInfo;
+                                                       MainQueue::async([weak, info] {
+                                                           if (auto self = weak.lock())
+                                                               self->assetsLibraryUpdated(info);
+                                                       });
+                                                   });
     setupGroups(true);
 }
 
@@ -185,8 +185,9 @@ void FenkAssetsPickerCore::reloadGrid() {
     auto weak = weakSelf<FenkAssetsPickerCore>();
     for (std::size_t i = 0; i < assets_.size(); ++i) {
         const auto& asset = assets_[i];
-        auto cell = std::make_shared<Button>(ButtonType::Custom,
-            Rect{double(i % kColumns) * (kCell + 1), 1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
+        auto cell =
+            std::make_shared<Button>(ButtonType::Custom, Rect{double(i % kColumns) * (kCell + 1),
+                                                              1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
         cell->setImage(asset->thumbnail());
         if (!asset->isPhoto())
             cell->setTitle(NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()));
@@ -197,8 +198,7 @@ void FenkAssetsPickerCore::reloadGrid() {
         });
         collectionView_->addSubview(cell);
     }
-    collectionView_->setContentSize(
-        {320, 1 + double((assets_.size() + kColumns - 1) / kColumns) * (kCell + 1)});
+    collectionView_->setContentSize({320, 1 + double((assets_.size() + kColumns - 1) / kColumns) * (kCell + 1)});
     const bool photos = filter_ == AssetsGroup::Filter::AllPhotos;
     noAssetView_->setText(photos ? "No Photos or Videos\nYou can sync photos onto your iPhone using iTunes."
                                  : "No Videos\nYou can sync videos onto your iPhone using iTunes.");

@@ -26,7 +26,7 @@ class KWVideoCompression;
 // to (finishPickingAssets). The selection keeps the order in which the person picked.
 // Thread rules: main thread only.
 class FenkAssetsPickerCore : public UIViewControllerExtend {
-  public:
+public:
     using Assets = std::vector<std::shared_ptr<platform::Asset>>;
 
     FenkAssetsPickerCore();
@@ -53,14 +53,14 @@ class FenkAssetsPickerCore : public UIViewControllerExtend {
     // The picker's own text HUD while a video is exported.
     const std::shared_ptr<platform::ProgressHUD>& ownHUD() const;
 
-  protected:
+protected:
     // Preview (102) or done (104) with at least one asset picked.
     virtual void finishPickingAssets(int tag, const Assets& picked) = 0;
     // The video's MP4 export under the picker's own HUD (KWVideoCompression); `done` gets the path.
     void exportVideo(const std::shared_ptr<platform::Asset>& video, std::function<void(const std::string& path)> done);
     void removeHUD() override;
 
-  private:
+private:
     void setupGroups(bool showCameraRoll);
     void setupAssets();
     void showGroup(int row);

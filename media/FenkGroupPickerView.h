@@ -16,7 +16,7 @@ class AssetsGroup;
 class FenkGroupPickerView : public platform::View,
                             public platform::TableViewDataSource,
                             public platform::TableViewDelegate {
-  public:
+public:
     using Groups = std::vector<std::shared_ptr<platform::AssetsGroup>>;
 
     // Keeps the picker's list by reference: rows the picker adds appear after reloadData.
@@ -34,11 +34,14 @@ class FenkGroupPickerView : public platform::View,
     void reloadData();
 
     int numberOfRowsInSection(platform::TableView&, int) override;
-    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
-    std::optional<double> heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return 90; }
+    std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                   const platform::IndexPath&) override;
+    std::optional<double> heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override {
+        return 90;
+    }
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  private:
+private:
     void moveTo(double y, double seconds, std::function<void()> then = {});
 
     std::shared_ptr<Groups> groups_;

@@ -1,12 +1,12 @@
 #include "media/KWAudioTool.h"
 
-#include "ui/KWAnswerTimeLabel.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/http/FormRequest.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
 #include "platform/ui/ImageView.h"
+#include "ui/KWAnswerTimeLabel.h"
 #include "ui/KWDocumentsFile.h"
 
 #include <fstream>
@@ -56,9 +56,9 @@ void KWAudioTool::setUserId(const std::string& address, const std::shared_ptr<Im
 void KWAudioTool::makePlayer(const std::optional<std::string>& data) {
     AudioSession::sharedInstance()->setCategory(AudioSession::Category::Playback);
     std::string error;
-    audioPlayer_ = data ? AudioPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()),
-                                              error)
-                        : AudioPlayer::create(url_, error);
+    audioPlayer_ =
+        data ? AudioPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()), error)
+             : AudioPlayer::create(url_, error);
     if (!audioPlayer_) {
         log("Init audioPlayer error: {}", error);
     } else {

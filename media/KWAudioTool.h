@@ -30,7 +30,7 @@ class KWAnswerTimeLabel;
 class KWAudioTool : public KWAnswerPlayer,
                     public platform::AudioPlayerDelegate,
                     public std::enable_shared_from_this<KWAudioTool> {
-  public:
+public:
     static constexpr double kPlayDelay = 0.1;
     static constexpr float kVolume = 10.0f;
 
@@ -53,7 +53,7 @@ class KWAudioTool : public KWAnswerPlayer,
     std::shared_ptr<platform::ImageView> imageView() const { return imageView_.lock(); }
     bool isDownloading() const { return download_ != nullptr; }
 
-  private:
+private:
     static std::shared_ptr<KWAnswerTimeLabel> timeLabelOf(const std::shared_ptr<platform::ImageView>& imageView);
     void play();
     void download();

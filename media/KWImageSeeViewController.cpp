@@ -9,8 +9,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "services/KWFileEntity.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
@@ -37,10 +37,13 @@ void KWImageSeeViewController::removeHUD() {
 
 void KWImageSeeViewController::viewDidLoad() {
     auto root = view();
-    setLeftBarButton("", "", [weak = weakSelf<KWImageSeeViewController>()] {
-        if (auto self = weak.lock(); self && self->navigationController())
-            self->navigationController()->popViewControllerAnimated(true);
-    }, "");
+    setLeftBarButton(
+        "", "",
+        [weak = weakSelf<KWImageSeeViewController>()] {
+            if (auto self = weak.lock(); self && self->navigationController())
+                self->navigationController()->popViewControllerAnimated(true);
+        },
+        "");
     const Rect bounds = root->bounds();
     pager_ = std::make_shared<ScrollView>(Rect{0, 0, bounds.width(), bounds.height() - 48});
     pager_->setPagingEnabled(true);

@@ -18,7 +18,7 @@ class KWVideoCompression;
 // video with its still. Its upload button hands them to the publish screen through the hand-over record
 // and "voruvevuQRV" and pops back to it; a video is first exported to MP4 (KWVideoCompression).
 class KWImageSeeViewController : public UIViewControllerExtend, public platform::ScrollViewDelegate {
-  public:
+public:
     KWImageSeeViewController();
     ~KWImageSeeViewController() override;
     using Assets = std::vector<std::shared_ptr<platform::Asset>>;
@@ -47,7 +47,7 @@ class KWImageSeeViewController : public UIViewControllerExtend, public platform:
     // The hand-over of an exported video: its path and its still as the one tile.
     static void handOverVideo(const std::string& path, const std::shared_ptr<platform::Image>& still);
 
-  private:
+private:
     void handOverVideoOf(const std::string& file, std::shared_ptr<platform::Image> still);
     void popToPublishScreen();
 

@@ -7,7 +7,7 @@
 // ("yyyyMMddHHmmss"): two files made in the same second would get the same name, so a name already taken
 // gets "-1", "-2", ... before its extension and no file is ever overwritten.
 class KWMediaFiles {
-  public:
+public:
     // The time text of now on the app's clock, local time.
     static std::string timeText();
     // Documents/<stem>.<extension>, or the first free Documents/<stem>-<n>.<extension>; the folder is made.

@@ -20,7 +20,7 @@
 class KWRecordingListViewController : public UIViewControllerExtend,
                                       public platform::TableViewDataSource,
                                       public platform::TableViewDelegate {
-  public:
+public:
     static constexpr const char* kTitle = "录音列表";
     static constexpr double kRowHeight = 60;
 
@@ -45,11 +45,11 @@ class KWRecordingListViewController : public UIViewControllerExtend,
     std::optional<double> heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  protected:
+protected:
     // The player of the row's MP3.
     virtual std::shared_ptr<platform::ViewController> makePlayer(const std::string& path) = 0;
 
-  private:
+private:
     void loadRows();
 
     std::shared_ptr<platform::TableView> tableView_;

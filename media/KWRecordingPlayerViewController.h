@@ -20,7 +20,7 @@ class TimerLabel;
 //
 // Thread rules: main thread only.
 class KWRecordingPlayerViewController : public UIViewControllerExtend, public platform::AudioPlayerDelegate {
-  public:
+public:
     static constexpr const char* kPausedPicture = "播放_1";
     static constexpr const char* kPlayingPicture = "暂停1_1";
     static constexpr const char* kUsePicture = "录音-上传按钮";
@@ -48,7 +48,7 @@ class KWRecordingPlayerViewController : public UIViewControllerExtend, public pl
 
     const std::shared_ptr<platform::AudioPlayer>& audioPlayer() const { return audioPlayer_; }
 
-  protected:
+protected:
     // The use button's action.
     virtual void useButtonTapped() = 0;
     // SoundViewController's player keeps the device awake all the time it is shown; the library's player
@@ -61,7 +61,7 @@ class KWRecordingPlayerViewController : public UIViewControllerExtend, public pl
     void stopPlayer();
     const std::shared_ptr<platform::Button>& useButton() const { return btnStop_; }
 
-  private:
+private:
     std::string strPathUrl_;
     std::shared_ptr<platform::Button> btn_;
     std::shared_ptr<platform::Button> btnStop_;

@@ -195,7 +195,9 @@ KWResourceEditSheet& KWSoundPlayViewController::editSheet() {
     return *editSheet_;
 }
 
-void KWSoundPlayViewController::editTapped() { editSheet().show(fileID_, _strPathUrl()); }
+void KWSoundPlayViewController::editTapped() {
+    editSheet().show(fileID_, _strPathUrl());
+}
 
 const std::string& KWSoundPlayViewController::modifyName() const {
     static const std::string none;

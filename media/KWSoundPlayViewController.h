@@ -28,7 +28,7 @@ class KWUploadRequestView;
 // Thread rules: main thread only; the blocking upload runs on a global queue and comes back through the
 // main run loop of the app the screen belongs to, doing nothing once the screen is gone.
 class KWSoundPlayViewController : public KWRecordingPlayerViewController {
-  public:
+public:
     static constexpr const char* kDeletingText = KWResourceEditSheet::kDeletingText;
     static constexpr const char* kEditTitle = "修改";
     static constexpr const char* kChooserClass = "KWchooseCourseViewController";
@@ -60,13 +60,13 @@ class KWSoundPlayViewController : public KWRecordingPlayerViewController {
     // The "files" entries of the last hand-in.
     const std::vector<std::string>& uploadFileNames() const { return uploadFileNames_; }
 
-  protected:
+protected:
     void useButtonTapped() override { btnStop(); }
     bool awakeWhileShown() const override { return false; }
     void addOwnViews() override;
     void prepareToAppear() override;
 
-  private:
+private:
     void handIn();
     void uploadEnded(const std::vector<std::shared_ptr<KWFileEntity>>& files);
     void sendHandIn(const std::string& files);

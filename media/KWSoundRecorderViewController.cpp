@@ -174,7 +174,9 @@ void KWSoundRecorderViewController::ShowHUD(const std::string& text) {
     hud_ = KWScreenOwnHUD::show(view(), text, false);
 }
 
-void KWSoundRecorderViewController::removeHUD() { KWScreenOwnHUD::remove(hud_); }
+void KWSoundRecorderViewController::removeHUD() {
+    KWScreenOwnHUD::remove(hud_);
+}
 
 void KWSoundRecorderViewController::reBack() {
     if (auto nav = navigationController()) {

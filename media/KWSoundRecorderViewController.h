@@ -28,7 +28,7 @@ class TimerLabel;
 // Thread rules: main thread only; the conversion's completion comes back on the main queue and does nothing
 // once the screen is gone.
 class KWSoundRecorderViewController : public UIViewControllerExtend, public platform::AudioRecorderDelegate {
-  public:
+public:
     static constexpr const char* kTitle = "录音";
     static constexpr const char* kNothingRecorded = "你还没有录制音频文件";
     static constexpr const char* kConverting = "正在转换为MP3格式";
@@ -70,14 +70,14 @@ class KWSoundRecorderViewController : public UIViewControllerExtend, public plat
     const std::string& filePathMp3() const { return filePathMp3_; }
     bool isConverting() const { return converting_; }
 
-  protected:
+protected:
     // SoundViewController keeps the device awake while it is shown.
     virtual bool keepsDeviceAwake() const = 0;
     // The player to push on the new MP3; `stamp` is the recording's time stamp.
     virtual std::shared_ptr<platform::ViewController> makePlayer(const std::string& mp3Path,
                                                                  const std::string& stamp) = 0;
 
-  private:
+private:
     std::shared_ptr<platform::Button> btnRecoder_;
     std::shared_ptr<platform::Label> timeLabel_;
     std::shared_ptr<platform::TimerLabel> mzTimeLable_;

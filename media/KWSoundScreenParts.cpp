@@ -10,7 +10,9 @@
 
 using namespace platform;
 
-bool KWSoundScreenParts::isTall() { return DeviceProfile::current().isTallScreen(); }
+bool KWSoundScreenParts::isTall() {
+    return DeviceProfile::current().isTallScreen();
+}
 
 void KWSoundScreenParts::addHeader(const std::shared_ptr<View>& view, std::function<void()> back) {
     const double width = view->bounds().width();

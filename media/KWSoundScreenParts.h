@@ -15,7 +15,7 @@ class View;
 // back button, the big disc and the big time label, placed for the 4-inch screen (640 x 1136 pixels) or
 // for every other one.
 class KWSoundScreenParts {
-  public:
+public:
     static bool isTall();
     static platform::Color background() { return platform::Color::fromRGB255(135, 211, 87); }
     // Title, wave and back button (which runs `back`), added to the view in that order.

@@ -9,7 +9,7 @@
 // pickers take it when their view loads and empty it each time they are about to come into view. One per
 // running app. Thread rules: main thread only.
 class KWStudentUpMode {
-  public:
+public:
     static std::shared_ptr<KWStudentUpMode> shareInstance();
 
     const std::string& _videoUrl() const { return videoUrl_; }
@@ -25,7 +25,7 @@ class KWStudentUpMode {
         array_.clear();
     }
 
-  private:
+private:
     std::string videoUrl_;
     std::string audioUrl_;
     std::vector<std::any> array_;

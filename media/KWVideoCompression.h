@@ -19,7 +19,7 @@ class View;
 // The screen keeps its compression in a shared_ptr: when the screen goes, a late export end does nothing.
 // Thread rules: main thread only; the export itself runs on a thread of its own.
 class KWVideoCompression : public std::enable_shared_from_this<KWVideoCompression> {
-  public:
+public:
     static constexpr const char* kWorkingText = "视频正在压缩中请稍后";
     static constexpr const char* kFailedText = "视频压缩失败";
 
@@ -33,7 +33,7 @@ class KWVideoCompression : public std::enable_shared_from_this<KWVideoCompressio
     const std::shared_ptr<platform::ProgressHUD>& hud() const { return hud_; }
     void removeHUD();
 
-  private:
+private:
     void fail(const std::string& why);
 
     std::shared_ptr<platform::ProgressHUD> hud_;

@@ -9,7 +9,7 @@
 //
 // Thread rules: main thread only.
 class SoundPlayViewController : public KWRecordingPlayerViewController {
-  public:
+public:
     static constexpr const char* kStudentWait = "音频文件正在上传中请稍后";
 
     SoundPlayViewController();
@@ -18,7 +18,7 @@ class SoundPlayViewController : public KWRecordingPlayerViewController {
     // The hand-over.
     void btnChuan();
 
-  protected:
+protected:
     void useButtonTapped() override { btnChuan(); }
     bool awakeWhileShown() const override { return true; }
 };

@@ -5,10 +5,10 @@
 // The recorder of the publish screen's voice sheet: keeps the device awake while shown and pushes the
 // publish flow's player, SoundPlayViewController.
 class SoundViewController : public KWSoundRecorderViewController {
-  public:
+public:
     std::string className() const override { return "SoundViewController"; }
 
-  protected:
+protected:
     bool keepsDeviceAwake() const override { return true; }
     std::shared_ptr<platform::ViewController> makePlayer(const std::string& mp3Path, const std::string& stamp) override;
 };

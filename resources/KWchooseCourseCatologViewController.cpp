@@ -330,20 +330,20 @@ void KWchooseCourseCatologViewController::saveImages() {
     std::vector<std::filesystem::path> names;
     for (std::size_t i = 0; i < sources.size(); ++i)
         names.push_back(KWUniqueFile::claim(documents, fmt::format("{}-{}", time, i), ".jpg"));
-    GlobalQueue::async(
-        [sources = std::move(sources), names = std::move(names), weak = weakSelf<KWchooseCourseCatologViewController>()] {
-            for (std::size_t i = 0; i < sources.size(); ++i) {
-                const auto& source = sources[i];
-                auto image = source.asset ? source.asset->scaledImage(kPictureMaxPixels)
-                                          : (source.file.empty() ? nullptr : Image::fromFile(source.file));
-                std::string path = saveImage(image, names[i]);
-                // Each path is added on the main thread, where the timer counts them.
-                MainQueue::async([weak, path = std::move(path)] {
-                    if (auto self = weak.lock())
-                        self->imageSaved(path);
-                });
-            }
-        });
+    GlobalQueue::async([sources = std::move(sources), names = std::move(names),
+                        weak = weakSelf<KWchooseCourseCatologViewController>()] {
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const auto& source = sources[i];
+            auto image = source.asset ? source.asset->scaledImage(kPictureMaxPixels)
+                                      : (source.file.empty() ? nullptr : Image::fromFile(source.file));
+            std::string path = saveImage(image, names[i]);
+            // Each path is added on the main thread, where the timer counts them.
+            MainQueue::async([weak, path = std::move(path)] {
+                if (auto self = weak.lock())
+                    self->imageSaved(path);
+            });
+        }
+    });
 }
 
 void KWchooseCourseCatologViewController::imageSaved(std::string path) {

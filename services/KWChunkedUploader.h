@@ -33,7 +33,7 @@ class Context;
 // straight from the file (none is held in memory) and the next block is hashed on a helper thread while one
 // is sent.
 class KWChunkedUploader {
-  public:
+public:
     static constexpr std::uint64_t kBlockSize = 10485760;
     static constexpr int kMaxRetries = 5;
     static constexpr double kBlockTimeOutSeconds = 600;
@@ -84,7 +84,7 @@ class KWChunkedUploader {
     static std::int32_t blockCountFor(std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
     static BlockRange blockRange(std::int32_t index, std::uint64_t fileSize, std::uint64_t blockSize = kBlockSize);
 
-  private:
+private:
     friend class KWChunkedUploaderTestApi;
 
     enum class Existence { Stored, Needed, Failed };

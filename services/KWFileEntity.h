@@ -20,7 +20,7 @@ class Image;
 // Thread rules: an entity is handed to one uploader at a time; the caller reads it again only after
 // KWUploadRequestView::start() has returned.
 class KWFileEntity {
-  public:
+public:
     KWFileEntity() = default;
 
     // An entity for a local file, given as a path or a "file://" URL, named after the file's last path
@@ -74,7 +74,7 @@ class KWFileEntity {
     // The local path a path or "file://" URL text names; nullopt for any other URL.
     static std::optional<std::string> localPath(const std::string& pathOrUrl);
 
-  private:
+private:
     std::string filename_;
     std::string filepath_;
     std::optional<std::string> fileData_;

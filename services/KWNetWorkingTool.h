@@ -20,9 +20,8 @@ public:
     static std::shared_ptr<platform::FormRequest> POST(const std::string& url, const platform::Json& params,
                                                        Success success, Failure failure);
     // The fields in the order given, where the endpoint's order matters.
-    static std::shared_ptr<platform::FormRequest> POST(const std::string& url,
-                                                       const platform::FormRequest::Fields& params, Success success,
-                                                       Failure failure);
+    static std::shared_ptr<platform::FormRequest>
+    POST(const std::string& url, const platform::FormRequest::Fields& params, Success success, Failure failure);
     // The label keeps its historical spelling. Writes the parsed reply to the console before `success`.
     static std::shared_ptr<platform::FormRequest> GET(const std::string& url, const platform::Json& parmams,
                                                       Success success, Failure failure);

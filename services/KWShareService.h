@@ -21,7 +21,7 @@
 class KWShareService : public platform::QQDelegate,
                        public platform::WeChatDelegate,
                        public std::enable_shared_from_this<KWShareService> {
-  public:
+public:
     // The share panel's button tags.
     enum class Target : int { QQZone = 0, WeChatSession = 1, WeChatTimeline = 2, CopyLink = 3 };
     enum class Sent {
@@ -68,7 +68,7 @@ class KWShareService : public platform::QQDelegate,
     void onReq(const platform::WeChatBaseReq& req) override;
     void onResp(const platform::WeChatBaseResp& resp) override;
 
-  private:
+private:
     Sent shareToQZone(const platform::Json& info);
     Sent shareToWeChat(int scene, const platform::Json& info);
     Sent copyLink(const platform::Json& info);

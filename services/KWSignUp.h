@@ -19,7 +19,7 @@ class FormRequest;
 //
 // Thread rules: main thread only.
 class KWSignUp {
-  public:
+public:
     enum class Result {
         SignedIn,        // "state" "1": stored and announced
         AlreadySignedIn, // "state" "-1": the delegate shows kAlreadySignedText

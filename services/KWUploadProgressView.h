@@ -11,7 +11,7 @@
 // Thread rules: main thread, like every view; setProgress() may be called from any thread and shows the
 // value on the main queue.
 class KWUploadProgressView : public platform::View {
-  public:
+public:
     static std::shared_ptr<KWUploadProgressView> initWithFrame(const platform::Rect& frame);
     explicit KWUploadProgressView(const platform::Rect& frame);
     std::string className() const override { return "KWUploadProgressView"; }
@@ -24,7 +24,7 @@ class KWUploadProgressView : public platform::View {
     // The percentage text for a fraction.
     static std::string percentText(float progress);
 
-  private:
+private:
     void addLabels();
     std::weak_ptr<platform::Label> progressLabel_;
     std::weak_ptr<platform::Label> countLabel_;

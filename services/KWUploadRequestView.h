@@ -22,7 +22,7 @@ class KWUploadRequestView;
 
 // The calling screen. The uploader never sends it; screens read the entities' keys after start().
 class KWUploadRequestViewDelegate {
-  public:
+public:
     virtual ~KWUploadRequestViewDelegate() = default;
     virtual void uploadView(KWUploadRequestView& view, const std::shared_ptr<void>& index, float process) = 0;
 };
@@ -39,7 +39,7 @@ class KWUploadRequestViewDelegate {
 // does not reach the current app from there, and every overlay change is posted to the main queue of the
 // app the view was made in.
 class KWUploadRequestView : public platform::View {
-  public:
+public:
     static constexpr std::uint64_t kBlockSize = KWChunkedUploader::kBlockSize;
     static constexpr int kMaxRetries = KWChunkedUploader::kMaxRetries;
     static constexpr double kBlockTimeOutSeconds = KWChunkedUploader::kBlockTimeOutSeconds;
@@ -79,7 +79,7 @@ class KWUploadRequestView : public platform::View {
         return KWChunkedUploader::blockRange(index, fileSize, blockSize);
     }
 
-  private:
+private:
     friend class KWUploadRequestViewTestApi;
 
     // Runs a task on the main queue of the app the view was made in (from any thread).

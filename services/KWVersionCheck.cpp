@@ -3,10 +3,10 @@
 #include "services/KWNetWorkingTool.h"
 #include "services/KWRequest.h"
 
-#include "platform/core/Url.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/ui/Application.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@ class FormRequest;
 //
 // Thread rules: main thread; the callbacks come on the main queue.
 class KWVersionCheck {
-  public:
+public:
     enum class Action {
         None,        // nothing newer, a refused check, or an answer without "force" or "upgrade" "1"
         ForceUpdate, // show the update page with `url`, the guide address

@@ -21,7 +21,7 @@ class SerialQueue;
 // overlap. Values are always bound as statement parameters. A failed statement is written to the console
 // and reported as NO (or an empty listing); when the file cannot be opened every operation does nothing.
 class SQlite3 {
-  public:
+public:
     // One row dictionary: the fifteen text columns by name.
     using Row = platform::Json;
     // Rows of one day, newest first.
@@ -91,7 +91,7 @@ class SQlite3 {
     // non-zero share an array. A time too short or not numeric reads as day 0 and stands alone.
     static std::vector<Day> groupByDay(std::vector<Row> rows);
 
-  private:
+private:
     struct Connection;
     std::string sqliteFilePath_;
     // Declared before the queue: the queue is drained and joined first, then the connection closes.

@@ -23,7 +23,7 @@ class Image;
 //
 // Thread rules: main thread only (writers, readers and the notifications all run there).
 class Singleton {
-  public:
+public:
     using Images = std::vector<std::shared_ptr<platform::Image>>;
     // Picked library assets, or pictures (std::shared_ptr<platform::Image>), as the writer had them.
     using Items = std::vector<std::any>;
@@ -52,7 +52,7 @@ class Singleton {
     const ClassDic& classDic() const { return classDic_; }
     void setClassDic(ClassDic classes) { classDic_ = std::move(classes); }
 
-  private:
+private:
     std::string audioUrl1_;
     std::optional<Items> array2_;
     std::optional<Images> addImageArray2_;

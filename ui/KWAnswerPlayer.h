@@ -13,7 +13,7 @@ class ImageView;
 // A card's picture animates while its answer plays; its time label (KWAnswerTimeLabel) counts.
 // Thread rules: main thread only.
 class KWAnswerPlayer {
-  public:
+public:
     using Factory = std::function<std::shared_ptr<KWAnswerPlayer>()>;
 
     virtual ~KWAnswerPlayer() = default;

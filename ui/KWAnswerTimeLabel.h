@@ -3,7 +3,7 @@
 // The time label of an audio answer card (view tag 1024), as the inline answer player drives it: the
 // homework card's own label class implements it, the media folder's player finds it by tag.
 class KWAnswerTimeLabel {
-  public:
+public:
     static constexpr int kTag = 1024;
     virtual ~KWAnswerTimeLabel() = default;
     // The total in whole seconds; also starts the count.

@@ -5,8 +5,8 @@
 #include <memory>
 
 // What screens ask of the app shell, implemented by the application delegate, so a screen reaches the app
-// without including it: the re-login after a teacher's first-login set-up, showing the tab bar, the daily sign-in, and (from
-// KWSessionShell) the window's part of a log-out, which screens start with KWSession::logOut.
+// without including it: the re-login after a teacher's first-login set-up, showing the tab bar, the daily sign-in, and
+// (from KWSessionShell) the window's part of a log-out, which screens start with KWSession::logOut.
 class KWAppShell : public KWSessionShell {
 public:
     // The running app's shell (its application delegate); empty before launch.

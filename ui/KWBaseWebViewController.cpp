@@ -1,7 +1,7 @@
 #include "ui/KWBaseWebViewController.h"
 
-#include "platform/core/Url.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -18,7 +18,7 @@ class WebView;
 // address that forms a URL is loaded; anything else leaves the page empty.
 // Thread rules: main thread only.
 class KWBaseWebViewController : public UIViewControllerExtend {
-  public:
+public:
     static constexpr double kBottomInset = 64; // the web view is this much shorter than the screen's view
 
     KWBaseWebViewController();
@@ -40,7 +40,7 @@ class KWBaseWebViewController : public UIViewControllerExtend {
     // each "%" starting a two-digit hexadecimal escape.
     static bool isWebAddress(std::string_view text);
 
-  private:
+private:
     std::string url_;
     std::shared_ptr<platform::WebView> webView_;
 };

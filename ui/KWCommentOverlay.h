@@ -16,7 +16,7 @@ class View;
 // each send. The screen keeps both weakly and takes them away when it closes the input.
 // Thread rules: main thread only, like every view.
 class KWCommentOverlay {
-  public:
+public:
     static constexpr double kAbove = 60;
     static constexpr double kBarWidth = 320;
     static constexpr double kBarHeight = 54;

@@ -14,7 +14,7 @@
 //
 // Thread rules: any thread; reads the current Context's sandbox.
 class KWDocumentsFile {
-  public:
+public:
     // The local file name for a server address.
     static std::string localNameForUrl(const std::string& url);
     // The Documents folder of the current app joined with localNameForUrl(url).

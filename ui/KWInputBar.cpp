@@ -23,8 +23,7 @@ std::shared_ptr<KWInputBar> KWInputBar::create(const Rect& frame) {
 }
 
 KWInputBar::KWInputBar(Key, const Rect& frame)
-    : View(frame), textField_(std::make_shared<TextField>()),
-      sendBtn_(std::make_shared<Button>(ButtonType::Custom)) {
+    : View(frame), textField_(std::make_shared<TextField>()), sendBtn_(std::make_shared<Button>(ButtonType::Custom)) {
     const double fieldY = (frame.height() - kFieldHeight) / 2;
     textField_->setFrame({kMargin, fieldY, frame.width() - kSendWidth - 3 * kMargin, kFieldHeight});
     textField_->setBorderStyle(TextBorderStyle::RoundedRect);

@@ -58,4 +58,3 @@ void KWListTableViewController::didSelectRowAtIndexPath(platform::TableView&, co
     if (auto delegate = delegate_.lock())
         delegate->upDateByClass(classArray_[std::size_t(path.row)]);
 }
-

@@ -13,7 +13,7 @@ class TableView;
 
 // Told which row of the drop-down list was chosen.
 class KWListTableView {
-  public:
+public:
     virtual ~KWListTableView() = default;
     // The value the screen gave for the chosen row (classArray()[row]).
     virtual void upDateByClass(const std::string& value) = 0;
@@ -27,7 +27,7 @@ class KWListTableView {
 class KWListTableViewController : public platform::Control,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate {
-  public:
+public:
     static constexpr double kTop = 59;
     static constexpr double kTableX = 85;
     static constexpr double kTableWidth = 150;
@@ -60,7 +60,7 @@ class KWListTableViewController : public platform::Control,
                                                                    const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
-  private:
+private:
     std::shared_ptr<platform::TableView> tableView_;
     std::vector<std::string> mutabaleArray_;
     std::vector<std::string> classArray_;

@@ -16,7 +16,7 @@ class View;
 // including that folder. The caller adds the viewer to its window; a tap on a picture closes it.
 // Thread rules: main thread only.
 class KWPhotoViewer {
-  public:
+public:
     struct Picture {
         std::string smallurl;
         std::string bigurl;

@@ -14,7 +14,7 @@ class View;
 //
 // Thread rules: main thread only.
 class KWScreenOwnHUD {
-  public:
+public:
     // Shows it over the view; `textOnly` drops the spinner.
     static std::shared_ptr<platform::ProgressHUD> show(const std::shared_ptr<platform::View>& view,
                                                        const std::string& text, bool textOnly);

@@ -45,8 +45,7 @@ public:
 
     // Makes a screen by class name and properties from the registry current when it is called: for whoever
     // opens screens by name from outside the app, such as the driver's `open` step.
-    static std::function<std::shared_ptr<platform::ViewController>(const std::string&, const platform::Json&)>
-    opener();
+    static std::function<std::shared_ptr<platform::ViewController>(const std::string&, const platform::Json&)> opener();
 
 private:
     std::map<std::string, Factory> factories_;

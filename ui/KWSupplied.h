@@ -8,11 +8,11 @@
 // player): one value of type T per running app, empty until supplied.
 // Thread rules: main thread only.
 template <class T> class KWSupplied {
-  public:
+public:
     static void set(T value) { slot()->value = std::move(value); }
     static const T& get() { return slot()->value; }
 
-  private:
+private:
     struct Slot {
         T value{};
     };

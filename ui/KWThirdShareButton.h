@@ -12,7 +12,7 @@ class Label;
 // One row of the share panel: a 20 by 20 picture at the left, the title after it.
 // Thread rules: main thread only.
 class KWThirdShareButton : public platform::Control {
-  public:
+public:
     explicit KWThirdShareButton(const platform::Rect& frame);
     std::string className() const override { return "KWThirdShareButton"; }
 
@@ -21,7 +21,7 @@ class KWThirdShareButton : public platform::Control {
 
     std::string displayedText() const override;
 
-  private:
+private:
     std::weak_ptr<platform::ImageView> imageView_;
     std::weak_ptr<platform::Label> titleLabel_;
 };

@@ -6,7 +6,7 @@
 // button's tag (0 QQ Zone, 1 WeChat chat, 2 WeChat moments, 3 copy the link), `info` the panel's share
 // dictionary ("url", "title", "content", "image").
 class KWThirdShareDelegate {
-  public:
+public:
     virtual ~KWThirdShareDelegate() = default;
     virtual void shareToThirdPlat(int target, const platform::Json& info) = 0;
 };

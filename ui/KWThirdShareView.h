@@ -17,7 +17,7 @@ class Control;
 // its superview.
 // Thread rules: main thread only.
 class KWThirdShareView : public platform::View {
-  public:
+public:
     static constexpr double kPanelWidth = 180;
     static constexpr double kPanelHeight = 200;
     static constexpr double kRightMargin = 20;
@@ -40,7 +40,7 @@ class KWThirdShareView : public platform::View {
     void addButtonWithFrame(const platform::Rect& frame, int tag, const std::string& imageName,
                             const std::string& title);
 
-  private:
+private:
     std::string url_;
     platform::Json info_ = platform::Json::object();
     std::weak_ptr<platform::View> baseView_;

@@ -14,7 +14,7 @@ class Button;
 // left. Made by KWUpdatePresenter.
 // Thread rules: main thread only.
 class KWUpDateViewController : public platform::ViewController {
-  public:
+public:
     std::string className() const override { return "KWUpDateViewController"; }
 
     // The address the button opens.
@@ -30,7 +30,7 @@ class KWUpDateViewController : public platform::ViewController {
     // The update button (made when the view loads).
     std::shared_ptr<platform::Button> updateButton() const { return button_.lock(); }
 
-  private:
+private:
     std::string url_;
     std::weak_ptr<platform::Button> button_;
 };

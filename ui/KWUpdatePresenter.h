@@ -20,7 +20,7 @@ class UIViewControllerExtend;
 // Thread rules: main thread only. The callbacks hold the window or screen weakly: an answer that comes
 // after it has gone does nothing.
 class KWUpdatePresenter {
-  public:
+public:
     // The delegate's copy: the page is pushed (animated) onto the window's root when that is a navigation
     // controller, else it becomes the window's root. A failed check does nothing.
     static void updateApp(const std::shared_ptr<platform::Window>& window);

@@ -19,7 +19,7 @@ class PdMenuView;
 // orientation closes it. One per running app (Context), made on first use.
 // Thread rules: main thread only.
 class PdMenu : public std::enable_shared_from_this<PdMenu> {
-  public:
+public:
     static std::shared_ptr<PdMenu> sharedMenu();
 
     // Shows a menu of the items in `view`, pointing at `rect` (in `view`'s coordinates). Choosing a row
@@ -42,7 +42,7 @@ class PdMenu : public std::enable_shared_from_this<PdMenu> {
     const std::shared_ptr<PdMenuView>& menuView() const { return menuView_; }
     bool observesOrientation() const { return observing_; }
 
-  private:
+private:
     void show(const std::shared_ptr<platform::View>& view, const platform::Rect& rect,
               std::vector<std::shared_ptr<PdMenuItem>> items);
     void dismiss();

@@ -18,7 +18,7 @@ class Image;
 // Thread rules: made and shown on the main thread; performAction() may be called from any thread, and
 // reaches the main thread of the app the item was made in.
 class PdMenuItem : public std::enable_shared_from_this<PdMenuItem> {
-  public:
+public:
     // The operation: called with the (living) target and the item itself.
     using Action = std::function<void(const std::shared_ptr<void>& target, PdMenuItem& item)>;
 
@@ -64,7 +64,7 @@ class PdMenuItem : public std::enable_shared_from_this<PdMenuItem> {
     // "<PdMenuItem #0x... title>", for logs.
     std::string description() const;
 
-  private:
+private:
     std::string title_;
     std::shared_ptr<platform::Image> image_;
     std::shared_ptr<platform::Image> highlightImage_;

@@ -10,7 +10,7 @@ class TapGestureRecognizer;
 // on a row closes the menu without a choice.
 // Thread rules: main thread only.
 class PdMenuOverlay : public platform::View {
-  public:
+public:
     // Posted (no object) for each menu a tap on the overlay closes.
     static constexpr const char* kSingleTapNotification = "singleTap";
 

@@ -20,7 +20,7 @@ enum class PdMenuViewArrowDirection { None, Up, Down, Left, Right };
 // once it has grown.
 // Thread rules: main thread only.
 class PdMenuView : public platform::View {
-  public:
+public:
     static constexpr double kArrowSize = 12;
     static constexpr double kArrowOverlap = 3; // the arrow's base reaches this far into the box
     static constexpr double kMargin = 5;       // kept free at the view's edges
@@ -77,10 +77,10 @@ class PdMenuView : public platform::View {
     // The arrow tip's distance from the left edge (up and down arrows) or the top edge (left and right).
     double arrowPosition() const { return arrowPosition_; }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     // Removes the overlay under the menu, then the menu.
     void removeWithOverlay();
 

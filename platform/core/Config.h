@@ -22,7 +22,7 @@ namespace platform {
 // The override replaces whole top-level keys ("audioInput" as one value). A file that is missing or not
 // a JSON object is skipped with a console line.
 class Config {
-  public:
+public:
     Config() = default;
     explicit Config(Json values);
     // Loads the defaults file, then lays the override file (when given) over it.
@@ -38,7 +38,7 @@ class Config {
     void set(std::string_view key, Json value);     // for tests: point the app at its fake servers
     const Json& values() const { return values_; }
 
-  private:
+private:
     Json values_ = Json::object();
 };
 

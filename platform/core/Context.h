@@ -41,7 +41,7 @@ class Context : public std::enable_shared_from_this<Context> {
         explicit Key() = default;
     };
 
-  public:
+public:
     struct Options {
         std::filesystem::path home;       // sandbox root; created when missing
         std::shared_ptr<Clock> clock;     // SystemClock when empty
@@ -105,7 +105,7 @@ class Context : public std::enable_shared_from_this<Context> {
     // Drops every shared instance, the last made first (at tear-down, before the services they use go).
     void clearShared();
 
-  private:
+private:
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RunLoop> runLoop_;
     std::unique_ptr<Sandbox> sandbox_;

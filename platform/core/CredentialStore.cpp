@@ -27,13 +27,13 @@ bool sodiumReady() {
 
 // Wipes a key from memory when it goes out of scope.
 template <class Key> class KeyWiper {
-  public:
+public:
     explicit KeyWiper(Key& key) : key_(key) {}
     ~KeyWiper() { sodium_memzero(key_.data(), key_.size()); }
     KeyWiper(const KeyWiper&) = delete;
     KeyWiper& operator=(const KeyWiper&) = delete;
 
-  private:
+private:
     Key& key_;
 };
 

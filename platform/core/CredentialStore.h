@@ -22,7 +22,7 @@ namespace platform {
 //
 // Thread-safe: any method may be called from any thread.
 class CredentialStore {
-  public:
+public:
     // `folder`: made owner-only on first write (the sandbox's Library/Keychain).
     explicit CredentialStore(std::filesystem::path folder);
 
@@ -36,7 +36,7 @@ class CredentialStore {
     std::filesystem::path keyFile() const { return folder_ / "key"; }
     std::filesystem::path itemsFile() const { return folder_ / "items.plist"; }
 
-  private:
+private:
     using Key = std::array<unsigned char, 32>;
     std::optional<Key> readKey() const;
     std::optional<Key> makeKey();

@@ -15,7 +15,7 @@ namespace platform {
 // Any other character is copied as it stands; text between single quotes is copied without the quotes
 // ('' is a quote). Without a time, the current context's clock gives it.
 class DateFormatter {
-  public:
+public:
     explicit DateFormatter(std::string pattern = "yyyy-MM-dd HH:mm:ss");
 
     const std::string& dateFormat() const { return pattern_; }
@@ -32,7 +32,7 @@ class DateFormatter {
     static std::string formatNow(std::string_view pattern);
     static std::optional<TimePoint> parse(std::string_view pattern, std::string_view text);
 
-  private:
+private:
     std::string pattern_;
 };
 

@@ -21,7 +21,7 @@ namespace platform {
 // renamed over the file, so a reader sees the old file or the new one, never half of one. A failed write
 // leaves the old file as it was.
 class PlistFile {
-  public:
+public:
     explicit PlistFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
@@ -35,7 +35,7 @@ class PlistFile {
     // The value as it reads back from a plist: nulls left out of arrays and dictionaries.
     static Json withoutNulls(Json value);
 
-  private:
+private:
     std::filesystem::path file_;
 };
 

@@ -16,7 +16,7 @@ namespace platform {
 //
 // Thread rules: readAt() may be called from any thread; a file is owned by one object at a time.
 class RegularFile {
-  public:
+public:
     // nullopt when the path is not a regular file or cannot be opened.
     static std::optional<RegularFile> open(const std::filesystem::path& path);
     // The size of a regular file at that path; nullopt for anything else.
@@ -34,7 +34,7 @@ class RegularFile {
     // end of the file, -1 when the read fails.
     ssize_t readAt(void* buffer, std::size_t length, std::uint64_t offset) const;
 
-  private:
+private:
     RegularFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
 
     int fd_ = -1;

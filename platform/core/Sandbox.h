@@ -8,7 +8,7 @@ namespace platform {
 // The app's home folder: Documents/, Library/Preferences/, Library/Caches/, tmp/ (all made on creation).
 // Library/Keychain/ holds the credential store (made by it, owner-only).
 class Sandbox {
-  public:
+public:
     explicit Sandbox(std::filesystem::path home);
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path documents() const { return home_ / "Documents"; }
@@ -26,7 +26,7 @@ class Sandbox {
     // followed by "harbor-quill".
     static std::filesystem::path defaultHome();
 
-  private:
+private:
     struct Layout {};
     // The folder names only, nothing made.
     Sandbox(std::filesystem::path home, Layout) : home_(std::move(home)) {}

@@ -16,7 +16,7 @@ namespace platform {
 // read back is the same before and after a restart). Nothing is written while nothing has changed.
 // Thread-safe: any method may be called from any thread.
 class Settings {
-  public:
+public:
     explicit Settings(std::filesystem::path file);
     ~Settings();
 
@@ -28,7 +28,7 @@ class Settings {
     bool synchronize(); // false when the file could not be written
     const std::filesystem::path& file() const { return file_; }
 
-  private:
+private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     Json values_ = Json::object();

@@ -22,10 +22,7 @@ public:
     void* symbol(const char* name);
 
     // The library's function `name`, of type F (a function type: `CURL*(void)`).
-    template <class F>
-    F* function(const char* name) {
-        return reinterpret_cast<F*>(symbol(name));
-    }
+    template <class F> F* function(const char* name) { return reinterpret_cast<F*>(symbol(name)); }
 
 private:
     std::string soname_;

@@ -22,10 +22,10 @@ platform::SharedLibrary& libcurl() {
 } // namespace
 
 // result name(params) { return libcurl's name(args); }, its address looked up on the first call.
-#define HQ_CURL_FORWARD(result, name, params, args)                                                            \
-    extern "C" result name params {                                                                            \
-        static auto* const real = libcurl().function<result params>(#name);                                    \
-        return real args;                                                                                      \
+#define HQ_CURL_FORWARD(result, name, params, args)                                                                    \
+    extern "C" result name params {                                                                                    \
+        static auto* const real = libcurl().function<result params>(#name);                                            \
+        return real args;                                                                                              \
     }
 
 HQ_CURL_FORWARD(CURLcode, curl_global_init, (long flags), (flags))
@@ -45,8 +45,8 @@ HQ_CURL_FORWARD(CURLcode, curl_mime_filedata, (curl_mimepart * part, const char*
 HQ_CURL_FORWARD(CURLcode, curl_mime_data, (curl_mimepart * part, const char* data, size_t datasize),
                 (part, data, datasize))
 HQ_CURL_FORWARD(CURLcode, curl_mime_data_cb,
-                (curl_mimepart * part, curl_off_t datasize, curl_read_callback readfunc,
-                 curl_seek_callback seekfunc, curl_free_callback freefunc, void* arg),
+                (curl_mimepart * part, curl_off_t datasize, curl_read_callback readfunc, curl_seek_callback seekfunc,
+                 curl_free_callback freefunc, void* arg),
                 (part, datasize, readfunc, seekfunc, freefunc, arg))
 
 HQ_CURL_FORWARD(CURLM*, curl_multi_init, (void), ())

@@ -11,7 +11,7 @@ class CurlTransfer;
 // A libcurl multi handle driving any number of transfers on one thread, with the inactivity time-out of
 // each transfer enforced to the millisecond. Everything but wakeup() belongs to the driving thread.
 class CurlMulti {
-  public:
+public:
     struct Done {
         CurlTransfer* transfer;
         int code;          // CURLcode
@@ -34,7 +34,7 @@ class CurlMulti {
     // Any thread: ends a wait() early.
     void wakeup();
 
-  private:
+private:
     void* multi_;
     std::vector<CurlTransfer*> transfers_;
 };

@@ -18,7 +18,7 @@ namespace platform {
 // sink, and the activity watch behind the inactivity time-out. Used by HttpWorker and by synchronous
 // requests; lives on the thread that drives it.
 class CurlTransfer {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
 
     // nullptr, with `error` set, when the request cannot be sent (a file to send is unreadable, the
@@ -47,7 +47,7 @@ class CurlTransfer {
     // `idleTimedOut`: the driver stopped the transfer for inactivity.
     FormRequest::Result finish(int code, bool idleTimedOut = false);
 
-  private:
+private:
     CurlTransfer() = default;
     bool setUp(const FormRequest& request, std::string& error);
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);

@@ -11,8 +11,7 @@
 
 namespace platform {
 
-FormRequest::FormRequest(std::string url)
-    : id_(nextId()), url_(std::move(url)), madeOnMainThread_(isMainThread()) {}
+FormRequest::FormRequest(std::string url) : id_(nextId()), url_(std::move(url)), madeOnMainThread_(isMainThread()) {}
 
 std::uint64_t FormRequest::nextId() {
     static std::atomic<std::uint64_t> last{0};

@@ -39,7 +39,7 @@ class HttpWorker;
 // stays there: its setters and startAsynchronous() assert it in debug builds. One made on a worker, for a
 // synchronous send, belongs to that worker.
 class FormRequest : public std::enable_shared_from_this<FormRequest> {
-  public:
+public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
     using Handler = std::function<void(FormRequest&)>;
     using ProgressHandler = std::function<void(std::int64_t sent, std::int64_t total)>;
@@ -146,7 +146,7 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     // name=value pairs joined with "&", both escaped.
     static std::string encodeFields(const Fields& fields);
 
-  private:
+private:
     friend class CurlTransfer;
     friend class HttpWorker;
 

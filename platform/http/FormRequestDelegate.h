@@ -8,7 +8,7 @@ class FormRequest;
 // that routes a request to its own handlers (FormRequest::onFinished / onFailed) overrides neither.
 // A request holds its delegate weakly: a reply never reaches a delegate that is gone.
 class FormRequestDelegate {
-  public:
+public:
     virtual ~FormRequestDelegate() = default;
     // Every HTTP answer, whatever its status code.
     virtual void requestFinished(FormRequest& /*request*/) {}

@@ -27,12 +27,12 @@ struct Running {
 struct HttpWorker::State {
     CurlMulti multi;
     std::mutex mutex;
-    std::vector<Running> incoming;           // guarded by mutex
-    std::vector<std::uint64_t> cancels;      // request ids, guarded by mutex
-    bool stopping = false;                   // guarded by mutex
-    bool held = false;                       // guarded by mutex: new work waits (tests only)
+    std::vector<Running> incoming;                   // guarded by mutex
+    std::vector<std::uint64_t> cancels;              // request ids, guarded by mutex
+    bool stopping = false;                           // guarded by mutex
+    bool held = false;                               // guarded by mutex: new work waits (tests only)
     std::function<void(const FormRequest&)> started; // guarded by mutex: sees each start (tests only)
-    std::vector<Running> running;            // worker thread only
+    std::vector<Running> running;                    // worker thread only
     std::thread thread;
 };
 

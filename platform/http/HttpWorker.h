@@ -18,7 +18,7 @@ class CurlTransfer;
 // (with its context) stops the thread; requests still running then report nothing.
 // Thread rules: start() and cancel() may be called from any thread.
 class HttpWorker {
-  public:
+public:
     explicit HttpWorker(RunLoop& mainLoop);
     ~HttpWorker();
     HttpWorker(const HttpWorker&) = delete;
@@ -35,7 +35,7 @@ class HttpWorker {
     // them before it shows the screen).
     int pendingCount() const { return pending_->load(); }
 
-  private:
+private:
     friend class HttpWorkerTestApi;
     struct State;
     void run();

@@ -16,7 +16,7 @@ namespace platform {
 // body parses as JSON (an object, an array or a plain value); anything else, and every transport failure,
 // reaches `failure` with a text saying why. Nothing is retried. A missing handler is simply not called.
 class JsonClient {
-  public:
+public:
     using Success = std::function<void(const Json& reply)>;
     using Failure = std::function<void(const std::string& error)>;
 
@@ -43,7 +43,7 @@ class JsonClient {
     // The verdict on a finished request: true with the parsed reply, or false with the reason.
     static bool readReply(const FormRequest& request, Json& reply, std::string& error);
 
-  private:
+private:
     static std::shared_ptr<FormRequest> send(std::shared_ptr<FormRequest> request, Success success, Failure failure,
                                              double timeOutSeconds);
 };

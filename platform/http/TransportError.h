@@ -8,7 +8,7 @@ namespace platform {
 // as the phone platform words it ("Could not connect to the server.", "The request timed out."). It never
 // carries libcurl's own text or the address; those go to the console only.
 class TransportError {
-  public:
+public:
     // The sentence for a libcurl result code (a CURLcode other than CURLE_OK).
     static std::string description(int curlCode);
 };

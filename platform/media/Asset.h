@@ -14,7 +14,7 @@ namespace platform {
 // modification time) and, for a video, its length. Pictures are made from the file when asked for, so an
 // asset is cheap to list. Immutable; shared freely between threads.
 class Asset {
-  public:
+public:
     enum class Type { Photo, Video };
     // The type texts the library reports (an asset's type property).
     static constexpr const char* kTypePhoto = "ALAssetTypePhoto";
@@ -56,7 +56,7 @@ class Asset {
     static bool isPictureFile(const std::filesystem::path& file);
     static bool isVideoFile(const std::filesystem::path& file);
 
-  private:
+private:
     std::shared_ptr<Image> picture(int maxWidth, int maxHeight, bool square, double scale) const;
 
     std::filesystem::path file_;

@@ -12,7 +12,7 @@ namespace platform {
 // library listed it, oldest first. The filter chooses which of them the album reports (numberOfAssets,
 // assets, posterImage), as the library's groups do. Thread rules: main thread only.
 class AssetsGroup {
-  public:
+public:
     enum class Filter { AllAssets, AllPhotos, AllVideos };
     // The library's group types: the saved-photos album (the camera roll) and any other album.
     static constexpr int kTypeAlbum = 1;
@@ -31,7 +31,7 @@ class AssetsGroup {
     // The thumbnail of the newest asset under the filter; nothing for an empty album.
     std::shared_ptr<Image> posterImage() const;
 
-  private:
+private:
     std::string name_;
     int type_;
     std::vector<std::shared_ptr<Asset>> all_;

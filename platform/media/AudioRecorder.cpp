@@ -6,9 +6,9 @@
 #include "platform/media/AudioSession.h"
 
 #include <algorithm>
-#include <cassert>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 

@@ -13,7 +13,7 @@ namespace platform {
 // cancels. Thread rules: main thread only; the result comes later on the main run loop, as the camera
 // screen is dismissed.
 class Camera {
-  public:
+public:
     enum class Media { Photo, Video };
     struct Result {
         bool cancelled = true;

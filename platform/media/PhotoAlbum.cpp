@@ -1,9 +1,9 @@
 #include "platform/media/PhotoAlbum.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetsGroup.h"
 #include "platform/media/ImageCodec.h"
@@ -64,7 +64,8 @@ void PhotoAlbum::saveImage(const std::shared_ptr<const Image>& image, Completion
             error = *failure;
         } else {
             change = Change{};
-            change->updatedAssets.push_back(Asset(std::get<std::filesystem::path>(written), Asset::Type::Photo, {}, 0).url());
+            change->updatedAssets.push_back(
+                Asset(std::get<std::filesystem::path>(written), Asset::Type::Photo, {}, 0).url());
             (albumWasThere ? change->updatedGroups : change->insertedGroups).push_back(groupUrl(kSavedPhotos));
         }
     }

@@ -20,7 +20,6 @@ namespace platform {
 
 namespace {
 
-
 struct FormatInput {
     AVFormatContext* ctx = nullptr;
     ~FormatInput() { avformat_close_input(&ctx); }
@@ -175,7 +174,8 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
     AVStream* audioOut = nullptr;
     for (unsigned i = 0; i < input.format.ctx->nb_streams; ++i) {
         auto* par = input.format.ctx->streams[i]->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_AUDIO && (par->codec_id == AV_CODEC_ID_AAC || par->codec_id == AV_CODEC_ID_MP3)) {
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO &&
+            (par->codec_id == AV_CODEC_ID_AAC || par->codec_id == AV_CODEC_ID_MP3)) {
             audioOut = avformat_new_stream(out, nullptr);
             if (!audioOut || avcodec_parameters_copy(audioOut->codecpar, par) < 0)
                 return "cannot add the sound track";
@@ -223,16 +223,18 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
     const std::int64_t start = input.stream()->start_time == AV_NOPTS_VALUE ? 0 : input.stream()->start_time;
     bool decoded = input.decode(
         [&](AVFrame* frame) {
-            scaler.ctx = sws_getCachedContext(scaler.ctx, frame->width, frame->height, AVPixelFormat(frame->format),
-                                              width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            scaler.ctx =
+                sws_getCachedContext(scaler.ctx, frame->width, frame->height, AVPixelFormat(frame->format), width,
+                                     height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
             if (!scaler.ctx || av_frame_make_writable(scaled.frame) < 0) {
                 failure = "cannot scale the picture";
                 return false;
             }
             sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, scaled.frame->data,
                       scaled.frame->linesize);
-            std::int64_t ts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? lastPts + 1
-                                                                             : av_rescale_q(frame->best_effort_timestamp - start, inBase, encoder.ctx->time_base);
+            std::int64_t ts = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                  ? lastPts + 1
+                                  : av_rescale_q(frame->best_effort_timestamp - start, inBase, encoder.ctx->time_base);
             scaled.frame->pts = std::max(ts, lastPts + 1);
             lastPts = scaled.frame->pts;
             return avcodec_send_frame(encoder.ctx, scaled.frame) >= 0 && writeEncoded();
@@ -260,7 +262,6 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
         return "cannot finish the MPEG-4 file: " + avError(rc);
     return {};
 }
-
 
 bool isVideo(const std::filesystem::path& source) {
     Input input;

@@ -22,7 +22,7 @@ namespace platform {
 // Thread rules: every function may run on any thread; exportAsync runs the export on a detached thread
 // of its own and calls the completion there, as the platform's exporter does.
 class VideoExport {
-  public:
+public:
     static constexpr const char* kPresetHighestQuality = "AVAssetExportPresetHighestQuality";
     static constexpr const char* kPresetMediumQuality = "AVAssetExportPresetMediumQuality";
     static constexpr int kMediumWidth = 480;

@@ -19,7 +19,7 @@ class Clock;
 // key stays in memory: it is never written to that file nor to the console. Events before a start are
 // dropped, as nothing would receive them. One instance per Context. Thread-safe.
 class Analytics {
-  public:
+public:
     static constexpr std::string_view kConfigKey = "analyticsKey";
     static constexpr std::string_view kLogFileName = "analytics.log";
 
@@ -38,7 +38,7 @@ class Analytics {
     // Every line written so far.
     std::vector<Json> lines() const { return log_.read(); }
 
-  private:
+private:
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
     std::string appKey_;

@@ -11,7 +11,7 @@ namespace platform {
 // "scheme://host/path?key=value&...". The SDK stand-ins read it with this; a text that is not such an
 // address parses to nothing.
 class CallbackUrl {
-  public:
+public:
     static std::optional<CallbackUrl> parse(std::string_view url);
 
     // Lower case: schemes compare without regard to case.
@@ -26,7 +26,7 @@ class CallbackUrl {
     // A valid scheme: a letter, then letters, digits, "+", "-" or ".".
     static bool isValidScheme(std::string_view scheme);
 
-  private:
+private:
     std::string scheme_;
     std::map<std::string, std::string, std::less<>> params_;
 };

@@ -12,7 +12,7 @@ namespace platform {
 // so the app binary leaves a trace a person can read. A line is written whole or not at all; a write that
 // fails is dropped silently. Thread-safe.
 class JsonLineFile {
-  public:
+public:
     explicit JsonLineFile(std::filesystem::path file);
     const std::filesystem::path& file() const { return file_; }
 
@@ -21,7 +21,7 @@ class JsonLineFile {
     // Every line that parses, in order.
     std::vector<Json> read() const;
 
-  private:
+private:
     std::filesystem::path file_;
     mutable std::mutex mutex_;
 };

@@ -33,7 +33,7 @@ enum class QQSendResult {
 // "tencent<app id>://response_from_qq?source=qq&error=N". One instance per Context.
 // Thread rules: any thread; delegates are called on the calling thread, with no lock held.
 class QQApi {
-  public:
+public:
     static constexpr std::string_view kConfigKey = "qqAppId";
     static constexpr std::string_view kSchemePrefix = "tencent";
     static constexpr std::string_view kOutboxFileName = "qq-outbox.log";
@@ -63,7 +63,7 @@ class QQApi {
     void clearOutbox();
     const std::filesystem::path& outboxFile() const { return outboxFile_.file(); }
 
-  private:
+private:
     bool readResponse(std::string_view url, QQResponse& response) const;
 
     mutable std::mutex mutex_;

@@ -20,7 +20,7 @@ struct QQResponse {
 // Receives the QQ app's answers. A share to QQ Zone answers through addShareResponse; the others belong
 // to kinds of post this app does not make. All do nothing unless overridden.
 class QQDelegate {
-  public:
+public:
     virtual ~QQDelegate() = default;
     virtual void addShareResponse(const QQResponse& /*response*/) {}
     virtual void addOneBlogResponse(const QQResponse& /*response*/) {}

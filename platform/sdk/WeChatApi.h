@@ -37,7 +37,7 @@ struct WeChatSendMessageReq {
 // handleOpenURL through the application's open-URL entry. One instance per Context.
 // Thread rules: any thread; delegates are called on the calling thread, with no lock held.
 class WeChatApi {
-  public:
+public:
     static constexpr std::string_view kConfigKey = "wechatAppId";
     static constexpr std::string_view kOutboxFileName = "wechat-outbox.log";
 
@@ -67,7 +67,7 @@ class WeChatApi {
     void clearOutbox();
     const std::filesystem::path& outboxFile() const { return outboxFile_.file(); }
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::string appId_;
     bool installed_ = true;

@@ -23,7 +23,7 @@ struct WeChatBaseResp {
 // Receives what the WeChat app hands back through the callback address. Both operations do nothing
 // unless overridden.
 class WeChatDelegate {
-  public:
+public:
     virtual ~WeChatDelegate() = default;
     virtual void onReq(const WeChatBaseReq& /*req*/) {}
     virtual void onResp(const WeChatBaseResp& /*resp*/) {}

@@ -41,7 +41,7 @@ namespace platform::testing {
 // Every action returns whether it was done; when not, lastError() says why (not found, hidden,
 // interaction off, covered by a HUD or an alert, disabled). Thread rules: main thread only.
 class ScreenDriver {
-  public:
+public:
     enum class BarSide { Left, Right };
     // Where a scroll takes the person's eye: "down" shows what is further down.
     enum class ScrollDirection { Up, Down, Left, Right };
@@ -122,9 +122,9 @@ class ScreenDriver {
     bool tapBack();
     bool tapTab(int index);
     // Types at the end of the field or text view showing `fieldText` (its text or placeholder; "" names the
-    // one being edited), or of the given one: its delegate is asked and EditingChanged sent, as for a person's typing. While an
-    // alert is up only its own fields take typing: named by text or placeholder, or the first by the
-    // alert's title.
+    // one being edited), or of the given one: its delegate is asked and EditingChanged sent, as for a person's typing.
+    // While an alert is up only its own fields take typing: named by text or placeholder, or the first by the alert's
+    // title.
     bool type(std::string_view fieldText, std::string_view text);
     bool type(const std::shared_ptr<View>& field, std::string_view text);
     // Empties the field or text view showing `fieldText` (its text or placeholder), or the given one, as a
@@ -165,7 +165,7 @@ class ScreenDriver {
 
     const std::string& lastError() const { return lastError_; }
 
-  private:
+private:
     std::shared_ptr<NavigationBar> frontNavigationBar() const;
     std::shared_ptr<TabBar> frontTabBar() const;
     std::shared_ptr<NavigationController> frontNavigationController() const;

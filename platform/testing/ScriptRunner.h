@@ -29,7 +29,7 @@ class ScreenDriver;
 //
 // Thread rules: main thread only, with the app's context current.
 class ScriptRunner {
-  public:
+public:
     enum class Action {
         Tap,
         DoubleTap,
@@ -101,7 +101,7 @@ class ScriptRunner {
     bool quitRequested() const { return quit_; }
     int failures() const { return failures_; }
 
-  private:
+private:
     bool perform(const Step& step);
     void settle();
     void wait(double seconds);

@@ -10,7 +10,7 @@ class ActionSheet;
 
 // The sheet's delegate; every operation is optional.
 class ActionSheetDelegate {
-  public:
+public:
     virtual ~ActionSheetDelegate() = default;
     virtual void actionSheetClickedButtonAtIndex(ActionSheet&, int /*index*/) {}
     virtual void actionSheetCancel(ActionSheet&) {}
@@ -27,7 +27,7 @@ enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque 
 // holds them until dismissed; only the topmost can be tapped. Tapping reports the click, then
 // dismisses.
 class ActionSheet : public View {
-  public:
+public:
     ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
                 std::optional<std::string> cancelButtonTitle = std::nullopt,
                 std::optional<std::string> destructiveButtonTitle = std::nullopt,
@@ -68,10 +68,10 @@ class ActionSheet : public View {
 
     std::string displayedText() const override { return title_; }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     std::string title_;
     std::weak_ptr<ActionSheetDelegate> delegate_;
     std::vector<std::string> buttons_;

@@ -8,7 +8,7 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 
 // A spinner. With hidesWhenStopped (the default) it is hidden while it is not spinning.
 class ActivityIndicatorView : public View {
-  public:
+public:
     explicit ActivityIndicatorView(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
     std::string className() const override { return "ActivityIndicatorView"; }
 
@@ -24,10 +24,10 @@ class ActivityIndicatorView : public View {
 
     Size sizeThatFits(Size) const override;
 
-  protected:
+protected:
     std::string describeContent() const override { return animating_ ? "[spinning]" : "[stopped]"; }
 
-  private:
+private:
     ActivityIndicatorStyle style_;
     std::optional<Color> color_;
     bool hidesWhenStopped_ = true;

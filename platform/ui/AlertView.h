@@ -11,7 +11,7 @@ class AlertView;
 
 // The alert's delegate; every operation is optional.
 class AlertViewDelegate {
-  public:
+public:
     virtual ~AlertViewDelegate() = default;
     virtual void alertViewClickedButtonAtIndex(AlertView&, int /*index*/) {}
     virtual void alertViewCancel(AlertView&) {}
@@ -29,7 +29,7 @@ enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPa
 // until it is dismissed; only the topmost (the last shown) can be tapped. Tapping a button tells the
 // delegate which, then dismisses; dismissing in code does not report a click, as on the platform.
 class AlertView : public View {
-  public:
+public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
               std::optional<std::string> cancelButtonTitle = std::nullopt,
               std::vector<std::string> otherButtonTitles = {});
@@ -73,10 +73,10 @@ class AlertView : public View {
 
     std::string displayedText() const override { return title_.empty() ? message_ : title_; }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     std::string title_, message_;
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::string> buttons_;

@@ -11,7 +11,7 @@ namespace platform {
 // so a test sees the end state at once and the completion when it advances the clock.
 // Thread rules: main thread only.
 class Animation {
-  public:
+public:
     using Completion = std::function<void(bool finished)>;
 
     // The platform's standard duration for a view transition (push, keyboard, HUD fade).

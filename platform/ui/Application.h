@@ -38,7 +38,7 @@ enum : unsigned { None = 0, Badge = 1u << 0, Sound = 1u << 1, Alert = 1u << 2 };
 //
 // Thread rules: main thread only.
 class Application : public std::enable_shared_from_this<Application> {
-  public:
+public:
     enum class State { NotLaunched, Inactive, Active, Background, Terminated };
 
     static constexpr const char* DidEnterBackgroundNotification = "ApplicationDidEnterBackground";
@@ -135,7 +135,7 @@ class Application : public std::enable_shared_from_this<Application> {
     // when the device is already held that way.
     void turnDevice(DeviceOrientation orientation);
 
-  private:
+private:
     void post(const char* name);
     void answerRemoteRegistration();
 

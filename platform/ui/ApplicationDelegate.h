@@ -10,7 +10,7 @@ namespace platform {
 // between foreground and background, memory warnings, termination and addresses handed over by other
 // apps. Every call comes on the main thread; the defaults do nothing.
 class ApplicationDelegate {
-  public:
+public:
     virtual ~ApplicationDelegate() = default;
 
     // `options` holds what launched the app (empty for a plain launch). Returns whether the launch

@@ -12,7 +12,7 @@ class View;
 // or flexible space. A titled item is drawn by the bar as a button that runs `action` when tapped; a
 // custom view handles its own touches.
 class BarButtonItem {
-  public:
+public:
     enum class Style { Plain, Bordered, Done };
     enum class Kind { Title, CustomView, FixedSpace, FlexibleSpace };
 
@@ -46,7 +46,7 @@ class BarButtonItem {
     // The bar that shows this item; a change lays it out again at once.
     void setOwner(std::weak_ptr<View> bar) { owner_ = std::move(bar); }
 
-  private:
+private:
     void changed();
     Kind kind_ = Kind::Title;
     std::string title_;

@@ -15,7 +15,7 @@ enum class ButtonType { Custom, System, DetailDisclosure, InfoLight, InfoDark, C
 // not set for the current state falls back to the one for Normal, as on the platform. A tap sends
 // TouchDown then TouchUpInside.
 class Button : public Control {
-  public:
+public:
     explicit Button(ButtonType type = ButtonType::Custom, const Rect& frame = {});
     static std::shared_ptr<Button> withType(ButtonType type) { return std::make_shared<Button>(type); }
     std::string className() const override { return "Button"; }
@@ -61,11 +61,11 @@ class Button : public Control {
     Size sizeThatFits(Size size) const override;
     std::string displayedText() const override { return currentTitle(); }
 
-  protected:
+protected:
     void stateDidChange() override;
     std::string describeContent() const override;
 
-  private:
+private:
     template <class T> static const T* lookup(const std::map<unsigned, T>& m, unsigned state);
     void refresh();
 

@@ -15,7 +15,7 @@ class Image;
 // content runs under the bar, so a change lays the container out again.
 // Thread rules: main thread only, like every view.
 class ContainerBar : public View {
-  public:
+public:
     ~ContainerBar() override;
 
     // The background colour of the bar (from version 7 on); tintColor() colours the items.
@@ -27,14 +27,14 @@ class ContainerBar : public View {
     // Not on a bar whose version has no such setting (translucencyIsSettable).
     void setTranslucent(bool on);
 
-  protected:
+protected:
     ContainerBar();
     // Whether the running system version lets the app set the translucency of this kind of bar.
     virtual bool translucencyIsSettable() const { return true; }
     // The screen dump's words for the tint and the background ("barTint=... background=...").
     std::string describeBarBackground() const;
 
-  private:
+private:
     std::optional<Color> barTintColor_;
     std::shared_ptr<Image> backgroundImage_;
     bool translucent_;

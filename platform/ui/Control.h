@@ -47,7 +47,7 @@ enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 // closures run in the order added; a closure that outlives its screen should capture a weak_ptr.
 // Thread rules: main thread only.
 class Control : public View {
-  public:
+public:
     using Action = std::function<void(Control& sender)>;
     using ActionId = std::uint64_t;
 
@@ -79,7 +79,7 @@ class Control : public View {
     ContentVerticalAlignment contentVerticalAlignment() const { return vAlign_; }
     void setContentVerticalAlignment(ContentVerticalAlignment a);
 
-  protected:
+protected:
     // A person's tap on an enabled control: touch down, then touch up inside.
     bool handleTap(Point local, int taps) override;
     // Called when enabled, selected or highlighted changes (buttons show the state's title).
@@ -88,7 +88,7 @@ class Control : public View {
     // " [selected] [disabled]" style flags for describe().
     std::string stateFlags() const;
 
-  private:
+private:
     struct Entry {
         ActionId id;
         unsigned events;

@@ -12,7 +12,7 @@ namespace platform {
 // at scale 2 on version 8.0. Tests change it before building screens.
 // Thread rules: main thread only.
 class DeviceProfile {
-  public:
+public:
     // The current Context's profile (made on first use).
     static DeviceProfile& current();
 
@@ -50,7 +50,7 @@ class DeviceProfile {
 
     DeviceProfile() = default;
 
-  private:
+private:
     Size screenSize_{320, 568};
     Size pixelSize_{640, 1136};
     double scale_ = 2;

@@ -19,7 +19,7 @@ enum class SwipeDirection : unsigned { Right = 1u << 0, Left = 1u << 1, Up = 1u 
 
 // The recognizer's delegate: every operation has the platform's default.
 class GestureRecognizerDelegate {
-  public:
+public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
     // `touched` is the view the finger landed on (the hit view), not the recognizer's own view.
@@ -31,7 +31,7 @@ class GestureRecognizerDelegate {
 // changes while it recognizes. The simulated touches of View (simulateTap, simulatePinch, ...) drive it.
 // Thread rules: main thread only.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-  public:
+public:
     using Action = std::function<void(GestureRecognizer&)>;
 
     explicit GestureRecognizer(Action action = {});
@@ -70,7 +70,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     // Moves to `state`, recording where the touch is (root coordinates), and runs the actions.
     void transition(GestureState state, Point rootLocation);
 
-  private:
+private:
     friend class View;
     std::vector<Action> actions_;
     GestureState state_ = GestureState::Possible;

@@ -15,7 +15,7 @@ namespace platform {
 // stand-in does not draw, so nothing is decoded here; the pixel size is read from the PNG, JPEG, GIF or
 // BMP header. Decoding, scaling and encoding are platform/media's work. Images are immutable and shared.
 class Image {
-  public:
+public:
     using Bytes = std::vector<std::uint8_t>;
 
     // A picture of the app's bundle by name ("checkmark.png", "班级绿@2x"): looked up in the assets
@@ -63,7 +63,7 @@ class Image {
 
     Image() = default;
 
-  private:
+private:
     std::string name_;
     std::filesystem::path path_;
     Size pixelSize_;

@@ -1,5 +1,5 @@
-#include "platform/core/Url.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/core/Url.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
@@ -80,7 +80,9 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url) const {
     return it == memory_.end() ? nullptr : it->second;
 }
 
-void ImageCache::clearMemory() { memory_.clear(); }
+void ImageCache::clearMemory() {
+    memory_.clear();
+}
 
 void ImageCache::load(const std::string& url, Callback callback) {
     if (!callback)
@@ -214,8 +216,8 @@ void setImageWithURL(const std::shared_ptr<ImageView>& view, const std::string& 
     loadInto(view, url, placeholder, [](ImageView& v, const std::shared_ptr<Image>& image) { v.setImage(image); });
 }
 
-void setImageWithURL(const std::shared_ptr<Button>& button, const std::string& url,
-                     std::shared_ptr<Image> placeholder, unsigned state) {
+void setImageWithURL(const std::shared_ptr<Button>& button, const std::string& url, std::shared_ptr<Image> placeholder,
+                     unsigned state) {
     loadInto(button, url, placeholder,
              [state](Button& b, const std::shared_ptr<Image>& image) { b.setImage(image, state); });
 }

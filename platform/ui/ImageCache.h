@@ -32,7 +32,7 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
         explicit Key() = default;
     };
 
-  public:
+public:
     // The picture, or empty when there is none to be had.
     using Callback = std::function<void(std::shared_ptr<Image>)>;
 
@@ -62,7 +62,7 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
     bool isLatestRequest(const void* view, std::uint64_t ticket) const;
     void endRequest(const void* view, std::uint64_t ticket);
 
-  private:
+private:
     std::shared_ptr<Image> readDisk(const std::string& url);
     void download(const std::string& url);
     void finish(const std::string& url, FormRequest& request);

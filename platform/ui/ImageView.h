@@ -7,7 +7,7 @@ namespace platform {
 
 // Shows a picture. Interaction is off by default.
 class ImageView : public View {
-  public:
+public:
     ImageView();
     explicit ImageView(const Rect& frame);
     // Sized to the picture, at (0, 0).
@@ -35,10 +35,10 @@ class ImageView : public View {
 
     Size sizeThatFits(Size size) const override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     std::shared_ptr<Image> image_;
     std::shared_ptr<Image> highlightedImage_;
     bool highlighted_ = false;

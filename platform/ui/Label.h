@@ -6,7 +6,7 @@ namespace platform {
 
 // A text on screen. Interaction is off by default, so a tap falls through to what lies beneath.
 class Label : public View {
-  public:
+public:
     Label();
     explicit Label(const Rect& frame);
     std::string className() const override { return "Label"; }
@@ -48,10 +48,10 @@ class Label : public View {
 
     std::string displayedText() const override { return text_; }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     std::string text_;
     Font font_ = Font::system(17);
     Color textColor_ = Color::black();

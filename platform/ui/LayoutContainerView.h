@@ -9,7 +9,7 @@ namespace platform {
 // The root view of a container controller (navigation, tab bar): it asks its controller to place the
 // children's views and the bars whenever it is laid out.
 class LayoutContainerView : public View {
-  public:
+public:
     explicit LayoutContainerView(const Rect& frame, std::function<void()> layout)
         : View(frame), layout_(std::move(layout)) {}
     std::string className() const override { return "LayoutContainerView"; }
@@ -18,7 +18,7 @@ class LayoutContainerView : public View {
             layout_();
     }
 
-  private:
+private:
     std::function<void()> layout_;
 };
 

@@ -19,7 +19,7 @@ class NavigationItem;
 // (the first one at the right edge). Custom views of the items are put in the bar as they are; titled
 // items become buttons that run the item's action. The bar is laid out again whenever an item changes.
 class NavigationBar : public ContainerBar {
-  public:
+public:
     enum class Style { Default, Black };
     struct TitleTextAttributes {
         std::optional<Font> font;
@@ -56,10 +56,10 @@ class NavigationBar : public ContainerBar {
 
     void layoutSubviews() override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     void rebuild();
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> backAction_;

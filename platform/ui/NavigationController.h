@@ -16,7 +16,7 @@ class NavigationBar;
 // for the order). A screen pushed here that sits in another navigation controller leaves that one
 // first. Thread rules: main thread only.
 class NavigationController : public ViewController {
-  public:
+public:
     NavigationController();
     ~NavigationController() override;
 
@@ -54,13 +54,13 @@ class NavigationController : public ViewController {
 
     void loadView() override;
 
-  protected:
+protected:
     // Places the bar and the top screen's view (also run by the view's layout).
     void layoutChildren() override;
     std::vector<std::shared_ptr<ViewController>> shownChildren() const override;
     void childWillLeave(ViewController& child) override;
 
-  private:
+private:
     void replaceStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
     void reloadBar();
 

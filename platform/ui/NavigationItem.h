@@ -13,7 +13,7 @@ class BarButtonItem;
 // right, and the back item the next screen's bar shows to come back here. Changes reach the bar that
 // shows the item at once.
 class NavigationItem {
-  public:
+public:
     using Items = std::vector<std::shared_ptr<BarButtonItem>>;
 
     NavigationItem() = default;
@@ -44,7 +44,7 @@ class NavigationItem {
     // The bar that shows this item (set by the navigation bar); a change lays it out again at once.
     void setOwner(std::weak_ptr<View> bar) { owner_ = std::move(bar); }
 
-  private:
+private:
     void changed();
     std::string title_;
     std::shared_ptr<View> titleView_;

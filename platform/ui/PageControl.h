@@ -7,7 +7,7 @@ namespace platform {
 // Dots for pages. A tap on the right half goes to the next page, on the left half to the previous one,
 // and sends ValueChanged when the page changed.
 class PageControl : public Control {
-  public:
+public:
     PageControl();
     explicit PageControl(const Rect& frame);
     std::string className() const override { return "PageControl"; }
@@ -31,11 +31,11 @@ class PageControl : public Control {
     Size sizeForNumberOfPages(int pages) const;
     Size sizeThatFits(Size) const override { return sizeForNumberOfPages(pages_); }
 
-  protected:
+protected:
     bool handleTap(Point local, int taps) override;
     std::string describeContent() const override;
 
-  private:
+private:
     int pages_ = 0;
     int current_ = 0;
     bool hidesForSinglePage_ = false;

@@ -9,7 +9,7 @@ namespace platform {
 // for a view on screen that does.
 // Thread rules: main thread only.
 class PhotoChooser {
-  public:
+public:
     virtual ~PhotoChooser() = default;
     // True when the photo was there and is now chosen; otherwise `why` says what went wrong.
     virtual bool choosePhoto(const std::string& name, std::string& why) = 0;

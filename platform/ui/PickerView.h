@@ -9,14 +9,14 @@ namespace platform {
 class PickerView;
 
 class PickerViewDataSource {
-  public:
+public:
     virtual ~PickerViewDataSource() = default;
     virtual int numberOfComponentsInPickerView(PickerView&) { return 0; }
     virtual int numberOfRowsInComponent(PickerView&, int /*component*/) { return 0; }
 };
 
 class PickerViewDelegate {
-  public:
+public:
     virtual ~PickerViewDelegate() = default;
     virtual std::optional<std::string> titleForRow(PickerView&, int /*row*/, int /*component*/) { return std::nullopt; }
     // A view for the row in place of a title; `reusing` is the view shown for it before, if any.
@@ -33,7 +33,7 @@ class PickerViewDelegate {
 // the delegate when a component loads: on the first use, then on reloadAllComponents/reloadComponent.
 // Selecting in code does not tell the delegate; a person turning a wheel (simulateSelectRow) does.
 class PickerView : public View {
-  public:
+public:
     explicit PickerView(const Rect& frame = {0, 0, 320, 216});
     std::string className() const override { return "PickerView"; }
 
@@ -66,10 +66,10 @@ class PickerView : public View {
 
     void layoutSubviews() override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     struct Component {
         std::vector<std::string> titles;
         std::vector<std::shared_ptr<View>> views;

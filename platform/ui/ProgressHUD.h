@@ -11,7 +11,7 @@ namespace platform {
 class ProgressHUD;
 
 class ProgressHUDDelegate {
-  public:
+public:
     virtual ~ProgressHUDDelegate() = default;
     virtual void hudWasHidden(ProgressHUD&) {}
 };
@@ -35,7 +35,7 @@ enum class ProgressHUDAnimation { Fade, Zoom, ZoomOut, ZoomIn };
 // replaces an older one. A minimum show time holds a hide back until it has passed.
 // Thread rules: main thread only.
 class ProgressHUD : public View {
-  public:
+public:
     explicit ProgressHUD(const Rect& frame = {});
     ~ProgressHUD() override;
     std::string className() const override { return "ProgressHUD"; }
@@ -123,11 +123,11 @@ class ProgressHUD : public View {
     bool blocksTouchesBeneath() const override { return shown_; }
     void layoutSubviews() override;
 
-  protected:
+protected:
     std::string describeContent() const override;
     void didMoveToSuperview() override;
 
-  private:
+private:
     void updateIndicator();
     void finishHide();
 

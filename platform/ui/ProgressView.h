@@ -9,7 +9,7 @@ enum class ProgressViewStyle { Default, Bar };
 
 // A progress bar; the progress is kept within 0..1.
 class ProgressView : public View {
-  public:
+public:
     explicit ProgressView(ProgressViewStyle style = ProgressViewStyle::Default);
     explicit ProgressView(const Rect& frame);
     std::string className() const override { return "ProgressView"; }
@@ -27,10 +27,10 @@ class ProgressView : public View {
     const std::shared_ptr<Image>& trackImage() const { return trackImage_; }
     void setTrackImage(std::shared_ptr<Image> i) { trackImage_ = std::move(i); }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     ProgressViewStyle style_ = ProgressViewStyle::Default;
     double progress_ = 0;
     std::optional<Color> progressTint_, trackTint_;

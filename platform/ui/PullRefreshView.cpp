@@ -77,9 +77,8 @@ void PullRefreshView::layoutSubviews() {
         return;
     const double width = scrollView->bounds().width();
     // The footer sits below the content, or below the visible part when the content is shorter.
-    const double y = edge_ == Edge::Top
-                         ? -kHeight
-                         : std::max(scrollView->contentSize().height, scrollView->bounds().height());
+    const double y =
+        edge_ == Edge::Top ? -kHeight : std::max(scrollView->contentSize().height, scrollView->bounds().height());
     setFrame({0, y, width, kHeight});
 }
 

@@ -20,7 +20,7 @@ class PullRefreshView : public View, public ScrollViewDragObserver {
         explicit Key() = default;
     };
 
-  public:
+public:
     using Edge = ScrollEdge;
     enum class State {
         Idle,
@@ -50,11 +50,11 @@ class PullRefreshView : public View, public ScrollViewDragObserver {
     void scrollViewDidEndDrag(ScrollView& scrollView, Point pulled) override;
     void layoutSubviews() override;
 
-  protected:
+protected:
     void didMoveToWindow() override;
     std::string describeContent() const override;
 
-  private:
+private:
     // On the main queue: the action may reload the very list this view sits in.
     void startSoon();
     void start();

@@ -8,7 +8,7 @@ class ScrollView;
 
 // The scroll view's delegate; every operation is optional.
 class ScrollViewDelegate {
-  public:
+public:
     virtual ~ScrollViewDelegate() = default;
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewWillBeginDragging(ScrollView&) {}
@@ -27,7 +27,7 @@ class ScrollViewDelegate {
 
 // Watches a person's drags of a scroll view beside its delegate (pull-to-refresh views do).
 class ScrollViewDragObserver {
-  public:
+public:
     virtual ~ScrollViewDragObserver() = default;
     // The person let go of a drag while the content is at `pulled`, before it springs back within the
     // reachable offsets: above the minimum when it was pulled down past its top, beyond the maximum when
@@ -46,7 +46,7 @@ enum class ScrollEdge { Top, Bottom };
 // content size to its scaled frame. Paging snaps offsets to whole pages. A person's scroll, swipe and
 // pinch arrive through simulateScroll / simulateSwipe / simulatePinch, with the touch checks of View.
 class ScrollView : public View {
-  public:
+public:
     ScrollView();
     explicit ScrollView(const Rect& frame);
     std::string className() const override { return "ScrollView"; }
@@ -131,7 +131,7 @@ class ScrollView : public View {
     // The current page (paging horizontally: offset over width).
     int currentPage() const;
 
-  protected:
+protected:
     // A swipe turns one page (or one screen) in its direction when scrolling is on.
     bool handleSwipe(SwipeDirection direction) override;
     // A pinch zooms by its scale when there is a zooming view.
@@ -140,7 +140,7 @@ class ScrollView : public View {
     // Applies a zoom scale to the zooming view and the content size.
     void applyZoom(double scale);
 
-  private:
+private:
     void tellDragObservers(Point pulled);
 
     std::weak_ptr<ScrollViewDelegate> delegate_;

@@ -6,7 +6,7 @@ namespace platform {
 
 // Recognizes a swipe in one of the directions of its mask (right by default).
 class SwipeGestureRecognizer : public GestureRecognizer {
-  public:
+public:
     // The action is called with this recognizer (a lambda may also take the GestureRecognizer base).
     explicit SwipeGestureRecognizer(std::function<void(SwipeGestureRecognizer&)> action = {});
     std::string className() const override { return "SwipeGestureRecognizer"; }
@@ -18,7 +18,7 @@ class SwipeGestureRecognizer : public GestureRecognizer {
     int numberOfTouchesRequired() const { return touches_; }
     void setNumberOfTouchesRequired(int n) { touches_ = n < 1 ? 1 : n; }
 
-  private:
+private:
     unsigned direction_ = unsigned(SwipeDirection::Right);
     int touches_ = 1;
 };

@@ -8,7 +8,7 @@ namespace platform {
 // An on/off switch, 51 by 31 points whatever its frame asks. A tap flips it and sends ValueChanged;
 // setOn in code does not.
 class Switch : public Control {
-  public:
+public:
     explicit Switch(const Rect& frame = {});
     std::string className() const override { return "Switch"; }
 
@@ -26,11 +26,11 @@ class Switch : public Control {
     void setFrame(const Rect& frame) override;
     Size sizeThatFits(Size) const override { return {51, 31}; }
 
-  protected:
+protected:
     bool handleTap(Point local, int taps) override;
     std::string describeContent() const override;
 
-  private:
+private:
     bool on_ = false;
     std::optional<Color> onTint_, thumbTint_;
     std::shared_ptr<Image> onImage_, offImage_;

@@ -17,7 +17,7 @@ class TabBarItem;
 // widths, the selected one marked. Laid out again whenever an item changes. A tap on a tab reports its
 // index to the controller, which decides whether to select it.
 class TabBar : public ContainerBar {
-  public:
+public:
     TabBar();
     ~TabBar() override;
     std::string className() const override { return "TabBar"; }
@@ -38,12 +38,12 @@ class TabBar : public ContainerBar {
     void setShadowImage(std::shared_ptr<Image> image) { shadowImage_ = std::move(image); }
     void layoutSubviews() override;
 
-  protected:
+protected:
     std::string describeContent() const override;
     // A tab bar's translucency can be set from version 7 on.
     bool translucencyIsSettable() const override;
 
-  private:
+private:
     std::vector<std::shared_ptr<TabBarItem>> items_;
     std::vector<std::shared_ptr<TabBarButton>> buttons_;
     int selectedIndex_ = -1;

@@ -11,7 +11,7 @@ class TabBarItem;
 // One tab of the tab bar: shows its item's picture (the selected one while selected), title and badge.
 // A tap sends TouchUpInside, on which the bar selects the tab.
 class TabBarButton : public Control {
-  public:
+public:
     TabBarButton(std::shared_ptr<TabBarItem> item, int index);
     std::string className() const override { return "TabBarButton"; }
 
@@ -19,10 +19,10 @@ class TabBarButton : public Control {
     int index() const { return index_; }
     std::string displayedText() const override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     std::shared_ptr<TabBarItem> item_;
     int index_;
 };

@@ -12,7 +12,7 @@ class TabBarController;
 
 // Asked before a person's tap selects a tab, and told after.
 class TabBarControllerDelegate {
-  public:
+public:
     virtual ~TabBarControllerDelegate() = default;
     virtual bool shouldSelectViewController(TabBarController& /*tabBar*/,
                                             const std::shared_ptr<ViewController>& /*controller*/) {
@@ -27,7 +27,7 @@ class TabBarControllerDelegate {
 // calls). The tab bar leaves the screen while the selected tab is a navigation controller holding a
 // screen that hides the bottom bar when pushed. Thread rules: main thread only.
 class TabBarController : public ViewController {
-  public:
+public:
     static constexpr double kTabBarHeight = 49;
 
     TabBarController();
@@ -57,12 +57,12 @@ class TabBarController : public ViewController {
 
     void loadView() override;
 
-  protected:
+protected:
     std::vector<std::shared_ptr<ViewController>> shownChildren() const override;
     void childWillLeave(ViewController& child) override;
     void layoutChildren() override;
 
-  private:
+private:
     void select(int index, bool animated);
     void reloadTabBar();
 

@@ -13,7 +13,7 @@ class View;
 // What the tab bar shows for one tab: title, pictures for the unselected and selected states, the
 // pictures' insets and a badge. A change lays out the tab bar that shows the item again at once.
 class TabBarItem {
-  public:
+public:
     TabBarItem() = default;
     TabBarItem(std::string title, std::shared_ptr<Image> image, std::shared_ptr<Image> selectedImage = nullptr);
 
@@ -39,7 +39,7 @@ class TabBarItem {
     // The bar that shows this item.
     void setOwner(std::weak_ptr<View> bar) { owner_ = std::move(bar); }
 
-  private:
+private:
     void changed();
     std::string title_;
     std::shared_ptr<Image> image_;

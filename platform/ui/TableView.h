@@ -17,7 +17,7 @@ class TableView;
 // Where a table's rows come from. Every operation has an empty default; a table without a data source
 // shows nothing.
 class TableViewDataSource {
-  public:
+public:
     virtual ~TableViewDataSource() = default;
     virtual int numberOfSectionsInTableView(TableView&) { return 1; }
     virtual int numberOfRowsInSection(TableView&, int /*section*/) { return 0; }
@@ -33,7 +33,7 @@ class TableViewDataSource {
 // What a table tells and asks about its rows (also its scroll view delegate). Empty answers
 // (nullopt) mean "the table's own value".
 class TableViewDelegate : public virtual ScrollViewDelegate {
-  public:
+public:
     virtual std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath&) { return std::nullopt; }
     virtual std::optional<double> heightForHeaderInSection(TableView&, int) { return std::nullopt; }
     virtual std::optional<double> heightForFooterInSection(TableView&, int) { return std::nullopt; }
@@ -65,7 +65,7 @@ enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle,
 // reuse pool on each reload and come out of dequeueReusableCell(). Row edits (insert, delete, reload of
 // rows or sections) reload the whole table. The first layout loads the table when no one has yet.
 class TableView : public ScrollView {
-  public:
+public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& identifier)>;
 
     explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
@@ -167,10 +167,10 @@ class TableView : public ScrollView {
     // The selection a tap makes (used by cells): will-select, deselect the old row, did-select.
     bool userSelectRow(const IndexPath& path);
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     struct Row {
         double y = 0;
         double height = 0;

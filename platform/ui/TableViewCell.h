@@ -19,7 +19,7 @@ enum class CellEditingStyle { None, Delete, Insert };
 // detail label and picture view that have something to show are put back into the content view at
 // layout if a screen emptied it (as screens do before reusing a cell).
 class TableViewCell : public View {
-  public:
+public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
     std::string className() const override { return "TableViewCell"; }
 
@@ -63,14 +63,14 @@ class TableViewCell : public View {
 
     void layoutSubviews() override;
 
-  protected:
+protected:
     // A tap selects the row through the table.
     bool handleTap(Point local, int taps) override;
     // A swipe left shows the row's delete button when the row can be deleted; a swipe right hides it.
     bool handleSwipe(SwipeDirection direction) override;
     std::string describeContent() const override;
 
-  private:
+private:
     friend class TableView;
     TableViewCellStyle style_;
     std::string reuseIdentifier_;

@@ -7,7 +7,7 @@ namespace platform {
 // Recognizes a tap with the set number of taps (1 by default); with another recognizer required to
 // fail (a double tap), a single tap still recognizes, once the double tap has failed.
 class TapGestureRecognizer : public GestureRecognizer {
-  public:
+public:
     // The action is called with this recognizer (a lambda may also take the GestureRecognizer base).
     explicit TapGestureRecognizer(std::function<void(TapGestureRecognizer&)> action = {});
     std::string className() const override { return "TapGestureRecognizer"; }
@@ -17,7 +17,7 @@ class TapGestureRecognizer : public GestureRecognizer {
     int numberOfTouchesRequired() const { return touches_; }
     void setNumberOfTouchesRequired(int n) { touches_ = n < 1 ? 1 : n; }
 
-  private:
+private:
     int taps_ = 1;
     int touches_ = 1;
 };

@@ -12,7 +12,7 @@ class TextField;
 
 // The text field's delegate; every operation is optional and answers as the platform does by default.
 class TextFieldDelegate {
-  public:
+public:
     virtual ~TextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
     virtual void textFieldDidBeginEditing(TextField&) {}
@@ -33,7 +33,7 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 // the delegate's change check character by character and sends EditingChanged; the return key asks
 // the delegate. A secure field shows one dot per character: its text never appears in the screen dump.
 class TextField : public TextInput<Control> {
-  public:
+public:
     TextField();
     explicit TextField(const Rect& frame);
     std::string className() const override { return "TextField"; }
@@ -89,10 +89,10 @@ class TextField : public TextInput<Control> {
     // What the field shows: the text (a dot per character when secure), or the placeholder.
     std::string displayedText() const override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     bool shouldBeginEditing() override;
     void didBeginEditing() override;
     bool shouldEndEditing() override;

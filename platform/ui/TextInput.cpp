@@ -20,8 +20,7 @@ std::string replaceCharacters(const std::string& utf8, TextRange range, const st
     return TextMetrics::encode(text);
 }
 
-template <class Base>
-bool TextInput<Base>::becomeFirstResponder() {
+template <class Base> bool TextInput<Base>::becomeFirstResponder() {
     if (this->isFirstResponder())
         return true;
     auto self = this->shared_from_this();
@@ -36,8 +35,7 @@ bool TextInput<Base>::becomeFirstResponder() {
     return true;
 }
 
-template <class Base>
-bool TextInput<Base>::resignFirstResponder() {
+template <class Base> bool TextInput<Base>::resignFirstResponder() {
     if (!this->isFirstResponder())
         return true;
     auto self = this->shared_from_this();
@@ -49,16 +47,14 @@ bool TextInput<Base>::resignFirstResponder() {
     return true;
 }
 
-template <class Base>
-bool TextInput<Base>::handleTap(Point, int) {
+template <class Base> bool TextInput<Base>::handleTap(Point, int) {
     if (!this->canBecomeFirstResponder())
         return false;
     becomeFirstResponder();
     return true;
 }
 
-template <class Base>
-bool TextInput<Base>::edit(TextRange range, const std::string& replacement) {
+template <class Base> bool TextInput<Base>::edit(TextRange range, const std::string& replacement) {
     if (!shouldChangeText(range, replacement))
         return false;
     text_ = replaceCharacters(text_, range, replacement);
@@ -66,8 +62,7 @@ bool TextInput<Base>::edit(TextRange range, const std::string& replacement) {
     return true;
 }
 
-template <class Base>
-bool TextInput<Base>::simulateType(const std::string& text) {
+template <class Base> bool TextInput<Base>::simulateType(const std::string& text) {
     auto self = this->shared_from_this();
     if (!this->isFirstResponder()) {
         if (!this->isTouchable() || !becomeFirstResponder())
@@ -81,8 +76,7 @@ bool TextInput<Base>::simulateType(const std::string& text) {
     return true;
 }
 
-template <class Base>
-bool TextInput<Base>::simulateDeleteBackward() {
+template <class Base> bool TextInput<Base>::simulateDeleteBackward() {
     if (!this->isFirstResponder())
         return false;
     std::size_t n = characterCount(text_);

@@ -18,9 +18,8 @@ std::string replaceCharacters(const std::string& utf8, TextRange range, const st
 // begins editing, typing character by character and delete-backward through the delegate's change
 // check. Each input answers for its own delegate protocol through the hooks.
 // Thread rules: main thread only, like every view. Made for Control and ScrollView in TextInput.cpp.
-template <class Base>
-class TextInput : public Base {
-  public:
+template <class Base> class TextInput : public Base {
+public:
     using Base::Base;
 
     // Setting the text in code tells no one, as on the platform.
@@ -43,7 +42,7 @@ class TextInput : public Base {
     // A person taps the delete key once (the last character).
     bool simulateDeleteBackward();
 
-  protected:
+protected:
     // A tap begins editing when the input can; the input takes the tap whether or not editing began.
     bool handleTap(Point local, int taps) override;
     // Replaces `range` with `replacement` when the delegate agrees.
@@ -52,7 +51,7 @@ class TextInput : public Base {
     std::string text_;
     TextInputTraits traits_;
 
-  private:
+private:
     // The delegate's answers and what each input does after a step (its delegate calls and events).
     virtual bool shouldBeginEditing() = 0;
     virtual void didBeginEditing() = 0;

@@ -17,7 +17,7 @@ namespace platform {
 // a wrapped line take no width. Clip and the truncating modes wrap like word wrapping; the line limit
 // cuts what does not fit.
 class TextMetrics {
-  public:
+public:
     static constexpr double unlimited = std::numeric_limits<double>::infinity();
 
     static double lineHeight(const Font& font) { return font.lineHeight(); }

@@ -11,7 +11,7 @@ class TextView;
 
 // The text view's delegate (also its scroll view delegate); every operation is optional.
 class TextViewDelegate : public virtual ScrollViewDelegate {
-  public:
+public:
     virtual bool textViewShouldBeginEditing(TextView&) { return true; }
     virtual void textViewDidBeginEditing(TextView&) {}
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
@@ -27,7 +27,7 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 
 // A scrolling, multi-line text input. Typing works as in TextField; the return key types "\n".
 class TextView : public TextInput<ScrollView> {
-  public:
+public:
     TextView();
     explicit TextView(const Rect& frame);
     std::string className() const override { return "TextView"; }
@@ -63,10 +63,10 @@ class TextView : public TextInput<ScrollView> {
     std::string displayedText() const override { return text_; }
     Size sizeThatFits(Size size) const override;
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     bool shouldBeginEditing() override;
     void didBeginEditing() override;
     bool shouldEndEditing() override;

@@ -19,7 +19,9 @@ std::shared_ptr<TimerLabel> TimerLabel::create(std::shared_ptr<Label> label, Kin
 TimerLabel::TimerLabel(std::shared_ptr<Label> label, Kind kind)
     : label_(std::move(label)), kind_(kind), clock_(Context::current().clockPtr()) {}
 
-TimerLabel::~TimerLabel() { ticker_.cancel(); }
+TimerLabel::~TimerLabel() {
+    ticker_.cancel();
+}
 
 void TimerLabel::setCountDownTime(double seconds) {
     countDown_ = std::max(0.0, seconds);

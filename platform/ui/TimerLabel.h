@@ -18,7 +18,7 @@ class Label;
 // Thread rules: made and used on the main thread; the display timer runs on the main run loop and is
 // cancelled when counting pauses or the timer label goes.
 class TimerLabel : public std::enable_shared_from_this<TimerLabel> {
-  public:
+public:
     enum class Kind { Stopwatch, CountDown };
     static constexpr double kTickSeconds = 0.1;
 
@@ -45,7 +45,7 @@ class TimerLabel : public std::enable_shared_from_this<TimerLabel> {
     std::string text() const;
     static std::string format(double seconds);
 
-  private:
+private:
     void tick();
     void show();
 

@@ -67,7 +67,7 @@ struct Layer {
 //
 // Thread rules: main thread only, like every view; the mutators assert it in debug builds.
 class View : public std::enable_shared_from_this<View> {
-  public:
+public:
     View();
     explicit View(const Rect& frame);
     virtual ~View();
@@ -255,7 +255,7 @@ class View : public std::enable_shared_from_this<View> {
     // The visible tree, one view a line, indented two spaces a level, with frames.
     std::string dumpTree(bool visibleOnly = true) const;
 
-  protected:
+protected:
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
     // The view has just come into a window: it, or an ancestor, was added to a view inside one. Told to
@@ -274,7 +274,7 @@ class View : public std::enable_shared_from_this<View> {
     // Text for describe() after the class name ("" for nothing).
     virtual std::string describeContent() const { return {}; }
 
-  private:
+private:
     template <class T> void collectDescendants(std::vector<std::shared_ptr<T>>& out) {
         for (auto& v : subviews_) {
             if (auto t = std::dynamic_pointer_cast<T>(v))

@@ -222,8 +222,7 @@ void ViewController::replaceChildren(std::vector<std::shared_ptr<ViewController>
 }
 
 void ViewController::switchShownChild(const std::shared_ptr<ViewController>& oldShown,
-                                      const std::shared_ptr<ViewController>& newShown, const View* bar,
-                                      bool animated) {
+                                      const std::shared_ptr<ViewController>& newShown, const View* bar, bool animated) {
     if (oldShown == newShown) {
         layoutChildren();
         return;

@@ -43,7 +43,7 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 //
 // Thread rules: main thread only.
 class ViewController : public std::enable_shared_from_this<ViewController> {
-  public:
+public:
     ViewController();
     virtual ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -131,7 +131,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // Every controller of this one's tree, this first: children, then what it presents.
     void forEachInTree(const std::function<void(ViewController&)>& visit);
 
-  protected:
+protected:
     // The children whose views show while this controller's does: appearance calls go to them.
     virtual std::vector<std::shared_ptr<ViewController>> shownChildren() const { return children_; }
     // A child is leaving (removeFromParentViewController or a move to another parent): containers
@@ -159,7 +159,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // shown children's views with `bar` above them.
     void loadContainerView(const std::shared_ptr<View>& bar);
 
-  private:
+private:
     friend class Window;
     void dismissPresented(bool animated);
     // The switch order every transition keeps: `leaving` will-disappear, `coming` will-appear, `between`,

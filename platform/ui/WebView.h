@@ -9,7 +9,7 @@ class WebView;
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 class WebViewDelegate {
-  public:
+public:
     virtual ~WebViewDelegate() = default;
     virtual bool webViewShouldStartLoad(WebView&, const std::string& /*url*/, WebNavigationType) { return true; }
     virtual void webViewDidStartLoad(WebView&) {}
@@ -22,7 +22,7 @@ class WebViewDelegate {
 // when a test asked for that with failNextLoad). An empty address loads nothing and leaves the page
 // empty.
 class WebView : public View {
-  public:
+public:
     explicit WebView(const Rect& frame = {});
     std::string className() const override { return "WebView"; }
 
@@ -54,10 +54,10 @@ class WebView : public View {
     // The next load fails with this error text instead of finishing.
     void failNextLoad(std::string error) { failNext_ = std::move(error); }
 
-  protected:
+protected:
     std::string describeContent() const override;
 
-  private:
+private:
     // Starts a load; `commit` puts the address in the history.
     bool start(const std::string& url, WebNavigationType type, bool commit);
 

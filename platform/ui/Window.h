@@ -15,7 +15,7 @@ class ViewController;
 // window and tells it that it disappeared; the new root appears when the window is shown.
 // Thread rules: main thread only.
 class Window : public View {
-  public:
+public:
     Window();
     explicit Window(const Rect& frame);
     ~Window() override;
@@ -36,7 +36,7 @@ class Window : public View {
     // Where the root and presented screens' views go.
     Rect contentFrame() const;
 
-  private:
+private:
     void registerWithApplication();
     std::shared_ptr<ViewController> root_;
 };

@@ -20,7 +20,8 @@ FakeServer::Request quans(const std::string& user, const std::string& classes, c
     FakeServer::Request r;
     r.method = "GET";
     r.path = "/v2/GetQuans";
-    r.query = {{"UserID", user}, {"GradeClass", classes}, {"Time", time}, {"Type", "1"}, {"UserType", "1"}, {"Sign", "1"}};
+    r.query = {{"UserID", user}, {"GradeClass", classes}, {"Time", time},
+               {"Type", "1"},    {"UserType", "1"},       {"Sign", "1"}};
     return r;
 }
 
@@ -41,7 +42,7 @@ const json* find(const json& reply, const std::string& id) {
 // Two users of class 1 ("ann" 11, "bob" 12) and three posts: ann's of class 1 with a picture, bob's of
 // class 1, ann's of class 2; two a page.
 class DemoFeedTest : public ::testing::Test {
-  protected:
+protected:
     json table = json::parse(R"({
       "users": {
         "ann": {"userid": "11", "password": "pw", "myinfo": {"name": "Ann", "gradeclass": "1,2"}},
@@ -92,12 +93,15 @@ TEST_F(DemoFeedTest, APostIsShownForTheUserWhoAsks) {
 }
 
 TEST_F(DemoFeedTest, LikesCommentsAndDeletionsShowInTheNextPage) {
-    const json liked = demo.answer(form("SetSupport", {{"UserID", "ann"}, {"Type", "1"}, {"RelationID", "1"}, {"OPT", "1"}, {"Sign", "1"}}));
+    const json liked = demo.answer(
+        form("SetSupport", {{"UserID", "ann"}, {"Type", "1"}, {"RelationID", "1"}, {"OPT", "1"}, {"Sign", "1"}}));
     EXPECT_EQ(liked, (json{{"state", "1"}, {"supportnum", 2}, {"supportlist", "Bob,Ann"}}));
     EXPECT_EQ((*find(demo.answer(quans("ann", "1")), "1"))["support"], "1");
-    EXPECT_EQ(demo.answer(form("SetSupport", {{"UserID", "11"}, {"RelationID", "1"}, {"OPT", "2"}}))["supportlist"], "Bob");
+    EXPECT_EQ(demo.answer(form("SetSupport", {{"UserID", "11"}, {"RelationID", "1"}, {"OPT", "2"}}))["supportlist"],
+              "Bob");
 
-    EXPECT_EQ(demo.answer(form("SetFeedComment", {{"UserID", "ann"}, {"AutherUserID", "12"}, {"QuanID", "1"}, {"Content", "thanks"}})),
+    EXPECT_EQ(demo.answer(form("SetFeedComment",
+                               {{"UserID", "ann"}, {"AutherUserID", "12"}, {"QuanID", "1"}, {"Content", "thanks"}})),
               (json{{"state", "1"}}));
     const json comments = (*find(demo.answer(quans("bob", "1")), "1"))["comments"];
     ASSERT_EQ(comments.size(), 2u);

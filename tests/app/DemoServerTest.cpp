@@ -90,7 +90,7 @@ TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
 
 // A table with one login endpoint, one per-user endpoint named by another field, and one fixed reply.
 class DemoTableTest : public ::testing::Test {
-  protected:
+protected:
     json table = json::parse(R"({
       "users": {
         "ann": {"password": "pw", "myinfo": {"name": "Ann"}, "points": 7},
@@ -198,4 +198,3 @@ TEST(DemoServerSoundTest, TheRecordingEndpointsAnswerFromTheTable) {
 }
 
 } // namespace
-

@@ -41,7 +41,7 @@ void writeFile(const fs::path& file, const std::string& text) {
 }
 
 class HarborQuillCommandLineTest : public ::testing::Test {
-  protected:
+protected:
     struct Run {
         int status = -1;
         std::string out, err;

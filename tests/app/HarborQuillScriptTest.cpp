@@ -1,16 +1,16 @@
 // The harbor-quill binary's way of running the app: the shipped example script and the demo server's
 // accounts, driven through the script runner on the manual clock.
 #include "platform/core/Config.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Json.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/Settings.h"
 #include "platform/media/Asset.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "tests/support/ScriptSteps.h"
-#include "tests/support/DemoScriptApp.h"
-#include "tests/support/TestApp.h"
 #include "services/Singleton.h"
+#include "tests/support/DemoScriptApp.h"
+#include "tests/support/ScriptSteps.h"
+#include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kLoadingText = "正在登录中....";
 
 class HarborQuillScriptTest : public ::testing::Test {
-  protected:
+protected:
     // Runs one of the shipped demo scripts; false when it cannot be read.
     bool runDemoScript(const char* name) {
         std::ifstream file(platform::Config::assetsDir() / "demo" / name);
@@ -157,7 +157,8 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
     EXPECT_THAT(printed[4], HasSubstr("<KWSoundLocalViewController>"));
     EXPECT_THAT(printed[4], Not(HasSubstr("! line")));
     // Pushed in the selected tab, which hides the tab bar meanwhile.
-    EXPECT_THAT(printed[4], HasSubstr("<KWNavigationController>\n        View (0,0,320,568) <KWSoundLocalViewController>"))
+    EXPECT_THAT(printed[4],
+                HasSubstr("<KWNavigationController>\n        View (0,0,320,568) <KWSoundLocalViewController>"))
         << printed[4];
     EXPECT_THAT(printed[4], Not(HasSubstr("TabBarButton")));
 }
@@ -194,4 +195,3 @@ TEST_F(HarborQuillScriptTest, ThePickScriptHandsTwoAlbumPhotosOverInTheOrderChos
 }
 
 } // namespace
-

@@ -14,8 +14,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
-#include "tests/circle/ClassTab.h"
 #include "services/KWNotificationNames.h"
+#include "tests/circle/ClassTab.h"
 #include "tests/support/BadReplies.h"
 #include "ui/KWBaseWebViewController.h"
 #include "ui/KWListTableViewController.h"
@@ -380,8 +380,8 @@ TEST_P(ClassTabSignInBadReplyTest, KeepsTheBarUnlessTheServerSaysSignedIn) {
     ASSERT_GE(h.server().requestCount(kSignUp), 1u);
     h.screen().advance(1);
     const auto body = platform::json::parseObject(GetParam().reply.body);
-    const bool signedIn = GetParam().reply.fault == FakeServer::Fault::None && body &&
-                          platform::json::text(*body, "state") == "1";
+    const bool signedIn =
+        GetParam().reply.fault == FakeServer::Fault::None && body && platform::json::text(*body, "state") == "1";
     EXPECT_EQ(bar() == nullptr, signedIn);
 }
 

@@ -35,7 +35,8 @@ class PersonalNoticeTest : public ClassTab {
 protected:
     PersonalNoticeTest() {
         // Class one has five students, class two three; all classes are both.
-        classes_["2014001"] = users({{"3001", "赵一"}, {"3002", "钱二"}, {"3003", "孙三"}, {"3004", "李四"}, {"3005", "周五"}});
+        classes_["2014001"] =
+            users({{"3001", "赵一"}, {"3002", "钱二"}, {"3003", "孙三"}, {"3004", "李四"}, {"3005", "周五"}});
         classes_["2014002"] = users({{"3006", "吴六"}, {"3007", "郑七"}, {"3008", "王八"}});
         Json all = classes_["2014001"];
         for (const auto& u : classes_["2014002"])
@@ -44,7 +45,8 @@ protected:
         h.server().on(kStudents, [this](const FakeServer::Request& request) {
             std::lock_guard lock(mutex_);
             auto found = classes_.find(request.field("GradeClass"));
-            return FakeServer::json({{"state", "1"}, {"users", found == classes_.end() ? Json::array() : found->second}});
+            return FakeServer::json(
+                {{"state", "1"}, {"users", found == classes_.end() ? Json::array() : found->second}});
         });
         h.server().on(kSend, FakeServer::json({{"state", "1"}}));
     }
@@ -64,7 +66,8 @@ protected:
                h.screen().tapAlertButton("个人通知") && notice() && listed();
     }
     std::shared_ptr<KWnoticOfOneViewController> notice() const {
-        return std::dynamic_pointer_cast<KWnoticOfOneViewController>(feed()->navigationController()->topViewController());
+        return std::dynamic_pointer_cast<KWnoticOfOneViewController>(
+            feed()->navigationController()->topViewController());
     }
     // Serves the app until the screen has its answers and its HUD is down.
     bool listed() {
@@ -292,11 +295,12 @@ TEST_P(PersonalNoticeBadReplyTest, FailsWithTheScreensTextAndKeepsWhatItShows) {
     ASSERT_GT(h.server().requestCount(endpoint.path), asked);
 
     const auto body = platform::json::parseObject(bad.reply.body);
-    const bool accepted = bad.reply.fault == FakeServer::Fault::None && body &&
-                          platform::json::text(*body, "state") == "1";
+    const bool accepted =
+        bad.reply.fault == FakeServer::Fault::None && body && platform::json::text(*body, "state") == "1";
     if (accepted)
         return; // a reply that says yes is taken as one
-    EXPECT_EQ(h.screen().hudText(), bad.kind == BadReply::Kind::Transport ? "网络错误,连接不到服务器" : endpoint.refusedText);
+    EXPECT_EQ(h.screen().hudText(),
+              bad.kind == BadReply::Kind::Transport ? "网络错误,连接不到服务器" : endpoint.refusedText);
     ASSERT_TRUE(notice());
     EXPECT_EQ(notice()->stuIdMutArray(), before);
     EXPECT_THAT(notice()->selectArr(), ElementsAre("3001"));

@@ -1,11 +1,11 @@
 // What a person does to the class tab's posts: likes, comments and replies, deleting their own comments and
 // posts, and opening the photo viewer. Every accepted change shows in the rows and in the cache file.
+#include "circle/ArchivePath.h"
 #include "circle/NRSupportView.h"
 #include "circle/NRTrendsBigPhotosView.h"
 #include "circle/NRTrendsCommentsView.h"
 #include "circle/NRTrendsPhotoView.h"
 #include "circle/NRTrendsPhotosView.h"
-#include "circle/ArchivePath.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -63,9 +63,7 @@ public:
                settled();
     }
     // Taps the comment line of the row.
-    bool tapComment(std::size_t index, int line) {
-        return row(index)->commentsView()->tableView()->tapRow({0, line});
-    }
+    bool tapComment(std::size_t index, int line) { return row(index)->commentsView()->tableView()->tapRow({0, line}); }
     bool confirm() { return h.screen().tapAlertButton("确认") && settled(); }
     bool deleteOwnPost() { return h.screen().tap(row(1)->deleteButton()) && confirm(); }
 
@@ -80,8 +78,10 @@ TEST_F(ClassTabActionsTest, ALikeAndAnUnlikeUseTheServersCountAndNames) {
     EXPECT_TRUE(h.screen().isShowing("评论"));
     ASSERT_TRUE(h.screen().tap("赞"));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(h.server().lastRequest(kSupport)->form,
-              (FakeServer::Fields{{"UserID", AppHarness::kStudentAccount}, {"Type", "1"}, {"RelationID", "1"}, {"OPT", "1"}, {"Sign", "1"}}));
+    EXPECT_EQ(
+        h.server().lastRequest(kSupport)->form,
+        (FakeServer::Fields{
+            {"UserID", AppHarness::kStudentAccount}, {"Type", "1"}, {"RelationID", "1"}, {"OPT", "1"}, {"Sign", "1"}}));
     EXPECT_FALSE(feed()->popupsView()) << "a like closes the pop-up";
     EXPECT_EQ(shownPost(0)["support"], "1");
     EXPECT_EQ(shownPost(0)["supportnum"], 1);
@@ -128,12 +128,18 @@ TEST_F(ClassTabActionsTest, ACommentIsSentAndAddedToThePost) {
     ASSERT_TRUE(feed()->inputBarT());
     EXPECT_TRUE(feed()->inputBarT()->textField()->isFirstResponder());
     ASSERT_TRUE(send("评论 作者s2002", "  "));
-    EXPECT_EQ(h.server().lastRequest(kComment)->form,
-              (FakeServer::Fields{{"UserID", AppHarness::kStudentAccount}, {"AutherUserID", ""}, {"QuanID", "1"}, {"Content", "  "}, {"Sign", "1"}}));
+    EXPECT_EQ(h.server().lastRequest(kComment)->form, (FakeServer::Fields{{"UserID", AppHarness::kStudentAccount},
+                                                                          {"AutherUserID", ""},
+                                                                          {"QuanID", "1"},
+                                                                          {"Content", "  "},
+                                                                          {"Sign", "1"}}));
     EXPECT_FALSE(feed()->allView()) << "the input closes";
     const Json& comments = shownPost(0)["comments"];
     ASSERT_EQ(comments.size(), 3u);
-    EXPECT_EQ(comments[2], (Json{{"realname", "李小明"}, {"content", "  "}, {"antherrealname", ""}, {"userid", AppHarness::kStudentAccount}}));
+    EXPECT_EQ(comments[2], (Json{{"realname", "李小明"},
+                                 {"content", "  "},
+                                 {"antherrealname", ""},
+                                 {"userid", AppHarness::kStudentAccount}}));
     EXPECT_EQ(row(0)->commentsView()->commentsArr().size(), 3u);
     expectCacheAsShown();
 }
@@ -214,9 +220,10 @@ TEST_F(ClassTabActionsTest, ACommentWithoutAnIdIsNotSentForDeletion) {
 
     // Deleting one without an id asks the feed again for the server's copy, which has the ids.
     Json serverCopy = posts();
-    serverCopy[0]["comments"] = {teachersComment(),
-                                 {{"id", "c3"}, {"userid", AppHarness::kStudentAccount}, {"realname", "李小明"}, {"content", "一"}},
-                                 {{"id", "c4"}, {"userid", AppHarness::kStudentAccount}, {"realname", "李小明"}, {"content", "二"}}};
+    serverCopy[0]["comments"] = {
+        teachersComment(),
+        {{"id", "c3"}, {"userid", AppHarness::kStudentAccount}, {"realname", "李小明"}, {"content", "一"}},
+        {{"id", "c4"}, {"userid", AppHarness::kStudentAccount}, {"realname", "李小明"}, {"content", "二"}}};
     answerPage("", page(serverCopy));
     const std::size_t pages = h.server().requestCount(kQuans);
     ASSERT_TRUE(tapComment(0, 1));
@@ -285,10 +292,14 @@ TEST_F(ClassTabActionsTest, AnUnreadableCacheFileIsWrittenAgainFromTheListShown)
 
 TEST_F(ClassTabActionsTest, ATappedThumbnailOpensTheViewerOnThatPicture) {
     auto picture = [](const std::string& name) {
-        return Json{{"smallurl", "http://127.0.0.1:9/s/" + name}, {"bigurl", "http://127.0.0.1:9/b/" + name}, {"filetype", "12"}};
+        return Json{{"smallurl", "http://127.0.0.1:9/s/" + name},
+                    {"bigurl", "http://127.0.0.1:9/b/" + name},
+                    {"filetype", "12"}};
     };
     const Json files = {{{"smallurl", ""}, {"bigurl", "http://127.0.0.1:9/a.mp3"}, {"filetype", "3"}},
-                        picture("1.png"), picture("2.png"), picture("3.png")};
+                        picture("1.png"),
+                        picture("2.png"),
+                        picture("3.png")};
     answerPage("", page({post("1", "s2002", "相册", 1, {{"files", files}})}));
     ASSERT_TRUE(pullDown());
     auto thumbnails = row(0)->photosView()->photoViewArr();
@@ -311,8 +322,8 @@ TEST_F(ClassTabActionsTest, ATappedThumbnailOpensTheViewerOnThatPicture) {
 // are answered.
 TEST_F(ClassTabActionsTest, TapsOutsideThisFeedAreNotTakenForItsPosts) {
     auto& center = platform::Context::current().notifications();
-    auto stranger = std::make_shared<NRTrendsCommentsView::Click>(NRTrendsCommentsView::Click{
-        ownComment(), NRTrends::objectWithKeyValues(post("99", "s2002", "别处的帖子"))});
+    auto stranger = std::make_shared<NRTrendsCommentsView::Click>(
+        NRTrendsCommentsView::Click{ownComment(), NRTrends::objectWithKeyValues(post("99", "s2002", "别处的帖子"))});
     center.post(NRTrendsCommentsView::kCommentsClickNotification, stranger);
     EXPECT_EQ(h.screen().alertText(), "");
     EXPECT_FALSE(feed()->allView());
@@ -337,10 +348,10 @@ struct ActionCase {
 
 const ActionCase kActions[] = {
     {"Like", kSupport, [](ClassTabActionsTest& t) { return t.like(0); }, "连接服务器错误", ""},
-    {"Comment", kComment, [](ClassTabActionsTest& t) { return t.openComment(0) && t.send("评论 作者s2002", "好"); }, "连接服务器错误", ""},
+    {"Comment", kComment, [](ClassTabActionsTest& t) { return t.openComment(0) && t.send("评论 作者s2002", "好"); },
+     "连接服务器错误", ""},
     {"DeleteComment", kDeleteComment, [](ClassTabActionsTest& t) { return t.tapComment(0, 0) && t.confirm(); }, "", ""},
-    {"DeletePost", kDeletePost,
-     [](ClassTabActionsTest& t) { return t.deleteOwnPost(); }, "连接服务器错误", "删除失败"},
+    {"DeletePost", kDeletePost, [](ClassTabActionsTest& t) { return t.deleteOwnPost(); }, "连接服务器错误", "删除失败"},
 };
 
 class ClassTabBadReplyTest : public ClassTabActionsTest,
@@ -359,7 +370,8 @@ TEST_P(ClassTabBadReplyTest, ChangesNothingUnlessTheStateSaysSo) {
         EXPECT_NE(feed()->posts(), before);
     } else {
         EXPECT_EQ(feed()->posts(), before);
-        EXPECT_EQ(h.screen().hudText(), bad.kind == BadReply::Kind::Transport ? action.transportText : action.refusedText);
+        EXPECT_EQ(h.screen().hudText(),
+                  bad.kind == BadReply::Kind::Transport ? action.transportText : action.refusedText);
     }
     expectCacheAsShown();
 }

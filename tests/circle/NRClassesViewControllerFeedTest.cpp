@@ -86,8 +86,8 @@ TEST_F(ClassTabFeedTest, AFailedVersionCheckSaysTheNetworkFailed) {
 }
 
 TEST_F(ClassTabFeedTest, AForcedUpdateIsPushedOnTheClassTab) {
-    h.server().on(kUpdate, FakeServer::json({{"state", "1"},
-                                             {"updetail", {{"force", "1"}, {"guideurl", "http://127.0.0.1:9/g"}}}}));
+    h.server().on(kUpdate, FakeServer::json(
+                               {{"state", "1"}, {"updetail", {{"force", "1"}, {"guideurl", "http://127.0.0.1:9/g"}}}}));
     // The page may cover the list before it is first shown: the feed is not waited for.
     ASSERT_TRUE(h.loginAs(AppHarness::User::Student));
     ASSERT_TRUE(h.app().runUntil([&] {
@@ -128,7 +128,8 @@ TEST_F(ClassTabFeedTest, PullingUpAsksForThePostsBeforeTheLastOneShown) {
 }
 
 TEST_F(ClassTabFeedTest, AnEmptyNextPageAddsNothingAndTheNextPullAsksAgain) {
-    ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page({post("1", "s2002", "甲", 0, {{"time", "2015-01-02 18:30:00"}})})));
+    ASSERT_TRUE(loginWithFeed(AppHarness::User::Student,
+                              page({post("1", "s2002", "甲", 0, {{"time", "2015-01-02 18:30:00"}})})));
     for (int pull = 1; pull <= 2; ++pull) {
         ASSERT_TRUE(pullUp());
         EXPECT_EQ(h.server().lastRequest(kQuans)->queryValue("Time"), "2015-01-02 18:30");
@@ -149,7 +150,8 @@ TEST_F(ClassTabFeedTest, PullingUpAnEmptyListAsksNothing) {
 
 TEST_F(ClassTabFeedTest, AFirstPageReplacesTheListAndTheCache) {
     ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page({post("1", "s2002", "甲"), post("2", "s2002", "乙")})));
-    answerPage("", {{"state", "1"}, {"quans", {post("9", "s2002", "新")}}, {"activityImg", "http://127.0.0.1:9/ad.png"}});
+    answerPage("",
+               {{"state", "1"}, {"quans", {post("9", "s2002", "新")}}, {"activityImg", "http://127.0.0.1:9/ad.png"}});
     ASSERT_TRUE(pullDown());
     EXPECT_THAT(shownTexts(), ElementsAre("新"));
     EXPECT_THAT(ids(cacheFile()), ElementsAre("9"));
@@ -214,10 +216,8 @@ enum class PageOutcome { Failure, NoPosts };
 
 PageOutcome expectedOutcome(const BadReply& bad) {
     static const std::map<std::string, PageOutcome> badObjects = {
-        {"StateMissing", PageOutcome::NoPosts},
-        {"WrongTypes", PageOutcome::NoPosts},
-        {"StateObject", PageOutcome::Failure},
-        {"StateNull", PageOutcome::Failure},
+        {"StateMissing", PageOutcome::NoPosts},    {"WrongTypes", PageOutcome::NoPosts},
+        {"StateObject", PageOutcome::Failure},     {"StateNull", PageOutcome::Failure},
         {"NullsEverywhere", PageOutcome::Failure},
     };
     if (bad.kind != BadReply::Kind::BadObject)
@@ -231,8 +231,9 @@ PageOutcome expectedOutcome(const BadReply& bad) {
 TEST_P(ClassTabBadPageTest, KeepsTheListAndTheCacheUnlessTheReplyIsAPage) {
     const BadReply& bad = GetParam();
     const PageOutcome outcome = expectedOutcome(bad);
-    ASSERT_TRUE(loginWithFeed(AppHarness::User::Student,
-                              page({post("1", "s2002", "甲"), post("2", "s2002", "乙", 0, {{"time", "2015-01-02 18:30:00"}})})));
+    ASSERT_TRUE(loginWithFeed(
+        AppHarness::User::Student,
+        page({post("1", "s2002", "甲"), post("2", "s2002", "乙", 0, {{"time", "2015-01-02 18:30:00"}})})));
     const Json before = cacheFile();
     answerPage("2015-01-02 18:30", bad.reply);
     answerPage("", bad.reply);

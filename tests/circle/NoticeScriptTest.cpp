@@ -34,10 +34,12 @@ TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
 
     bool askedForClassTwo = false;
     for (const auto& request : demo.server().requests())
-        askedForClassTwo = askedForClassTwo || (request.path == "/v2/GetQuans" && request.queryValue("GradeClass") == "7002");
+        askedForClassTwo =
+            askedForClassTwo || (request.path == "/v2/GetQuans" && request.queryValue("GradeClass") == "7002");
     EXPECT_TRUE(askedForClassTwo);
-    EXPECT_EQ(demo.messages().messages(),
-              (nlohmann::json::array({{{"from", "1001"}, {"to", "2002"}, {"content", "明天带尺子"}, {"tagid", "15"}}})));
+    EXPECT_EQ(
+        demo.messages().messages(),
+        (nlohmann::json::array({{{"from", "1001"}, {"to", "2002"}, {"content", "明天带尺子"}, {"tagid", "15"}}})));
 }
 
 } // namespace

@@ -15,12 +15,18 @@ namespace {
 using platform::Json;
 
 class AnswerViewTest : public ::testing::Test {
-  protected:
+protected:
     AnswerViewTest() { app.context().settings().set(KWUserIDKey, "s2"); }
 
     static Json record(Json extra) {
-        Json r = {{"taskfileid", "f1"}, {"userid", "s1"}, {"username", "小明"}, {"filesize", "10"},
-                  {"time", "2015-03-05 08:07:00"}, {"comment", ""}, {"support", "0"}, {"supportlist", ""},
+        Json r = {{"taskfileid", "f1"},
+                  {"userid", "s1"},
+                  {"username", "小明"},
+                  {"filesize", "10"},
+                  {"time", "2015-03-05 08:07:00"},
+                  {"comment", ""},
+                  {"support", "0"},
+                  {"supportlist", ""},
                   {"supportnum", "0"}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             r[it.key()] = it.value();
@@ -38,7 +44,7 @@ TEST_F(AnswerViewTest, SizesDatesAndLikesLinesReadAsShown) {
     const struct {
         double bytes;
         const char* text;
-    } sizes[] = {{0, "0B"}, {1023, "1023B"}, {1024, "1.00KB"}, {1536, "1.50KB"}, {1048575, "1024.00KB"},
+    } sizes[] = {{0, "0B"},           {1023, "1023B"},       {1024, "1.00KB"}, {1536, "1.50KB"}, {1048575, "1024.00KB"},
                  {1048576, "1.00MB"}, {1073741824, "1.00GB"}};
     for (const auto& c : sizes)
         EXPECT_EQ(AnswerView::sizeText(c.bytes), c.text) << c.bytes;
@@ -81,7 +87,8 @@ TEST_F(AnswerViewTest, TheCardGrowsWithItsLikesAndComment) {
     }
 
     // A long comment wraps and the card grows with it.
-    card->takeAnswerView(record({{"comment", std::string(60, 'x') + "很好很好很好很好很好很好很好很好很好很好"}}), homework());
+    card->takeAnswerView(record({{"comment", std::string(60, 'x') + "很好很好很好很好很好很好很好很好很好很好"}}),
+                         homework());
     EXPECT_GT(card->comment()->frame().height(), AnswerView::kCommentLineHeight);
     EXPECT_DOUBLE_EQ(card->mainView()->frame().height(), 73.5 + card->comment()->frame().height() + 10 + 5);
 }

@@ -8,7 +8,7 @@ namespace {
 using nlohmann::json;
 
 class DemoHomeworkDetailTest : public ::testing::Test {
-  protected:
+protected:
     json ask(const std::string& endpoint, FakeServer::Fields form) {
         FakeServer::Request request;
         request.method = "POST";
@@ -42,10 +42,13 @@ TEST_F(DemoHomeworkDetailTest, TheHomeworkAndItsAnswersComeFromTheTable) {
 
 TEST_F(DemoHomeworkDetailTest, LikesCommentsAndDeletionsLastAndOnlyTheRightPeopleMayMakeThem) {
     // A like of an answer ("Type" 2) is the detail's, never the class circle's.
-    const json liked = ask("SetSupport", {{"UserID", "1001"}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"}, {"RelationID", "3011"}});
+    const json liked =
+        ask("SetSupport", {{"UserID", "1001"}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"}, {"RelationID", "3011"}});
     EXPECT_EQ(liked["supportlist"], "张小明,李老师");
     EXPECT_EQ(liked["supportnum"], "2");
-    EXPECT_EQ(ask("SetSupport", {{"UserID", "2001"}, {"Type", "2"}, {"RelationID", "3011"}, {"OPT", "2"}})["supportnum"], "1");
+    EXPECT_EQ(
+        ask("SetSupport", {{"UserID", "2001"}, {"Type", "2"}, {"RelationID", "3011"}, {"OPT", "2"}})["supportnum"],
+        "1");
 
     // Only the publisher comments; a student deletes only the own answers; only the publisher deletes the homework.
     EXPECT_EQ(ask("SetTaskFileComment", {{"UserID", "2001"}, {"ID", "3011"}, {"Content", "x"}})["state"], "0");

@@ -14,7 +14,7 @@ using platform::Json;
 using ::testing::ElementsAre;
 
 class DetailAnswerActionsTest : public DetailScreen {
-  protected:
+protected:
     std::shared_ptr<DetailViewController> openAsTeacher() {
         answerDetail(detailReply(task("21")));
         answerAnswers(Json::array({answer("f1", "s1", "一年级1班"), answer("f2", "s2", "一年级1班"),
@@ -33,8 +33,8 @@ TEST_F(DetailAnswerActionsTest, LikeAndUnlikeSendTheirFieldsAndUpdateTheLikesLin
     ASSERT_TRUE(h.screen().tap(f1->supportButton()));
     ASSERT_TRUE(settled());
     const auto like = *h.server().lastRequest(kSupport);
-    EXPECT_EQ(like.form, (FakeServer::Fields{{"UserID", kTeacher}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"},
-                                             {"RelationID", "f1"}}));
+    EXPECT_EQ(like.form, (FakeServer::Fields{
+                             {"UserID", kTeacher}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"}, {"RelationID", "f1"}}));
     EXPECT_EQ(f1->supportlab()->text(), "王老师觉得很赞");
     EXPECT_FALSE(f1->extensionView()->isHidden());
     EXPECT_TRUE(f1->supportButton()->isHidden());
@@ -47,8 +47,9 @@ TEST_F(DetailAnswerActionsTest, LikeAndUnlikeSendTheirFieldsAndUpdateTheLikesLin
     ASSERT_TRUE(h.screen().tap(f1->cancelButton()));
     ASSERT_TRUE(settled());
     const auto unlike = *h.server().lastRequest(kSupport);
-    EXPECT_EQ(unlike.form, (FakeServer::Fields{{"UserID", kTeacher}, {"Type", "2"}, {"RelationID", "f1"}, {"OPT", "2"},
-                                               {"Sign", "1"}}));
+    EXPECT_EQ(
+        unlike.form,
+        (FakeServer::Fields{{"UserID", kTeacher}, {"Type", "2"}, {"RelationID", "f1"}, {"OPT", "2"}, {"Sign", "1"}}));
     EXPECT_TRUE(f1->extensionView()->isHidden());
     EXPECT_EQ(f1->frame().height(), before);
     EXPECT_FALSE(f1->supportButton()->isHidden());
@@ -66,7 +67,8 @@ TEST_F(DetailAnswerActionsTest, ThePublishersCommentGoesToItsCardAndAnEmptyOneCl
     ASSERT_TRUE(h.screen().tap("发送"));
     ASSERT_TRUE(settled());
     const auto sent = *h.server().lastRequest(kComment);
-    EXPECT_EQ(sent.form, (FakeServer::Fields{{"UserID", kTeacher}, {"ID", "f3"}, {"Content", "再读一遍"}, {"Sign", "1"}}));
+    EXPECT_EQ(sent.form,
+              (FakeServer::Fields{{"UserID", kTeacher}, {"ID", "f3"}, {"Content", "再读一遍"}, {"Sign", "1"}}));
     EXPECT_EQ(f3->comment()->text(), "王老师点评：再读一遍");
     EXPECT_FALSE(detail()->allView());
 
@@ -114,8 +116,8 @@ TEST_F(DetailAnswerActionsTest, DeleteActsOnTheAnswerTappedWhateverTheListBecame
     ASSERT_TRUE(screen);
     ASSERT_TRUE(h.screen().tap(card("f2")->del()));
 
-    answerAnswers(Json::array({answer("f3", "s2", "一年级2班"), answer("f2", "s2", "一年级1班"),
-                               answer("f5", "s5", "一年级1班")}));
+    answerAnswers(Json::array(
+        {answer("f3", "s2", "一年级2班"), answer("f2", "s2", "一年级1班"), answer("f5", "s5", "一年级1班")}));
     platform::Context::current().notifications().post("ConverterAdded");
     ASSERT_TRUE(settled());
     ASSERT_THAT(shownAnswerIds(), ElementsAre("f3", "f2", "f5"));
@@ -135,7 +137,8 @@ TEST_F(DetailAnswerActionsTest, EachLikeReplyUpdatesTheCardItWasSentFor) {
         const std::string id = request.field("RelationID");
         // The first request is answered last.
         if (id == "f1")
-            return FakeServer::delayed(0.3, FakeServer::json({{"state", "1"}, {"supportlist", "甲"}, {"supportnum", "1"}}));
+            return FakeServer::delayed(0.3,
+                                       FakeServer::json({{"state", "1"}, {"supportlist", "甲"}, {"supportnum", "1"}}));
         return FakeServer::json({{"state", "1"}, {"supportlist", "乙,丙"}, {"supportnum", "2"}});
     });
     ASSERT_TRUE(h.screen().tap(card("f1")->supportButton()));
@@ -150,7 +153,8 @@ TEST_F(DetailAnswerActionsTest, EachLikeReplyUpdatesTheCardItWasSentFor) {
 // A like whose reply comes after the answers were reloaded updates the new card of that answer.
 TEST_F(DetailAnswerActionsTest, ALikeReplyAfterAReloadUpdatesTheNewCardOfItsAnswer) {
     ASSERT_TRUE(openAsTeacher());
-    h.server().on(kSupport, FakeServer::delayed(0.3, FakeServer::json({{"state", "1"}, {"supportlist", "甲"}, {"supportnum", "1"}})));
+    h.server().on(kSupport, FakeServer::delayed(
+                                0.3, FakeServer::json({{"state", "1"}, {"supportlist", "甲"}, {"supportnum", "1"}})));
     ASSERT_TRUE(h.screen().tap(card("f2")->supportButton()));
     answerAnswers(Json::array({answer("f2", "s2", "一年级1班"), answer("f1", "s1", "一年级1班")}));
     detail()->requestAnswers();

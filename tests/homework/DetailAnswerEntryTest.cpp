@@ -18,7 +18,7 @@ using platform::Json;
 // A student starts an answer from the detail: the answer key is written, then the sources of the homework's
 // kind are offered in a sheet and open the media screens by name.
 class DetailAnswerEntryTest : public DetailScreen {
-  protected:
+protected:
     std::shared_ptr<DetailViewController> openAsStudent(const std::string& kind) {
         answerDetail(detailReply(task(kind, {{"userid", "1001"}})));
         auto screen = open(AppHarness::User::Student, kind);
@@ -70,7 +70,8 @@ TEST_F(DetailAnswerEntryTest, TheVideoSheetFilmsAMovieAndHandsItToTheAnswerPrevi
     ASSERT_TRUE(h.screen().tap(screen->answerButton()));
     ASSERT_TRUE(h.screen().tapAlertButton("从手机选择"));
     ASSERT_TRUE(topAs<StandIn>());
-    EXPECT_EQ(topAs<StandIn>()->properties, (Json{{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}}));
+    EXPECT_EQ(topAs<StandIn>()->properties,
+              (Json{{"maximumNumberOfSelectionPhoto", 0}, {"maximumNumberOfSelectionVideo", 1}}));
 }
 
 TEST_F(DetailAnswerEntryTest, ACameraPhotoGoesToTheAnswerPreviewAndACancelOpensNothing) {
@@ -85,7 +86,8 @@ TEST_F(DetailAnswerEntryTest, ACameraPhotoGoesToTheAnswerPreviewAndACancelOpensN
     const auto photo = h.app().context().sandbox().tmp() / "shot.png";
     std::filesystem::create_directories(photo.parent_path());
     const auto bytes = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {8, 6}));
-    std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(photo, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     h.app().context().config().set("cameraPhoto", photo.string());
     ASSERT_TRUE(h.screen().tap(screen->answerButton()));
     ASSERT_TRUE(h.screen().tapAlertButton("拍摄照片"));

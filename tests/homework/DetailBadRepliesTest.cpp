@@ -1,8 +1,8 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/PullRefreshView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PullRefreshView.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/BadReplies.h"
@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 // Every bad reply of the corpus, on each endpoint of the detail in turn: nothing crashes, a failure never shows
 // as a success, and what the screen showed stays as the screen's rules say.
 class DetailBadRepliesTest : public DetailScreen, public ::testing::WithParamInterface<BadReply> {
-  protected:
+protected:
     // The one case whose "state" is "1": a success, whatever else its members hold.
     static bool accepted() { return GetParam().name == "WrongTypes"; }
     void openWithAnswers(AppHarness::User user) {

@@ -24,7 +24,7 @@
 // the detail opens that are not built here (the attachment preview, the review, the answer preview) are
 // stand-ins that keep the properties their opener gave.
 class DetailScreen : public ::testing::Test {
-  protected:
+protected:
     static constexpr const char* kDetail = "/v2/GetTaskDetailNew";
     static constexpr const char* kAnswers = "/v2/GetUserTaskList";
     static constexpr const char* kSupport = "/v2/SetSupport";
@@ -36,7 +36,7 @@ class DetailScreen : public ::testing::Test {
 
     // A screen of another class that keeps what it was opened with.
     class StandIn : public platform::ViewController {
-      public:
+    public:
         StandIn(std::string name, platform::Json properties)
             : name_(std::move(name)), properties(std::move(properties)) {}
         std::string className() const override { return name_; }
@@ -110,9 +110,8 @@ class DetailScreen : public ::testing::Test {
 
     // Registers a stand-in under `name`, replacing the real screen, that records what it is opened with.
     void standIn(const std::string& name) {
-        KWScreenRegistry::shareInstance()->registerClass(name, [name](const platform::Json& properties) {
-            return std::make_shared<StandIn>(name, properties);
-        });
+        KWScreenRegistry::shareInstance()->registerClass(
+            name, [name](const platform::Json& properties) { return std::make_shared<StandIn>(name, properties); });
     }
 
     // Logs in and opens the detail as the homework lists do; waits for its replies.
@@ -120,8 +119,8 @@ class DetailScreen : public ::testing::Test {
                                                const std::string& taskid = "77") {
         if (!h.loginAs(user))
             return nullptr;
-        for (const char* name : {"PomavDetailPreviewViewController", "PomavDetailsExamineViewController",
-                                 "ImageSeeViewController"})
+        for (const char* name :
+             {"PomavDetailPreviewViewController", "PomavDetailsExamineViewController", "ImageSeeViewController"})
             standIn(name);
         if (!h.screen().open("DetailViewController", {{"taskid", taskid}, {"buttonTag", buttonTag}}))
             return nullptr;
@@ -168,7 +167,7 @@ class DetailScreen : public ::testing::Test {
 
     AppHarness h;
 
-  private:
+private:
     std::mutex mutex_;
     FakeServer::Reply detailReply_ = FakeServer::json({{"state", "0"}});
     FakeServer::Reply answersReply_ = FakeServer::json({{"state", "1"}, {"usertasks", platform::Json::array()}});

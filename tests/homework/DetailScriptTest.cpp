@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 class DetailScriptTest : public ::testing::Test {
-  protected:
+protected:
     DetailScriptTest() {
         // The app of the harness, on the demo server instead of the harness's own.
         auto& config = h.app().context().config();

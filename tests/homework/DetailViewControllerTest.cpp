@@ -2,13 +2,13 @@
 #include "homework/DetailClassDropDown.h"
 #include "homework/KWAutoTimeLabel.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/core/Settings.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/homework/DetailScreen.h"
@@ -23,23 +23,33 @@ using ::testing::ElementsAre;
 class DetailViewControllerTest : public DetailScreen {};
 
 Json pictureAttachments() {
-    return Json::array({{{"id", "a1"}, {"filetype", "21"}, {"smallurl", "http://127.0.0.1:9/s1.png"}, {"bigurl", "http://127.0.0.1:9/b1.png"}},
+    return Json::array({{{"id", "a1"},
+                         {"filetype", "21"},
+                         {"smallurl", "http://127.0.0.1:9/s1.png"},
+                         {"bigurl", "http://127.0.0.1:9/b1.png"}},
                         {{"id", "a2"}, {"filetype", "22"}, {"smallurl", ""}, {"bigurl", "http://127.0.0.1:9/b2.mp3"}},
-                        {{"id", "a3"}, {"filetype", "21"}, {"smallurl", "http://127.0.0.1:9/s3.jpg"}, {"bigurl", "http://127.0.0.1:9/b3.png"}},
-                        {{"id", "a4"}, {"filetype", "21"}, {"smallurl", "http://127.0.0.1:9/s4.png"}, {"bigurl", "http://127.0.0.1:9/b4.png"}}});
+                        {{"id", "a3"},
+                         {"filetype", "21"},
+                         {"smallurl", "http://127.0.0.1:9/s3.jpg"},
+                         {"bigurl", "http://127.0.0.1:9/b3.png"}},
+                        {{"id", "a4"},
+                         {"filetype", "21"},
+                         {"smallurl", "http://127.0.0.1:9/s4.png"},
+                         {"bigurl", "http://127.0.0.1:9/b4.png"}}});
 }
 
 TEST_F(DetailViewControllerTest, APictureHomeworkShowsItsTextAttachmentsAndAnswersToTheTeacher) {
     answerDetail(detailReply(task("21"), pictureAttachments()));
-    answerAnswers(Json::array({answer("f1", "s1", "一年级1班"), answer("f2", "s1", "一年级1班"),
-                               answer("f3", "s2", "一年级2班")}));
+    answerAnswers(Json::array(
+        {answer("f1", "s1", "一年级1班"), answer("f2", "s1", "一年级1班"), answer("f3", "s2", "一年级2班")}));
     auto screen = open(AppHarness::User::Teacher, "21");
     ASSERT_TRUE(screen);
 
     const auto request = *h.server().lastRequest(kDetail);
     EXPECT_EQ(request.form, (FakeServer::Fields{{"userID", kTeacher}, {"TaskID", "77"}, {"Sign", "1"}}));
     const auto answers = *h.server().lastRequest(kAnswers);
-    EXPECT_EQ(answers.form, (FakeServer::Fields{{"userID", kTeacher}, {"TaskID", "77"}, {"Sign", "1"}, {"TaskUserID", kTeacher}}));
+    EXPECT_EQ(answers.form,
+              (FakeServer::Fields{{"userID", kTeacher}, {"TaskID", "77"}, {"Sign", "1"}, {"TaskUserID", kTeacher}}));
 
     EXPECT_TRUE(h.screen().isShowing("背诵课文第三段"));
     EXPECT_TRUE(h.screen().isShowing("03-05 08:07   王"));
@@ -95,8 +105,9 @@ TEST_F(DetailViewControllerTest, APictureAttachmentOpensTheViewerAtItsPlaceAmong
     auto preview = topAs<StandIn>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->className(), "PomavDetailPreviewViewController");
-    EXPECT_EQ(preview->properties, (Json{{"save", false}, {"taskType", "22"}, {"mp3Path", "http://127.0.0.1:9/b2.mp3"},
-                                         {"userUid", kTeacher}}));
+    EXPECT_EQ(
+        preview->properties,
+        (Json{{"save", false}, {"taskType", "22"}, {"mp3Path", "http://127.0.0.1:9/b2.mp3"}, {"userUid", kTeacher}}));
 }
 
 TEST_F(DetailViewControllerTest, AVideoAnswerOpensThePreviewWithTheHomeworkKind) {
@@ -174,8 +185,8 @@ TEST_F(DetailViewControllerTest, TheClassFilterShowsOneClassAndCountsItsStudents
 
 TEST_F(DetailViewControllerTest, AStudentsOwnAnswersComeFirstWithTheAddMoreRowInsteadOfTheAnswerBar) {
     answerDetail(detailReply(task("21")));
-    answerAnswers(Json::array({answer("f1", "s9", "一年级1班"), answer("f2", kStudent, "一年级1班"),
-                               answer("f3", kStudent, "一年级1班")}));
+    answerAnswers(Json::array(
+        {answer("f1", "s9", "一年级1班"), answer("f2", kStudent, "一年级1班"), answer("f3", kStudent, "一年级1班")}));
     auto screen = open(AppHarness::User::Student, "21");
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->studentClass(), "一年级1班");
@@ -220,7 +231,8 @@ TEST_F(DetailViewControllerTest, TheTeacherDeletesTheHomeworkAndTheListsHearOfIt
     ASSERT_TRUE(screen);
     int heard = 0;
     auto owner = std::make_shared<int>();
-    platform::Context::current().notifications().addObserver(owner, "pomav", [&](const platform::Notification&) { ++heard; });
+    platform::Context::current().notifications().addObserver(owner, "pomav",
+                                                             [&](const platform::Notification&) { ++heard; });
 
     ASSERT_TRUE(h.screen().tap(screen->deleteButton()));
     ASSERT_EQ(h.screen().alertText(), "提示 / 是否确定删除");
@@ -246,7 +258,8 @@ TEST_F(DetailViewControllerTest, AnotherTeachersHomeworkHasNoDeleteButton) {
 
 TEST_F(DetailViewControllerTest, ShortAndMissingTextsAndNoClassesNeverCrash) {
     // A homework with almost nothing in it, answers missing fields, a student without classes.
-    answerDetail(Json{{"state", "1"}, {"taskinfo", {{"time", "2015"}, {"gradeclassname", ""}}}, {"attachments", "none"}});
+    answerDetail(
+        Json{{"state", "1"}, {"taskinfo", {{"time", "2015"}, {"gradeclassname", ""}}}, {"attachments", "none"}});
     answerAnswers(Json::array({Json{{"taskfileid", "f1"}}, Json{{"userid", kStudent}, {"time", "x"}}, 5, "text"}));
     ASSERT_TRUE(h.loginAs(AppHarness::User::Student));
     auto& settings = platform::Context::current().settings();

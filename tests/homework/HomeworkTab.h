@@ -67,9 +67,8 @@ public:
                 return page == pages_.end() ? FakeServer::json({{"tasks", platform::Json::array()}}) : page->second;
             });
         });
-        h.server().on(kDelete, [this](const FakeServer::Request&) {
-            return answer("delete", [&] { return deleteReply_; });
-        });
+        h.server().on(kDelete,
+                      [this](const FakeServer::Request&) { return answer("delete", [&] { return deleteReply_; }); });
     }
     ~HomeworkTab() override { releaseAll(); }
 

@@ -1,7 +1,7 @@
 // The student's homework tab against the fake main API: its request, its rows, the 2-second follow-ups of
 // the pulls, and a row that opens the detail.
-#include "homework/KWHomeWorkStudentTaskCell.h"
 #include "homework/KWHomeWorkStudentViewController.h"
+#include "homework/KWHomeWorkStudentTaskCell.h"
 #include "platform/core/Config.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/homework/HomeworkTab.h"

@@ -1,8 +1,8 @@
 // The teacher's homework tab against the fake main API: paging with the stored cursor, pull-down while a
 // page is on its way, deleting a homework by its id, the publisher-only delete button, the banner and the
 // activity header, the rows, and the menu and row taps that open other screens by name.
-#include "homework/KWHomeWorkTaskCell.h"
 #include "homework/KWHomeWorkViewController.h"
+#include "homework/KWHomeWorkTaskCell.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/Sandbox.h"
@@ -60,7 +60,8 @@ TEST_F(TeacherTab, PagesFollowTheStoredCursorAndAPullDownStartsAgain) {
     EXPECT_EQ(storedCursor(), Cursor("2026-03-04 09:00:00", "30"));
     EXPECT_TRUE(tab()->noTaskImage()->isHidden());
     // The newest homework's time is noted in the Documents folder.
-    const auto newest = platform::PlistFile(platform::Context::current().sandbox().documents() / "eleWork.plist").read();
+    const auto newest =
+        platform::PlistFile(platform::Context::current().sandbox().documents() / "eleWork.plist").read();
     EXPECT_EQ(newest, Json({{"time", "2026-03-05 10:20:00"}}));
 
     // The next page after the last homework, appended.
@@ -118,8 +119,8 @@ TEST(TeacherTabClasses, TheClassCodesComeFromTheLoginsClassList) {
         h.server().on(HomeworkTab::kTasks, FakeServer::json(HomeworkTab::page(Json::array())));
         Json reply = AppHarness::teacherReply();
         reply["myclass"] = c.myclass;
-        auto screen = std::dynamic_pointer_cast<KWHomeWorkViewController>(
-            openHomeworkTab(h, AppHarness::User::Teacher, reply));
+        auto screen =
+            std::dynamic_pointer_cast<KWHomeWorkViewController>(openHomeworkTab(h, AppHarness::User::Teacher, reply));
         ASSERT_TRUE(screen);
         auto request = h.server().lastRequest(HomeworkTab::kTasks);
         ASSERT_TRUE(request);
@@ -229,10 +230,11 @@ TEST_F(TeacherTab, TheDeleteButtonShowsOnlyOnTheTeachersOwnHomework) {
 }
 
 TEST_F(TeacherTab, RowsShowTheKindTheFirstClassTheTimeAndTheParticipants) {
-    ASSERT_TRUE(openTab(AppHarness::User::Teacher,
-                        page(Json::array({task("31", "2026-03-05 10:20:00", "朗读", {{"type", "22"}, {"partakenum", "3"},
-                                                                                     {"gradeclassname", "一年级1班,一年级2班"}}),
-                                          task("30", "2026-03-04 09:00:00", "抄写", {{"type", "9"}})}))));
+    ASSERT_TRUE(openTab(
+        AppHarness::User::Teacher,
+        page(Json::array({task("31", "2026-03-05 10:20:00", "朗读",
+                               {{"type", "22"}, {"partakenum", "3"}, {"gradeclassname", "一年级1班,一年级2班"}}),
+                          task("30", "2026-03-04 09:00:00", "抄写", {{"type", "9"}})}))));
     struct Case {
         int row;
         const char* picture;
@@ -248,7 +250,8 @@ TEST_F(TeacherTab, RowsShowTheKindTheFirstClassTheTimeAndTheParticipants) {
         std::vector<std::string> texts;
         for (const auto& label : labels(*cell))
             texts.push_back(label->text());
-        EXPECT_THAT(texts, ::testing::IsSupersetOf({std::string(c.tag), std::string(c.time), std::string(c.participants)}));
+        EXPECT_THAT(texts,
+                    ::testing::IsSupersetOf({std::string(c.tag), std::string(c.time), std::string(c.participants)}));
         EXPECT_FALSE(h.screen().findAllByPicture(c.picture).empty());
     }
 }
@@ -261,8 +264,8 @@ TEST(KWHomeWorkTaskCell, ShortAndOddTextsShowWhatThereIs) {
     };
     const Case cases[] = {
         {"", "   ", ""},
-        {"一年级1班", "一年级1班   ", ""},       // five characters: whole
-        {"二年,三年", "二年,三年   ", ""},       // five characters with a comma: whole
+        {"一年级1班", "一年级1班   ", ""},               // five characters: whole
+        {"二年,三年", "二年,三年   ", ""},               // five characters with a comma: whole
         {"一年级12班,二班", "一年级12班   ", "班,二班"}, // the first name
         {"2026-03", "2026-03   ", "03"},
         {"2026-03-05 10:2", "2026-03-05 10:2   ", "03-05 10:2"},
@@ -277,12 +280,15 @@ TEST(KWHomeWorkTaskCell, ShortAndOddTextsShowWhatThereIs) {
 
 // Records with missing, empty or wrongly typed members show as rows and crash nothing.
 TEST_F(TeacherTab, RecordsWithMissingOrOddMembersStillShow) {
-    ASSERT_TRUE(openTab(AppHarness::User::Teacher,
-                        page(Json::array({Json::object(),
-                                          "not a record",
-                                          7,
-                                          {{"id", 12}, {"content", nullptr}, {"time", "1"}, {"gradeclassname", Json::array()},
-                                           {"partakenum", "many"}, {"type", 21}}}))));
+    ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(Json::array({Json::object(),
+                                                                     "not a record",
+                                                                     7,
+                                                                     {{"id", 12},
+                                                                      {"content", nullptr},
+                                                                      {"time", "1"},
+                                                                      {"gradeclassname", Json::array()},
+                                                                      {"partakenum", "many"},
+                                                                      {"type", 21}}}))));
     EXPECT_EQ(tab()->dataArray().size(), 2u) << "only the objects";
     EXPECT_EQ(shownTexts().size(), 2u);
     EXPECT_EQ(storedCursor(), Cursor("1", "12"));
@@ -291,10 +297,9 @@ TEST_F(TeacherTab, RecordsWithMissingOrOddMembersStillShow) {
 }
 
 TEST_F(TeacherTab, TheBannerAndTheActivityHeaderFollowEachReply) {
-    ASSERT_TRUE(openTab(AppHarness::User::Teacher,
-                        page(kFirst, {{"messsage", "系统将于今晚维护"},
-                                      {"appactivitytext", "作业之星评选"},
-                                      {"appactivityurl", "http://127.0.0.1:9/activity"}})));
+    ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(kFirst, {{"messsage", "系统将于今晚维护"},
+                                                                 {"appactivitytext", "作业之星评选"},
+                                                                 {"appactivityurl", "http://127.0.0.1:9/activity"}})));
     const double height = tab()->view()->bounds().height();
     EXPECT_FALSE(tab()->banner()->isHidden());
     EXPECT_EQ(tab()->lab()->text(), "系统将于今晚维护");

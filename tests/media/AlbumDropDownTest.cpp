@@ -13,7 +13,7 @@ namespace {
 using namespace platform;
 
 class AlbumDropDownTest : public AlbumFixture {
-  protected:
+protected:
     double screenHeight() const { return DeviceProfile::current().screenBounds().height(); }
 };
 
@@ -66,7 +66,8 @@ TEST_F(AlbumDropDownTest, ThePickerFollowsAlbumChangesAndKeepsWhatWasPicked) {
     auto picker = open<FenkAssetsPickerController>(100, 0);
     ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg"));
     writePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
-    PhotoAlbum::shared()->notifyChange(PhotoAlbum::Change{{Asset::fromFile(cameraRoll() / "IMG_0005.jpg")->url()}, {}, {}, {}});
+    PhotoAlbum::shared()->notifyChange(
+        PhotoAlbum::Change{{Asset::fromFile(cameraRoll() / "IMG_0005.jpg")->url()}, {}, {}, {}});
     driver.runUntilIdle();
     ASSERT_EQ(picker->assets().size(), 4u);
     EXPECT_EQ(picker->assets()[0]->name(), "IMG_0005.jpg");

@@ -23,7 +23,7 @@
 // A launched app whose camera roll holds three blue photos (IMG_0001..3.jpg, 800 + i by 600 pixels) and a
 // one-second video (IMG_0004.mp4), and whose key window shows a navigation stack [root, second].
 class AlbumFixture : public ::testing::Test {
-  protected:
+protected:
     AlbumFixture() {
         EXPECT_TRUE(platform::Application::shared().launch(std::make_shared<platform::ApplicationDelegate>()));
         std::filesystem::create_directories(cameraRoll());

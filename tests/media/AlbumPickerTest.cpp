@@ -7,8 +7,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
-#include "ui/KWScreenRegistry.h"
 #include "tests/media/AlbumFixture.h"
+#include "ui/KWScreenRegistry.h"
 
 #include <fstream>
 
@@ -20,7 +20,8 @@ namespace {
 class AlbumPickerTest : public AlbumFixture {
 protected:
     AlbumPickerTest() {
-        app.context().notifications().addObserver(owner, KWMediaHandOverNotification, [this](const Notification&) { ++handOvers; });
+        app.context().notifications().addObserver(owner, KWMediaHandOverNotification,
+                                                  [this](const Notification&) { ++handOvers; });
     }
     std::shared_ptr<platform::ViewController>& publish = second;
     std::shared_ptr<int> owner = std::make_shared<int>();

@@ -27,7 +27,7 @@ std::optional<Size> pixelSize(const std::string& bytes) {
 // A student answers from the homework detail (the second screen) with the answer album picker, against the
 // fake file service and the fake upload API.
 class AnswerPickerTest : public AlbumFixture {
-  protected:
+protected:
     AnswerPickerTest() {
         app.context().config().set("fileServiceBase", files.base());
         app.context().config().set("uploadSigningKey", kKey);
@@ -150,8 +150,8 @@ TEST_P(AnswerPickerBadReplyTest, OnlyAnAcceptedStateHandsIn) {
     installBadReply(api, kHandIn, bad);
     auto picker = answer(100, 0, {"IMG_0001.jpg"});
     EXPECT_EQ(api.requestCount(kHandIn), 1u);
-    const bool accepted =
-        bad.kind == BadReply::Kind::BadObject && json::text(json::parseObject(bad.reply.body).value_or(Json()), "state") == "1";
+    const bool accepted = bad.kind == BadReply::Kind::BadObject &&
+                          json::text(json::parseObject(bad.reply.body).value_or(Json()), "state") == "1";
     switch (bad.kind) {
     case BadReply::Kind::Transport:
     case BadReply::Kind::NotJson:

@@ -1,4 +1,3 @@
-#include "ui/KWAnswerTimeLabel.h"
 #include "media/KWAudioTool.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/Image.h"
@@ -6,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/FakeServer.h"
+#include "ui/KWAnswerTimeLabel.h"
 
 #include <atomic>
 #include <fstream>
@@ -17,7 +17,7 @@ using namespace platform;
 
 // Stands in for the answer card's own time label until the homework detail has one.
 class StandInTimeLabel : public Label, public KWAnswerTimeLabel {
-  public:
+public:
     void setTime(int seconds) override { total = seconds, running = true; }
     void start() override { running = true; }
     void pause() override { running = false; }
@@ -43,7 +43,7 @@ struct Card {
 };
 
 class KWAudioToolTest : public SoundScreenFixture {
-  protected:
+protected:
     std::string mp3Bytes() {
         const auto path = makeMp3(2.0, "made.mp3");
         std::ifstream in(path, std::ios::binary);
@@ -59,7 +59,8 @@ TEST_F(KWAudioToolTest, AFailedDownloadIsFetchedAgainOnTheNextTap) {
     const std::string bytes = mp3Bytes();
     std::atomic<int> asked = 0; // counted on the server's threads
     server.on("/answers/a1.mp3", [&](const FakeServer::Request&) {
-        return ++asked == 1 ? FakeServer::fault(FakeServer::Fault::DropConnection) : FakeServer::text(bytes, "audio/mpeg");
+        return ++asked == 1 ? FakeServer::fault(FakeServer::Fault::DropConnection)
+                            : FakeServer::text(bytes, "audio/mpeg");
     });
     const std::string url = server.base() + "/answers/a1.mp3";
     Card card;

@@ -29,8 +29,7 @@ TEST(KWDocumentsFileTest, ServerAddressesGivePlainNamesOrTheirDigest) {
         {"http://h/a\\..\\x.mp3", "", ".mp3"},
     };
     for (const auto& c : cases) {
-        const std::string expected =
-            *c.name ? std::string(c.name) : platform::crypto::md5Hex(c.url) + c.extension;
+        const std::string expected = *c.name ? std::string(c.name) : platform::crypto::md5Hex(c.url) + c.extension;
         EXPECT_EQ(KWDocumentsFile::localNameForUrl(c.url), expected) << c.url;
     }
 }
@@ -62,8 +61,8 @@ TEST(KWRecordingListTextTest, TimesAndSizes) {
     for (const char* shortName : {"", "a", "abc", "abcd", "2025", "2025120", "x.mp3"})
         EXPECT_NO_THROW(KWRecordingListViewController::timeText(shortName)) << shortName;
     EXPECT_EQ(KWRecordingListViewController::timeText("abc"), "");
-    const std::pair<long long, const char*> sizes[] = {{0, "0B"},           {1023, "1023B"},     {1024, "1KB"},
-                                                       {1048575, "1023KB"}, {1048576, "1MB"},    {1073741823, "1023MB"},
+    const std::pair<long long, const char*> sizes[] = {{0, "0B"},           {1023, "1023B"},  {1024, "1KB"},
+                                                       {1048575, "1023KB"}, {1048576, "1MB"}, {1073741823, "1023MB"},
                                                        {1073741824, "1GB"}, {-1, "0B"}};
     for (const auto& [bytes, text] : sizes)
         EXPECT_EQ(KWRecordingListViewController::sizeText(bytes), text) << bytes;

@@ -17,7 +17,7 @@ using Direction = platform::testing::ScreenDriver::ScrollDirection;
 
 // The publish screen (the second screen) with the media preview pushed over it.
 class MediaPreviewTest : public AlbumFixture {
-  protected:
+protected:
     MediaPreviewTest() {
         app.context().notifications().addObserver(owner, KWMediaHandOverNotification,
                                                   [this](const Notification&) { ++handOvers; });

@@ -16,13 +16,13 @@ template <class List, class Player> struct ListAndPlayer {
 };
 
 template <class Pair> class RecordingListTest : public SoundScreenFixture {
-  protected:
+protected:
     RecordingListTest() {
         auto* store = SQlite3::defaultDBManager().get();
         store->createTableSourceUrl();
         const auto add = [&](const std::string& user, const std::filesystem::path& file) {
-            store->insertTeacherUserID(user, "audio", file.string(), "2025-12-06 08:05:59", "", "1.00", "", "0", "",
-                                       "", "", "", "", "2", file.filename().string());
+            store->insertTeacherUserID(user, "audio", file.string(), "2025-12-06 08:05:59", "", "1.00", "", "0", "", "",
+                                       "", "", "", "2", file.filename().string());
         };
         add("t1001", first);
         add("t1001", secondFile);

@@ -18,7 +18,7 @@ std::vector<std::string> fieldNames(const FakeServer::Request& request) {
 }
 
 class SoundEditTest : public SoundScreenFixture {
-  protected:
+protected:
     SoundEditTest() {
         app.context().config().set("mainApiBase", api.base() + "/v2/");
         SQlite3::defaultDBManager()->createTableSourceUrl();
@@ -44,8 +44,10 @@ class SoundEditTest : public SoundScreenFixture {
     }
     bool remove() { return driver.tap("修改") && driver.tap("删除") && driver.tap("确定"); }
     bool settle(const std::string& endpoint) {
-        return app.runUntil([&] { return api.requestCount(endpoint) == 1 && driver.hudText() != "" &&
-                                         driver.hudText() != KWSoundPlayViewController::kDeletingText; });
+        return app.runUntil([&] {
+            return api.requestCount(endpoint) == 1 && driver.hudText() != "" &&
+                   driver.hudText() != KWSoundPlayViewController::kDeletingText;
+        });
     }
 
     FakeServer api;

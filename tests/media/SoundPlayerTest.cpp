@@ -14,7 +14,7 @@ namespace {
 using namespace platform;
 
 class SoundPlayerTest : public SoundScreenFixture {
-  protected:
+protected:
     std::filesystem::path mp3 = makeMp3(3.5, "202512060805591234.mp3");
 };
 
@@ -60,7 +60,7 @@ TEST_F(SoundPlayerTest, TheUseButtonHandsTheRecordingToThePublishScreen) {
 }
 
 class HandInTest : public SoundPlayerTest {
-  protected:
+protected:
     HandInTest() {
         app.context().config().set("fileServiceBase", files.base());
         app.context().config().set("uploadSigningKey", kKey);

@@ -18,7 +18,7 @@ namespace {
 using namespace platform;
 
 class SoundRecorderTest : public SoundScreenFixture {
-  protected:
+protected:
     template <class Screen> std::shared_ptr<Screen> openRecorder() {
         auto recorder = std::make_shared<Screen>();
         recorder->setTitle("录音");
@@ -135,7 +135,7 @@ TEST_F(SoundRecorderTest, AnMp3ThatCannotBeMadeStopsWithAnErrorAndLeavesNothing)
 
 // A store without its table: every insert fails.
 class SoundRecorderWithoutStoreTest : public SoundRecorderTest {
-  protected:
+protected:
     void SetUp() override {}
 };
 

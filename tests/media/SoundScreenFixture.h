@@ -29,7 +29,7 @@
 // A launched app whose key window shows a navigation stack [root, second], a 440 Hz tone as the microphone,
 // a signed-in teacher, and a driver that touches the screen as a person would.
 class SoundScreenFixture : public ::testing::Test {
-  protected:
+protected:
     SoundScreenFixture() {
         EXPECT_TRUE(platform::Application::shared().launch(std::make_shared<platform::ApplicationDelegate>()));
         app.context().config().set(platform::AudioInput::kConfigKey,
@@ -73,7 +73,8 @@ class SoundScreenFixture : public ::testing::Test {
     std::shared_ptr<platform::Window> window =
         std::make_shared<platform::Window>(platform::DeviceProfile::current().screenBounds());
     std::shared_ptr<platform::ViewController> root = std::make_shared<StandInScreen>("RootScreen");
-    std::shared_ptr<platform::ViewController> second = std::make_shared<StandInScreen>("PomavTaskReleaseViewController");
+    std::shared_ptr<platform::ViewController> second =
+        std::make_shared<StandInScreen>("PomavTaskReleaseViewController");
     std::shared_ptr<platform::NavigationController> nav;
     platform::testing::ScreenDriver driver;
 };

@@ -6,10 +6,10 @@
 
 // A screen that stands where another subsystem's screen will be (the publish screen, the homework detail).
 class StandInScreen : public platform::ViewController {
-  public:
+public:
     explicit StandInScreen(std::string name) : name_(std::move(name)) {}
     std::string className() const override { return name_; }
 
-  private:
+private:
     std::string name_;
 };

@@ -12,13 +12,13 @@
 
 // Test-only access to the uploader's steps, to send chosen blocks of a file.
 class KWChunkedUploaderTestApi {
-  public:
+public:
     explicit KWChunkedUploaderTestApi(KWChunkedUploader& uploader) : uploader_(uploader) {}
     void setWholeFileDigest(std::string md5) { uploader_.fileMd5_ = std::move(md5); }
     bool initFile(KWFileEntity& entity) { return uploader_.initFile(entity); }
     bool uploadFile(KWFileEntity& entity, std::int32_t blockIndex) { return uploader_.uploadFile(entity, blockIndex); }
 
-  private:
+private:
     KWChunkedUploader& uploader_;
 };
 
@@ -29,7 +29,7 @@ using platform::Json;
 const std::string kSigningKey = "k3yForTests0042Z";
 
 class ChunkedUploaderTest : public ServicesFixture {
-  protected:
+protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         service_ = std::make_unique<FakeFileService>(kSigningKey); // the real block size

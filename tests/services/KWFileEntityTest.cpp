@@ -14,7 +14,7 @@
 namespace {
 
 class KWFileEntityTest : public ServicesFixture {
-  protected:
+protected:
     std::string writeFile(const std::string& name, const std::string& bytes) {
         const auto path = context().sandbox().documents() / name;
         std::ofstream(path, std::ios::binary) << bytes;

@@ -106,8 +106,8 @@ TEST_F(KWRequestTest, TimeOutIsSetOnlyWhenAsked) {
 }
 
 TEST_F(KWRequestTest, StrippedReplyParsesTextBrokenOverLinesAndTabs) {
-    fake.on("/v2/Login", FakeServer::text("{\r\n\t\"state\":\"1\",\n\t\"myinfo\":{\"name\":\"王\t老师\"}\n}",
-                                          "text/html"));
+    fake.on("/v2/Login",
+            FakeServer::text("{\r\n\t\"state\":\"1\",\n\t\"myinfo\":{\"name\":\"王\t老师\"}\n}", "text/html"));
     auto request = KWRequest::post(KWRequest::mainApi("Login"), {});
     bool done = false;
     std::optional<platform::Json> reply;
@@ -182,9 +182,9 @@ TEST_F(KWNetWorkingToolTest, ErrorStatusAndForeignTypesFail) {
         fake.on("/v2/X", c.reply);
         bool succeeded = false;
         std::optional<std::string> error;
-        KWNetWorkingTool::POST(KWRequest::mainApi("X"), platform::Json::object(),
-                               [&](const platform::Json&) { succeeded = true; },
-                               [&](const std::string& e) { error = e; });
+        KWNetWorkingTool::POST(
+            KWRequest::mainApi("X"), platform::Json::object(), [&](const platform::Json&) { succeeded = true; },
+            [&](const std::string& e) { error = e; });
         ASSERT_TRUE(app.runUntil([&] { return succeeded || error.has_value(); }));
         EXPECT_FALSE(succeeded);
         EXPECT_FALSE(error->empty());

@@ -37,7 +37,7 @@ Json article(const std::string& content) {
 }
 
 class KWShareServiceTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     void SetUp() override {
         app.context().config().set("qqAppId", kQQId);

@@ -20,7 +20,7 @@ using Result = KWSignUp::Result;
 const Json kMyInfo = {{"name", "王老师"}, {"signup", "0"}, {"usertype", "2"}};
 
 class KWSignUpTest : public ::testing::Test {
-  protected:
+protected:
     FakeServer fake;
     TestApp app;
     int announced = 0;

@@ -23,7 +23,7 @@
 
 // Test-only access to the uploader: a smaller block size and a look at each request before it goes.
 class KWUploadRequestViewTestApi {
-  public:
+public:
     explicit KWUploadRequestViewTestApi(KWUploadRequestView& view) : view_(view) {}
     void setBlockSize(std::uint64_t size) { view_.settings_.blockSize = size; }
     void observeRequests(std::function<void(const platform::FormRequest&)> observer) {
@@ -31,7 +31,7 @@ class KWUploadRequestViewTestApi {
     }
     void observeProgress(std::function<void(float)> observer) { view_.progressObserver_ = std::move(observer); }
 
-  private:
+private:
     KWUploadRequestView& view_;
 };
 
@@ -57,7 +57,7 @@ Json decodePolicy(const std::string& policy) {
 }
 
 class UploadTest : public ServicesFixture {
-  protected:
+protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         service_ = std::make_unique<FakeFileService>(kSigningKey, kTestBlock);

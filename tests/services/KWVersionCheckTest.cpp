@@ -94,7 +94,7 @@ TEST(KWVersionCheckAddress, OpenAddressHandsOnlyWebAddressesToTheSystem) {
 }
 
 class KWVersionCheckTest : public ::testing::Test {
-  protected:
+protected:
     FakeServer fake;
     TestApp app;
     void SetUp() override {

@@ -24,7 +24,7 @@ struct RowSpec {
 };
 
 class SQlite3Test : public ServicesFixture {
-  protected:
+protected:
     void SetUp() override {
         ServicesFixture::SetUp();
         store_ = SQlite3::defaultDBManager();

@@ -11,7 +11,7 @@
 
 // A fresh app per test (its own sandbox and manual clock), made current for the test's body.
 class ServicesFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { app_ = std::make_unique<TestApp>(); }
     void TearDown() override { app_.reset(); }
 

@@ -59,7 +59,7 @@ TEST(Singleton, NothingAndAnEmptyListStayApart) {
 // The publish screen's side of a hand-over, as far as the record goes: it reads what was written before
 // the post and empties the media it took, leaving the picked assets and the classes.
 class PublishScreenStandIn {
-  public:
+public:
     PublishScreenStandIn() {
         media = platform::Context::current().notifications().observe(KWMediaHandOverNotification,
                                                                      [this](const platform::Notification&) {
@@ -85,7 +85,7 @@ class PublishScreenStandIn {
     Singleton::ClassDic chosen;
     int handOvers = 0;
 
-  private:
+private:
     platform::Subscription media, classes;
 };
 

@@ -8,9 +8,9 @@
 // The repository's folder dependency table and the check of every `#include "..."` against it.
 //
 // A source file belongs to a unit: the longest folder of the table its path starts with (platform/core,
-// services, me, tests/platform/http, ...); the app harness (tests/support/AppHarness.*, DemoScriptApp.*) is a unit of its
-// own, because it alone of tests/support links the whole app. A unit may include its own files and those
-// of the units the table lists for it, nothing else:
+// services, me, tests/platform/http, ...); the app harness (tests/support/AppHarness.*, DemoScriptApp.*) is a unit of
+// its own, because it alone of tests/support links the whole app. A unit may include its own files and those of the
+// units the table lists for it, nothing else:
 //
 //   platform/core                      nothing
 //   platform/http                      core

@@ -21,10 +21,10 @@ TEST(IncludeRules, EveryIncludeOfTheRepositoryKeepsTheFolderTable) {
     EXPECT_TRUE(report.violations.empty()) << describe(report.violations);
 
     // The walk reaches every kind of folder (and so could see a wrong include in each), and no build folder.
-    for (const char* file : {"platform/core/Json.h", "services/KWRequest.h", "ui/HUDHelper.h", "app/main.cpp",
-                             "me/KWMyStudentViewController.cpp", "media/MediaScreens.cpp",
-                             "resources/ResourceScreens.cpp", "tests/support/AppHarness.cpp",
-                             "tests/platform/http/HttpFixture.h", "bench/bench_http.cpp"}) {
+    for (const char* file :
+         {"platform/core/Json.h", "services/KWRequest.h", "ui/HUDHelper.h", "app/main.cpp",
+          "me/KWMyStudentViewController.cpp", "media/MediaScreens.cpp", "resources/ResourceScreens.cpp",
+          "tests/support/AppHarness.cpp", "tests/platform/http/HttpFixture.h", "bench/bench_http.cpp"}) {
         EXPECT_TRUE(std::binary_search(report.files.begin(), report.files.end(), file)) << file;
     }
     for (const auto& file : report.files)

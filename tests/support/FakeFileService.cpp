@@ -44,7 +44,7 @@ std::string memberText(const Json& object, const char* key) {
 // writes them in place in the upload's file, while a thread of its own reads them back and hashes them:
 // receiving and hashing overlap, and the block is never held in memory. The block handler then decides.
 class FakeFileService::BlockReader : public FakeServer::PartReader {
-  public:
+public:
     explicit BlockReader(FakeFileService& service) : service_(service) {}
     ~BlockReader() override { finish(); }
 
@@ -125,7 +125,7 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
     // The MD5 of the block's bytes (after finish()); "" when they did not go to their place.
     const std::string& hash() const { return hash_; }
 
-  private:
+private:
     // The hashing thread: hashes what has been written so far, reading it back from the page cache.
     void follow() {
         std::vector<char> buffer(std::size_t{1} << 20);
@@ -168,7 +168,7 @@ class FakeFileService::BlockReader : public FakeServer::PartReader {
     static constexpr std::uint64_t kHashStep = 256 * 1024;
     std::uint64_t written_ = 0;    // guarded by mutex_
     std::uint64_t hashedHint_ = 0; // written_ when the hashing thread was last woken; guarded by mutex_
-    bool ended_ = false;        // guarded by mutex_
+    bool ended_ = false;           // guarded by mutex_
     std::thread hasher_;
     bool readFailed_ = false; // the hashing thread's, read after it is joined
     platform::crypto::Md5 md5_;
@@ -489,7 +489,8 @@ FakeServer::Reply FakeFileService::merge(const FakeServer::Request& request, std
         return FakeServer::json({{"Error", "blocks are missing"}}, 400);
     }
     // The hashing thread has folded in every block by now, unless one was written again after it was.
-    hashDone_.wait(lock, [&] { return !upload.hashing && (upload.hashed >= upload.blocks || upload.stale || stopping_); });
+    hashDone_.wait(lock,
+                   [&] { return !upload.hashing && (upload.hashed >= upload.blocks || upload.stale || stopping_); });
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(upload.file, ec);
     const std::string hash = !upload.stale && upload.hashed == upload.blocks
@@ -546,8 +547,8 @@ void FakeFileService::hashBlocks() {
         if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
             ok = true;
             for (std::uint64_t at = offset; ok && left > 0;) {
-                const ssize_t n = ::pread(fd, buffer.data(), std::min<std::uint64_t>(left, buffer.size()),
-                                          static_cast<off_t>(at));
+                const ssize_t n =
+                    ::pread(fd, buffer.data(), std::min<std::uint64_t>(left, buffer.size()), static_cast<off_t>(at));
                 if (n < 0 && errno == EINTR)
                     continue;
                 ok = n > 0;

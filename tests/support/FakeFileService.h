@@ -38,7 +38,7 @@
 // them the real service's own refusal, an answer with "Status" 0 (Fault::Refuse, Fault::RefuseText).
 // Thread rules: everything may be called from any thread.
 class FakeFileService {
-  public:
+public:
     enum class Step { Exist, Init, Block, Merge };
     enum class Fault {
         DropConnection, // the connection is closed without an answer
@@ -83,7 +83,7 @@ class FakeFileService {
 
     static const char* path(Step step);
 
-  private:
+private:
     struct Upload {
         std::uint64_t size = 0;
         std::int64_t blocks = 0;

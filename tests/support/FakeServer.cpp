@@ -312,7 +312,8 @@ void FakeServer::readBody(const httplib::Request& req, const httplib::ContentRea
             });
         return;
     }
-    const bool keep = keepBodies || req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+    const bool keep =
+        keepBodies || req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
     if (keep) {
         // One allocation for a body of announced length instead of repeated growth.
         const std::string announced = req.get_header_value("Content-Length");
@@ -337,7 +338,8 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res, cons
     for (const auto& [key, value] : req.headers)
         request->headers.emplace_back(key, value);
     if (const auto mark = req.target.find('?'); mark != std::string::npos)
-        request->query = platform::url::parseQuery(std::string_view(req.target).substr(mark + 1), platform::url::Plus::Space);
+        request->query =
+            platform::url::parseQuery(std::string_view(req.target).substr(mark + 1), platform::url::Plus::Space);
 
     const Route answering = route(request->path, request->method);
     bool keepBodies = true;

@@ -35,7 +35,7 @@ class ContentReader;
 // Paths are matched exactly as sent ("//" included), without the query; a path with no entry answers 404.
 // Thread rules: everything may be called from any thread; handlers run on the server's threads.
 class FakeServer {
-  public:
+public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
     // Faults on request.
@@ -69,15 +69,15 @@ class FakeServer {
 
     struct Request {
         std::string method;
-        std::string path;        // as sent, "//" kept, without the query
-        std::string target;      // path and query as sent
-        Fields query;            // decoded, in order
-        Fields form;             // URL-encoded body fields, decoded, in order
-        std::vector<Part> parts; // multipart parts, in order
-        std::string body;        // raw body (empty for a multipart body: see parts)
+        std::string path;           // as sent, "//" kept, without the query
+        std::string target;         // path and query as sent
+        Fields query;               // decoded, in order
+        Fields form;                // URL-encoded body fields, decoded, in order
+        std::vector<Part> parts;    // multipart parts, in order
+        std::string body;           // raw body (empty for a multipart body: see parts)
         std::uint64_t bodySize = 0; // bytes of the raw body received, kept or not
-        Fields headers;          // sorted by name, as the server library keeps them
-        int remotePort = 0;      // tells connections apart
+        Fields headers;             // sorted by name, as the server library keeps them
+        int remotePort = 0;         // tells connections apart
         // The route's reader, which took the bytes of file parts as they arrived (onStreaming).
         std::shared_ptr<PartReader> reader;
 
@@ -96,7 +96,7 @@ class FakeServer {
     // without holding it in memory. A route made with onStreaming() gets a fresh reader for each request;
     // its handler then finds that reader in Request::reader. Runs on the server's thread for the request.
     class PartReader {
-      public:
+    public:
         virtual ~PartReader() = default;
         // A file part begins; `request` holds what came before it (headers and the earlier parts).
         // false leaves the part's bytes to the request, as without a reader.
@@ -150,7 +150,7 @@ class FakeServer {
     bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
     void clearRequests();
 
-  private:
+private:
     struct Route {
         Handler handler;
         ReaderFactory reader;

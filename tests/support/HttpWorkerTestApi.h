@@ -12,7 +12,7 @@ namespace platform {
 // - watch each request as it is started (its tag, time-out and connection flag are not on the wire);
 // - hold the worker, so that starts and cancels queue up and are taken in one batch on release().
 class HttpWorkerTestApi {
-  public:
+public:
     explicit HttpWorkerTestApi(HttpWorker& worker) : worker_(worker) {}
 
     // Called on the starting thread for every request started from now on.
@@ -20,7 +20,7 @@ class HttpWorkerTestApi {
     void hold() { worker_.hold(true); }
     void release() { worker_.hold(false); }
 
-  private:
+private:
     HttpWorker& worker_;
 };
 

@@ -22,7 +22,7 @@ class FakeServer;
 //     EXPECT_EQ(watch.started("/v2/Login").at(0).tag, 102);
 //     EXPECT_NE(h.server().lastRequest("/v2/Login")->remotePort, kept);
 class RequestWatch {
-  public:
+public:
     struct Started {
         std::string url;
         int tag = 0;
@@ -43,7 +43,7 @@ class RequestWatch {
     // app until it is back; the client port the server saw, or 0 when it failed.
     int probe(FakeServer& server);
 
-  private:
+private:
     platform::Context& context_;
     std::shared_ptr<platform::HttpWorker> worker_;
     struct Seen {

@@ -10,7 +10,7 @@
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "hq-core-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
@@ -27,7 +27,7 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
@@ -43,7 +43,7 @@ inline void writeFile(const std::filesystem::path& file, std::string_view bytes)
 
 // Sets an environment variable for the life of this object, then puts the old value back.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             hadOld_ = true;
@@ -63,7 +63,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     std::string name_;
     bool hadOld_ = false;
     std::string old_;

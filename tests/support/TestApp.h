@@ -12,7 +12,7 @@
 // A fresh app for one test: a new sandbox under the temporary folder, a manual clock and a context made
 // current; all of it is taken down (and the sandbox removed) when the TestApp goes.
 class TestApp {
-  public:
+public:
     TestApp();
     ~TestApp();
     TestApp(const TestApp&) = delete;
@@ -29,7 +29,7 @@ class TestApp {
     bool runUntil(const std::function<bool()>& predicate,
                   std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
-  private:
+private:
     std::filesystem::path home_;
     std::shared_ptr<platform::ManualClock> clock_;
     std::shared_ptr<platform::Context> context_;

@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class WebPageOnScreen : public ::testing::Test {
-  protected:
+protected:
     WebPageOnScreen() {
         nav = NavigationController::create(list);
         window->setRootViewController(nav);

@@ -30,9 +30,9 @@ TEST(KWColorWithHexString, ReadsPairsAfterTheOptionalPrefixes) {
         {"  474747\n", grey},
         {"474747", grey},
         {"#bfc1c2", Color::fromRGB255(0xbf, 0xc1, 0xc2)},
-        {"#47474", Color::clear()},      // five digits after "#"
-        {"0x#4747470", Color::clear()},  // seven characters once the prefixes are gone
-        {"zz0000", Color::black()},      // a pair that is not hexadecimal reads as 0
+        {"#47474", Color::clear()},     // five digits after "#"
+        {"0x#4747470", Color::clear()}, // seven characters once the prefixes are gone
+        {"zz0000", Color::black()},     // a pair that is not hexadecimal reads as 0
         {"", Color::clear()},
         {"47474", Color::clear()},
     };

@@ -19,7 +19,9 @@ namespace {
 class Recorder : public KWInputBarDelegate {
 public:
     std::vector<std::string> sent;
-    void inputBarSendBtnPress(KWInputBar&, platform::Button&, const std::string& text) override { sent.push_back(text); }
+    void inputBarSendBtnPress(KWInputBar&, platform::Button&, const std::string& text) override {
+        sent.push_back(text);
+    }
 };
 
 class KWInputBarTest : public ::testing::Test {

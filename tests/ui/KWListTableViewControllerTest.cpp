@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 class RecordingListDelegate : public KWListTableView {
-  public:
+public:
     void upDateByClass(const std::string& value) override { values.push_back(value); }
     std::vector<std::string> values;
 };
@@ -103,7 +103,7 @@ TEST(KWListTableViewController, RowsShowTheTextsAndReusedCellsAreEmptiedFirst) {
 
 // The micro-education tab's filter: a title button opens the list over the screen.
 class FilterScreen : public ViewController, public KWListTableView {
-  public:
+public:
     std::shared_ptr<KWListTableViewController> list;
     std::vector<std::string> chosen;
     int hides = 0;
@@ -130,7 +130,7 @@ class FilterScreen : public ViewController, public KWListTableView {
 };
 
 class KWListOnScreen : public ::testing::Test {
-  protected:
+protected:
     KWListOnScreen() {
         window->setRootViewController(NavigationController::create(screen));
         window->makeKeyAndVisible();

@@ -33,7 +33,7 @@ const Json kInfo = {{"url", "http://127.0.0.1/v2/7/GetWJYDetail"},
                     {"image", "http://127.0.0.1/pic/7.jpg"}};
 
 class KWThirdShareViewTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     std::shared_ptr<SharingDelegate> delegate = std::make_shared<SharingDelegate>();
     std::shared_ptr<platform::Window> window;

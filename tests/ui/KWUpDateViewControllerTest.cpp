@@ -22,7 +22,7 @@ using Action = KWVersionCheck::Action;
 using platform::Json;
 
 class KWUpdatePageTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     std::shared_ptr<platform::Window> window;
     std::shared_ptr<UIViewControllerExtend> home = std::make_shared<UIViewControllerExtend>();
@@ -103,7 +103,7 @@ TEST_F(KWUpdatePageTest, UpgradeOpensOnlyAWebAddressAndNothingElseMoves) {
 // The class tab's copy, against the server: the page goes onto the screen's own navigation controller, and
 // a failed check is the screen's to report.
 class KWUpdateFromScreenTest : public KWUpdatePageTest {
-  protected:
+protected:
     FakeServer fake;
     std::shared_ptr<platform::NavigationController> navigation;
     void SetUp() override {

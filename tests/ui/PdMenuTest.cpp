@@ -37,7 +37,7 @@ using ::testing::IsEmpty;
 
 // What a menu's rows are sent to.
 class Chooser {
-  public:
+public:
     void choose(PdMenuItem& item) {
         chosen.push_back(item.title());
         onMain.push_back(Context::current().runLoop().isMainThread());
@@ -260,7 +260,7 @@ TEST(PdMenuView, ArrowPointAndBackgroundFollowTheArrowsSide) {
 
 // A list screen with a publish button that opens the menu of homework kinds.
 class KindsScreen : public ViewController {
-  public:
+public:
     std::shared_ptr<Button> publish;
     std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
 
@@ -278,7 +278,7 @@ class KindsScreen : public ViewController {
 };
 
 class PdMenuOnScreen : public ::testing::Test {
-  protected:
+protected:
     PdMenuOnScreen() {
         window->setRootViewController(NavigationController::create(screen));
         window->makeKeyAndVisible();

@@ -12,7 +12,7 @@ using platform::Json;
 namespace {
 
 class ConfigTest : public testing::Test {
-  protected:
+protected:
     std::filesystem::path write(const std::string& name, const std::string& text) {
         writeFile(dir_ / name, text);
         return dir_ / name;

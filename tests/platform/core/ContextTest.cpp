@@ -18,7 +18,7 @@ using platform::Context;
 namespace {
 
 class ContextTest : public testing::Test {
-  protected:
+protected:
     std::shared_ptr<Context> make(std::filesystem::path configFile = {}) {
         return Context::create({.home = home_.path(), .clock = clock_, .configFile = std::move(configFile)});
     }

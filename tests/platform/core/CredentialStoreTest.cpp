@@ -17,7 +17,7 @@ namespace {
 const std::string kSecret = "S3cret-Pa55word";
 
 class CredentialStoreTest : public testing::Test {
-  protected:
+protected:
     std::filesystem::path folder() const { return dir_ / "Keychain"; }
     TempDir dir_;
 };

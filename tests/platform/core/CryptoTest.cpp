@@ -60,7 +60,7 @@ TEST(CryptoTest, IncrementalMd5MatchesOneShot) {
 }
 
 class CryptoFileTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         data_ = patternBytes(2 * kMiB + kMiB / 2 + 17);
         file_ = dir_ / "blob.bin";

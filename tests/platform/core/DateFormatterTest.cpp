@@ -17,7 +17,7 @@ namespace {
 constexpr platform::TimePoint kTime = 1765000000.1234;
 
 class DateFormatterTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { useZone("UTC"); }
     void TearDown() override {
         zone_.reset();

@@ -85,7 +85,7 @@ TEST(PlistFileTest, NotAPlist) {
 }
 
 class PlistFileWriteTest : public testing::Test {
-  protected:
+protected:
     TempDir dir_;
 };
 

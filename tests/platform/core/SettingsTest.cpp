@@ -13,7 +13,7 @@ using platform::Settings;
 namespace {
 
 class SettingsTest : public testing::Test {
-  protected:
+protected:
     std::filesystem::path file() const { return dir_ / "harbor-quill.plist"; }
     TempDir dir_;
 };

@@ -19,12 +19,12 @@ TEST(UrlTest, PercentDecodingKeepsWhatIsNotAValidEscape) {
     } cases[] = {
         {"", "", ""},
         {"%E5%BD%95%E9%9F%B3.mp4", "录音.mp4", "录音.mp4"},
-        {"%2f%2F", "//", "//"},                       // either case of hex digits
-        {"a+b%2Bc", "a+b+c", "a b+c"},                // an escaped plus is always a plus
-        {"100%", "100%", "100%"},                     // a lone percent at the end
-        {"%4", "%4", "%4"},                           // one digit short
-        {"x%41", "xA", "xA"},                         // an escape that ends the text
-        {"%G1%1g%%41", "%G1%1g%A", "%G1%1g%A"},       // not hex digits; the second % starts a valid one
+        {"%2f%2F", "//", "//"},                 // either case of hex digits
+        {"a+b%2Bc", "a+b+c", "a b+c"},          // an escaped plus is always a plus
+        {"100%", "100%", "100%"},               // a lone percent at the end
+        {"%4", "%4", "%4"},                     // one digit short
+        {"x%41", "xA", "xA"},                   // an escape that ends the text
+        {"%G1%1g%%41", "%G1%1g%A", "%G1%1g%A"}, // not hex digits; the second % starts a valid one
         {std::string("%00z", 4), std::string("\0z", 2), std::string("\0z", 2)},
     };
     for (const auto& c : cases) {
@@ -51,10 +51,17 @@ TEST(UrlWebAddress, OnlyHttpAndHttpsWithAHost) {
         const char* text;
         bool web;
     } cases[] = {
-        {"http://example.org/a", true}, {"HTTPS://example.org", true}, {"https://h?q=1", true},
-        {"http://", false},             {"https:///path", false},      {"ftp://example.org", false},
-        {"file:///etc/passwd", false},  {"javascript:alert(1)", false}, {"http://a b", false},
-        {"http://a\nb", false},         {"", false},
+        {"http://example.org/a", true},
+        {"HTTPS://example.org", true},
+        {"https://h?q=1", true},
+        {"http://", false},
+        {"https:///path", false},
+        {"ftp://example.org", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"http://a b", false},
+        {"http://a\nb", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::url::isWebAddress(c.text), c.web) << c.text;
@@ -83,9 +90,9 @@ TEST(UrlFileAddress, OnlyLocalFileAddressesNameAPath) {
         const char* address;
         const char* path;
     } cases[] = {
-        {"file:///a/b.mp4", "/a/b.mp4"},   {"FILE:///a", "/a"},       {"file://localhost/a/b", "/a/b"},
-        {"file://other/a", ""},            {"http://h/a.mp4", ""},     {"/a/b.mp4", ""},
-        {"file:///a%00b", ""},             {"file://", ""},
+        {"file:///a/b.mp4", "/a/b.mp4"}, {"FILE:///a", "/a"},    {"file://localhost/a/b", "/a/b"},
+        {"file://other/a", ""},          {"http://h/a.mp4", ""}, {"/a/b.mp4", ""},
+        {"file:///a%00b", ""},           {"file://", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::url::filePath(c.address), c.path) << c.address;

@@ -27,7 +27,7 @@ void readLikeAScreen(const Json& reply) {
 }
 
 class BadReplyTest : public HttpFixture, public ::testing::WithParamInterface<BadReply> {
-  protected:
+protected:
     double timeOut() const { return GetParam().needsShortTimeOut ? kBadReplyTimeOutSeconds : 10; }
 };
 

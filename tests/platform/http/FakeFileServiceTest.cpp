@@ -22,7 +22,7 @@ const std::string kContent = "0123456789abcdefghij"; // blocks of 8, 8 and 4 byt
 
 // Talks to the service the way the uploader does, one request at a time, so that each check is visible.
 class FakeFileServiceTest : public HttpFixture {
-  protected:
+protected:
     FakeFileService service{kKey, kBlock};
 
     static std::string block(std::size_t index) { return kContent.substr(index * kBlock, kBlock); }

@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 class FakeServerTest : public HttpFixture {
-  protected:
+protected:
     std::shared_ptr<FormRequest> send(const std::string& path, const std::string& method) {
         auto request = FormRequest::create(url(path));
         request->setRequestMethod(method);

@@ -150,11 +150,11 @@ TEST_F(FormRequestTest, FileRangesGoAsPartsOfExactlyTheirBytes) {
     const auto file = writeTemp("video.mp4", content);
     fake.on("/block/bput", FakeServer::json({{"Status", 1}}));
     const Range ranges[] = {
-        {0, kRangeFile},                   // the whole file
-        {2 * 65536 + 3, 100000},           // from the middle
-        {7, kRangeFile - 7},               // up to the last byte
-        {kRangeFile - 1, 1},               // the last byte alone
-        {kRangeFile, 0},                   // empty, at the end
+        {0, kRangeFile},         // the whole file
+        {2 * 65536 + 3, 100000}, // from the middle
+        {7, kRangeFile - 7},     // up to the last byte
+        {kRangeFile - 1, 1},     // the last byte alone
+        {kRangeFile, 0},         // empty, at the end
     };
     auto request = FormRequest::create(url("/block/bput"));
     request->setPostValue("Policy", "p");
@@ -189,13 +189,11 @@ TEST_F(FormRequestTest, ARangeTheFileDoesNotHoldFailsBeforeAnythingIsSent) {
         std::filesystem::path path;
         Range range;
     } cases[] = {
-        {file, {1000, 1}},          // one byte past the end
-        {file, {0, 1001}},          // one byte longer than the file
-        {file, {1001, 0}},          // starts past the end
-        {file, {1, UINT64_MAX}},    // lengths that would wrap around
-        {file, {UINT64_MAX, 2}},
-        {app.home() / "missing.bin", {0, 0}},
-        {folder, {0, 0}},
+        {file, {1000, 1}},       // one byte past the end
+        {file, {0, 1001}},       // one byte longer than the file
+        {file, {1001, 0}},       // starts past the end
+        {file, {1, UINT64_MAX}}, // lengths that would wrap around
+        {file, {UINT64_MAX, 2}}, {app.home() / "missing.bin", {0, 0}}, {folder, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.string() + " " + std::to_string(c.range.offset) + "+" + std::to_string(c.range.length));

@@ -14,7 +14,7 @@
 
 // A fake server and a fresh app; the app is declared last so that it goes first.
 class HttpFixture : public ::testing::Test {
-  protected:
+protected:
     FakeServer fake;
     TestApp app;
 

@@ -24,7 +24,7 @@ struct Outcome {
 };
 
 class JsonClientTest : public HttpFixture {
-  protected:
+protected:
     JsonClient::Success success(Outcome& out) {
         return [this, &out](const Json& reply) {
             out.offMainThread |= !app.runLoop().isMainThread();

@@ -22,13 +22,15 @@ namespace {
 
 void writeBytes(const std::filesystem::path& file, const Image::Bytes& bytes) {
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A JPEG of width by height pixels whose orientation tag says "turn it a quarter to the right".
 void writeRotatedJpeg(const std::filesystem::path& file, int width, int height) {
     ImageCodec::pngData(*Image::fromColor(Color::red(), {1, 1})); // starts vips
-    auto image = vips::VImage::black(width, height).new_from_image(std::vector<double>{40, 90, 200}).cast(VIPS_FORMAT_UCHAR);
+    auto image =
+        vips::VImage::black(width, height).new_from_image(std::vector<double>{40, 90, 200}).cast(VIPS_FORMAT_UCHAR);
     image.set("orientation", 6);
     image.jpegsave(file.string().c_str());
 }
@@ -106,7 +108,8 @@ TEST_F(PhotoLibraryTest, PicturesAreSquareThumbnailsFullScreenFitsAndScaledCopie
 
 TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
     addPhoto("Trips", "IMG_0001.jpg", {4, 4});
-    writeBytes(app.home() / "secret" / "IMG_0001.jpg", ImageCodec::jpegData(*Image::fromColor(Color::red(), {2, 2}), 0.9));
+    writeBytes(app.home() / "secret" / "IMG_0001.jpg",
+               ImageCodec::jpegData(*Image::fromColor(Color::red(), {2, 2}), 0.9));
     for (const char* url : {"assets-library://../secret/IMG_0001.jpg", "assets-library:///etc/IMG_0001.jpg",
                             "assets-library://Trips/../../secret/IMG_0001.jpg", "file:///tmp/IMG_0001.jpg"})
         EXPECT_FALSE(album->assetForURL(url)) << url;

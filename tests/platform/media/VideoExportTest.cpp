@@ -1,9 +1,9 @@
+#include "platform/media/VideoExport.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Sandbox.h"
 #include "platform/media/Camera.h"
 #include "platform/media/ImageCodec.h"
-#include "platform/media/VideoExport.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TinyVideo.h"
 
@@ -46,7 +46,8 @@ TEST_F(VideoExportTest, AVideoExportsToAPlayableMpeg4FittedToMediumQuality) {
 TEST_F(VideoExportTest, WhatIsNotAVideoOffersNoPresetAndFailsWithoutLeavingAFile) {
     const auto picture = dir / "photo.jpg";
     const auto bytes = ImageCodec::jpegData(*Image::fromColor(Color::red(), {8, 8}), 0.9);
-    std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const auto broken = dir / "broken.mp4";
     std::ofstream(broken) << "not a video";
     for (const auto& source : {picture, broken, dir / "missing.mp4"}) {
@@ -88,7 +89,8 @@ TEST_F(VideoExportTest, TheCameraTakesTheConfiguredPhotoOrVideoOrIsCancelled) {
     ASSERT_EQ(writeTinyVideo(video), "");
     const auto photo = dir / "photo.png";
     const auto bytes = ImageCodec::pngData(*Image::fromColor(Color::red(), {8, 6}));
-    std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(photo, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     auto take = [&](Camera::Media media) {
         Camera::Result result;

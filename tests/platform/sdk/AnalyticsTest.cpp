@@ -14,7 +14,7 @@ using platform::Analytics;
 constexpr const char* kKey = "5A1B2C3D4E5F";
 
 class AnalyticsTest : public SdkTestContext {
-  protected:
+protected:
     std::shared_ptr<Analytics> analytics() { return Analytics::shared(); }
 };
 

@@ -33,7 +33,7 @@ QQNewsMessage article() {
 }
 
 class QQApiTest : public SdkTestContext {
-  protected:
+protected:
     std::shared_ptr<QQApi> api() { return QQApi::shared(); }
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
 };

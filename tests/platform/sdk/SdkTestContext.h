@@ -11,7 +11,7 @@
 
 // A fresh sandbox, manual clock and current Context for each test.
 class SdkTestContext : public ::testing::Test {
-  protected:
+protected:
     static std::string readFile(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -38,7 +38,7 @@ WeChatSendMessageReq articleReq(WeChatScene scene) {
 }
 
 class WeChatApiTest : public SdkTestContext {
-  protected:
+protected:
     std::shared_ptr<WeChatApi> api() { return WeChatApi::shared(); }
 };
 

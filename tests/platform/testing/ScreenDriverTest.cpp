@@ -31,7 +31,7 @@ namespace {
 // A small login-like screen: a title label, two fields, a button, a hidden button, a button inside a
 // container with touches off, and a label placed above the top of the screen.
 class SampleScreen : public ViewController, public TextFieldDelegate {
-  public:
+public:
     std::shared_ptr<Label> heading;
     std::shared_ptr<TextField> account, password;
     std::shared_ptr<Button> login, hiddenButton, lockedButton;
@@ -92,7 +92,7 @@ class SampleScreen : public ViewController, public TextFieldDelegate {
 };
 
 class ScreenDriverTest : public ::testing::Test {
-  protected:
+protected:
     ScreenDriverTest() {
         nav = NavigationController::create(screen);
         window->setRootViewController(nav);
@@ -107,7 +107,7 @@ class ScreenDriverTest : public ::testing::Test {
 };
 
 class RecordingAlertDelegate : public AlertViewDelegate, public ActionSheetDelegate {
-  public:
+public:
     std::vector<int> clicks;
     void alertViewClickedButtonAtIndex(AlertView&, int index) override { clicks.push_back(index); }
     void actionSheetClickedButtonAtIndex(ActionSheet&, int index) override { clicks.push_back(index); }

@@ -41,7 +41,7 @@ namespace {
 // A list of rows ("第1行" ...) of which all but the last can be deleted; a pull past the top asks for a
 // refresh and one past the bottom for the next page, as the app's pull-to-refresh lists do.
 class Rows : public TableViewDataSource, public TableViewDelegate {
-  public:
+public:
     std::vector<std::string> rows{"第1行", "第2行", "第3行", "第4行", "第5行"};
     std::vector<std::string> events;
 
@@ -73,7 +73,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
 
 // Wheels: a grade wheel, and a picker with a hundreds and a units wheel.
 class Wheels : public PickerViewDataSource, public PickerViewDelegate {
-  public:
+public:
     std::vector<std::string> log;
     int numberOfComponentsInPickerView(PickerView& picker) override { return picker.tag() == 1 ? 1 : 2; }
     int numberOfRowsInComponent(PickerView& picker, int) override { return picker.tag() == 1 ? 3 : 10; }
@@ -88,7 +88,7 @@ class Wheels : public PickerViewDataSource, public PickerViewDelegate {
 
 // The album picker's stand-in: a view showing two photos.
 class Album : public View, public PhotoChooser {
-  public:
+public:
     using View::View;
     std::vector<std::string> chosen;
     bool choosePhoto(const std::string& name, std::string& why) override {
@@ -102,7 +102,7 @@ class Album : public View, public PhotoChooser {
 };
 
 class GestureScreen : public ViewController, public TextFieldDelegate {
-  public:
+public:
     std::vector<std::string> events;
     std::shared_ptr<ImageView> photo;
     std::shared_ptr<TableView> table;
@@ -161,7 +161,7 @@ class GestureScreen : public ViewController, public TextFieldDelegate {
 };
 
 class ScriptGesturesTest : public ::testing::Test {
-  protected:
+protected:
     ScriptGesturesTest() {
         window->setRootViewController(screen);
         window->makeKeyAndVisible();

@@ -93,10 +93,22 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         {"turn landscape", Action::Turn, {}, 0, 0, 0, "landscape"},
         {"turn portrait", Action::Turn, {}, 0, 0, 0, "portrait"},
         {"open KWSoundLocalViewController", Action::Open, {"KWSoundLocalViewController"}},
-        {"open Picker maximumNumberOfSelectionPhoto=9 maximumNumberOfSelectionVideo=1", Action::Open, {"Picker"}, 0, 0, 0,
-         "", R"({"maximumNumberOfSelectionPhoto": 9, "maximumNumberOfSelectionVideo": 1})"},
+        {"open Picker maximumNumberOfSelectionPhoto=9 maximumNumberOfSelectionVideo=1",
+         Action::Open,
+         {"Picker"},
+         0,
+         0,
+         0,
+         "",
+         R"({"maximumNumberOfSelectionPhoto": 9, "maximumNumberOfSelectionVideo": 1})"},
         // Only a whole integer is a number; the rest of the word after the first "=" is the value.
-        {"open Detail n=-3 big=4294967296 f=1.5 id=9a t=\"第 2 页\" e= q=a=b", Action::Open, {"Detail"}, 0, 0, 0, "",
+        {"open Detail n=-3 big=4294967296 f=1.5 id=9a t=\"第 2 页\" e= q=a=b",
+         Action::Open,
+         {"Detail"},
+         0,
+         0,
+         0,
+         "",
          R"({"n": -3, "big": 4294967296, "f": "1.5", "id": "9a", "t": "第 2 页", "e": "", "q": "a=b"})"},
     };
     for (const auto& c : cases) {
@@ -194,7 +206,7 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
 // A screen with a field pair, a button that asks a server behind a waiting HUD, one that raises an
 // alert and one that opens a detail screen.
 class AskScreen : public ViewController {
-  public:
+public:
     std::string address;
     std::shared_ptr<Label> status;
     std::shared_ptr<TextField> account, password;
@@ -226,7 +238,7 @@ class AskScreen : public ViewController {
         });
     }
 
-  private:
+private:
     void addButton(const std::string& title, double y, std::function<void()> action) {
         auto button = std::make_shared<Button>(ButtonType::Custom, Rect{20, y, 280, 40});
         button->setTitle(title);
@@ -253,7 +265,7 @@ class AskScreen : public ViewController {
 };
 
 class RecordingDelegate : public ApplicationDelegate {
-  public:
+public:
     std::vector<std::string> events;
     void didEnterBackground() override { events.push_back("background"); }
     void didBecomeActive() override { events.push_back("active"); }
@@ -264,7 +276,7 @@ class RecordingDelegate : public ApplicationDelegate {
 };
 
 class ScriptRunnerTest : public ::testing::Test {
-  protected:
+protected:
     ScriptRunnerTest() {
         fake.on("/v2/Ask", FakeServer::json({{"answer", "42"}}));
         screen->address = fake.base() + "/v2/Ask";

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class Recorder : public AlertViewDelegate, public ActionSheetDelegate {
-  public:
+public:
     std::vector<std::string> log;
     void alertViewClickedButtonAtIndex(AlertView& a, int i) override {
         log.push_back("clicked " + std::to_string(a.tag()) + ":" + std::to_string(i));

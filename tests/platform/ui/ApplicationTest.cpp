@@ -18,7 +18,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class RecordingDelegate : public ApplicationDelegate {
-  public:
+public:
     std::vector<std::string> calls;
     std::string token;
     std::string error;
@@ -54,7 +54,7 @@ class RecordingDelegate : public ApplicationDelegate {
 };
 
 class ApplicationTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<std::string> launch() {
         EXPECT_TRUE(app().launch(delegate));
         auto calls = delegate->calls;

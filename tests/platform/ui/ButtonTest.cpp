@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class ButtonTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     std::shared_ptr<View> root = std::make_shared<View>(Rect{0, 0, 320, 568});
     std::shared_ptr<Button> button = std::make_shared<Button>(ButtonType::Custom, Rect{10, 10, 100, 40});

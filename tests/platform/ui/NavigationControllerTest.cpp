@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class NavigationControllerTest : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<RecordingController> make(const std::string& name) {
         return std::make_shared<RecordingController>(name, log);
     }

@@ -12,7 +12,7 @@ namespace {
 
 // Four wheels like the class picker: grades, then three digit wheels (the first as views).
 class Wheels : public PickerViewDataSource, public PickerViewDelegate {
-  public:
+public:
     std::vector<std::string> grades{"一年级", "二年级", "三年级"};
     std::vector<std::string> log;
 
@@ -38,7 +38,7 @@ class Wheels : public PickerViewDataSource, public PickerViewDelegate {
 };
 
 class PickerViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root->addSubview(picker);
         picker->setDataSource(wheels);

@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class ProgressHUDTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     std::shared_ptr<View> screen = std::make_shared<View>(Rect{0, 0, 320, 568});
 };

@@ -14,7 +14,7 @@ using Edge = PullRefreshView::Edge;
 
 // A list of 1,000 points in a 400-point view, inside a container that is in a window or not.
 class PullRefreshViewTest : public ::testing::Test {
-  protected:
+protected:
     PullRefreshViewTest() {
         Application::shared().launch(std::make_shared<ApplicationDelegate>());
         window->makeKeyAndVisible();
@@ -50,7 +50,8 @@ TEST_F(PullRefreshViewTest, APullPastTheEdgeByTheTriggerDistanceRefreshesOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         headerRuns = footerRuns = 0;
-        ASSERT_TRUE(c.down ? list->simulatePull(ScrollEdge::Top, c.distance) : list->simulatePull(ScrollEdge::Bottom, c.distance));
+        ASSERT_TRUE(c.down ? list->simulatePull(ScrollEdge::Top, c.distance)
+                           : list->simulatePull(ScrollEdge::Bottom, c.distance));
         EXPECT_EQ(headerRuns, c.header);
         EXPECT_EQ(footerRuns, c.footer);
         // The content springs back within its reachable offsets.

@@ -9,7 +9,7 @@
 // A screen that writes each life-cycle call to a shared log as "name.call", so tests can check the
 // order in which the platform makes them.
 class RecordingController : public platform::ViewController {
-  public:
+public:
     using Log = std::vector<std::string>;
 
     RecordingController(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) {}
@@ -23,7 +23,7 @@ class RecordingController : public platform::ViewController {
     void viewDidDisappear(bool) override { add("didDisappear"); }
     void didReceiveMemoryWarning() override { add("memoryWarning"); }
 
-  private:
+private:
     void add(const char* call) { log_->push_back(name_ + "." + call); }
     std::string name_;
     std::shared_ptr<Log> log_;

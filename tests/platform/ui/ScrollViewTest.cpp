@@ -15,7 +15,7 @@ namespace {
 
 // A full-screen picture zoomer: an image view 2.5 times the screen, fitted at zoom 0.4, up to 2.
 class Zoomer : public ScrollViewDelegate {
-  public:
+public:
     std::shared_ptr<ImageView> imageView;
     std::vector<std::string> log;
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return imageView; }
@@ -29,7 +29,7 @@ class Zoomer : public ScrollViewDelegate {
 };
 
 class ScrollViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Rect frame = DeviceProfile::current().applicationFrame().withOrigin({0, 0});
         scroll = std::make_shared<ScrollView>(frame);

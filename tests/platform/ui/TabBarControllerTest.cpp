@@ -20,7 +20,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class TabBarControllerTest : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<RecordingController> make(const std::string& name) {
         return std::make_shared<RecordingController>(name, log);
     }
@@ -43,7 +43,7 @@ class TabBarControllerTest : public ::testing::Test {
 };
 
 class RecordingTabDelegate : public TabBarControllerDelegate {
-  public:
+public:
     bool allow = true;
     std::vector<std::string> calls;
     bool shouldSelectViewController(TabBarController& tabs, const std::shared_ptr<ViewController>& c) override {

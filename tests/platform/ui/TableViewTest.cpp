@@ -14,7 +14,7 @@ namespace {
 
 // A screen's list: rows of texts per section, heights per row, a log of what the table said.
 class ListScreen : public TableViewDataSource, public TableViewDelegate {
-  public:
+public:
     std::vector<std::vector<std::string>> rows{{"a", "b", "c"}};
     std::map<IndexPath, double> heights;
     std::vector<std::string> log;
@@ -67,7 +67,7 @@ class ListScreen : public TableViewDataSource, public TableViewDelegate {
 };
 
 class TableViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root->addSubview(table);
         table->setDataSource(screen);

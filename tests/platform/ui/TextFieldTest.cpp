@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class FieldDelegate : public TextFieldDelegate {
-  public:
+public:
     bool allowBegin = true;
     std::size_t maxLength = 100;
     bool returnEnds = true;
@@ -35,7 +35,7 @@ class FieldDelegate : public TextFieldDelegate {
 };
 
 class TextFieldTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root->addSubview(field);
         field->setDelegate(delegate);

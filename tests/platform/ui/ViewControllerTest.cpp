@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class ViewControllerTest : public ::testing::Test {
-  protected:
+protected:
     std::shared_ptr<RecordingController> make(const std::string& name) {
         return std::make_shared<RecordingController>(name, log);
     }
@@ -33,7 +33,7 @@ class ViewControllerTest : public ::testing::Test {
 
 // A screen that builds its own root view, as most screens do.
 class CustomViewController : public ViewController {
-  public:
+public:
     int loads = 0;
     void loadView() override { setView(std::make_shared<View>(Rect{0, 0, 100, 50})); }
     void viewDidLoad() override {

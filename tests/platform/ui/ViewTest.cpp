@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 namespace {
 
 class ViewTest : public ::testing::Test {
-  protected:
+protected:
     TestApp app;
     std::shared_ptr<View> root = std::make_shared<View>(Rect{0, 0, 320, 568});
 };

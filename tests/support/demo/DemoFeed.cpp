@@ -37,7 +37,8 @@ std::set<std::string> splitClasses(const std::string& classes) {
 DemoFeed::DemoFeed(const json& users, const json& feed) {
     for (const auto& [account, user] : users.items()) {
         auto info = user.find("myinfo");
-        names_[userId(account, user)] = info != user.end() && info->is_object() ? DemoRecords::text(*info, "name") : account;
+        names_[userId(account, user)] =
+            info != user.end() && info->is_object() ? DemoRecords::text(*info, "name") : account;
     }
     if (!feed.is_object())
         return;
@@ -108,7 +109,8 @@ json DemoFeed::quans(const FakeServer::Request& request, const User& user, const
         if (page.size() >= pageSize_)
             break;
         const auto postClasses = splitClasses(text(post, "gradeclass"));
-        if (std::none_of(postClasses.begin(), postClasses.end(), [&](const std::string& c) { return classes.contains(c); }))
+        if (std::none_of(postClasses.begin(), postClasses.end(),
+                         [&](const std::string& c) { return classes.contains(c); }))
             continue;
         // The cursor is the last shown post's time to the minute: older posts only.
         if (!cursor.empty() && DemoRecords::text(post, "time").substr(0, cursor.size()) >= cursor)
@@ -209,7 +211,8 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
 
 json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) {
     const std::string id = param(request, "QuanID");
-    auto gone = std::find_if(posts_.begin(), posts_.end(), [&](const json& p) { return !id.empty() && DemoRecords::text(p, "id") == id; });
+    auto gone = std::find_if(posts_.begin(), posts_.end(),
+                             [&](const json& p) { return !id.empty() && DemoRecords::text(p, "id") == id; });
     if (gone == posts_.end() || DemoRecords::text(*gone, "userid") != user.id)
         return refused();
     posts_.erase(gone);

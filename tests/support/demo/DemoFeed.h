@@ -23,7 +23,7 @@
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoFeed {
-  public:
+public:
     // Who asks, as the demo server found them.
     struct User {
         std::string id;   // the numeric user id, as text
@@ -44,7 +44,7 @@ class DemoFeed {
     // (joined with ","), and it shows in each. False for a post without "userid".
     bool addPost(nlohmann::json post);
 
-  private:
+private:
     nlohmann::json quans(const FakeServer::Request& request, const User& user, const std::string& base) const;
     nlohmann::json support(const FakeServer::Request& request, const User& user);
     nlohmann::json comment(const FakeServer::Request& request, const User& user);

@@ -120,7 +120,8 @@ bool DemoHomework::holds(const std::string& id) const {
 
 json DemoHomework::deleteTask(const FakeServer::Request& request, const User& user) {
     const std::string id = request.field("ID");
-    auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const json& t) { return !id.empty() && text(t, "id") == id; });
+    auto task =
+        std::find_if(tasks_.begin(), tasks_.end(), [&](const json& t) { return !id.empty() && text(t, "id") == id; });
     // Only the publisher may delete a homework.
     if (task == tasks_.end() || text(*task, "userid") != user.id)
         return refused();

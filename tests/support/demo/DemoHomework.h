@@ -23,11 +23,11 @@
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoHomework {
-  public:
+public:
     // Who asks, as the demo server found them.
     struct User {
-        std::string id;           // the numeric user id, as text
-        nlohmann::json myclass;   // the user's class list
+        std::string id;         // the numeric user id, as text
+        nlohmann::json myclass; // the user's class list
     };
 
     // `users`: the table's users; `homework`: the table's "homework" (absent: none).
@@ -39,7 +39,7 @@ class DemoHomework {
     // The reply to an endpoint that handles() names, for `user`.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const User& user);
 
-  private:
+private:
     nlohmann::json tasks(const FakeServer::Request& request, const User& user) const;
     nlohmann::json deleteTask(const FakeServer::Request& request, const User& user);
     nlohmann::json shown(const nlohmann::json& task, const User& user) const;

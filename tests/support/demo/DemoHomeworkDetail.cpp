@@ -177,10 +177,12 @@ json DemoHomeworkDetail::comment(const FakeServer::Request& request, const DemoF
 json DemoHomeworkDetail::deleteAnswer(const FakeServer::Request& request, const DemoFeed::User& user) {
     const std::string id = request.field("TaskFileID");
     auto [answer, homework] = answerOf(id);
-    if (!answer || (DemoRecords::text(*answer, "userid") != user.id && DemoRecords::text(*homework, "userid") != user.id))
+    if (!answer ||
+        (DemoRecords::text(*answer, "userid") != user.id && DemoRecords::text(*homework, "userid") != user.id))
         return refused();
     auto& list = (*homework)["answers"];
-    list.erase(std::find_if(list.begin(), list.end(), [&](const json& a) { return DemoRecords::text(a, "taskfileid") == id; }));
+    list.erase(std::find_if(list.begin(), list.end(),
+                            [&](const json& a) { return DemoRecords::text(a, "taskfileid") == id; }));
     return {{"state", "1"}};
 }
 
@@ -189,6 +191,7 @@ json DemoHomeworkDetail::deleteTask(const FakeServer::Request& request, const De
     const json* homework = task(id);
     if (!homework || DemoRecords::text(*homework, "userid") != user.id)
         return refused();
-    tasks_.erase(std::find_if(tasks_.begin(), tasks_.end(), [&](const json& t) { return DemoRecords::text(t, "taskid") == id; }));
+    tasks_.erase(std::find_if(tasks_.begin(), tasks_.end(),
+                              [&](const json& t) { return DemoRecords::text(t, "taskid") == id; }));
     return {{"state", "1"}};
 }

@@ -24,7 +24,7 @@
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoHomeworkDetail {
-  public:
+public:
     // `users`: the table's users; `detail`: the table's "homeworkDetail" (absent: no homework).
     DemoHomeworkDetail(const nlohmann::json& users, const nlohmann::json& detail);
 
@@ -38,7 +38,7 @@ class DemoHomeworkDetail {
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const DemoFeed::User& user,
                           const std::string& base);
 
-  private:
+private:
     nlohmann::json detail(const FakeServer::Request& request, const std::string& base) const;
     nlohmann::json answers(const FakeServer::Request& request, const DemoFeed::User& user,
                            const std::string& base) const;

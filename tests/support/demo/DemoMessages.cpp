@@ -39,7 +39,7 @@ bool DemoMessages::handles(std::string_view endpoint) {
 }
 
 json DemoMessages::answer(std::string_view endpoint, const FakeServer::Request& request, const json& users,
-                         const std::string& sender) {
+                          const std::string& sender) {
     if (sender.empty())
         return refused();
     if (endpoint == "GetTaskStudent")
@@ -61,7 +61,8 @@ json DemoMessages::students(const FakeServer::Request& request, const json& user
         for (const auto& code : items(text(info, "gradeclass")))
             inClass = inClass || classes.contains(code);
         if (inClass)
-            list.push_back({{"userid", DemoFeed::userId(account, user)}, {"username", text(info, "name")}, {"state", "0"}});
+            list.push_back(
+                {{"userid", DemoFeed::userId(account, user)}, {"username", text(info, "name")}, {"state", "0"}});
     }
     return {{"state", "1"}, {"users", std::move(list)}};
 }

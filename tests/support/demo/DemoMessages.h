@@ -15,7 +15,7 @@
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoMessages {
-  public:
+public:
     static bool handles(std::string_view endpoint);
 
     // The reply to an endpoint that handles() names; `users` is the table's "users", `sender` the
@@ -26,7 +26,7 @@ class DemoMessages {
     // The messages sent so far: {"from", "to", "content", "tagid"}, one per recipient, in order.
     nlohmann::json messages() const;
 
-  private:
+private:
     nlohmann::json students(const FakeServer::Request& request, const nlohmann::json& users) const;
     nlohmann::json send(const FakeServer::Request& request, const nlohmann::json& users, const std::string& sender);
 

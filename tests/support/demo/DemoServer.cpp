@@ -220,7 +220,8 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
         if (!user)
             return refusedReply();
-        return homework_.answer(name, request, {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
+        return homework_.answer(name, request,
+                                {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
     }
     if (DemoNotices::handles(name)) {
         std::string key;

@@ -4,10 +4,10 @@
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
-#include "tests/support/demo/DemoMessages.h"
-#include "tests/support/demo/DemoNotices.h"
 #include "tests/support/demo/DemoHomework.h"
 #include "tests/support/demo/DemoHomeworkDetail.h"
+#include "tests/support/demo/DemoMessages.h"
+#include "tests/support/demo/DemoNotices.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +43,7 @@
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
-  public:
+public:
     using Observer = std::function<void(const FakeServer::Request&, const nlohmann::json& reply)>;
 
     // Throws std::runtime_error when the table has not that shape or the port cannot be had (0: a free one).
@@ -69,7 +69,7 @@ class DemoServer {
     // The reply to a request, as the server sends it (and what the request adds to its user's record).
     nlohmann::json answer(const FakeServer::Request& request);
 
-  private:
+private:
     static void check(const nlohmann::json& table);
     // The user named by an account or a numeric id, or null.
     nlohmann::json* findUser(const std::string& account, std::string* key = nullptr);
