@@ -50,6 +50,8 @@ protected:
         });
         h.server().on(kSend, FakeServer::json({{"state", "1"}}));
     }
+    // The server's threads read the replies until it stops.
+    ~PersonalNoticeTest() override { h.server().stop(); }
 
     void SetUp() override {
         Json reply = AppHarness::teacherReply();

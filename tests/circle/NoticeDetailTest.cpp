@@ -26,6 +26,8 @@ protected:
             return reply_;
         });
     }
+    // The server's threads read the reply until it stops.
+    ~NoticeDetailTest() override { api.stop(); }
 
     void answer(FakeServer::Reply reply) {
         std::lock_guard lock(mutex_);

@@ -46,6 +46,8 @@ public:
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
     }
+    // The server's threads read the pages until it stops.
+    ~NoticeScreen() override { api.stop(); }
 
     // "endpoint" answers each "time" cursor from the pages given to answerPage().
     void servePages(const std::string& endpoint) {

@@ -56,6 +56,8 @@ protected:
         for (const char* path : {kSupport, kComment, kDeleteAnswer, kDeleteTask})
             h.server().on(path, FakeServer::json({{"state", "1"}}));
     }
+    // The server's threads read the replies until it stops.
+    ~DetailScreen() override { h.server().stop(); }
 
     // The homework record of a detail reply.
     static platform::Json task(const std::string& type, platform::Json extra = platform::Json::object()) {

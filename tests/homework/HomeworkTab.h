@@ -70,7 +70,11 @@ public:
         h.server().on(kDelete,
                       [this](const FakeServer::Request&) { return answer("delete", [&] { return deleteReply_; }); });
     }
-    ~HomeworkTab() override { releaseAll(); }
+    // The server's threads read the replies until it stops; held replies are let go first.
+    ~HomeworkTab() override {
+        releaseAll();
+        h.server().stop();
+    }
 
 public:
     // A homework record as the server sends it; the publisher is the teacher of the harness.

@@ -128,6 +128,12 @@ FakeServer::FakeServer(int port) : server_(std::make_unique<httplib::Server>()) 
 }
 
 FakeServer::~FakeServer() {
+    stop();
+}
+
+void FakeServer::stop() {
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;

@@ -113,6 +113,10 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
+    // Stops serving and waits until no request is being handled (the destructor does it too). A fixture
+    // whose handlers read its own members calls it in its destructor, before those members go.
+    void stop();
+
     // "http://127.0.0.1:PORT"
     std::string base() const;
     int port() const { return port_; }
