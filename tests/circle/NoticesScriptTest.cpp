@@ -4,7 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
-#include "tests/support/AppHarness.h"
+#include "tests/support/DemoScriptApp.h"
 #include "tests/support/ScriptSteps.h"
 #include "tests/support/demo/DemoServer.h"
 
@@ -22,36 +22,27 @@ using ::testing::Not;
 
 class NoticesScriptTest : public ::testing::Test {
 protected:
-    NoticesScriptTest() {
-        // The whole app, its main API the demo server.
-        auto& config = h.app().context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        h.launch();
-    }
-
     // The screen printed by each "show" step, in order.
     std::vector<std::string> shows() const {
         std::vector<std::string> out;
-        for (const auto& step : scriptSteps(output.str()))
+        for (const auto& step : scriptSteps(run.printed()))
             if (step.starts_with("> show"))
                 out.push_back(screenOf(step));
         return out;
     }
 
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    AppHarness h{false};
-    std::ostringstream output;
-    ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
+    DemoScriptApp run; // the app against the demo server, as scripts/run starts it
+    DemoServer& demo = run.demo;
+    platform::testing::ScriptRunner& runner = run.runner();
 };
 
 TEST_F(NoticesScriptTest, TheNoticesScriptPagesOpensADetailAndDeletes) {
     std::ifstream script(platform::Config::assetsDir() / "demo" / "notices.script");
     ASSERT_TRUE(script);
-    ASSERT_TRUE(runner.run(script)) << output.str();
+    ASSERT_TRUE(runner.run(script)) << run.printed();
 
     const auto shown = shows();
-    ASSERT_EQ(shown.size(), 5u) << output.str();
+    ASSERT_EQ(shown.size(), 5u) << run.printed();
     // The newest page: the teacher's own notices only.
     EXPECT_THAT(shown[0], HasSubstr("我发布的班级通知"));
     EXPECT_THAT(shown[0], HasSubstr("周五下午开家长会，请同学们提醒家长准时到校。"));

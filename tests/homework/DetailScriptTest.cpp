@@ -2,9 +2,8 @@
 // the teacher's picture homework with its answers, a like, a comment and a deletion.
 #include "homework/DetailViewController.h"
 #include "platform/core/Config.h"
-#include "platform/http/HttpWorker.h"
 #include "platform/testing/ScriptRunner.h"
-#include "tests/support/AppHarness.h"
+#include "tests/support/DemoScriptApp.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gmock/gmock.h>
@@ -20,39 +19,16 @@ using ::testing::Not;
 
 class DetailScriptTest : public ::testing::Test {
 protected:
-    DetailScriptTest() {
-        // The app of the harness, on the demo server instead of the harness's own.
-        auto& config = h.app().context().config();
-        config.set("mainApiBase", demo.base() + "/v2/");
-        config.set("uploadApiBase", demo.base() + "/v2/");
-        h.launch();
-    }
-
-    // Each line, then the run loop until every request of the app has its answer.
-    bool runScript(std::istream& in) {
-        bool ok = true;
-        auto http = platform::HttpWorker::of(h.app().context());
-        for (std::string line; std::getline(in, line);) {
-            ok = runner.runLine(line) && ok;
-            h.app().runUntil([&] { return http->pendingCount() == 0; });
-            h.app().runLoop().runUntilIdle();
-        }
-        return ok;
-    }
-
-    DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
-    AppHarness h{false};
-    std::ostringstream output;
-    platform::testing::ScriptRunner runner{h.screen(), output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
+    DemoScriptApp run; // the app against the demo server, as scripts/run starts it
+    DemoServer& demo = run.demo;
+    platform::testing::ScriptRunner& runner = run.runner();
 };
 
 TEST_F(DetailScriptTest, TheDetailScriptLikesCommentsAndDeletesAnAnswer) {
-    std::ifstream script(platform::Config::assetsDir() / "demo" / "detail.script");
-    ASSERT_TRUE(script);
-    ASSERT_TRUE(runScript(script)) << output.str();
+    ASSERT_TRUE(run.runScript("detail.script")) << run.printed();
 
     std::vector<std::string> shows;
-    const std::string text = output.str();
+    const std::string text = run.printed();
     for (std::size_t at = text.find("> show"); at != std::string::npos;) {
         const std::size_t next = text.find("> show", at + 1);
         shows.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));

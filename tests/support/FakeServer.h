@@ -87,6 +87,8 @@ public:
         std::string field(std::string_view name) const;
         bool hasField(std::string_view name) const;
         std::string queryValue(std::string_view name) const;
+        // A field of the form when it has one, else of the query (requests sent with GET or POST alike).
+        std::string value(std::string_view name) const { return hasField(name) ? field(name) : queryValue(name); }
         const Part* part(std::string_view name) const;
     };
 

@@ -17,11 +17,6 @@ std::string text(const json& object, const char* key) {
     return DemoRecords::text(object, key);
 }
 
-// A field of the form, else of the query (GetQuans is a GET).
-std::string param(const FakeServer::Request& request, std::string_view name) {
-    return request.hasField(name) ? request.field(name) : request.queryValue(name);
-}
-
 std::set<std::string> splitClasses(const std::string& classes) {
     std::set<std::string> out;
     std::size_t from = 0;
@@ -102,8 +97,8 @@ json DemoFeed::answer(std::string_view endpoint, const FakeServer::Request& requ
 }
 
 json DemoFeed::quans(const FakeServer::Request& request, const User& user, const std::string& base) const {
-    const auto classes = splitClasses(param(request, "GradeClass"));
-    const std::string cursor = param(request, "Time");
+    const auto classes = splitClasses(request.value("GradeClass"));
+    const std::string cursor = request.value("Time");
     json page = json::array();
     for (const auto& post : posts_) {
         if (page.size() >= pageSize_)
@@ -168,8 +163,8 @@ json* DemoFeed::post(const std::string& id) {
 }
 
 json DemoFeed::support(const FakeServer::Request& request, const User& user) {
-    json* liked = post(param(request, "RelationID"));
-    const std::string opt = param(request, "OPT");
+    json* liked = post(request.value("RelationID"));
+    const std::string opt = request.value("OPT");
     if (!liked || (opt != "1" && opt != "2"))
         return refused();
     auto& likers = (*liked)["likers"];
@@ -182,19 +177,19 @@ json DemoFeed::support(const FakeServer::Request& request, const User& user) {
 }
 
 json DemoFeed::comment(const FakeServer::Request& request, const User& user) {
-    json* onPost = post(param(request, "QuanID"));
+    json* onPost = post(request.value("QuanID"));
     if (!onPost)
         return refused();
-    const std::string answered = param(request, "AutherUserID");
+    const std::string answered = request.value("AutherUserID");
     (*onPost)["comments"].push_back({{"id", "c" + std::to_string(nextCommentId_++)},
                                      {"userid", user.id},
                                      {"antherrealname", answered.empty() ? "" : nameOf(answered)},
-                                     {"content", param(request, "Content")}});
+                                     {"content", request.value("Content")}});
     return {{"state", "1"}};
 }
 
 json DemoFeed::deleteComment(const FakeServer::Request& request, const User& user) {
-    const std::string id = param(request, "C_ID");
+    const std::string id = request.value("C_ID");
     for (auto& p : posts_) {
         auto& comments = p["comments"];
         for (auto it = comments.begin(); it != comments.end(); ++it) {
@@ -210,7 +205,7 @@ json DemoFeed::deleteComment(const FakeServer::Request& request, const User& use
 }
 
 json DemoFeed::deletePost(const FakeServer::Request& request, const User& user) {
-    const std::string id = param(request, "QuanID");
+    const std::string id = request.value("QuanID");
     auto gone = std::find_if(posts_.begin(), posts_.end(),
                              [&](const json& p) { return !id.empty() && DemoRecords::text(p, "id") == id; });
     if (gone == posts_.end() || DemoRecords::text(*gone, "userid") != user.id)

@@ -6,10 +6,6 @@ nlohmann::json refused(const char* why) {
     return {{"state", "0"}, {"msg", why}};
 }
 
-std::string value(const FakeServer::Request& request, const std::string& name) {
-    return request.hasField(name) ? request.field(name) : request.queryValue(name);
-}
-
 } // namespace
 
 DemoFiling::DemoFiling(const nlohmann::json& filing) {
@@ -36,7 +32,7 @@ nlohmann::json DemoFiling::answer(std::string_view endpoint, const FakeServer::R
     if (endpoint == "GetMyEditions")
         return {{"state", "1"}, {"editions", editions_}};
     if (endpoint == "GetMyEditionUnits") {
-        auto it = units_.find(value(request, "UnitCode"));
+        auto it = units_.find(request.value("UnitCode"));
         if (it == units_.end())
             return refused("没有这个教材");
         return {{"state", "1"}, {"units", *it}};
@@ -87,11 +83,11 @@ nlohmann::json DemoFiling::upload(const FakeServer::Request& request, const std:
 }
 
 nlohmann::json DemoFiling::move(const FakeServer::Request& request, const std::string& userId) {
-    const std::string unit = value(request, "UnitCode");
+    const std::string unit = request.value("UnitCode");
     if (!knownUnit(unit))
         return refused("没有这个单元");
     for (auto& file : files_)
-        if (file.id == value(request, "FID") && file.owner == userId) {
+        if (file.id == request.value("FID") && file.owner == userId) {
             file.unit = unit;
             return {{"state", "1"}};
         }

@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoMessages.h"
 
 #include "tests/support/demo/DemoFeed.h"
+#include "tests/support/demo/DemoRecords.h"
 
 #include <set>
 #include <sstream>
@@ -9,18 +10,8 @@ using json = nlohmann::json;
 
 namespace {
 
-json refused() {
-    return {{"state", "0"}};
-}
-
-std::string param(const FakeServer::Request& request, const std::string& field) {
-    return request.hasField(field) ? request.field(field) : request.queryValue(field);
-}
-
-std::string text(const json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+constexpr auto refused = &DemoRecords::refused;
+constexpr auto text = &DemoRecords::text;
 
 // The items of a comma-separated text, without empty ones (a list of ids may end with ",").
 std::vector<std::string> items(const std::string& joined) {
@@ -50,7 +41,7 @@ json DemoMessages::answer(std::string_view endpoint, const FakeServer::Request& 
 }
 
 json DemoMessages::students(const FakeServer::Request& request, const json& users) const {
-    const auto asked = items(param(request, "GradeClass"));
+    const auto asked = items(request.value("GradeClass"));
     const std::set<std::string> classes(asked.begin(), asked.end());
     json list = json::array();
     for (const auto& [account, user] : users.items()) {
@@ -68,9 +59,9 @@ json DemoMessages::students(const FakeServer::Request& request, const json& user
 }
 
 json DemoMessages::send(const FakeServer::Request& request, const json& users, const std::string& sender) {
-    const std::string content = param(request, "Content");
-    const std::string kind = param(request, "TagID");
-    const auto recipients = items(param(request, "Another"));
+    const std::string content = request.value("Content");
+    const std::string kind = request.value("TagID");
+    const auto recipients = items(request.value("Another"));
     if (content.empty() || kind.empty() || recipients.empty())
         return refused();
     std::set<std::string> known;

@@ -44,10 +44,6 @@ nlohmann::json fill(const nlohmann::json& reply, const nlohmann::json& user) {
     return reply;
 }
 
-std::string requestValue(const FakeServer::Request& request, const std::string& field) {
-    return request.hasField(field) ? request.field(field) : request.queryValue(field);
-}
-
 // Adds `value` to the record at `place`: one more item of a comma-separated text, one more element of
 // a list, or the value itself where there is nothing yet.
 void addTo(nlohmann::json& record, const std::string& place, const std::string& value) {
@@ -177,7 +173,7 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     // The user a form field names, as the feed and the homework detail know users.
     auto who = [&](const std::string& field) -> std::optional<DemoFeed::User> {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, field), &key);
+        const nlohmann::json* user = findUser(request.value(field), &key);
         if (!user)
             return std::nullopt;
         return DemoFeed::User{DemoFeed::userId(key, *user),
@@ -187,7 +183,7 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         return compose_.fileStep(name, request, base());
     if (name == DemoCompose::kPostEndpoint) {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, "Userid"), &key);
+        const nlohmann::json* user = findUser(request.value("Userid"), &key);
         if (!user)
             return refusedReply();
         // The author's picture, where the demo has one (head-teacher.png for "teacher").
@@ -198,7 +194,7 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
     }
     // "DelTask" deletes a homework of the lists, a homework of the detail or a notice: whichever has the id.
-    const std::string taskId = name == "DelTask" ? requestValue(request, "ID") : std::string();
+    const std::string taskId = name == "DelTask" ? request.value("ID") : std::string();
     if (DemoHomeworkDetail::handles(name, request) && (name != "DelTask" || homeworkDetail_.holds(taskId))) {
         auto user = who(DemoHomeworkDetail::userField(name));
         return user ? homeworkDetail_.answer(name, request, *user, base()) : refusedReply();
@@ -210,14 +206,14 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     }
     if (DemoFiling::handles(name)) {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, DemoFiling::userField(name)), &key);
+        const nlohmann::json* user = findUser(request.value(DemoFiling::userField(name)), &key);
         if (!user)
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
     }
     if (DemoHomework::handles(name) && (name != "DelTask" || homework_.holds(taskId))) {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
         if (!user)
             return refusedReply();
         return homework_.answer(name, request,
@@ -225,12 +221,12 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     }
     if (DemoNotices::handles(name)) {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
         return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
     }
     if (DemoMessages::handles(name)) {
         std::string key;
-        const nlohmann::json* user = findUser(requestValue(request, "UserID"), &key);
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
         return messages_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "");
     }
     const auto& endpoints = table_["endpoints"];
@@ -249,7 +245,7 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     if (passwordField.empty() && additions.empty() && !usesUser(reply))
         return reply;
 
-    nlohmann::json* user = findUser(requestValue(request, textField(endpoint, "user", "UserID")));
+    nlohmann::json* user = findUser(request.value(textField(endpoint, "user", "UserID")));
     if (!user)
         return refused;
     if (!passwordField.empty()) {
@@ -259,12 +255,12 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refused;
     }
     for (const auto& [place, field] : additions.items())
-        if (requestValue(request, field.get<std::string>()).empty())
+        if (request.value(field.get<std::string>()).empty())
             return refused;
     try {
         nlohmann::json updated = *user; // all additions or none
         for (const auto& [place, field] : additions.items())
-            addTo(updated, place, requestValue(request, field.get<std::string>()));
+            addTo(updated, place, request.value(field.get<std::string>()));
         *user = std::move(updated);
     } catch (const nlohmann::json::exception&) {
         return refused; // the user's record has no room there (a text where the place needs an object)
