@@ -502,16 +502,14 @@ bool ScriptRunner::perform(const Step& step) {
         done = driver_.open(step.texts[0], step.properties);
         break;
     case Action::Wait:
-        wait(step.seconds);
-        settle(); // what the time let start (a timer's request) is answered before the next step
-        return true;
+        wait(step.seconds); // settled below: what the time let start is answered before the next step
+        break;
     case Action::Advance:
         if (!dynamic_cast<ManualClock*>(&Context::current().clock()))
             return fail("advance needs the manual clock: start harbor-quill with --manual-clock, or let real time "
                         "pass with wait");
         wait(step.seconds);
-        settle();
-        return true;
+        break;
     case Action::Turn:
         done = driver_.turn(step.way == "landscape" ? DeviceOrientation::Landscape : DeviceOrientation::Portrait);
         break;
@@ -542,9 +540,6 @@ void ScriptRunner::wait(double seconds) {
     if (dynamic_cast<ManualClock*>(&context.clock())) {
         driver_.runUntilIdle();
         driver_.advance(seconds);
-        // What the time that passed set off (a delayed request) is answered within the step, as it would be
-        // in real time.
-        settle();
         return;
     }
     context.runLoop().runUntil([] { return false; }, realTime(seconds));

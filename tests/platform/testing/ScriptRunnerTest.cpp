@@ -1,5 +1,7 @@
 #include "platform/testing/ScriptRunner.h"
 
+#include "platform/core/Context.h"
+#include "platform/core/RunLoop.h"
 #include "platform/http/FormRequest.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/ui/AlertView.h"
@@ -231,6 +233,14 @@ public:
             auto alert = std::make_shared<AlertView>("提示", "好消息", std::weak_ptr<AlertViewDelegate>(), "好的");
             alert->show();
         });
+        // A request the clock starts a second later, with no HUD to wait on.
+        addButton("稍后查询", 350, [this] {
+            std::weak_ptr<AskScreen> weak = std::static_pointer_cast<AskScreen>(shared_from_this());
+            later = ScopedTimer(Context::current().runLoop().postDelayed(1.0, [weak] {
+                if (auto self = weak.lock())
+                    self->askQuietly();
+            }));
+        });
         addButton("下一页", 300, [this] {
             auto detail = std::make_shared<ViewController>();
             detail->setTitle("详情");
@@ -245,6 +255,18 @@ private:
         button->addAction(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) { action(); });
         view()->addSubview(button);
     }
+
+    void askQuietly() {
+        auto request = FormRequest::create(address);
+        std::weak_ptr<AskScreen> weak = std::static_pointer_cast<AskScreen>(shared_from_this());
+        request->onFinished = [weak](FormRequest& r) {
+            if (auto self = weak.lock())
+                self->status->setText(r.responseString());
+        };
+        request->startAsynchronous();
+    }
+
+    ScopedTimer later;
 
     void ask() {
         events.push_back("ask " + account->text() + "/" + password->text());
@@ -338,6 +360,16 @@ TEST_F(ScriptRunnerTest, TypesTapsAndPrintsTheScreenAfterEachStep) {
     EXPECT_THAT(steps[3], HasSubstr("完成"));
     EXPECT_THAT(steps[4], Not(HasSubstr("完成")));
     EXPECT_EQ(driver.hudText(), "");
+}
+
+TEST_F(ScriptRunnerTest, AWaitAnswersTheRequestsItsTimeSetOff) {
+    ASSERT_TRUE(run("tap 稍后查询\n"
+                    "wait 1\n"))
+        << output.str();
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 2u) << output.str();
+    EXPECT_THAT(steps[0], HasSubstr("待查询"));
+    EXPECT_THAT(steps[1], HasSubstr("{\"answer\":\"42\"}")) << "the reply shows within the wait that started it";
 }
 
 TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
