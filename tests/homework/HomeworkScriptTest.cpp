@@ -1,5 +1,5 @@
 // The homework demo scripts (assets/demo/homework.script, homework-student.script) against the demo server,
-// as scripts/run runs them: the teacher's pages and a delete, the student's list.
+// as scripts/run runs them: the teacher's pages, a delete and a row's detail, the student's list.
 #include "homework/KWHomeWorkListViewController.h"
 #include "platform/core/Config.h"
 #include "platform/testing/ScriptRunner.h"
@@ -64,10 +64,10 @@ protected:
     ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
 };
 
-TEST_F(HomeworkScriptTest, TheTeacherPagesAndDeletesAHomework) {
+TEST_F(HomeworkScriptTest, TheTeacherPagesDeletesAndOpensAHomework) {
     ASSERT_TRUE(runScript("homework.script")) << output.str();
     const auto shown = shows();
-    ASSERT_EQ(shown.size(), 4u) << output.str();
+    ASSERT_EQ(shown.size(), 5u) << output.str();
 
     // The first page: the five newest homework of both classes, another teacher's among them.
     EXPECT_THAT(shown[0], HasSubstr("拍下你做的手抄报"));
@@ -82,6 +82,14 @@ TEST_F(HomeworkScriptTest, TheTeacherPagesAndDeletesAHomework) {
     EXPECT_THAT(shown[2], Not(HasSubstr("朗读课文第三段并录音")));
     EXPECT_THAT(shown[3], Not(HasSubstr("朗读课文第三段并录音")));
     EXPECT_THAT(shown[3], HasSubstr("拍下你做的手抄报"));
+    // The row's detail: that homework, with the answers of its two students and the publisher's comment.
+    EXPECT_THAT(shown[4], HasSubstr("拍下你做的手抄报"));
+    EXPECT_THAT(shown[4], HasSubstr("王小红"));
+    EXPECT_THAT(shown[4], HasSubstr("张小明"));
+    EXPECT_THAT(shown[4], HasSubstr("李老师老师点评：颜色很漂亮"));
+    EXPECT_THAT(shown[4], Not(HasSubstr("观察今晚的月相")));
+    EXPECT_EQ(demo.server().lastRequest("/v2/GetTaskDetailNew")->field("TaskID"), "501");
+    EXPECT_EQ(demo.server().lastRequest("/v2/GetUserTaskList")->field("TaskID"), "501");
 
     const auto deleted = demo.server().lastRequest("/v2/DelTask");
     ASSERT_TRUE(deleted);

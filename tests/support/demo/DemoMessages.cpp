@@ -4,7 +4,6 @@
 #include "tests/support/demo/DemoRecords.h"
 
 #include <set>
-#include <sstream>
 
 using json = nlohmann::json;
 
@@ -13,15 +12,7 @@ namespace {
 constexpr auto refused = &DemoRecords::refused;
 constexpr auto text = &DemoRecords::text;
 
-// The items of a comma-separated text, without empty ones (a list of ids may end with ",").
-std::vector<std::string> items(const std::string& joined) {
-    std::vector<std::string> out;
-    std::stringstream split(joined);
-    for (std::string item; std::getline(split, item, ',');)
-        if (!item.empty())
-            out.push_back(item);
-    return out;
-}
+constexpr auto items = &DemoRecords::items;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoRecords.h"
 
 #include <ctime>
+#include <sstream>
 
 const nlohmann::json& DemoRecords::refused() {
     static const nlohmann::json reply = {{"state", "0"}};
@@ -16,6 +17,15 @@ std::string DemoRecords::text(const nlohmann::json& object, const char* key) {
     if (it->is_number_integer())
         return std::to_string(it->get<long long>());
     return {};
+}
+
+std::vector<std::string> DemoRecords::items(const std::string& joined) {
+    std::vector<std::string> out;
+    std::stringstream split(joined);
+    for (std::string item; std::getline(split, item, ',');)
+        if (!item.empty())
+            out.push_back(item);
+    return out;
 }
 
 std::string DemoRecords::localTime(double minutesAgo, const char* format) {

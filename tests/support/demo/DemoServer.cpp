@@ -83,8 +83,7 @@ DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
-      homework_(table_["users"], table_.value("homework", nlohmann::json())),
-      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())), server_(port) {
+      homework_(table_["users"], table_.value("homework", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -170,7 +169,7 @@ nlohmann::json* DemoServer::findUser(const std::string& account, std::string* ke
 nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     const std::string name = request.path.substr(request.path.rfind('/') + 1);
     std::lock_guard lock(mutex_);
-    // The user a form field names, as the feed and the homework detail know users.
+    // The user a form field names, as the feed and the homework know users.
     auto who = [&](const std::string& field) -> std::optional<DemoFeed::User> {
         std::string key;
         const nlohmann::json* user = findUser(request.value(field), &key);
@@ -193,11 +192,10 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
         return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
     }
-    // "DelTask" deletes a homework of the lists, a homework of the detail or a notice: whichever has the id.
-    const std::string taskId = name == "DelTask" ? request.value("ID") : std::string();
-    if (DemoHomeworkDetail::handles(name, request) && (name != "DelTask" || homeworkDetail_.holds(taskId))) {
-        auto user = who(DemoHomeworkDetail::userField(name));
-        return user ? homeworkDetail_.answer(name, request, *user, base()) : refusedReply();
+    // "DelTask" deletes a homework or a notice: whichever has the id.
+    if (DemoHomework::handles(name, request) && (name != "DelTask" || homework_.holds(request.value("ID")))) {
+        auto user = who(DemoHomework::userField(name));
+        return user ? homework_.answer(name, request, user->id, base()) : refusedReply();
     }
     if (DemoFeed::handles(name)) {
         // The notice count names its user with a lower-case u.
@@ -210,14 +208,6 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         if (!user)
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
-    }
-    if (DemoHomework::handles(name) && (name != "DelTask" || homework_.holds(taskId))) {
-        std::string key;
-        const nlohmann::json* user = findUser(request.value("UserID"), &key);
-        if (!user)
-            return refusedReply();
-        return homework_.answer(name, request,
-                                {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
     }
     if (DemoNotices::handles(name)) {
         std::string key;

@@ -5,7 +5,6 @@
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoHomework.h"
-#include "tests/support/demo/DemoHomeworkDetail.h"
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
 
@@ -36,8 +35,8 @@
 // what users do to it while the server runs (DemoFeed); the pictures in assets/demo/pictures are served
 // under /demo/pictures/. Filing under textbook units (the editions, their units, the cloud-disk upload
 // handler "muploadv2.ashx" and the move) is answered from the table's "filing" (DemoFiling), the notices a
-// teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
-// "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
+// teacher has sent from its "notices" (DemoNotices), the homework lists and the homework detail from one
+// store of its "homework" (DemoHomework).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
 // notices are sent through DemoMessages.
 //
@@ -62,6 +61,8 @@ public:
     FakeServer& server() { return server_; }
     const DemoFiling& filing() const { return filing_; }
     const DemoMessages& messages() const { return messages_; }
+    // The homework store: homework and answers may be added to it while the server runs.
+    DemoHomework& homework() { return homework_; }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -84,7 +85,6 @@ private:
     DemoNotices notices_;
     DemoMessages messages_;
     DemoHomework homework_;
-    DemoHomeworkDetail homeworkDetail_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
