@@ -1,5 +1,6 @@
 #include "me/MeScreens.h"
 
+#include "me/JTEducateViewController.h"
 #include "me/KWMicEducationViewController.h"
 #include "me/KWMyStudentViewController.h"
 #include "me/KWMyViewController.h"
@@ -7,6 +8,10 @@
 
 void registerMeScreens(KWScreenRegistry& registry) {
     registry.registerClass<KWMicEducationViewController>("KWMicEducationViewController");
+    // The article page with what the list sets: "eduTitle", "eduImage", "eduContent" and "eId".
+    registry.registerClass("JTEducateViewController", [](const platform::Json& properties) {
+        return JTEducateViewController::create(properties);
+    });
     registry.registerClass<KWMyViewController>("KWMyViewController");
     // The student's "more" tab starts its unread-message poll as it is made.
     registry.registerClass("KWMyStudentViewController",

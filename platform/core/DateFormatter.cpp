@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -149,9 +150,17 @@ std::string DateFormatter::format(std::string_view pattern, TimePoint time) {
     return out;
 }
 
-std::optional<TimePoint> DateFormatter::parse(std::string_view pattern, std::string_view text) {
+namespace {
+
+struct Fields {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     double fraction = 0;
+};
+
+// The fields of a text written in the pattern; nullopt when it does not match or names no real date.
+std::optional<Fields> readFields(std::string_view pattern, std::string_view text) {
+    Fields f;
+    auto& [year, month, day, hour, minute, second, fraction] = f;
     std::size_t at = 0;
     for (const Token& token : tokenize(pattern)) {
         if (token.letter == 0) {
@@ -207,16 +216,37 @@ std::optional<TimePoint> DateFormatter::parse(std::string_view pattern, std::str
     if (month < 1 || month > 12 || day < 1 || day > daysIn(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
 
+    return f;
+}
+
+} // namespace
+
+std::optional<TimePoint> DateFormatter::parse(std::string_view pattern, std::string_view text) {
+    const auto f = readFields(pattern, text);
+    if (!f)
+        return std::nullopt;
     std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
+    local.tm_year = f->year - 1900;
+    local.tm_mon = f->month - 1;
+    local.tm_mday = f->day;
+    local.tm_hour = f->hour;
+    local.tm_min = f->minute;
+    local.tm_sec = f->second;
     local.tm_isdst = -1; // let the zone's rules say whether summer time applies
     const std::time_t seconds = std::mktime(&local);
-    return static_cast<TimePoint>(seconds) + fraction;
+    return static_cast<TimePoint>(seconds) + f->fraction;
+}
+
+std::optional<TimePoint> DateFormatter::parseAtOffset(std::string_view pattern, std::string_view text,
+                                                      int utcOffsetSeconds) {
+    const auto f = readFields(pattern, text);
+    if (!f)
+        return std::nullopt;
+    using namespace std::chrono;
+    const sys_days date{year{f->year} / month{unsigned(f->month)} / day{unsigned(f->day)}};
+    const long long seconds =
+        date.time_since_epoch().count() * 86400LL + f->hour * 3600LL + f->minute * 60LL + f->second - utcOffsetSeconds;
+    return static_cast<TimePoint>(seconds) + f->fraction;
 }
 
 } // namespace platform

@@ -31,6 +31,9 @@ public:
     static std::string format(std::string_view pattern, TimePoint time);
     static std::string formatNow(std::string_view pattern);
     static std::optional<TimePoint> parse(std::string_view pattern, std::string_view text);
+    // The same for a text written in a fixed zone `utcOffsetSeconds` east of UTC, whatever the local one.
+    static std::optional<TimePoint> parseAtOffset(std::string_view pattern, std::string_view text,
+                                                  int utcOffsetSeconds);
 
 private:
     std::string pattern_;

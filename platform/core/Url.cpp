@@ -18,6 +18,25 @@ int hexValue(char c) {
     return -1;
 }
 
+// Every byte outside A-Z a-z 0-9 - . _ ~ and `keep` as "%XX" (upper-case hexadecimal).
+std::string escaped(std::string_view text, std::string_view keep) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || keep.find(c) != std::string_view::npos;
+        if (plain) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string percentDecode(std::string_view text, Plus plus) {
@@ -83,19 +102,13 @@ bool isWebAddress(std::string_view text) {
 std::string fileUrl(std::string_view absolutePath) {
     if (absolutePath.empty() || absolutePath.front() != '/')
         return {};
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const char c : absolutePath) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0x0F]);
-        }
-    }
-    return out;
+    return "file://" + escaped(absolutePath, "/");
+}
+
+std::string pathSegment(std::string_view text) {
+    if (text.empty() || text == "." || text == "..")
+        return {};
+    return escaped(text, "");
 }
 
 std::string filePath(std::string_view address) {

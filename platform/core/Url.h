@@ -30,6 +30,11 @@ bool isWebAddress(std::string_view text);
 // that is not absolute.
 std::string fileUrl(std::string_view absolutePath);
 
+// The text as one path segment of an address: every byte outside A-Z a-z 0-9 - . _ ~ is percent-escaped
+// (so "/", "?", "#" and "%" stay inside the segment). Empty for "", "." and "..", which no escaping keeps
+// from being read as the current or the parent folder.
+std::string pathSegment(std::string_view text);
+
 // The local path a "file://" address names ("file:///p" or "file://localhost/p"), its escapes decoded;
 // empty for any other address, a file on another host, or a path holding a zero byte.
 std::string filePath(std::string_view address);

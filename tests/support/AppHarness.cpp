@@ -28,6 +28,7 @@ AppHarness::AppHarness(bool launchNow) {
     server_.on("/v2/Update", FakeServer::json({{"state", "1"}, {"updetail", {{"force", "0"}, {"upgrade", "0"}}}}));
     server_.on("/v2/GetQuans", FakeServer::json({{"state", "1"}, {"quans", Json::array()}}));
     server_.on("/v2/GetNewNoticeCount", FakeServer::json({{"count", 0}}));
+    server_.on("/up/v2/GetWeiJiaoYu", FakeServer::json({{"state", "1"}, {"list", Json::array()}}));
     if (launchNow)
         launch();
 }

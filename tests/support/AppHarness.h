@@ -27,7 +27,8 @@ class MainTabBarViewController;
 // Build it with launch = false to change the device profile or the push answer before launch().
 //
 // The server answers what the class tab asks after every login ("Update": nothing newer, "GetQuans": no
-// posts, "GetNewNoticeCount": none) until a test answers those itself.
+// posts, "GetNewNoticeCount": none), and what the micro-education tab asks when it is opened
+// ("GetWeiJiaoYu": no articles), until a test answers those itself.
 class AppHarness {
 public:
     enum class User { Teacher, Student };

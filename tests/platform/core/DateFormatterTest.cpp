@@ -93,6 +93,24 @@ TEST_F(DateFormatterTest, ParseRejects) {
         EXPECT_FALSE(DateFormatter::parse("yyyy-MM-dd HH:mm:ss", bad).has_value()) << bad;
 }
 
+// A text of a fixed zone reads the same in any local zone, across the turn of the year and a leap day.
+TEST_F(DateFormatterTest, ParseAtAFixedOffset) {
+    constexpr int china = 8 * 3600;
+    for (const char* local : {"UTC", "America/New_York", "Asia/Shanghai"}) {
+        SCOPED_TRACE(local);
+        useZone(local);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", "2025-12-06 13:46:40", china), 1765000000.0);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", "2027-01-01 00:30:00", china), 1798734600.0);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", "2026-12-31 16:30:00", 0), 1798734600.0);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", "2024-02-29 23:59:59", 0), 1709251199.0);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", "1970-01-01 08:00:00", china), 0.0);
+        EXPECT_EQ(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss.SSS", "1970-01-01 00:00:01.250", 0), 1.25);
+        for (const char* bad :
+             {"2026-12-32 00:00:00", "2025-02-29 00:00:00", "2026-13-01 00:00:00", "YYYY-12-31 00:00:00"})
+            EXPECT_FALSE(DateFormatter::parseAtOffset("yyyy-MM-dd HH:mm:ss", bad, china)) << bad;
+    }
+}
+
 TEST_F(DateFormatterTest, NowComesFromTheContextClock) {
     TempDir home;
     auto clock = std::make_shared<platform::ManualClock>(kTime);

@@ -85,6 +85,25 @@ TEST(UrlFileAddress, PathsRoundTripThroughTheirFileAddress) {
     EXPECT_EQ(platform::url::fileUrl(""), "");
 }
 
+// A text made one path segment keeps every character that would end or leave the segment ("/", "?", "#",
+// "%", a blank) inside it; the dot segments cannot be made one at all.
+TEST(UrlPathSegment, EverythingButUnreservedCharactersIsEscaped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"25", "25"},
+        {"a-b.c_d~e", "a-b.c_d~e"},
+        {"a b/../x?y#z%", "a%20b%2F..%2Fx%3Fy%23z%25"},
+        {"文", "%E6%96%87"},
+        {"+&=;", "%2B%26%3D%3B"},
+        {"...", "..."},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+    };
+    for (const auto& [text, segment] : cases)
+        EXPECT_EQ(platform::url::pathSegment(text), segment) << text;
+    EXPECT_EQ(platform::url::pathSegment(std::string_view("a\0b", 3)), "a%00b");
+}
+
 TEST(UrlFileAddress, OnlyLocalFileAddressesNameAPath) {
     struct Case {
         const char* address;

@@ -83,8 +83,10 @@ DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
-      homework_(table_["users"], table_.value("homework", nlohmann::json())), server_(port) {
+      homework_(table_["users"], table_.value("homework", nlohmann::json())),
+      articles_(table_.value("microEducation", nlohmann::json())), server_(port) {
     servePictures();
+    articles_.servePages(server_, "/v2/");
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
         if (observer_)
@@ -213,6 +215,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         std::string key;
         const nlohmann::json* user = findUser(request.value("UserID"), &key);
         return user ? notices_.answer(name, request, DemoFeed::userId(key, *user)) : refusedReply();
+    }
+    if (DemoArticles::handles(name)) {
+        std::string key;
+        return findUser(request.value(DemoArticles::kUserField), &key) ? articles_.answer(request, key, base())
+                                                                       : refusedReply();
     }
     if (DemoMessages::handles(name)) {
         std::string key;

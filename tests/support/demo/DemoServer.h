@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoArticles.h"
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
@@ -38,7 +39,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and the homework detail from one
 // store of its "homework" (DemoHomework).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages. The micro-education articles and their pages come from its
+// "microEducation" (DemoArticles).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -85,6 +87,7 @@ private:
     DemoNotices notices_;
     DemoMessages messages_;
     DemoHomework homework_;
+    DemoArticles articles_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
