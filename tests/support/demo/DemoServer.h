@@ -6,6 +6,7 @@
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoHomework.h"
 #include "tests/support/demo/DemoHomeworkDetail.h"
+#include "tests/support/demo/DemoInbox.h"
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
 
@@ -39,7 +40,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages; what users receive (those, the personal notices and the table's
+// "inbox") is listed and counted by DemoInbox.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -83,6 +85,7 @@ private:
     DemoFiling filing_;
     DemoNotices notices_;
     DemoMessages messages_;
+    DemoInbox inbox_;
     DemoHomework homework_;
     DemoHomeworkDetail homeworkDetail_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
