@@ -13,7 +13,6 @@
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "ui/KWAppShell.h"
-#include "ui/KWScreenRegistry.h"
 
 using namespace platform;
 

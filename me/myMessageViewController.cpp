@@ -16,7 +16,6 @@
 #include "services/KWFailureTexts.h"
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
-#include "ui/KWScreenRegistry.h"
 
 #include <algorithm>
 
