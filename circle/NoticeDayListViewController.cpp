@@ -27,16 +27,8 @@ void NoticeDayListViewController::viewDidLoad() {
     tableList_->setDelegate(std::static_pointer_cast<NoticeDayListViewController>(shared_from_this()));
     view()->addSubview(tableList_);
 
-    auto weak = weakSelf<NoticeDayListViewController>();
-    auto header = PullRefreshView::attach(*tableList_, PullRefreshView::Edge::Top, [weak] {
-        if (auto self = weak.lock())
-            self->headerRereshing();
-    });
-    header->beginRefreshing();
-    PullRefreshView::attach(*tableList_, PullRefreshView::Edge::Bottom, [weak] {
-        if (auto self = weak.lock())
-            self->footerRereshing();
-    });
+    pulls_.attach(*tableList_, weakSelf<NoticeDayListViewController>(), &NoticeDayListViewController::headerRereshing,
+                  &NoticeDayListViewController::footerRereshing, true);
 }
 
 void NoticeDayListViewController::reBack() {
@@ -45,11 +37,11 @@ void NoticeDayListViewController::reBack() {
 }
 
 std::shared_ptr<PullRefreshView> NoticeDayListViewController::refreshHeader() const {
-    return tableList_ ? PullRefreshView::find(*tableList_, PullRefreshView::Edge::Top) : nullptr;
+    return pulls_.header();
 }
 
 std::shared_ptr<PullRefreshView> NoticeDayListViewController::refreshFooter() const {
-    return tableList_ ? PullRefreshView::find(*tableList_, PullRefreshView::Edge::Bottom) : nullptr;
+    return pulls_.footer();
 }
 
 void NoticeDayListViewController::initData() {
@@ -58,32 +50,18 @@ void NoticeDayListViewController::initData() {
 
 void NoticeDayListViewController::headerRereshing() {
     initData();
-    headerTimer_ = endPullLater(refreshHeader());
+    pulls_.endHeaderLater(kRefreshSeconds);
 }
 
 void NoticeDayListViewController::footerRereshing() {
     const std::string time = sections_.lastTime();
     // Nothing listed, nothing to page from (an emptied list has no cursor either).
     if (time.empty()) {
-        if (auto footer = refreshFooter())
-            footer->endRefreshing();
+        pulls_.endFooter();
         return;
     }
     requestPage(Page::Next, time);
-    footerTimer_ = endPullLater(refreshFooter());
-}
-
-ScopedTimer NoticeDayListViewController::endPullLater(const std::shared_ptr<PullRefreshView>& pull) {
-    std::weak_ptr<PullRefreshView> weakPull = pull;
-    return ScopedTimer(Context::current().runLoop().postDelayed(
-        kRefreshSeconds, [weak = weakSelf<NoticeDayListViewController>(), weakPull] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->tableList_->reloadData();
-            if (auto pull = weakPull.lock())
-                pull->endRefreshing();
-        }));
+    pulls_.endFooterLater(kRefreshSeconds);
 }
 
 void NoticeDayListViewController::requestPage(Page page, const std::string& time) {

@@ -6,6 +6,7 @@
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/TableView.h"
 #include "services/KWRequest.h"
+#include "ui/KWListPulls.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <cstdint>
@@ -88,13 +89,9 @@ private:
     enum class Page { Newest, Next };
     void requestPage(Page page, const std::string& time);
     void applyPage(platform::FormRequest& request);
-    // In 2 seconds: reload the table and end the pull.
-    platform::ScopedTimer endPullLater(const std::shared_ptr<platform::PullRefreshView>& pull);
-
     NoticeDaySections sections_;
     std::shared_ptr<platform::TableView> tableList_;
-    platform::ScopedTimer headerTimer_;
-    platform::ScopedTimer footerTimer_;
+    KWListPulls pulls_;
     // Counts newest-page requests: a next page carries the count it was asked under.
     std::int64_t newestPages_ = 0;
 };

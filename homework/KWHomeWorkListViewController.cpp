@@ -121,16 +121,7 @@ void KWHomeWorkListViewController::viewWillAppear(bool animated) {
 
 void KWHomeWorkListViewController::viewDidAppear(bool animated) {
     UIViewControllerExtend::viewDidAppear(animated);
-    auto tabs = tabBarController();
-    if (!tabs || !tabs->tabBar())
-        return;
-    // Coming back from a screen that hid the bar, it may be left below the screen.
-    const double screenHeight = DeviceProfile::current().screenBounds().height();
-    Rect frame = tabs->tabBar()->frame();
-    if (frame.maxY() > screenHeight) {
-        frame.origin.y = screenHeight - frame.height();
-        tabs->tabBar()->setFrame(frame);
-    }
+    keepTabBarOnScreen();
 }
 
 std::shared_ptr<PullRefreshView> KWHomeWorkListViewController::refreshHeader() const {
@@ -365,11 +356,5 @@ void KWHomeWorkListViewController::didSelectRowAtIndexPath(TableView& tableView,
 }
 
 void KWHomeWorkListViewController::pushScreen(const std::string& className, const Json& properties) {
-    auto screen = KWScreenRegistry::shareInstance()->make(className, properties);
-    auto nav = navigationController();
-    if (!screen || !nav)
-        return; // the registry has written the missing name to the console
-    screen->setHidesBottomBarWhenPushed(true);
-    screen->view()->setBackgroundColor(Color::white());
-    nav->pushViewController(screen, true);
+    pushRegisteredScreen(className, properties, true);
 }

@@ -4,6 +4,7 @@
 #include "me/KWMicEducationViewController.h"
 #include "me/KWMyStudentViewController.h"
 #include "me/KWMyViewController.h"
+#include "me/myMessageViewController.h"
 #include "ui/KWScreenRegistry.h"
 
 void registerMeScreens(KWScreenRegistry& registry) {
@@ -16,4 +17,5 @@ void registerMeScreens(KWScreenRegistry& registry) {
     // The student's "more" tab starts its unread-message poll as it is made.
     registry.registerClass("KWMyStudentViewController",
                            [](const platform::Json&) { return KWMyStudentViewController::create(); });
+    registry.registerClass<myMessageViewController>("myMessageViewController");
 }

@@ -9,10 +9,14 @@
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "ui/KWCommonMethod.h"
+#include "ui/KWScreenRegistry.h"
 #include "ui/KWSharedHUD.h"
 
 using namespace platform;
@@ -156,4 +160,29 @@ void UIViewControllerExtend::removeHUD() {
         hud->setRemoveFromSuperViewOnHide(true);
         hud->hide(true);
     }
+}
+
+void UIViewControllerExtend::keepTabBarOnScreen() {
+    auto tabs = tabBarController();
+    if (!tabs || !tabs->tabBar())
+        return;
+    const double screenHeight = DeviceProfile::current().screenBounds().height();
+    Rect frame = tabs->tabBar()->frame();
+    if (frame.maxY() > screenHeight) {
+        frame.origin.y = screenHeight - frame.height();
+        tabs->tabBar()->setFrame(frame);
+    }
+}
+
+bool UIViewControllerExtend::pushRegisteredScreen(const std::string& className, const Json& properties,
+                                                  bool whiteView) {
+    auto screen = KWScreenRegistry::shareInstance()->make(className, properties);
+    auto nav = navigationController();
+    if (!screen || !nav)
+        return false;
+    screen->setHidesBottomBarWhenPushed(true);
+    if (whiteView)
+        screen->view()->setBackgroundColor(Color::white());
+    nav->pushViewController(screen, true);
+    return true;
 }

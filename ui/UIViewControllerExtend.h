@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Json.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
@@ -82,6 +83,16 @@ public:
     const KWRequestScope& requests() const { return requests_; }
 
 protected:
+    // Pushes a new screen of the class registered under `className` (KWScreenRegistry), made with these
+    // properties, onto this screen's navigation controller, animated, with the tab bar hidden and, with
+    // `whiteView`, its view made white. False when it cannot be made (the registry has logged the name) or
+    // this screen is in no navigation controller.
+    bool pushRegisteredScreen(const std::string& className, const platform::Json& properties, bool whiteView);
+
+    // A tab root's viewDidAppear: coming back from a screen that hid the tab bar, the bar may be left below
+    // the screen; it is put back on its bottom edge.
+    void keepTabBarOnScreen();
+
     // Starts a request the screen answers as its delegate (requestFinished / requestFailed, told apart by
     // tag), held by the screen's scope.
     template <class Screen> void startRequest(const std::shared_ptr<platform::FormRequest>& request) {

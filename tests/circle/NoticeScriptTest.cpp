@@ -37,9 +37,15 @@ TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
         askedForClassTwo =
             askedForClassTwo || (request.path == "/v2/GetQuans" && request.queryValue("GradeClass") == "7002");
     EXPECT_TRUE(askedForClassTwo);
+    // Kept with the time it was sent, for the recipient's received messages.
+    auto sent = demo.messages().messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(sent[0].value("time", "").empty());
+    sent[0].erase("time");
     EXPECT_EQ(
-        demo.messages().messages(),
-        (nlohmann::json::array({{{"from", "1001"}, {"to", "2002"}, {"content", "明天带尺子"}, {"tagid", "15"}}})));
+        sent,
+        (nlohmann::json::array(
+            {{{"from", "1001"}, {"to", "2002"}, {"content", "明天带尺子"}, {"tagid", "15"}, {"relationid", ""}}})));
 }
 
 } // namespace

@@ -63,7 +63,12 @@ json DemoMessages::send(const FakeServer::Request& request, const json& users, c
             return refused();
     std::lock_guard lock(mutex_);
     for (const auto& id : recipients)
-        messages_.push_back({{"from", sender}, {"to", id}, {"content", content}, {"tagid", kind}});
+        messages_.push_back({{"from", sender},
+                             {"to", id},
+                             {"content", content},
+                             {"tagid", kind},
+                             {"relationid", request.value("RelationID")},
+                             {"time", DemoRecords::localTime(0)}});
     return {{"state", "1"}};
 }
 

@@ -10,8 +10,8 @@
 
 // A teacher's personal notices on the demo server: "GetTaskStudent" lists the students (user type "1") of
 // the asked classes, in the table's order, from the users' "myinfo" "gradeclass"; "SetMsg" keeps the
-// message for every recipient while the server runs. A message needs a sender, a text, a kind ("TagID")
-// and recipients who are all users of the table; anything else is refused.
+// message for every recipient while the server runs, for the recipients' received messages (DemoInbox). A message needs
+// a sender, a text, a kind ("TagID") and recipients who are all users of the table; anything else is refused.
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoMessages {
@@ -23,7 +23,8 @@ public:
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const nlohmann::json& users,
                           const std::string& sender);
 
-    // The messages sent so far: {"from", "to", "content", "tagid"}, one per recipient, in order.
+    // The messages sent so far: {"from", "to", "content", "tagid", "relationid", "time"}, one per recipient, in
+    // order; the recipients' inbox (DemoInbox) lists them.
     nlohmann::json messages() const;
 
 private:

@@ -137,13 +137,24 @@ json DemoNotices::deleteNotice(const FakeServer::Request& request, const std::st
 }
 
 json DemoNotices::myMsgs(const FakeServer::Request& request, const std::string& userId) const {
-    const std::string type = request.field("Type");
-    if (type != "5" && type != "10")
+    if (request.field("Type") != "5")
         return DemoRecords::refused();
     json list = json::array();
-    for (const auto& msg : page(msgs_, request.field("time"), pageSize_, [&](const json& m) {
-             return type == "5" ? DemoRecords::text(m, "userid") == userId : contains(m["recipients"], userId);
-         }))
+    for (const auto& msg : page(msgs_, request.field("time"), pageSize_,
+                                [&](const json& m) { return DemoRecords::text(m, "userid") == userId; }))
         list.push_back(shown(msg, userId));
     return {{"state", "1"}, {"msgs", std::move(list)}};
+}
+
+json DemoNotices::received(const std::string& userId) const {
+    std::lock_guard lock(mutex_);
+    json list = json::array();
+    for (const auto& msg : msgs_)
+        if (contains(msg["recipients"], userId))
+            list.push_back({{"from", DemoRecords::text(msg, "userid")},
+                            {"to", userId},
+                            {"content", DemoRecords::text(msg, "content")},
+                            {"tagid", DemoRecords::text(msg, "tagid")},
+                            {"time", DemoRecords::text(msg, "time")}});
+    return list;
 }

@@ -13,7 +13,8 @@
 // kept in memory while the server runs, so that a deleted notice stays deleted. It answers "GetMyNotices"
 // (the user's class notices, newest first, `pageSize` a page, older than the "time" cursor), "DelNotice"
 // and "DelTask" (the user's own class notice), "GetNoticeDetail" (a notice by "ID"; a gone one has no
-// "notice") and "GetMyMsgs" ("Type" "5": the personal notices the user sent; "10": those sent to the user).
+// "notice") and "GetMyMsgs" ("Type" "5": the personal notices the user sent). The personal notices sent to
+// a user are listed with the rest of what the user received (DemoInbox), from received().
 //
 // A stored notice is a record as the app reads it, with "minutesAgo" in place of "time" (set when the
 // server starts) and "likers" (user ids) in place of "support", "supportnum" and "supportlist"; a personal
@@ -29,6 +30,8 @@ public:
     static bool handles(std::string_view endpoint);
     // The reply to an endpoint that handles() names, for the user of that numeric id.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const std::string& userId);
+    // The personal notices sent to the user: {"from", "to", "content", "tagid", "time"}, newest first.
+    nlohmann::json received(const std::string& userId) const;
 
 private:
     nlohmann::json myNotices(const FakeServer::Request& request, const std::string& userId) const;

@@ -83,6 +83,7 @@ DemoServer::DemoServer(nlohmann::json table, int port)
     : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
+      inbox_(table_["users"], table_.value("inbox", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
       articles_(table_.value("microEducation", nlohmann::json())), server_(port) {
     servePictures();
@@ -210,6 +211,17 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         if (!user)
             return refusedReply();
         return filing_.answer(name, request, DemoFeed::userId(key, *user), base());
+    }
+    if (DemoInbox::handles(name, request)) {
+        std::string key;
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
+        if (!user)
+            return refusedReply();
+        const std::string id = DemoFeed::userId(key, *user);
+        nlohmann::json sent = notices_.received(id);
+        for (auto& message : messages_.messages())
+            sent.push_back(std::move(message));
+        return inbox_.answer(name, request, id, sent);
     }
     if (DemoNotices::handles(name)) {
         std::string key;

@@ -6,6 +6,7 @@
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoHomework.h"
+#include "tests/support/demo/DemoInbox.h"
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
 
@@ -40,7 +41,8 @@
 // store of its "homework" (DemoHomework).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
 // notices are sent through DemoMessages. The micro-education articles and their pages come from its
-// "microEducation" (DemoArticles).
+// "microEducation" (DemoArticles). What users receive (the personal notices, the messages
+// DemoMessages sends and the table's "inbox") is listed and counted by DemoInbox.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -86,6 +88,7 @@ private:
     DemoFiling filing_;
     DemoNotices notices_;
     DemoMessages messages_;
+    DemoInbox inbox_;
     DemoHomework homework_;
     DemoArticles articles_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
