@@ -73,12 +73,13 @@ TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
     EXPECT_EQ(classes["classMax"], "20");
     EXPECT_EQ(
         demo.answer(request("POST", "/v2//SetSubject", {{"subid", "2"}, {"UserID", "newteacher"}, {"Sign", "1"}})),
-        json({{"state", "1"}}));
+        json({{"state", "1"}, {"subjects", {{{"id", "2"}, {"name", "数学"}}}}}));
 
     const FakeServer::Fields add = {{"gradeClass", "8003"}, {"userid", "newteacher"}, {"type", "1"}, {"Sign", "1"}};
-    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)),
+              json({{"state", "1"}, {"gradeClasses", {{{"name", "八年级3班"}, {"gradeClass", "8003"}}}}}));
     EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003");
-    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", 2}}));
     EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003") << "a class is not added twice";
     EXPECT_EQ(login("newstudent")["myinfo"]["gradeclass"], "");
     // The file keeps the accounts as they were for the next start.

@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoCompose.h"
+#include "tests/support/demo/DemoCourseClass.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoHomework.h"
@@ -39,7 +40,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages. A teacher's main subject and classes, and the feedback, are
+// answered by DemoCourseClass.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -62,6 +64,11 @@ public:
     FakeServer& server() { return server_; }
     const DemoFiling& filing() const { return filing_; }
     const DemoMessages& messages() const { return messages_; }
+    // The feedback texts received so far (read while no request is on its way).
+    nlohmann::json feedback() {
+        std::lock_guard lock(mutex_);
+        return courseClass_.feedback();
+    }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -83,6 +90,7 @@ private:
     DemoFiling filing_;
     DemoNotices notices_;
     DemoMessages messages_;
+    DemoCourseClass courseClass_;
     DemoHomework homework_;
     DemoHomeworkDetail homeworkDetail_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
