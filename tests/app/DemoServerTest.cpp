@@ -89,6 +89,37 @@ TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
               "");
 }
 
+TEST(DemoServerTest, TheTeachersSubjectAndClassesChangeAndLastWhileTheServerRuns) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    auto ask = [&](const char* endpoint, FakeServer::Fields form) {
+        return demo.answer(request("POST", std::string("/v2//") + endpoint, std::move(form)));
+    };
+    EXPECT_EQ(ask("GetSubjects", {{"UserID", "1001"}, {"Sign", "1"}})["subjects"],
+              json::array({{{"id", "1"}, {"name", "语文"}}}));
+    EXPECT_EQ(ask("GetMyClass", {{"UserID", "teacher"}, {"Sign", "1"}})["myclass"],
+              json::array(
+                  {{{"name", "七年级1班"}, {"gradeClass", "7001"}}, {{"name", "七年级2班"}, {"gradeClass", "7002"}}}));
+
+    auto setClass = [&](const char* code, const char* type) {
+        return ask("SetMyClass", {{"gradeClass", code}, {"userid", "1001"}, {"type", type}, {"Sign", "1"}});
+    };
+    EXPECT_EQ(setClass("7001", "2"),
+              json({{"state", "1"}, {"gradeClasses", {{{"name", "七年级2班"}, {"gradeClass", "7002"}}}}}));
+    EXPECT_EQ(setClass("7001", "2"), json({{"state", 2}})) << "deleted already";
+    // Only a grade of "GetClasses" and a class number from 1 to its "classMax".
+    for (const char* code : {"6001", "7000", "7021", "70", "7abc"})
+        EXPECT_EQ(setClass(code, "1")["state"], "0") << code;
+    EXPECT_EQ(setClass("9020", "1")["gradeClasses"][1], json({{"name", "九年级20班"}, {"gradeClass", "9020"}}));
+    const json login = demo.answer(request("POST", "/v2/Login", {{"UserID", "teacher"}, {"PWD", "demo123"}}));
+    EXPECT_EQ(login["myinfo"]["gradeclass"], "7002,9020");
+    EXPECT_EQ(login["myclass"].size(), 2u);
+
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "1001"}, {"Content", "很好"}, {"Sign", "1"}}), json({{"state", "1"}}));
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "1001"}, {"Content", ""}, {"Sign", "1"}})["state"], "0");
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "nobody"}, {"Content", "x"}, {"Sign", "1"}})["state"], "0");
+    EXPECT_EQ(demo.feedback(), json::array({"很好"}));
+}
+
 // A table with one login endpoint, one per-user endpoint named by another field, and one fixed reply.
 class DemoTableTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/core/Settings.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -109,6 +110,13 @@ TEST_F(AboutPagesTest, TheVersionCheckActsOnUpgradeFirstAndOpensOnlyWebAddresses
          {},
          "https://g/1",
          ""},
+        {"forcedNotWeb",
+         FakeServer::json(
+             {{"state", "1"}, {"updetail", {{"upgrade", "1"}, {"force", "1"}, {"guideurl", "file:///etc/passwd"}}}}),
+         "",
+         {},
+         "file:///etc/passwd",
+         ""},
         {"refused", FakeServer::json({{"state", "0"}, {"updetail", {{"upgrade", "0"}}}}), "", {}, nullptr, ""},
         {"notJson", FakeServer::fault(FakeServer::Fault::NotJson), "", {}, nullptr, ""},
         {"dropped", FakeServer::fault(FakeServer::Fault::DropConnection), "", {}, nullptr, "网络错误,连接不到服务器"},
@@ -133,6 +141,11 @@ TEST_F(AboutPagesTest, TheVersionCheckActsOnUpgradeFirstAndOpensOnlyWebAddresses
         if (c.updatePage) {
             ASSERT_TRUE(update);
             EXPECT_EQ(update->Url(), c.updatePage);
+            // Its button leaves the app only for a web address.
+            const auto before = Application::shared().openedURLs().size();
+            ASSERT_TRUE(h.screen().tap(std::static_pointer_cast<View>(update->updateButton())));
+            const bool web = std::string(c.updatePage).starts_with("http");
+            EXPECT_EQ(Application::shared().openedURLs().size(), before + (web ? 1 : 0));
             AppHarness::tabRoot(0)->navigationController()->popViewControllerAnimated(false);
             AppHarness::tabRoot(0)->navigationController()->setNavigationBarHidden(false);
         } else {
