@@ -210,9 +210,15 @@ void KWCourseClassViewController::requestFinished(FormRequest& request) {
         break;
     case kAddClassTag:
     case kDeleteClassTag:
+        change_ = true;
+        // The class list changed on the server. A reply without the new list must not empty the list the
+        // session is rewritten from: the list is asked for again instead.
+        if (!json::member(*reply, "gradeClasses").is_array()) {
+            getClass();
+            break;
+        }
         grades_ = json::array(*reply, "gradeClasses");
         reloadScroll();
-        change_ = true;
         break;
     default:
         break;

@@ -222,6 +222,19 @@ TEST_F(CourseClassTest, TheWaitingHUDGoesWhateverTheReply) {
     EXPECT_EQ(settings().value("UserDic"), before);
 }
 
+TEST_F(CourseClassTest, AnAcceptedChangeWithoutTheNewListAsksForItRatherThanEmptyingTheSession) {
+    ASSERT_TRUE(open());
+    h.server().on(kSetMyClass, FakeServer::json({{"state", "1"}}));
+    answerMyClass(
+        Json::array({record("2014001", "一年级1班"), record("2014002", "一年级2班"), record("2014003", "一年级3班")}));
+    ASSERT_TRUE(addClass(0, 0, 0, 3)) << h.screen().lastError();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(h.server().requestCount(kMyClass), 2u);
+    EXPECT_EQ(tagNames(), (std::vector<std::string>{"一年级1班", "一年级2班", "一年级3班"}));
+    ASSERT_TRUE(h.screen().tapBack());
+    EXPECT_EQ(settings().value("myinfo")["gradeclass"], "2014001,2014002,2014003");
+}
+
 TEST_F(CourseClassTest, ADeleteAlreadyDoneReloadsTheClasses) {
     ASSERT_TRUE(open());
     h.server().on(kSetMyClass, FakeServer::json({{"state", "2"}}));
