@@ -198,6 +198,9 @@ void KWCourseClassViewController::requestFinished(FormRequest& request) {
         break;
     }
     case kMyClassTag:
+        // A reply without a list keeps the classes shown (and those the session may be rewritten from).
+        if (!json::member(*reply, "myclass").is_array())
+            break;
         grades_ = json::array(*reply, "myclass");
         reloadScroll();
         break;

@@ -231,6 +231,15 @@ TEST_F(CourseClassTest, AnAcceptedChangeWithoutTheNewListAsksForItRatherThanEmpt
     ASSERT_TRUE(settle());
     EXPECT_EQ(h.server().requestCount(kMyClass), 2u);
     EXPECT_EQ(tagNames(), (std::vector<std::string>{"一年级1班", "一年级2班", "一年级3班"}));
+
+    // Asked again, a reply without a list leaves the classes as they are.
+    h.server().on(kSetMyClass, FakeServer::json({{"state", 2}}));
+    answerMyClass(Json());
+    ASSERT_TRUE(deleteClass(0)) << h.screen().lastError();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(h.server().requestCount(kMyClass), 3u);
+    EXPECT_EQ(tags().size(), 3u);
+    h.screen().advance(1); // "该班级已被删除过" goes
     ASSERT_TRUE(h.screen().tapBack());
     EXPECT_EQ(settings().value("myinfo")["gradeclass"], "2014001,2014002,2014003");
 }
