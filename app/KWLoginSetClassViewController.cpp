@@ -3,7 +3,6 @@
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Toolbar.h"
+#include "services/KWClassRequest.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
 #include "services/KWSession.h"
@@ -35,8 +35,6 @@ constexpr double kIconSize = 20;
 constexpr double kJoinWidth = 210;
 constexpr double kJoinHeight = 38;
 constexpr double kJoinY = 240;
-constexpr double kToolbarButtonWidth = 60;
-constexpr double kToolbarButtonHeight = 40;
 constexpr int kColumns = 3;
 
 std::shared_ptr<TextField> panelField(const Rect& frame, int tag, const std::string& placeholder) {
@@ -45,13 +43,6 @@ std::shared_ptr<TextField> panelField(const Rect& frame, int tag, const std::str
     field->setPlaceholder(placeholder);
     field->setFont(Font::system(14));
     return field;
-}
-
-std::shared_ptr<Button> toolbarButton(const std::string& title) {
-    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{0, 0, kToolbarButtonWidth, kToolbarButtonHeight});
-    button->setTitle(title);
-    button->setTitleColor(Color::blue());
-    return button;
 }
 
 } // namespace
@@ -130,26 +121,24 @@ void KWLoginSetClassViewController::buildPanel() {
 
 // --- requests ---
 
-void KWLoginSetClassViewController::start(const std::string& endpoint, const FormRequest::Fields& fields, int tag) {
-    startRequest<KWLoginSetClassViewController>(KWRequest::post(KWRequest::mainApiSlashed(endpoint), fields, tag));
+void KWLoginSetClassViewController::start(const std::shared_ptr<FormRequest>& request) {
+    startRequest<KWLoginSetClassViewController>(request);
 }
 
 void KWLoginSetClassViewController::getAllSubject() {
-    start("GetSubjects", {{"Sign", "1"}}, kSubjectsTag);
+    start(KWClassRequest::getSubjects("", kSubjectsTag));
 }
 
 void KWLoginSetClassViewController::getAllClasses() {
-    start("GetClasses", {{"Sign", "1"}}, kClassesTag);
+    start(KWClassRequest::getClasses(kClassesTag));
 }
 
 void KWLoginSetClassViewController::setNetSubObjectWithSubID(const std::string& subjectId) {
-    start("SetSubject", {{"subid", subjectId}, {"UserID", userId_}, {"Sign", "1"}}, kSetSubjectTag);
+    start(KWClassRequest::setSubject(subjectId, userId_, kSetSubjectTag));
 }
 
 void KWLoginSetClassViewController::operateClassWithID(const std::string& classId, int operateType) {
-    start("SetMyClass",
-          {{"gradeClass", classId}, {"userid", userId_}, {"type", std::to_string(operateType)}, {"Sign", "1"}},
-          kSetMyClassTag);
+    start(KWClassRequest::setMyClass(classId, userId_, operateType, kSetMyClassTag));
 }
 
 void KWLoginSetClassViewController::requestFinished(FormRequest& request) {
@@ -313,22 +302,17 @@ std::shared_ptr<Toolbar> KWLoginSetClassViewController::loadToolbar() {
     auto root = view();
     auto bar = toolbar();
     if (!bar) {
-        bar = std::make_shared<Toolbar>(
-            Rect{0, height(*root) - kPickerHeight - kToolbarHeight, width(*root), kToolbarHeight});
-        bar->setBackgroundColor(Color::gray());
         std::weak_ptr<KWLoginSetClassViewController> weak = weakSelf<KWLoginSetClassViewController>();
-        auto cancel = toolbarButton("取消");
-        cancel->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = weak.lock())
-                self->cancelItemClick();
-        });
-        auto confirm = toolbarButton("确定");
-        confirm->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-            if (auto self = weak.lock())
-                self->confirmItemClick();
-        });
-        bar->setItems({BarButtonItem::withCustomView(cancel), BarButtonItem::flexibleSpace(),
-                       BarButtonItem::withCustomView(confirm)});
+        bar = KWChooseClassView::makeToolbar(
+            Rect{0, height(*root) - kPickerHeight - kToolbarHeight, width(*root), kToolbarHeight},
+            [weak] {
+                if (auto self = weak.lock())
+                    self->cancelItemClick();
+            },
+            [weak] {
+                if (auto self = weak.lock())
+                    self->confirmItemClick();
+            });
         toolbar_ = bar;
     }
     if (bar->superviewPtr() != root.get())
@@ -340,22 +324,12 @@ void KWLoginSetClassViewController::confirmItemClick() {
     auto picker = chooseClassView();
     if (!picker)
         return;
-    const std::string number =
-        fmt::format("{}{}{}", picker->classIndex1(), picker->classIndex2(), picker->classIndex3());
-    const int value = json::intValue(Json(number));
-    const int classMax = json::intValue(allClasss_, "classMax");
-    if (value < 1 || value > classMax) {
-        HUDHelper::showError(fmt::format("班级必须在0-{}之间", classMax));
+    auto choice = picker->choose(json::intValue(allClasss_, "classMax"));
+    if (!choice)
         return;
-    }
-    // Without a grade on the wheel (the server listed none) there is no class to take.
-    const Json& grades = picker->grades();
-    if (picker->gradeIndex() < 0 || std::size_t(picker->gradeIndex()) >= grades.size())
-        return;
-    const Json& grade = grades[std::size_t(picker->gradeIndex())];
-    classId_ = json::text(grade, "id") + number;
+    classId_ = choice->code;
     if (auto field = classField())
-        field->setText(fmt::format("{}{}班", json::text(grade, "name"), value));
+        field->setText(fmt::format("{}{}班", json::text(choice->grade, "name"), choice->number));
     if (auto join = joinButton())
         join->setHidden(false);
     cancelItemClick();

@@ -6,6 +6,7 @@
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "services/KWClassRequest.h"
 #include "services/KWRequest.h"
 #include "ui/UIViewControllerExtend.h"
 
@@ -44,7 +45,7 @@ public:
     static constexpr int kSetSubjectTag = 5;
     static constexpr int kSetMyClassTag = 6;
     // "SetMyClass" type: add the class.
-    static constexpr int kAddClass = 1;
+    static constexpr int kAddClass = KWClassRequest::kAddClass;
     static constexpr double kPickerHeight = 216;
     static constexpr double kToolbarHeight = 50;
     static constexpr double kPanelY = 120;
@@ -103,7 +104,7 @@ public:
     const std::shared_ptr<platform::TapGestureRecognizer>& dismissRecognizer() const { return dismissTap_; }
 
 private:
-    void start(const std::string& endpoint, const platform::FormRequest::Fields& fields, int tag);
+    void start(const std::shared_ptr<platform::FormRequest>& request);
     void post(const char* name);
     bool classesArrived() const;
     // Made on first use, on the view.

@@ -14,6 +14,21 @@ std::string KWClassCode::code(const Json& entry) {
     return fmt::format("{}{:03d}", platform::json::text(entry, "grade"), platform::json::intValue(entry, "classid"));
 }
 
+std::string KWClassCode::codeOfRecord(const Json& record) {
+    if (!record.is_object())
+        return {};
+    std::string code = platform::json::text(record, "gradeClass");
+    return code.empty() ? KWClassCode::code(record) : code;
+}
+
+Json KWClassCode::entryOfCode(const std::string& code, const std::string& name) {
+    constexpr std::size_t kNumberDigits = 3;
+    const std::size_t split = code.size() > kNumberDigits ? code.size() - kNumberDigits : 0;
+    return Json{{"grade", code.substr(0, split)},
+                {"name", name},
+                {"classid", std::to_string(platform::json::intValue(Json(code.substr(split))))}};
+}
+
 KWClassCode::List KWClassCode::classesOf(const Json& myclass) {
     List list;
     if (!myclass.is_array())

@@ -59,6 +59,27 @@ void KWSession::storeSession(const Json& reply) {
     settings.synchronize();
 }
 
+Json KWSession::storeClasses(const Json& myclass, const std::string& codes) {
+    auto& settings = Context::current().settings();
+    Json myinfo = settings.value(KWMyInfoKey);
+    if (!myinfo.is_object())
+        myinfo = Json::object();
+    myinfo["gradeclass"] = codes;
+    settings.set(KWMyInfoKey, std::move(myinfo));
+
+    Json dic = settings.value(KWUserDicKey);
+    if (!dic.is_object())
+        dic = Json::object();
+    dic["myclass"] = myclass;
+    if (!dic["myinfo"].is_object())
+        dic["myinfo"] = Json::object();
+    dic["myinfo"]["gradeclass"] = codes;
+    settings.set(KWUserDicKey, dic);
+    settings.synchronize();
+    KWUserInfomation::shareInstance()->set_dic(dic);
+    return dic;
+}
+
 std::shared_ptr<KWUserInfomation> KWSession::loadUser() {
     auto user = KWUserInfomation::shareInstance();
     user->loadFromSettings();

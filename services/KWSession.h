@@ -41,6 +41,12 @@ public:
     // and the seven setting defaults, written through at once.
     static void storeSession(const platform::Json& reply);
 
+    // A teacher's new class list: "myclass" of the stored "UserDic" becomes `myclass`, and "gradeclass"
+    // becomes `codes` in the stored "myinfo" and in "UserDic"."myinfo" alike, each changed in place, so
+    // what else they hold (the day's sign-in "signup") stays; then it is written through and the shared
+    // user record takes the new "UserDic". Returns that "UserDic".
+    static platform::Json storeClasses(const platform::Json& myclass, const std::string& codes);
+
     // Fills the shared user record (KWUserInfomation) from the stored session and returns it.
     static std::shared_ptr<KWUserInfomation> loadUser();
 

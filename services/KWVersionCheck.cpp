@@ -32,6 +32,17 @@ KWVersionCheck::Decision KWVersionCheck::readReply(const platform::Json& reply) 
     return {};
 }
 
+KWVersionCheck::Decision KWVersionCheck::readAboutReply(const platform::Json& reply) {
+    if (!KWRequest::isSuccess(reply, kStateRule))
+        return {};
+    const auto& detail = platform::json::object(reply, "updetail");
+    if (platform::json::text(detail, "upgrade") == "0")
+        return {Action::UpToDate, {}};
+    if (platform::json::text(detail, "force") == "0")
+        return {Action::Upgrade, platform::json::text(detail, "upgradeurl")};
+    return {Action::ForceUpdate, platform::json::text(detail, "guideurl")};
+}
+
 std::shared_ptr<platform::FormRequest> KWVersionCheck::check(Done done, Failed failed) {
     return KWNetWorkingTool::POST(
         KWRequest::mainApi(kEndpoint), fields(),

@@ -24,6 +24,7 @@ public:
         None,        // nothing newer, a refused check, or an answer without "force" or "upgrade" "1"
         ForceUpdate, // show the update page with `url`, the guide address
         Upgrade,     // open `url`, the upgrade address
+        UpToDate,    // the about page's check only: say that nothing newer exists
     };
     struct Decision {
         Action action = Action::None;
@@ -40,6 +41,9 @@ public:
     static platform::FormRequest::Fields fields();
     // Nothing unless "state" is "1" by kStateRule; a forced update wins over an optional one.
     static Decision readReply(const platform::Json& reply);
+    // The about page's reading of the same reply: nothing unless "state" is "1"; then "upgrade" "0" means
+    // nothing newer (UpToDate) whatever "force" says, else "force" "0" an optional upgrade, else a forced one.
+    static Decision readAboutReply(const platform::Json& reply);
     // Posts the check through the JSON wrapper and hands back its request. `done` gets the decision of a
     // readable reply; `failed` a transport failure or a reply that is not JSON.
     static std::shared_ptr<platform::FormRequest> check(Done done, Failed failed);

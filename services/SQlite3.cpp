@@ -183,6 +183,25 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
     return groupByDay(std::move(rows));
 }
 
+std::vector<std::string> SQlite3::unfiledLocalFiles() {
+    std::vector<std::string> files;
+    queue_->sync([&] {
+        SQLite::Database* db = connection_->db.get();
+        if (!db)
+            return;
+        try {
+            SQLite::Statement query(*db, "SELECT sourceurl,Thumimage FROM SourceTab WHERE audioState IS NOT '1'");
+            while (query.executeStep())
+                for (int c = 0; c < 2; ++c)
+                    if (std::string file = query.getColumn(c).getString(); !file.empty())
+                        files.push_back(std::move(file));
+        } catch (const std::exception& e) {
+            platform::log("SQlite3: listing unfiled rows failed: {}", e.what());
+        }
+    });
+    return files;
+}
+
 SQlite3::DayOfTime SQlite3::dayOfTime(const std::string& time) {
     return {datePart(time, 0, 4), datePart(time, 4, 2), datePart(time, 6, 2)};
 }

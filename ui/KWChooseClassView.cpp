@@ -1,6 +1,12 @@
 #include "ui/KWChooseClassView.h"
 
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Toolbar.h"
+#include "ui/HUDHelper.h"
+
+#include <fmt/format.h>
 
 #include <string>
 
@@ -11,6 +17,19 @@ namespace {
 // Rows of the hundreds wheel, then of the tens and units wheels.
 constexpr int kHundredsRows = 2;
 constexpr int kDigitRows = 10;
+constexpr double kToolbarButtonWidth = 60;
+constexpr double kToolbarButtonHeight = 40;
+
+std::shared_ptr<Button> toolbarButton(const std::string& title, std::function<void()> action) {
+    auto button = std::make_shared<Button>(ButtonType::Custom, Rect{0, 0, kToolbarButtonWidth, kToolbarButtonHeight});
+    button->setTitle(title);
+    button->setTitleColor(Color::blue());
+    button->addAction(ControlEvent::TouchUpInside, [action = std::move(action)](Control&) {
+        if (action)
+            action();
+    });
+    return button;
+}
 
 } // namespace
 
@@ -31,6 +50,39 @@ KWChooseClassView::KWChooseClassView(Key, const Rect& frame) : View(frame) {
     classPicker3_ = addWheel(kDigitX[2], kDigitWidth);
     // Swallows taps on the picker so the screen's tap-anywhere does not close it.
     addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+}
+
+std::string KWChooseClassView::classNumberText() const {
+    return fmt::format("{}{}{}", classIndex1_, classIndex2_, classIndex3_);
+}
+
+const Json* KWChooseClassView::selectedGrade() const {
+    if (gradeIndex_ < 0 || std::size_t(gradeIndex_) >= grades_.size())
+        return nullptr;
+    return &grades_[std::size_t(gradeIndex_)];
+}
+
+std::optional<KWChooseClassView::Choice> KWChooseClassView::choose(int classMax) const {
+    const std::string number = classNumberText();
+    const int value = json::intValue(Json(number));
+    if (value < 1 || value > classMax) {
+        HUDHelper::showError(fmt::format("班级必须在0-{}之间", classMax));
+        return std::nullopt;
+    }
+    const Json* grade = selectedGrade();
+    if (!grade)
+        return std::nullopt;
+    return Choice{json::text(*grade, "id") + number, *grade, value};
+}
+
+std::shared_ptr<Toolbar> KWChooseClassView::makeToolbar(const Rect& frame, std::function<void()> cancel,
+                                                        std::function<void()> confirm) {
+    auto bar = std::make_shared<Toolbar>(frame);
+    bar->setBackgroundColor(Color::gray());
+    bar->setItems({BarButtonItem::withCustomView(toolbarButton("取消", std::move(cancel))),
+                   BarButtonItem::flexibleSpace(),
+                   BarButtonItem::withCustomView(toolbarButton("确定", std::move(confirm)))});
+    return bar;
 }
 
 std::shared_ptr<PickerView> KWChooseClassView::addWheel(double x, double width) {

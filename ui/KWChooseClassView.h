@@ -3,7 +3,14 @@
 #include "platform/core/Json.h"
 #include "platform/ui/PickerView.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class Toolbar;
+}
 
 // The class picker of the set-up screens: a grade wheel and three digit wheels (hundreds 0-1, tens and
 // units 0-9) for the class number. It is the data source and delegate of its wheels and remembers the row
@@ -39,6 +46,26 @@ public:
     int classIndex1() const { return classIndex1_; }
     int classIndex2() const { return classIndex2_; }
     int classIndex3() const { return classIndex3_; }
+
+    // The class on the wheels, as "确定" takes it: the grade's id followed by the number text.
+    struct Choice {
+        std::string code;
+        platform::Json grade;
+        int number = 0;
+    };
+    // The class on the wheels when its number is 1 to `classMax`; otherwise the error HUD "班级必须在0-%d之间"
+    // shows and there is none. None, silently, when the grade wheel has no grade.
+    std::optional<Choice> choose(int classMax) const;
+
+    // The class number on the three digit wheels, one digit each ("%d%d%d": "012", "000").
+    std::string classNumberText() const;
+    // The grade on the grade wheel; null when the wheel has no grade at its row (the list came empty).
+    const platform::Json* selectedGrade() const;
+
+    // The bar above the picker: "取消" on the left, "确定" on the right (each 60 by 40, blue titles),
+    // grey, over `frame`; each button runs its action.
+    static std::shared_ptr<platform::Toolbar> makeToolbar(const platform::Rect& frame, std::function<void()> cancel,
+                                                          std::function<void()> confirm);
 
     std::shared_ptr<platform::PickerView> gradePicker() const { return gradePicker_.lock(); }
     std::shared_ptr<platform::PickerView> classPicker1() const { return classPicker1_.lock(); }

@@ -41,6 +41,7 @@ std::shared_ptr<KWUpDateViewController> KWUpdatePresenter::makeUpdatePage(const 
 bool KWUpdatePresenter::needsUpdatePage(const KWVersionCheck::Decision& decision) {
     switch (decision.action) {
     case KWVersionCheck::Action::None:
+    case KWVersionCheck::Action::UpToDate:
         return false;
     case KWVersionCheck::Action::Upgrade:
         KWVersionCheck::openAddress(decision.url);

@@ -17,11 +17,14 @@ namespace {
 // The kind of value each known key takes (the others are not checked).
 enum class Kind { Text, Object };
 constexpr std::pair<const char*, Kind> kKnownKeys[] = {
-    {"mainApiBase", Kind::Text},      {"uploadApiBase", Kind::Text}, {"fileServiceBase", Kind::Text},
-    {"cloudDiskBase", Kind::Text},    {"avatarBase", Kind::Text},    {"wechatAppId", Kind::Text},
-    {"qqAppId", Kind::Text},          {"analyticsKey", Kind::Text},  {"uploadSigningKey", Kind::Text},
-    {"bundleIdentifier", Kind::Text}, {"bundleVersion", Kind::Text}, {"audioInput", Kind::Object},
-    {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},   {"network", Kind::Text},
+    {"mainApiBase", Kind::Text},      {"uploadApiBase", Kind::Text},
+    {"fileServiceBase", Kind::Text},  {"cloudDiskBase", Kind::Text},
+    {"avatarBase", Kind::Text},       {"wechatAppId", Kind::Text},
+    {"qqAppId", Kind::Text},          {"analyticsKey", Kind::Text},
+    {"uploadSigningKey", Kind::Text}, {"bundleIdentifier", Kind::Text},
+    {"bundleVersion", Kind::Text},    {"audioInput", Kind::Object},
+    {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},
+    {"network", Kind::Text},          {"bundleShortVersion", Kind::Text},
 };
 
 // A JSON object from a file; nullopt with `why` (naming neither the file nor its values) otherwise.

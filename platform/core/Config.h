@@ -14,10 +14,11 @@ namespace platform {
 // lives in the code. Values are never logged.
 //
 // Known keys: "mainApiBase", "uploadApiBase", "fileServiceBase", "cloudDiskBase", "avatarBase",
-// "wechatAppId", "qqAppId", "analyticsKey", "uploadSigningKey", "bundleIdentifier", "bundleVersion",
-// "audioInput" ({"mode": "tone", ...}: the audio input stand-in), "cameraPhoto", "cameraVideo" (files the
-// camera stand-in hands back; "" for none), "network" ("wifi", "cellular" or "none": what the reachability
-// stand-in reports).
+// "wechatAppId", "qqAppId", "analyticsKey", "uploadSigningKey", "bundleIdentifier", "bundleVersion"
+// (the information dictionary's format version, which the version check sends), "bundleShortVersion" (the
+// version the user is shown), "audioInput" ({"mode": "tone", ...}: the audio input stand-in), "cameraPhoto",
+// "cameraVideo" (files the camera stand-in hands back; "" for none), "network" ("wifi", "cellular" or "none": what the
+// reachability stand-in reports).
 //
 // The override replaces whole top-level keys ("audioInput" as one value). A file that is missing or not
 // a JSON object is skipped with a console line.

@@ -54,7 +54,16 @@ void WebView::loadRequest(const std::string& url) {
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
     html_ = html;
+    mimeType_ = "text/html";
+    encoding_ = "UTF-8";
     start(baseUrl.empty() ? "about:html" : baseUrl, WebNavigationType::Other, true);
+}
+
+void WebView::loadData(std::string data, std::string mimeType, std::string encoding, const std::string& baseUrl) {
+    html_ = std::move(data);
+    mimeType_ = std::move(mimeType);
+    encoding_ = std::move(encoding);
+    start(baseUrl.empty() ? "about:data" : baseUrl, WebNavigationType::Other, true);
 }
 
 void WebView::reload() {

@@ -32,6 +32,9 @@ public:
 
     void loadRequest(const std::string& url);
     void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    // Loads the bytes as a page of that MIME type ("text/plain") and text encoding ("UTF-8"); without a base
+    // address the page is "about:data".
+    void loadData(std::string data, std::string mimeType, std::string encoding, const std::string& baseUrl);
     // Loads the page shown now again (after followed links too); nothing when no page is shown.
     void reload();
     void stopLoading();
@@ -43,7 +46,10 @@ public:
     bool isLoading() const { return loading_; }
     // The address of the page shown now ("" for none; "about:html" for a loaded HTML text).
     std::string currentUrl() const;
+    // The text of the last page loaded from a string or data, and its MIME type and encoding.
     const std::string& html() const { return html_; }
+    const std::string& mimeType() const { return mimeType_; }
+    const std::string& textEncoding() const { return encoding_; }
     // Every load started, in order, with reloads (for tests).
     const std::vector<std::string>& loads() const { return loads_; }
     bool scalesPageToFit() const { return scalesPageToFit_; }
@@ -66,6 +72,8 @@ private:
     std::vector<std::string> history_;
     int index_ = -1;
     std::string html_;
+    std::string mimeType_;
+    std::string encoding_;
     std::vector<std::string> loads_;
     bool loading_ = false;
     std::uint64_t generation_ = 0;

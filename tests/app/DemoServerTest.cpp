@@ -73,12 +73,13 @@ TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
     EXPECT_EQ(classes["classMax"], "20");
     EXPECT_EQ(
         demo.answer(request("POST", "/v2//SetSubject", {{"subid", "2"}, {"UserID", "newteacher"}, {"Sign", "1"}})),
-        json({{"state", "1"}}));
+        json({{"state", "1"}, {"subjects", {{{"id", "2"}, {"name", "数学"}}}}}));
 
     const FakeServer::Fields add = {{"gradeClass", "8003"}, {"userid", "newteacher"}, {"type", "1"}, {"Sign", "1"}};
-    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)),
+              json({{"state", "1"}, {"gradeClasses", {{{"name", "八年级3班"}, {"gradeClass", "8003"}}}}}));
     EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003");
-    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", "1"}}));
+    EXPECT_EQ(demo.answer(request("POST", "/v2//SetMyClass", add)), json({{"state", 2}}));
     EXPECT_EQ(login("newteacher")["myinfo"]["gradeclass"], "8003") << "a class is not added twice";
     EXPECT_EQ(login("newstudent")["myinfo"]["gradeclass"], "");
     // The file keeps the accounts as they were for the next start.
@@ -86,6 +87,37 @@ TEST(DemoServerTest, TheShippedTableSetsUpTheTeacherWithoutAClass) {
     EXPECT_EQ(fresh.answer(
                   request("POST", "/v2/Login", {{"UserID", "newteacher"}, {"PWD", "demo123"}}))["myinfo"]["gradeclass"],
               "");
+}
+
+TEST(DemoServerTest, TheTeachersSubjectAndClassesChangeAndLastWhileTheServerRuns) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    auto ask = [&](const char* endpoint, FakeServer::Fields form) {
+        return demo.answer(request("POST", std::string("/v2//") + endpoint, std::move(form)));
+    };
+    EXPECT_EQ(ask("GetSubjects", {{"UserID", "1001"}, {"Sign", "1"}})["subjects"],
+              json::array({{{"id", "1"}, {"name", "语文"}}}));
+    EXPECT_EQ(ask("GetMyClass", {{"UserID", "teacher"}, {"Sign", "1"}})["myclass"],
+              json::array(
+                  {{{"name", "七年级1班"}, {"gradeClass", "7001"}}, {{"name", "七年级2班"}, {"gradeClass", "7002"}}}));
+
+    auto setClass = [&](const char* code, const char* type) {
+        return ask("SetMyClass", {{"gradeClass", code}, {"userid", "1001"}, {"type", type}, {"Sign", "1"}});
+    };
+    EXPECT_EQ(setClass("7001", "2"),
+              json({{"state", "1"}, {"gradeClasses", {{{"name", "七年级2班"}, {"gradeClass", "7002"}}}}}));
+    EXPECT_EQ(setClass("7001", "2"), json({{"state", 2}})) << "deleted already";
+    // Only a grade of "GetClasses" and a class number from 1 to its "classMax".
+    for (const char* code : {"6001", "7000", "7021", "70", "7abc"})
+        EXPECT_EQ(setClass(code, "1")["state"], "0") << code;
+    EXPECT_EQ(setClass("9020", "1")["gradeClasses"][1], json({{"name", "九年级20班"}, {"gradeClass", "9020"}}));
+    const json login = demo.answer(request("POST", "/v2/Login", {{"UserID", "teacher"}, {"PWD", "demo123"}}));
+    EXPECT_EQ(login["myinfo"]["gradeclass"], "7002,9020");
+    EXPECT_EQ(login["myclass"].size(), 2u);
+
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "1001"}, {"Content", "很好"}, {"Sign", "1"}}), json({{"state", "1"}}));
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "1001"}, {"Content", ""}, {"Sign", "1"}})["state"], "0");
+    EXPECT_EQ(ask("SetFeedBack", {{"UserID", "nobody"}, {"Content", "x"}, {"Sign", "1"}})["state"], "0");
+    EXPECT_EQ(demo.feedback(), json::array({"很好"}));
 }
 
 // A table with one login endpoint, one per-user endpoint named by another field, and one fixed reply.

@@ -45,4 +45,35 @@ TEST(KWClassCode, AListKeepsItsOrderAndSkipsWhatIsNotAClass) {
     }
 }
 
+TEST(KWClassCode, ACodeReadsBackAsItsEntryAndShortCodesNeverBreakIt) {
+    struct Case {
+        const char* code;
+        const char* grade;
+        const char* classid;
+    } cases[] = {
+        {"2014012", "2014", "12"},
+        {"7001", "7", "1"},
+        {"2015100", "2015", "100"},
+        {"2014000", "2014", "0"},
+        {"123", "", "123"},
+        {"7", "", "7"},
+        {"", "", "0"},
+        {"2014abc", "2014", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const Json entry = KWClassCode::entryOfCode(c.code, "班");
+        EXPECT_EQ(entry, Json({{"grade", c.grade}, {"name", "班"}, {"classid", c.classid}}));
+    }
+    // A code of a grade and a class number comes back the same through the rule.
+    EXPECT_EQ(KWClassCode::code(KWClassCode::entryOfCode("2014012", "")), "2014012");
+}
+
+TEST(KWClassCode, ARecordHasItsOwnCodeOrOneByTheRule) {
+    EXPECT_EQ(KWClassCode::codeOfRecord({{"gradeClass", "2014003"}, {"grade", "9"}, {"classid", "9"}}), "2014003");
+    EXPECT_EQ(KWClassCode::codeOfRecord({{"grade", "2014"}, {"classid", "5"}}), "2014005");
+    EXPECT_EQ(KWClassCode::codeOfRecord({{"gradeClass", ""}, {"grade", "2014"}, {"classid", 42}}), "2014042");
+    EXPECT_EQ(KWClassCode::codeOfRecord(Json("2014001")), "");
+}
+
 } // namespace

@@ -59,6 +59,39 @@ TEST(KWVersionCheckReply, ForcedUpdateWinsAndOnlyASuccessfulCheckCounts) {
     }
 }
 
+TEST(KWVersionCheckReply, TheAboutPageAsksUpgradeFirstThenForce) {
+    struct Case {
+        const char* name;
+        Json reply;
+        Action action;
+        const char* url;
+    } cases[] = {
+        {"nothing newer whatever force says",
+         {{"state", "1"}, {"updetail", {{"force", "1"}, {"upgrade", "0"}, {"guideurl", "http://g/"}}}},
+         Action::UpToDate,
+         ""},
+        {"optional",
+         {{"state", 1}, {"updetail", {{"force", "0"}, {"upgrade", "1"}, {"upgradeurl", "http://u/"}}}},
+         Action::Upgrade,
+         "http://u/"},
+        {"forced",
+         {{"state", "1"},
+          {"updetail", {{"force", "1"}, {"upgrade", "1"}, {"guideurl", "http://g/"}, {"upgradeurl", "http://u/"}}}},
+         Action::ForceUpdate,
+         "http://g/"},
+        // Neither says "0": the forced update, as the page has always read it.
+        {"no updetail", {{"state", "1"}}, Action::ForceUpdate, ""},
+        {"upgrade as the number 0", {{"state", "1"}, {"updetail", {{"upgrade", 0}}}}, Action::UpToDate, ""},
+        {"refused check", {{"state", "0"}, {"updetail", {{"upgrade", "0"}}}}, Action::None, ""},
+        {"not an object", Json::array({1}), Action::None, ""},
+    };
+    for (const auto& c : cases) {
+        const auto decision = KWVersionCheck::readAboutReply(c.reply);
+        EXPECT_EQ(decision.action, c.action) << c.name;
+        EXPECT_EQ(decision.url, c.url) << c.name;
+    }
+}
+
 TEST(KWVersionCheckAddress, OnlyWebAddressesLeaveTheApp) {
     struct Case {
         const char* url;

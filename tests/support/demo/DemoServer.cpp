@@ -238,6 +238,10 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const nlohmann::json* user = findUser(request.value("UserID"), &key);
         return messages_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "");
     }
+    if (DemoCourseClass::handles(name, request)) {
+        nlohmann::json* user = findUser(request.value(DemoCourseClass::userField(name)));
+        return user ? courseClass_.answer(name, request, *user, table_["endpoints"]) : refusedReply();
+    }
     const auto& endpoints = table_["endpoints"];
     auto found = endpoints.find(name);
     if (name.empty() || found == endpoints.end())

@@ -3,6 +3,7 @@
 #include "tests/support/FakeServer.h"
 #include "tests/support/demo/DemoArticles.h"
 #include "tests/support/demo/DemoCompose.h"
+#include "tests/support/demo/DemoCourseClass.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
 #include "tests/support/demo/DemoHomework.h"
@@ -43,6 +44,7 @@
 // notices are sent through DemoMessages. The micro-education articles and their pages come from its
 // "microEducation" (DemoArticles). What users receive (the personal notices, the messages
 // DemoMessages sends and the table's "inbox") is listed and counted by DemoInbox.
+// A teacher's main subject and classes, and the feedback, are answered by DemoCourseClass.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -67,6 +69,11 @@ public:
     const DemoMessages& messages() const { return messages_; }
     // The homework store: homework and answers may be added to it while the server runs.
     DemoHomework& homework() { return homework_; }
+    // The feedback texts received so far (read while no request is on its way).
+    nlohmann::json feedback() {
+        std::lock_guard lock(mutex_);
+        return courseClass_.feedback();
+    }
 
     // Told of every request and its reply (set before requests arrive).
     void setObserver(Observer observer) { observer_ = std::move(observer); }
@@ -89,6 +96,7 @@ private:
     DemoNotices notices_;
     DemoMessages messages_;
     DemoInbox inbox_;
+    DemoCourseClass courseClass_;
     DemoHomework homework_;
     DemoArticles articles_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.

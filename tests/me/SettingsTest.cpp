@@ -1,0 +1,198 @@
+// The settings screens: the switches and their keys, the cache size and clearing (which keeps what a
+// resource not yet filed still needs), and the log-out with its sheet.
+#include "platform/core/Settings.h"
+#include "me/settingStudentViewController.h"
+#include "me/settingViewController.h"
+#include "platform/core/Context.h"
+#include "platform/core/Sandbox.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+#include "services/SQlite3.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace platform;
+using User = AppHarness::User;
+namespace fs = std::filesystem;
+
+constexpr double kMiB = 1024 * 1024;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    template <class Screen = settingViewController> std::shared_ptr<Screen> open(const char* name) {
+        if (!h.screen().open(name))
+            return nullptr;
+        h.screen().runUntilIdle();
+        auto screen =
+            std::dynamic_pointer_cast<Screen>(AppHarness::tabRoot(0)->navigationController()->topViewController());
+        if (screen)
+            screen->view(); // shown: its view has loaded
+        return screen;
+    }
+    // The size the cache row shows on screen.
+    std::string cacheRowText(const settingViewController&) {
+        for (const auto& label : h.screen().findAllOfType<Label>())
+            if (label->text().ends_with(" MB"))
+                return label->text();
+        return "(no size shown)";
+    }
+
+    fs::path documents() { return h.app().context().sandbox().documents(); }
+    fs::path write(const std::string& name, double mib) {
+        const auto path = documents() / name;
+        std::ofstream(path, std::ios::binary) << std::string(std::size_t(mib * kMiB), 'x');
+        return path;
+    }
+    // What the row shows for the files of the folder now, the resource store among them.
+    std::string shownFor(double mib) {
+        std::error_code error;
+        const auto store = double(fs::file_size(documents() / "harborQuill.db", error));
+        return fmt::format("{:.2f} MB", mib + (error ? 0 : store) / kMiB);
+    }
+
+    AppHarness h;
+};
+
+TEST_F(SettingsTest, EachSwitchShowsAndStoresItsOwnKey) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto screen = open("settingViewController");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "设置");
+    auto& settings = h.app().context().settings();
+    struct Row {
+        int tag;
+        const char* key;
+        bool onAfterLogin;
+    } rows[] = {{0, "isAutoNoticeNewMessage", true}, {1, "isAutoOpenVoice", true},   {2, "isAutoVibrate", true},
+                {10, "isAutoloadPicture", false},    {11, "isAutoloadAudio", false}, {12, "isAutoloadVideo", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        std::shared_ptr<Switch> toggle;
+        for (const auto& candidate : h.screen().findAllOfType<Switch>())
+            if (candidate->tag() == row.tag)
+                toggle = candidate;
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(toggle->isOn(), row.onAfterLogin);
+        ASSERT_TRUE(h.screen().tap(toggle));
+        EXPECT_EQ(settings.string(row.key), row.onAfterLogin ? "0" : "1");
+        ASSERT_TRUE(h.screen().tap(toggle));
+        EXPECT_EQ(settings.string(row.key), row.onAfterLogin ? "1" : "0");
+    }
+    EXPECT_EQ(settingViewController::keyOfSwitchTag(3), nullptr);
+    EXPECT_EQ(settingViewController::keyOfSwitchTag(13), nullptr);
+}
+
+TEST_F(SettingsTest, TheStudentsScreenIsTheSameWithoutATitle) {
+    ASSERT_TRUE(h.loginAs(User::Student));
+    auto screen = open<settingStudentViewController>("settingStudentViewController");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "");
+    EXPECT_EQ(h.screen().findAllOfType<Switch>().size(), 6u);
+    EXPECT_TRUE(h.screen().isShowing("清除缓存"));
+    EXPECT_TRUE(h.screen().isShowing("退出"));
+}
+
+TEST_F(SettingsTest, ClearingKeepsWhatAResourceNotYetFiledNeedsAndOtherKindsOfFile) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto store = SQlite3::defaultDBManager();
+    const auto unfiled = write("20251201101010.mp3", 1);
+    const auto filed = write("filed.mp3", 0.5);
+    const auto still = write("still.png", 0.25);
+    const auto video = write("clip.mp4", 0.25);
+    const auto jpeg = write("photo.jpg", 0.25);
+    const auto plain = write("notes", 0.25);
+    // A recording not yet filed, and a filed picture whose thumbnail is a PNG.
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", unfiled.string(), "20251201101010.mp3",
+                                           "", "1024.00", "", "0", "", "", "", "", "", "2", "20251201101010"));
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", filed.string(), "filed.mp3", "f-9",
+                                           "512", "", "1", "班", "1", "课", "2", "http://x/f.mp3", "2", "filed"));
+    // A row not yet filed may name its file in another spelling of the same path.
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "video",
+                                           (documents() / "." / "clip.mp4").string(), "t", "", "1", "", "0", "", "", "",
+                                           "", "", "2", "clip"));
+
+    auto screen = open("settingViewController");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(cacheRowText(*screen), shownFor(2.5));
+
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    EXPECT_TRUE(fs::exists(unfiled));
+    EXPECT_TRUE(fs::exists(video));
+    EXPECT_FALSE(fs::exists(filed));
+    EXPECT_FALSE(fs::exists(still));
+    EXPECT_TRUE(fs::exists(jpeg));
+    EXPECT_TRUE(fs::exists(plain));
+    EXPECT_TRUE(fs::exists(documents() / "harborQuill.db"));
+    // The filed row stays for its file gone.
+    EXPECT_EQ(store->selectAllDataFromSourceTabWithType("2", "1", AppHarness::kTeacherAccount).size(), 1u);
+
+    // The row measures again a moment later.
+    EXPECT_EQ(cacheRowText(*screen), shownFor(2.5));
+    h.screen().advance(settingViewController::kReloadDelay);
+    EXPECT_EQ(cacheRowText(*screen), shownFor(1.75));
+
+    h.screen().advance(settingViewController::kResultHUDSeconds);
+    // The library still lists the filed recording whose file has gone, and its player opens on nothing.
+    ASSERT_TRUE(h.screen().open("KWMobilePhoneResourceViewController")) << h.screen().lastError();
+    h.settle();
+    ASSERT_TRUE(h.screen().tap("filed")) << h.screen().lastError();
+    h.settle();
+    ASSERT_TRUE(AppHarness::tabRoot(0)->navigationController());
+    EXPECT_EQ(AppHarness::tabRoot(0)->navigationController()->topViewController()->className(),
+              "KWSoundPlayViewController");
+}
+
+TEST_F(SettingsTest, AnEmptyFolderStillClears) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto screen = open("settingViewController");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(cacheRowText(*screen), shownFor(0));
+    ASSERT_TRUE(h.screen().tap("清除缓存"));
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+}
+
+TEST_F(SettingsTest, LogOutAsksFirstThenDetachesTheTabsAndShowsTheLoginScreen) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    std::weak_ptr<ViewController> homework = AppHarness::tabRoot(1);
+    auto screen = open("settingViewController");
+    ASSERT_TRUE(screen);
+    h.screen().advance(AppHarness::kSecondsToLogOut);
+
+    ASSERT_TRUE(h.screen().tap("退出"));
+    ASSERT_EQ(ActionSheet::visibleSheets().size(), 1u);
+    EXPECT_EQ(ActionSheet::visibleSheets()[0]->title(), "您确定要退出Pomavi吗?");
+    ASSERT_TRUE(h.screen().tapAlertButton("取消"));
+    EXPECT_TRUE(h.app().context().settings().has("UserDic"));
+    EXPECT_TRUE(h.tabBarShows());
+
+    ASSERT_TRUE(h.screen().tap("退出"));
+    ASSERT_TRUE(h.screen().tapAlertButton("退出账号"));
+    EXPECT_FALSE(h.app().context().settings().has("UserDic"));
+    EXPECT_EQ(h.app().context().settings().string("userID"), AppHarness::kTeacherAccount);
+    EXPECT_FALSE(h.tabBarShows());
+    auto front = std::dynamic_pointer_cast<NavigationController>(AppHarness::windowRoot());
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->viewControllers().front()->className(), "KWViewController");
+    EXPECT_FALSE(AppHarness::tabRoot(1)) << "the tab roots are taken out of the tab bar";
+    screen.reset();
+    h.settle();
+    EXPECT_TRUE(homework.expired()) << "nothing keeps the old session's screens";
+
+    // Another account logs in afterwards.
+    ASSERT_TRUE(h.loginAs(User::Student));
+    EXPECT_EQ(h.app().context().settings().string("userID"), AppHarness::kStudentAccount);
+}
+
+} // namespace

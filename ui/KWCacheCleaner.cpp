@@ -1,0 +1,66 @@
+#include "ui/KWCacheCleaner.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Sandbox.h"
+#include "services/SQlite3.h"
+#include "ui/KWDocumentsFile.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path documents() {
+    return platform::Context::current().sandbox().documents();
+}
+
+// One spelling of a path, so that a row's path and a listed entry compare equal.
+std::string sameSpelling(const fs::path& path) {
+    std::error_code error;
+    auto canonical = fs::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : canonical).string();
+}
+
+} // namespace
+
+double KWCacheCleaner::byteCount() {
+    // Summed as single-precision numbers, as the row has always counted.
+    float sum = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(documents(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code sizeError;
+        const auto size = fs::is_regular_file(it->symlink_status(sizeError)) ? fs::file_size(it->path(), sizeError) : 0;
+        if (!sizeError)
+            sum += float(size);
+    }
+    return sum;
+}
+
+std::string KWCacheCleaner::sizeText() {
+    return fmt::format("{:.2f}", float(byteCount() / (1024.0 * 1024.0)));
+}
+
+int KWCacheCleaner::clear() {
+    std::set<std::string> kept;
+    if (auto store = SQlite3::defaultDBManager())
+        for (const auto& file : store->unfiledLocalFiles())
+            kept.insert(sameSpelling(file));
+
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (fs::directory_iterator it(documents(), error), end; !error && it != end; it.increment(error)) {
+        const auto extension = it->path().extension().string();
+        if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
+            continue;
+        if (!kept.contains(sameSpelling(it->path())))
+            doomed.push_back(it->path());
+    }
+    int removed = 0;
+    for (const auto& path : doomed)
+        removed += KWDocumentsFile::removeIfOwned(path) ? 1 : 0;
+    return removed;
+}

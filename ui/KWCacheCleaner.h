@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The media the app keeps in its Documents folder, as the settings screens show and clear it.
+//
+// Size: every entry directly inside Documents (no descent into folders) counts with its size, an entry
+// whose size cannot be read with 0: recordings, pictures, videos, downloads, the resource store and the
+// feed archive alike. Clearing removes the entries directly inside Documents named with the extension
+// "png", "mp3" or "mp4", except a file that a resource not yet filed points to (SourceTab rows whose audioState is not
+// "1"): that is the only copy of a recording or picture the server has never had. Removal goes
+// through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a file that cannot be
+// removed is skipped. The filed resources' rows stay; the screens that show them cope with a file gone.
+//
+// Thread rules: main thread (it reads the current app's sandbox and resource store).
+class KWCacheCleaner {
+public:
+    // The size in MiB as the settings row shows it: two decimals, no grouping ("1.75", "0.00").
+    static std::string sizeText();
+    // The bytes counted for sizeText().
+    static double byteCount();
+    // Removes what clearing removes; returns how many files went.
+    static int clear();
+};
