@@ -84,7 +84,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
-      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())), server_(port) {
+      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())),
+      homePage_(table_["users"], table_.value("homePage", nlohmann::json())), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -179,6 +180,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         return DemoFeed::User{DemoFeed::userId(key, *user),
                               textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
     };
+    // The legacy API shares endpoint names with the main API: it is told apart by its path.
+    if (DemoHomePage::handles(request)) {
+        auto user = who("UserID");
+        return user ? homePage_.answer(name, request, *user) : refusedReply();
+    }
     if (DemoCompose::handlesFileStep(name))
         return compose_.fileStep(name, request, base());
     if (name == DemoCompose::kPostEndpoint) {

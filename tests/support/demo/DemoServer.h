@@ -4,6 +4,7 @@
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
+#include "tests/support/demo/DemoHomePage.h"
 #include "tests/support/demo/DemoHomework.h"
 #include "tests/support/demo/DemoHomeworkDetail.h"
 #include "tests/support/demo/DemoMessages.h"
@@ -39,7 +40,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages. The teacher home page's legacy API ("/v1/") is answered from the
+// table's "homePage" (DemoHomePage).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -85,6 +87,7 @@ private:
     DemoMessages messages_;
     DemoHomework homework_;
     DemoHomeworkDetail homeworkDetail_;
+    DemoHomePage homePage_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
