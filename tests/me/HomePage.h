@@ -18,6 +18,7 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/HeldReplies.h"
 #include "tests/support/OpenedScreen.h"
+#include "ui/KWScreenRegistry.h"
 #include "ui/pomavHomeCell.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,13 @@ protected:
     }
 
     std::vector<std::shared_ptr<OpenedScreen>> opened;
-    void standInFor(const std::string& className) { OpenedScreen::standInFor(className, opened); }
+    void standInFor(const std::string& className) {
+        KWScreenRegistry::shareInstance()->registerClass(className, [this, className](const platform::Json& p) {
+            auto screen = std::make_shared<OpenedScreen>(className, p);
+            opened.push_back(screen);
+            return screen;
+        });
+    }
 
     AppHarness h;
 
