@@ -1,6 +1,7 @@
 #include "circle/CircleScreens.h"
 
 #include "circle/DQAssetsPickerController.h"
+#include "circle/KWnoticOfOneViewController.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/NRComposePhotosViewController.h"
 #include "circle/NRTrendsBigPhotosView.h"
@@ -21,6 +22,19 @@ void registerCircleScreens(KWScreenRegistry& registry) {
         auto detail = std::make_shared<noticeDetailViewController>();
         detail->setNoticeId(platform::json::text(properties, "noticeId"));
         return detail;
+    });
+    // The personal notice with "GraClass" (class names), "gClassStr" (all codes joined, then each) and "dic".
+    registry.registerClass("KWnoticOfOneViewController", [](const platform::Json& properties) {
+        auto notice = std::make_shared<KWnoticOfOneViewController>();
+        std::vector<std::string> names, codes;
+        for (const auto& name : platform::json::array(properties, "GraClass"))
+            names.push_back(platform::json::text(name));
+        for (const auto& code : platform::json::array(properties, "gClassStr"))
+            codes.push_back(platform::json::text(code));
+        notice->setGraClass(names);
+        notice->setGClassStr(std::move(codes));
+        notice->setDic(platform::json::object(properties, "dic"));
+        return notice;
     });
     registry.registerClass<NRComposePhotosViewController>("NRComposePhotosViewController");
     registry.registerClass("DQAssetsPickerController", [](const platform::Json& properties) {

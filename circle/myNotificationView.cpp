@@ -1,8 +1,6 @@
 #include "circle/myNotificationView.h"
 
-#include "circle/NoticeDeletion.h"
 #include "circle/noticeDetailViewController.h"
-#include "circle/pomavHomeCell.h"
 #include "platform/core/Log.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/AlertView.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "services/KWSession.h"
+#include "ui/NoticeDeletion.h"
+#include "ui/pomavHomeCell.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circle/NoticeDayListViewController.h"
+#include "ui/NoticeDayListViewController.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,5 @@
 #include "circle/noticeDetailViewController.h"
 
-#include "circle/NoticeAuthor.h"
-#include "circle/NoticeDaySections.h"
-#include "circle/NoticeDeletion.h"
-#include "circle/NoticeNames.h"
-#include "circle/NoticeStyle.h"
 #include "platform/core/Log.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/AlertView.h"
@@ -18,6 +13,11 @@
 #include "platform/ui/TextMetrics.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWSession.h"
+#include "ui/NoticeAuthor.h"
+#include "ui/NoticeDaySections.h"
+#include "ui/NoticeDeletion.h"
+#include "ui/NoticeNames.h"
+#include "ui/NoticeStyle.h"
 
 #include <algorithm>
 

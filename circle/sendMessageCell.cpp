@@ -1,13 +1,13 @@
 #include "circle/sendMessageCell.h"
 
-#include "circle/NoticeDaySections.h"
-#include "circle/NoticeNames.h"
-#include "circle/NoticeStyle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMetrics.h"
+#include "ui/NoticeDaySections.h"
+#include "ui/NoticeNames.h"
+#include "ui/NoticeStyle.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "circle/NoticeDayListViewController.h"
+#include "ui/NoticeDayListViewController.h"
 
 // The personal notices the teacher has sent ("GetMyMsgs" with "Type" "5"), by day, newest first; every
 // row shows its own date, the recipients and the text, and who liked it. The list is read-only.

@@ -33,6 +33,14 @@ std::string KWRequest::uploadApi(std::string_view endpoint) {
     return configured("uploadApiBase") + std::string(endpoint);
 }
 
+std::string KWRequest::legacyApi(std::string_view endpoint) {
+    std::string base = configured("uploadApiBase");
+    constexpr std::string_view kVersion = "v2/";
+    if (base.size() >= kVersion.size() && base.compare(base.size() - kVersion.size(), kVersion.size(), kVersion) == 0)
+        base.replace(base.size() - kVersion.size(), kVersion.size(), "v1/");
+    return base + std::string(endpoint);
+}
+
 std::shared_ptr<platform::FormRequest> KWRequest::post(const std::string& url, const Fields& fields, int tag,
                                                        double timeOut) {
     auto request = platform::FormRequest::create(url);

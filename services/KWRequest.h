@@ -30,6 +30,9 @@ public:
     static std::string mainApiSlashed(std::string_view endpoint);
     // Upload API base followed directly by the name.
     static std::string uploadApi(std::string_view endpoint);
+    // The legacy API: the upload API base with its closing "v2/" read as "v1/", then the name (the home
+    // page's "GetQuans", "DelTask" and "SetSupport", not the main API's endpoints of those names).
+    static std::string legacyApi(std::string_view endpoint);
 
     // A form POST to `url` with the fields in order. `timeOut` 0 keeps the client's default. The caller
     // sets its delegate or handlers and starts it.

@@ -1,6 +1,6 @@
 // The day rule of the sent-notice lists: records grouped by calendar day in reply order, the current day
 // carried from one page to the next.
-#include "circle/NoticeDaySections.h"
+#include "ui/NoticeDaySections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "circle/NoticeDayListViewController.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
@@ -20,6 +19,7 @@
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/TestApp.h"
+#include "ui/NoticeDayListViewController.h"
 
 #include <gtest/gtest.h>
 

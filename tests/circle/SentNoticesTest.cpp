@@ -3,7 +3,6 @@
 #include "circle/CircleScreens.h"
 #include "circle/myNotificationView.h"
 #include "circle/noticeDetailViewController.h"
-#include "circle/pomavHomeCell.h"
 #include "circle/sendMessageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -12,6 +11,7 @@
 #include "tests/circle/NoticeScreen.h"
 #include "tests/support/BadReplies.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/pomavHomeCell.h"
 
 #include <fmt/format.h>
 

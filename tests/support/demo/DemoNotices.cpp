@@ -51,11 +51,7 @@ template <class Pick> json page(const json& records, const std::string& cursor, 
 } // namespace
 
 DemoNotices::DemoNotices(const json& users, const json& notices) {
-    for (const auto& [account, user] : users.items()) {
-        auto info = user.find("myinfo");
-        names_[DemoFeed::userId(account, user)] =
-            info != user.end() && info->is_object() ? DemoRecords::text(*info, "name") : account;
-    }
+    names_ = DemoRecords::userNames(users);
     if (!notices.is_object())
         return;
     if (auto size = notices.find("pageSize"); size != notices.end() && size->is_number_unsigned() && *size > 0)
@@ -83,13 +79,7 @@ json DemoNotices::answer(std::string_view endpoint, const FakeServer::Request& r
 }
 
 std::string DemoNotices::names(const json& ids) const {
-    std::string out;
-    for (const auto& id : ids) {
-        const std::string key = id.is_string() ? id.get<std::string>() : std::string();
-        auto found = names_.find(key);
-        out += (out.empty() ? "" : ",") + (found != names_.end() ? found->second : key);
-    }
-    return out;
+    return DemoRecords::names(names_, ids);
 }
 
 json DemoNotices::shown(const json& record, const std::string& userId) const {

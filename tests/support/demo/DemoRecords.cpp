@@ -1,5 +1,7 @@
 #include "tests/support/demo/DemoRecords.h"
 
+#include "tests/support/demo/DemoFeed.h"
+
 #include <ctime>
 #include <sstream>
 
@@ -41,4 +43,23 @@ void DemoRecords::expand(nlohmann::json& object, const char* key, const std::str
     auto it = object.find(key);
     if (it != object.end() && it->is_string() && it->get<std::string>().starts_with("/"))
         *it = base + it->get<std::string>();
+}
+
+std::map<std::string, std::string> DemoRecords::userNames(const nlohmann::json& users) {
+    std::map<std::string, std::string> out;
+    for (const auto& [account, user] : users.items()) {
+        auto info = user.find("myinfo");
+        out[DemoFeed::userId(account, user)] = info != user.end() && info->is_object() ? text(*info, "name") : account;
+    }
+    return out;
+}
+
+std::string DemoRecords::names(const std::map<std::string, std::string>& byId, const nlohmann::json& ids) {
+    std::string out;
+    for (const auto& id : ids) {
+        const std::string key = id.is_string() ? id.get<std::string>() : std::string();
+        auto found = byId.find(key);
+        out += (out.empty() ? "" : ",") + (found != byId.end() ? found->second : key);
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,4 +20,8 @@ public:
     static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
     // A text member starting with "/" (a path on the demo server) becomes an address under `base`.
     static void expand(nlohmann::json& object, const char* key, const std::string& base);
+    // The table's users by numeric id: the "name" of each one's "myinfo" (the account where it has none).
+    static std::map<std::string, std::string> userNames(const nlohmann::json& users);
+    // The names of the ids (a list of texts) joined with ","; an id nobody has stands for itself.
+    static std::string names(const std::map<std::string, std::string>& byId, const nlohmann::json& ids);
 };

@@ -85,7 +85,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       inbox_(table_["users"], table_.value("inbox", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
-      articles_(table_.value("microEducation", nlohmann::json())), server_(port) {
+      articles_(table_.value("microEducation", nlohmann::json())),
+      homePage_(table_["users"], table_.value("homePage", nlohmann::json())), server_(port) {
     servePictures();
     articles_.servePages(server_, "/v2/");
     server_.otherwise([this](const FakeServer::Request& request) {
@@ -181,6 +182,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         return DemoFeed::User{DemoFeed::userId(key, *user),
                               textField(user->value("myinfo", nlohmann::json::object()), "name", "")};
     };
+    // The legacy API shares endpoint names with the main API: it is told apart by its path.
+    if (DemoHomePage::handles(request)) {
+        auto user = who("UserID");
+        return user ? homePage_.answer(name, request, *user) : refusedReply();
+    }
     if (DemoCompose::handlesFileStep(name))
         return compose_.fileStep(name, request, base());
     if (name == DemoCompose::kPostEndpoint) {

@@ -6,6 +6,7 @@
 #include "tests/support/demo/DemoCourseClass.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
+#include "tests/support/demo/DemoHomePage.h"
 #include "tests/support/demo/DemoHomework.h"
 #include "tests/support/demo/DemoInbox.h"
 #include "tests/support/demo/DemoMessages.h"
@@ -45,6 +46,7 @@
 // "microEducation" (DemoArticles). What users receive (the personal notices, the messages
 // DemoMessages sends and the table's "inbox") is listed and counted by DemoInbox.
 // A teacher's main subject and classes, and the feedback, are answered by DemoCourseClass.
+// The teacher home page's legacy API ("/v1/") is answered from the table's "homePage" (DemoHomePage).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -99,6 +101,7 @@ private:
     DemoCourseClass courseClass_;
     DemoHomework homework_;
     DemoArticles articles_;
+    DemoHomePage homePage_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };

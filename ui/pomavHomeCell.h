@@ -17,6 +17,9 @@ class TableView;
 // records, a delete button. A record of any other type shows the date, author, recipients and the delete
 // button only. initView builds every view anew from the record, so a reused row keeps nothing of the
 // last one. The row reports no action itself: the list wires the delete button and hides the date.
+// The home page's rows add a likes line (showLikes): the like picture and the likers' names, hidden while
+// nobody likes the record, and a like button, "赞", or "已赞" once the user likes it; the notice lists
+// show no likes.
 // Thread rules: main thread only, like every view.
 class pomavHomeCell : public platform::TableViewCell {
 public:
@@ -24,12 +27,17 @@ public:
     static constexpr const char* kDeleteTitle = "删除";
     static constexpr int kNoticeType = 10;
     static constexpr double kRowHeight = 140;
+    static constexpr const char* kPraisePicture = "support2";
+    static constexpr const char* kLikeTitle = "赞";
+    static constexpr const char* kLikedTitle = "已赞";
 
     pomavHomeCell();
     // A row out of the table's pool, or a new one.
     static std::shared_ptr<pomavHomeCell> cellWithTableView(platform::TableView& tableView);
 
     void initView(const platform::Json& record);
+    // After initView: the likes line of the record ("support", "supportnum", "supportlist").
+    void showLikes(const platform::Json& record);
 
     const std::shared_ptr<platform::Label>& lbl_day() const { return lbl_day_; }
     const std::shared_ptr<platform::Label>& lbl_month() const { return lbl_month_; }
@@ -42,6 +50,10 @@ public:
     const std::shared_ptr<platform::Button>& btn_del() const { return btn_del_; }
     const std::shared_ptr<platform::Label>& partin_Label() const { return partin_Label_; }
     const std::shared_ptr<platform::Label>& separator() const { return separator_; }
+    // Set by showLikes only.
+    const std::shared_ptr<platform::ImageView>& img_praise() const { return img_praise_; }
+    const std::shared_ptr<platform::Label>& lbl_users() const { return lbl_users_; }
+    const std::shared_ptr<platform::Button>& btn_praise() const { return btn_praise_; }
 
 private:
     void addLabel(std::shared_ptr<platform::Label>& label, const platform::Rect& frame, std::string text,
@@ -58,4 +70,7 @@ private:
     std::shared_ptr<platform::Button> btn_del_;
     std::shared_ptr<platform::Label> partin_Label_;
     std::shared_ptr<platform::Label> separator_;
+    std::shared_ptr<platform::ImageView> img_praise_;
+    std::shared_ptr<platform::Label> lbl_users_;
+    std::shared_ptr<platform::Button> btn_praise_;
 };

@@ -1,4 +1,4 @@
-#include "circle/NoticeDayListViewController.h"
+#include "ui/NoticeDayListViewController.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
@@ -26,6 +26,8 @@ void NoticeDayListViewController::viewDidLoad() {
     tableList_->setDataSource(weakSelf<NoticeDayListViewController>());
     tableList_->setDelegate(std::static_pointer_cast<NoticeDayListViewController>(shared_from_this()));
     view()->addSubview(tableList_);
+    if (!pulls())
+        return;
 
     pulls_.attach(*tableList_, weakSelf<NoticeDayListViewController>(), &NoticeDayListViewController::headerRereshing,
                   &NoticeDayListViewController::footerRereshing, true);
@@ -45,6 +47,8 @@ std::shared_ptr<PullRefreshView> NoticeDayListViewController::refreshFooter() co
 }
 
 void NoticeDayListViewController::initData() {
+    if (!pulls())
+        return;
     requestPage(Page::Newest, "0");
 }
 
@@ -67,8 +71,8 @@ void NoticeDayListViewController::footerRereshing() {
 void NoticeDayListViewController::requestPage(Page page, const std::string& time) {
     if (page == Page::Newest)
         ++newestPages_;
-    auto request = KWRequest::post(KWRequest::mainApi(endpoint()), pageFields(time),
-                                   page == Page::Newest ? kNewestPageTag : kNextPageTag);
+    auto request =
+        KWRequest::post(pageAddress(), pageFields(time), page == Page::Newest ? kNewestPageTag : kNextPageTag);
     request->setUserInfo({{kAskedUnder, newestPages_}});
     startRequest<NoticeDayListViewController>(request);
 }
@@ -129,13 +133,21 @@ std::shared_ptr<TableViewCell> NoticeDayListViewController::cellForRowAtIndexPat
                                                                                   const IndexPath& path) {
     if (const Json* record = sections_.at(path))
         return recordCell(tableView, *record, path);
-    return emptyCell(tableView, view()->bounds().height() - kEmptyRowLess);
+    return emptyCell(tableView, emptyRowHeight());
 }
 
 std::optional<double> NoticeDayListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path) {
     if (const Json* record = sections_.at(path))
         return recordHeight(*record);
+    return emptyRowHeight();
+}
+
+double NoticeDayListViewController::emptyRowHeight() {
     return view()->bounds().height() - kEmptyRowLess;
+}
+
+std::string NoticeDayListViewController::pageAddress() const {
+    return KWRequest::mainApi(endpoint());
 }
 
 std::shared_ptr<TableViewCell> NoticeDayListViewController::emptyCell(TableView& tableView, double) {

@@ -1,4 +1,4 @@
-#include "circle/NoticeDeletion.h"
+#include "ui/NoticeDeletion.h"
 
 #include "platform/ui/AlertView.h"
 

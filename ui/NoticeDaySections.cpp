@@ -1,8 +1,9 @@
-#include "circle/NoticeDaySections.h"
+#include "ui/NoticeDaySections.h"
 
-#include "circle/NoticeNames.h"
+#include "ui/NoticeNames.h"
 
 #include <algorithm>
+#include <utility>
 
 using platform::IndexPath;
 using platform::Json;
@@ -52,6 +53,10 @@ const Json* NoticeDaySections::at(const IndexPath& path) const {
     if (path.row < 0 || path.row >= rowCount(path.section))
         return nullptr;
     return &sections_[std::size_t(path.section)][std::size_t(path.row)];
+}
+
+Json* NoticeDaySections::at(const IndexPath& path) {
+    return const_cast<Json*>(std::as_const(*this).at(path));
 }
 
 std::optional<IndexPath> NoticeDaySections::find(const std::string& id) const {

@@ -1,4 +1,4 @@
-#include "circle/NoticeAuthor.h"
+#include "ui/NoticeAuthor.h"
 
 #include "services/KWSession.h"
 

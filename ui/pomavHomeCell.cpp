@@ -1,14 +1,14 @@
-#include "circle/pomavHomeCell.h"
+#include "ui/pomavHomeCell.h"
 
-#include "circle/NoticeAuthor.h"
-#include "circle/NoticeDaySections.h"
-#include "circle/NoticeStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMetrics.h"
+#include "ui/NoticeAuthor.h"
+#include "ui/NoticeDaySections.h"
+#include "ui/NoticeStyle.h"
 
 using namespace platform;
 
@@ -61,6 +61,9 @@ void pomavHomeCell::initView(const Json& record) {
     img_type_.reset();
     lbl_content_.reset();
     partin_Label_.reset();
+    img_praise_.reset();
+    lbl_users_.reset();
+    btn_praise_.reset();
 
     const int type = json::intValue(record, "type");
     const auto date = NoticeDaySections::dateParts(json::text(record, "time"));
@@ -124,4 +127,21 @@ void pomavHomeCell::initView(const Json& record) {
     separator_->layer().borderWidth = 0.7;
     separator_->layer().borderColor = NoticeStyle::kSeparatorColor;
     contentView()->addSubview(separator_);
+}
+
+void pomavHomeCell::showLikes(const Json& record) {
+    // Between the text box and the separator, right of the delete button.
+    const bool liked = json::text(record, "support") == "1";
+    const bool anyone = json::intValue(record, "supportnum") != 0;
+    img_praise_ = std::make_shared<ImageView>(Rect{150, 95, 12, 12});
+    img_praise_->setImage(Image::named(kPraisePicture));
+    img_praise_->setHidden(!anyone);
+    contentView()->addSubview(img_praise_);
+    addLabel(lbl_users_, {166, 94, 84, 14}, json::text(record, "supportlist"), Font::system(12));
+    lbl_users_->setTextColor(Color::lightGray());
+    lbl_users_->setHidden(!anyone);
+    btn_praise_ = std::make_shared<Button>(ButtonType::Custom, Rect{254, 92, 46, 18});
+    btn_praise_->setTitle(std::string(liked ? kLikedTitle : kLikeTitle));
+    btn_praise_->setTitleColor(NoticeStyle::kNameColor);
+    contentView()->addSubview(btn_praise_);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "circle/NoticeDaySections.h"
 #include "platform/core/Json.h"
 #include "platform/core/RunLoop.h"
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/TableView.h"
 #include "services/KWRequest.h"
 #include "ui/KWListPulls.h"
+#include "ui/NoticeDaySections.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <cstdint>
@@ -18,7 +18,8 @@ namespace platform {
 class PullRefreshView;
 }
 
-// What both lists of what a teacher has sent (myNotificationView, sendMessageView) do: a table of records
+// What the day-grouped lists of a teacher's notices and homework (myNotificationView, sendMessageView, the
+// home page) do: a table of records
 // grouped by day (NoticeDaySections), newest first, paged by the "time" of the last record listed. Pulling
 // down asks for the newest page, pulling up for the next; either way the table is reloaded and the pull
 // ended 2 seconds later, whatever has arrived. A newest page whose "state" is "1" replaces the list; a next
@@ -67,6 +68,10 @@ public:
 protected:
     // The list's endpoint and the key of its reply that holds the records.
     virtual const char* endpoint() const = 0;
+    // Where the pages are asked for: the main API's endpoint unless a list says otherwise.
+    virtual std::string pageAddress() const;
+    // Whether the list pulls at all; one that does not gets no pull controls and asks for no page.
+    virtual bool pulls() const { return true; }
     virtual const char* listKey() const = 0;
     // The page request's fields, in order, for the cursor `time` ("0" for the newest page).
     virtual KWRequest::Fields pageFields(const std::string& time) const = 0;
@@ -77,6 +82,8 @@ protected:
     virtual double recordHeight(const platform::Json& record) = 0;
     // The one row of an empty list; blank unless a list shows something there.
     virtual std::shared_ptr<platform::TableViewCell> emptyCell(platform::TableView& tableView, double height);
+    // That row's height: the view's less kEmptyRowLess unless a list says otherwise.
+    virtual double emptyRowHeight();
     // A reply of the list's own requests (other tags).
     virtual void ownRequestFinished(platform::FormRequest&) {}
     virtual void ownRequestFailed(platform::FormRequest&) {}

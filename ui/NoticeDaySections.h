@@ -26,6 +26,7 @@ public:
     int rowCount(int section) const;
     // The record at the position, or nothing.
     const platform::Json* at(const platform::IndexPath& path) const;
+    platform::Json* at(const platform::IndexPath& path);
     // Where the record whose "id" (as text) is `id` now is; nothing for an empty id or when it has gone.
     std::optional<platform::IndexPath> find(const std::string& id) const;
     // The "time" of the last record of the last section: the next page's cursor ("" when there is none).

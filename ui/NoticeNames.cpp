@@ -1,4 +1,4 @@
-#include "circle/NoticeNames.h"
+#include "ui/NoticeNames.h"
 
 std::vector<std::string> NoticeNames::split(const std::string& text, char separator) {
     std::vector<std::string> parts;

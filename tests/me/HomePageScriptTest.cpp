@@ -1,0 +1,60 @@
+// The home page's demo script (assets/demo/homepage.script) against the demo server, as scripts/run runs it:
+// the page opened by name, the sign-in, a homework type and classes chosen, a like and a deletion that the
+// server keeps.
+#include "me/KWHomePageViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/DemoScriptApp.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
+    DemoScriptApp run;
+    ASSERT_TRUE(run.runScript("homepage.script")) << run.printed();
+
+    const auto shows = run.shows();
+    ASSERT_EQ(shows.size(), 5u) << run.printed();
+    // The classes' entries by day, newest first: the teacher's notice and picture homework.
+    EXPECT_THAT(shows[0], HasSubstr("Pomavi"));
+    EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会，请同学们提醒家长准时到校。"));
+    EXPECT_THAT(shows[0], HasSubstr("画一幅海港的风景画，拍照上传。"));
+    EXPECT_THAT(shows[0], HasSubstr("积分：0"));
+    EXPECT_THAT(shows[1], HasSubstr("\"+2\""));
+    EXPECT_THAT(shows[1], HasSubstr("积分：2"));
+    EXPECT_THAT(shows[1], HasSubstr("已签到"));
+    EXPECT_THAT(shows[2], HasSubstr("选择班级"));
+    EXPECT_THAT(shows[2], HasSubstr("图片作业"));
+    EXPECT_THAT(shows[3], HasSubstr("已赞"));
+    // The picture homework is gone; the colleague's audio homework moves up.
+    EXPECT_THAT(shows[4], Not(HasSubstr("画一幅海港的风景画，拍照上传。")));
+    EXPECT_THAT(shows[4], HasSubstr("朗读课文《春》并录音。"));
+
+    const auto like = run.demo.server().lastRequest("/v1/SetSupport");
+    ASSERT_TRUE(like);
+    EXPECT_EQ(like->field("RelationID"), "301");
+    EXPECT_EQ(like->field("OPT"), "1");
+    const auto removed = run.demo.server().lastRequest("/v1/DelTask");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->field("ID"), "301");
+    // The server keeps it: a new first page has no picture homework, and not the notice of a class the
+    // teacher does not teach either.
+    auto home = std::dynamic_pointer_cast<KWHomePageViewController>(
+        AppHarness::tabRoot(0)->navigationController()->topViewController());
+    ASSERT_TRUE(home);
+    const std::size_t pages = run.demo.server().requestCount("/v1/GetQuans");
+    home->initData();
+    ASSERT_TRUE(run.app.runUntil(
+        [&] { return run.demo.server().requestCount("/v1/GetQuans") > pages && !home->isWaitingForReplies(); }));
+    std::vector<std::string> ids;
+    for (const auto& day : home->testInfoArray().sections())
+        for (const auto& entry : day)
+            ids.push_back(platform::json::text(entry, "id"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"801", "901", "303"}));
+}
+
+} // namespace
