@@ -53,9 +53,10 @@ public:
 private:
     FakeServer::Reply answer(const FakeServer::Request& request);
 
-    FakeServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, FakeServer::Reply> overrides_;
     std::vector<Stored> stored_;
     double delay_ = 0;
+    // Last: the server's threads use every member above until it stops, which its destruction does first.
+    FakeServer server_;
 };
