@@ -157,3 +157,8 @@ void UIViewControllerExtend::removeHUD() {
         hud->hide(true);
     }
 }
+
+void UIViewControllerExtend::removeHUD(const std::shared_ptr<platform::ProgressHUD>& waiting) {
+    if (waiting && KWSharedHUD::shareInstance()->hud() == waiting)
+        removeHUD();
+}

@@ -39,7 +39,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices and homework reminders are sent through DemoMessages; the participants of a homework
+// ("GetTaskDetail") and who has answered it come from the homework detail's answers (DemoTaskDetail).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
