@@ -73,12 +73,13 @@ json DemoMessages::send(const FakeServer::Request& request, const json& users, c
         if (!known.contains(id))
             return refused();
     std::lock_guard lock(mutex_);
-    for (const auto& id : recipients)
-        messages_.push_back({{"from", sender},
-                             {"to", id},
-                             {"content", content},
-                             {"tagid", kind},
-                             {"relationid", request.value("RelationID")}});
+    const std::string relation = request.value("RelationID");
+    for (const auto& id : recipients) {
+        json message = {{"from", sender}, {"to", id}, {"content", content}, {"tagid", kind}};
+        if (!relation.empty())
+            message["relationid"] = relation;
+        messages_.push_back(std::move(message));
+    }
     return {{"state", "1"}};
 }
 

@@ -25,7 +25,8 @@ public:
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const nlohmann::json& users,
                           const std::string& sender, const std::set<std::string>& finished = {});
 
-    // The messages sent so far: {"from", "to", "content", "tagid", "relationid"}, one per recipient, in order.
+    // The messages sent so far: {"from", "to", "content", "tagid"} and, for a reminder, "relationid", one per
+    // recipient, in order.
     nlohmann::json messages() const;
 
 private:
