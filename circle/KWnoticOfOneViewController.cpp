@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWSession.h"
+#include "services/KWStudentMessages.h"
 #include "services/KWUserInfomation.h"
 
 #include <fmt/format.h>
@@ -151,11 +152,7 @@ void KWnoticOfOneViewController::viewWillAppear(bool animated) {
 
 void KWnoticOfOneViewController::requestDatas(const std::string& classCodes) {
     showHUD(kLoading);
-    auto request =
-        KWRequest::post(KWRequest::mainApi(kStudentsEndpoint),
-                        {{"UserID", KWSession::account()}, {"TaskID", "0"}, {"GradeClass", classCodes}, {"Sign", "1"}},
-                        kStudentsTag, KWRequest::kListTimeOut);
-    startRequest<KWnoticOfOneViewController>(request);
+    startRequest<KWnoticOfOneViewController>(KWStudentMessages::students("0", classCodes, kStudentsTag));
 }
 
 void KWnoticOfOneViewController::studentsArrived(const std::optional<Json>& reply) {
@@ -166,11 +163,9 @@ void KWnoticOfOneViewController::studentsArrived(const std::optional<Json>& repl
     gDictionary_ = *reply;
     names_.clear();
     ids_.clear();
-    for (const auto& user : json::array(gDictionary_, "users")) {
-        if (!user.is_object())
-            continue;
-        names_.push_back(json::text(user, "username"));
-        ids_.push_back(json::text(user, "userid"));
+    for (const auto& student : KWStudentMessages::studentsOf(gDictionary_)) {
+        names_.push_back(student.name);
+        ids_.push_back(student.userId);
     }
     const int count = int(ids_.size());
     stuNumber_ = (count + kPerRow - 1) / kPerRow;
@@ -230,12 +225,9 @@ void KWnoticOfOneViewController::selectAllPerson() {
         selectArr_.clear();
         // Each student id leads to its own button: ids are not matched through view tags, which other
         // views may carry as well.
-        for (const auto& user : json::array(gDictionary_, "users")) {
-            if (!user.is_object())
-                continue;
-            const std::string id = json::text(user, "userid");
-            selectArr_.push_back(id);
-            colour(id, true);
+        for (const auto& student : KWStudentMessages::studentsOf(gDictionary_)) {
+            selectArr_.push_back(student.userId);
+            colour(student.userId, true);
         }
     }
     updateCount();
@@ -387,14 +379,8 @@ void KWnoticOfOneViewController::releaseNoticToOne() {
             recipients += id + ",";
     pTextField_->resignFirstResponder();
     showHUD(kSending);
-    auto request = KWRequest::post(KWRequest::mainApi(kSendEndpoint),
-                                   {{"UserID", KWSession::account()},
-                                    {"Another", recipients},
-                                    {"Content", text},
-                                    {"TagID", kPersonalNoticeKind},
-                                    {"Sign", "1"}},
-                                   kSendTag, KWRequest::kListTimeOut);
-    startRequest<KWnoticOfOneViewController>(request);
+    startRequest<KWnoticOfOneViewController>(
+        KWStudentMessages::message(recipients, text, kPersonalNoticeKind, "", kSendTag));
 }
 
 void KWnoticOfOneViewController::sendAnswered(const std::optional<Json>& reply) {

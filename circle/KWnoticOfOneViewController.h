@@ -6,6 +6,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "services/KWRequest.h"
+#include "services/KWStudentMessages.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <map>
@@ -36,8 +37,8 @@ class KWnoticOfOneViewController : public UIViewControllerExtend,
                                    public platform::TextFieldDelegate,
                                    public platform::FormRequestDelegate {
 public:
-    static constexpr const char* kStudentsEndpoint = "GetTaskStudent";
-    static constexpr const char* kSendEndpoint = "SetMsg";
+    static constexpr const char* kStudentsEndpoint = KWStudentMessages::kStudentsEndpoint;
+    static constexpr const char* kSendEndpoint = KWStudentMessages::kSendEndpoint;
     static constexpr int kSendTag = 100;
     static constexpr int kStudentsTag = 102;
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 
 using namespace platform;
 
@@ -37,4 +39,29 @@ void AttachmentView::takeAttachment(const Json& attachment) {
     const std::string small = json::text(attachment_, "smallurl");
     if (endsWith(small, "png") || endsWith(small, "jpg"))
         setImageWithURL(imv_, small, Image::named("Icon_picture.png"));
+}
+
+std::vector<std::shared_ptr<AttachmentView>>
+AttachmentView::fillStrip(ScrollView& strip, const Json& list, double height,
+                          const std::vector<std::shared_ptr<AttachmentView>>& old,
+                          std::function<void(const AttachmentView&)> onTap) {
+    for (const auto& thumbnail : old)
+        thumbnail->removeFromSuperview();
+    std::vector<std::shared_ptr<AttachmentView>> made;
+    if (list.is_array())
+        for (const auto& record : list) {
+            auto thumbnail = std::make_shared<AttachmentView>(Rect{kStep * double(made.size()), 0, kSide, height});
+            thumbnail->takeAttachment(record);
+            std::weak_ptr<AttachmentView> weakThumbnail = thumbnail;
+            thumbnail->addGestureRecognizer(
+                std::make_shared<TapGestureRecognizer>([onTap, weakThumbnail](TapGestureRecognizer&) {
+                    if (auto tapped = weakThumbnail.lock(); tapped && onTap)
+                        onTap(*tapped);
+                }));
+            strip.addSubview(thumbnail);
+            made.push_back(thumbnail);
+        }
+    strip.setContentSize({kStep * double(made.size()), height});
+    strip.setHidden(made.empty());
+    return made;
 }

@@ -4,7 +4,9 @@
 #include "homework/AttachmentView.h"
 #include "homework/DetailAnswerSources.h"
 #include "homework/DetailClassDropDown.h"
+#include "homework/KWHomeWorkCellParts.h"
 #include "homework/KWTaskText.h"
+#include "homework/PomavDetailsExamineViewController.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -55,13 +57,6 @@ Settings& settings() {
 
 Color grey(int level, double alpha = 1) {
     return Color::white(level / 255.0, alpha);
-}
-
-std::shared_ptr<Label> makeLabel(const Rect& frame, double fontSize, const Color& colour) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(Font::system(fontSize));
-    label->setTextColor(colour);
-    return label;
 }
 
 // The kind's icon of the homework's header.
@@ -172,7 +167,7 @@ void DetailViewController::buildHeader() {
     page_->addSubview(header_);
     typeIcon_ = std::make_shared<ImageView>(Rect{10, 10, 45, 45});
     header_->addSubview(typeIcon_);
-    contentLabel_ = makeLabel({65, 10, 245, 0}, 16, grey(49));
+    contentLabel_ = KWHomeWorkCellParts::label({65, 10, 245, 0}, 16, grey(49));
     contentLabel_->setNumberOfLines(0);
     contentLabel_->setLineBreakMode(LineBreakMode::CharWrap);
     header_->addSubview(contentLabel_);
@@ -180,7 +175,7 @@ void DetailViewController::buildHeader() {
     strip_->setBackgroundColor(grey(245));
     strip_->setHidden(true);
     header_->addSubview(strip_);
-    timeLine_ = makeLabel({62, 0, 150, 18}, 15, grey(208));
+    timeLine_ = KWHomeWorkCellParts::label({62, 0, 150, 18}, 15, grey(208));
     header_->addSubview(timeLine_);
     deleteButton_ = std::make_shared<Button>(ButtonType::Custom, Rect{kWidth - 60, 0, 50, 18});
     deleteButton_->setTitle("删除");
@@ -195,7 +190,7 @@ void DetailViewController::buildHeader() {
     separator_ = std::make_shared<View>(Rect{10, 0, kWidth - 20, 1});
     separator_->setBackgroundColor(grey(204));
     header_->addSubview(separator_);
-    participantLabel_ = makeLabel({0, 0, 64, 16}, 14, Color::black());
+    participantLabel_ = KWHomeWorkCellParts::label({0, 0, 64, 16}, 14, Color::black());
     participantLabel_->setTextAlignment(TextAlignment::Center);
     participantLabel_->setBackgroundColor(grey(245));
     participantLabel_->setText("0人参与");
@@ -257,7 +252,7 @@ void DetailViewController::buildBackToTop() {
     backToTop_ = std::make_shared<View>(Rect{60, 0, 200, 38});
     backToTop_->setBackgroundColor(Color::black().withAlpha(0.2));
     backToTop_->setHidden(true);
-    auto label = makeLabel({60, 9, 100, 20}, 17, Color::white());
+    auto label = KWHomeWorkCellParts::label({60, 9, 100, 20}, 17, Color::white());
     label->setText(kBackToTopText);
     auto weak = weakSelf<DetailViewController>();
     addTap(*label, [weak] {
@@ -271,7 +266,7 @@ void DetailViewController::buildBackToTop() {
 std::shared_ptr<View> DetailViewController::makeAddTaskView() {
     auto row = std::make_shared<View>(Rect{70, 0, 240, kAddRowHeight});
     row->setBackgroundColor(Color::white());
-    auto label = makeLabel({10, 5, 220, 30}, 15, Color::white());
+    auto label = KWHomeWorkCellParts::label({10, 5, 220, 30}, 15, Color::white());
     label->setBackgroundColor(Color::fromRGB255(136, 212, 88));
     label->setText(kAddMoreText);
     row->addSubview(label);
@@ -372,26 +367,12 @@ void DetailViewController::taskArrived(const std::optional<Json>& reply) {
 }
 
 void DetailViewController::fillAttachments() {
-    for (const auto& old : attachments_)
-        old->removeFromSuperview();
-    attachments_.clear();
-    const Json& list = json::array(taskinfo_, "attachments");
-    for (const auto& record : list) {
-        auto thumbnail = std::make_shared<AttachmentView>(
-            Rect{55.0 * double(attachments_.size()), 0, AttachmentView::kSide, AttachmentView::kSide});
-        thumbnail->takeAttachment(record);
-        std::weak_ptr<AttachmentView> weakThumbnail = thumbnail;
-        addTap(*thumbnail, [weak = weakSelf<DetailViewController>(), weakThumbnail] {
-            auto self = weak.lock();
-            auto tapped = weakThumbnail.lock();
-            if (self && tapped)
-                self->openAttachment(*tapped);
-        });
-        strip_->addSubview(thumbnail);
-        attachments_.push_back(thumbnail);
-    }
-    strip_->setContentSize({55.0 * double(attachments_.size()), AttachmentView::kSide});
-    strip_->setHidden(attachments_.empty());
+    attachments_ =
+        AttachmentView::fillStrip(*strip_, json::array(taskinfo_, "attachments"), AttachmentView::kSide, attachments_,
+                                  [weak = weakSelf<DetailViewController>()](const AttachmentView& tapped) {
+                                      if (auto self = weak.lock())
+                                          self->openAttachment(tapped);
+                                  });
 }
 
 // --- the answers ---
@@ -680,18 +661,8 @@ void DetailViewController::deleteTask() {
 }
 
 void DetailViewController::openReview() {
-    const Json& t = task();
-    const std::string classes = json::text(t, "gradeclass");
-    Json classGrad = Json::array();
-    for (const auto& code : KWTaskText::split(classes))
-        classGrad.push_back(code);
-    push("PomavDetailsExamineViewController", {{"tagID", buttonTag_},
-                                               {"GraClass", GraClass_},
-                                               {"dic", dic_},
-                                               {"taskStId", json::text(t, "taskid")},
-                                               {"classID", classes},
-                                               {"classGrad", classGrad},
-                                               {"taskContent", contentLabel_->text()}});
+    push("PomavDetailsExamineViewController", PomavDetailsExamineViewController::openerProperties(
+                                                  buttonTag_, task(), contentLabel_->text(), GraClass_, dic_));
 }
 
 void DetailViewController::alertViewClickedButtonAtIndex(AlertView& alert, int index) {
@@ -735,17 +706,8 @@ void DetailViewController::startAnswer() {
 
 void DetailViewController::post(const char* endpoint, const FormRequest::Fields& fields, int tag,
                                 ReplyHandler onReply) {
-    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields, tag, KWRequest::kListTimeOut);
-    auto weak = weakSelf<DetailViewController>();
-    request->onFinished = [weak, onReply](FormRequest& done) {
-        if (auto self = weak.lock())
-            onReply(*self, KWRequest::replyObject(done));
-    };
-    request->onFailed = [weak, onReply](FormRequest&) {
-        if (auto self = weak.lock())
-            onReply(*self, std::nullopt);
-    };
-    requests().start(request);
+    startRequest<DetailViewController>(
+        KWRequest::post(KWRequest::mainApi(endpoint), fields, tag, KWRequest::kListTimeOut), std::move(onReply));
 }
 
 void DetailViewController::like(AnswerView& card, bool like) {

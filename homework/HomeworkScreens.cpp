@@ -3,8 +3,21 @@
 #include "homework/DetailViewController.h"
 #include "homework/KWHomeWorkStudentViewController.h"
 #include "homework/KWHomeWorkViewController.h"
+#include "homework/PomavDetailsExamineViewController.h"
+#include "homework/PomavDetailsViewController.h"
 #include "platform/core/Json.h"
 #include "ui/KWScreenRegistry.h"
+
+namespace {
+
+std::vector<std::string> texts(const platform::Json& properties, const char* key) {
+    std::vector<std::string> out;
+    for (const auto& item : platform::json::array(properties, key))
+        out.push_back(platform::json::text(item));
+    return out;
+}
+
+} // namespace
 
 void registerHomeworkScreens(KWScreenRegistry& registry) {
     registry.registerClass<KWHomeWorkViewController>("KWHomeWorkViewController");
@@ -16,10 +29,31 @@ void registerHomeworkScreens(KWScreenRegistry& registry) {
         detail->setHidesBottomBarWhenPushed(true);
         detail->setTaskid(platform::json::text(properties, "taskid"));
         detail->setButtonTag(platform::json::text(properties, "buttonTag"));
-        std::vector<std::string> names;
-        for (const auto& name : platform::json::array(properties, "GraClass"))
-            names.push_back(platform::json::text(name));
-        detail->setGraClass(std::move(names));
+        detail->setGraClass(texts(properties, "GraClass"));
+        detail->setDic(platform::json::object(properties, "dic"));
+        return detail;
+    });
+    // The review of who finished: "tagID" (the kind), "taskStId" (the homework id), "classID" (its class codes
+    // joined with ","), "classGrad" (the same, one by one), "taskContent" (its text), "GraClass", "dic".
+    registry.registerClass("PomavDetailsExamineViewController", [](const platform::Json& properties) {
+        auto review = std::make_shared<PomavDetailsExamineViewController>();
+        review->setTagID(platform::json::text(properties, "tagID"));
+        review->setTaskStId(platform::json::text(properties, "taskStId"));
+        review->setClassID(platform::json::text(properties, "classID"));
+        review->setClassGrad(texts(properties, "classGrad"));
+        review->setTaskContent(platform::json::text(properties, "taskContent"));
+        review->setGraClass(texts(properties, "GraClass"));
+        review->setDic(platform::json::object(properties, "dic"));
+        return review;
+    });
+    // The home page's homework detail: "buttonTag" (the kind), "taskTypeId" (the homework id), "GraClass",
+    // "dic".
+    registry.registerClass("PomavDetailsViewController", [](const platform::Json& properties) {
+        auto detail = std::make_shared<PomavDetailsViewController>();
+        detail->setHidesBottomBarWhenPushed(true);
+        detail->setButtonTag(platform::json::text(properties, "buttonTag"));
+        detail->setTaskTypeId(platform::json::text(properties, "taskTypeId"));
+        detail->setGraClass(texts(properties, "GraClass"));
         detail->setDic(platform::json::object(properties, "dic"));
         return detail;
     });

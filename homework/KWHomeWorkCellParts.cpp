@@ -14,6 +14,13 @@ void KWHomeWorkCellParts::empty(TableViewCell& cell) {
         view->removeFromSuperview();
 }
 
+std::shared_ptr<Label> KWHomeWorkCellParts::label(const Rect& frame, double fontSize, const Color& colour) {
+    auto label = std::make_shared<Label>(frame);
+    label->setFont(Font::system(fontSize));
+    label->setTextColor(colour);
+    return label;
+}
+
 std::shared_ptr<Label> KWHomeWorkCellParts::label(TableViewCell& cell, const Rect& frame, const Font& font,
                                                   const Color& colour, bool shrinks) {
     auto label = std::make_shared<Label>(frame);

@@ -18,6 +18,9 @@ class KWHomeWorkCellParts {
 public:
     // Takes every view out of the row's content view.
     static void empty(platform::TableViewCell& cell);
+    // A label of the font size and text colour, for any view.
+    static std::shared_ptr<platform::Label> label(const platform::Rect& frame, double fontSize,
+                                                  const platform::Color& colour);
     // A label of the row: the font, the colour, and shrinking to fit when asked.
     static std::shared_ptr<platform::Label> label(platform::TableViewCell& cell, const platform::Rect& frame,
                                                   const platform::Font& font, const platform::Color& colour,

@@ -6,7 +6,8 @@
 using namespace platform;
 
 KWCommentOverlay::Parts KWCommentOverlay::show(View& root, std::weak_ptr<KWInputBarDelegate> delegate,
-                                               const std::string& placeholder, std::function<void()> close) {
+                                               const std::string& placeholder, std::function<void()> close,
+                                               double barAboveBottom) {
     const Rect bounds = root.bounds();
     auto overlay = std::make_shared<View>(Rect{0, -kAbove, bounds.width(), bounds.height()});
     overlay->setBackgroundColor(Color::clear());
@@ -18,7 +19,7 @@ KWCommentOverlay::Parts KWCommentOverlay::show(View& root, std::weak_ptr<KWInput
     overlay->addSubview(closer);
 
     const double screenHeight = DeviceProfile::current().screenBounds().height();
-    auto bar = KWInputBar::create({0, screenHeight - kBarAboveBottom, kBarWidth, kBarHeight});
+    auto bar = KWInputBar::create({0, screenHeight - barAboveBottom, kBarWidth, kBarHeight});
     bar->setBackgroundColor(Color::fromRGB255(57, 57, 57));
     bar->setDelegate(std::move(delegate));
     bar->setPlaceHolder(placeholder);

@@ -186,3 +186,8 @@ bool UIViewControllerExtend::pushRegisteredScreen(const std::string& className, 
     nav->pushViewController(screen, true);
     return true;
 }
+
+void UIViewControllerExtend::removeHUD(const std::shared_ptr<platform::ProgressHUD>& waiting) {
+    if (waiting && KWSharedHUD::shareInstance()->hud() == waiting)
+        removeHUD();
+}

@@ -4,10 +4,12 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/ViewController.h"
+#include "services/KWRequest.h"
 #include "ui/KWRequestScope.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +78,9 @@ public:
     // Hides the shared HUD and takes it out of its window; nothing when none is shown. A screen with a
     // HUD of its own overrides this to remove its own.
     virtual void removeHUD();
+    // Removes the shared HUD only while it is still `waiting` (one this screen showed): a result another
+    // reply showed since stays up.
+    void removeHUD(const std::shared_ptr<platform::ProgressHUD>& waiting);
 
     // The requests this screen has started and not yet heard back from; a helper that starts a request for
     // the screen (the version check) holds it here too.
@@ -97,6 +102,23 @@ protected:
     // tag), held by the screen's scope.
     template <class Screen> void startRequest(const std::shared_ptr<platform::FormRequest>& request) {
         request->setDelegate(std::weak_ptr<platform::FormRequestDelegate>(weakSelf<Screen>()));
+        requests_.start(request);
+    }
+
+    // Starts a request whose answer goes to `onReply` with the screen, only while the screen lives: the reply
+    // object, or nullopt when the request failed or its answer was no JSON object. Held by the screen's scope.
+    template <class Screen>
+    void startRequest(const std::shared_ptr<platform::FormRequest>& request,
+                      std::function<void(Screen&, const std::optional<platform::Json>&)> onReply) {
+        auto weak = weakSelf<Screen>();
+        request->onFinished = [weak, onReply](platform::FormRequest& done) {
+            if (auto self = weak.lock())
+                onReply(*self, KWRequest::replyObject(done));
+        };
+        request->onFailed = [weak, onReply](platform::FormRequest&) {
+            if (auto self = weak.lock())
+                onReply(*self, std::nullopt);
+        };
         requests_.start(request);
     }
 

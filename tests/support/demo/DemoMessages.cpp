@@ -21,17 +21,18 @@ bool DemoMessages::handles(std::string_view endpoint) {
 }
 
 json DemoMessages::answer(std::string_view endpoint, const FakeServer::Request& request, const json& users,
-                          const std::string& sender) {
+                          const std::string& sender, const std::set<std::string>& finished) {
     if (sender.empty())
         return refused();
     if (endpoint == "GetTaskStudent")
-        return students(request, users);
+        return students(request, users, finished);
     if (endpoint == "SetMsg")
         return send(request, users, sender);
     return refused();
 }
 
-json DemoMessages::students(const FakeServer::Request& request, const json& users) const {
+json DemoMessages::students(const FakeServer::Request& request, const json& users,
+                            const std::set<std::string>& finished) const {
     const auto asked = items(request.value("GradeClass"));
     const std::set<std::string> classes(asked.begin(), asked.end());
     json list = json::array();
@@ -42,9 +43,10 @@ json DemoMessages::students(const FakeServer::Request& request, const json& user
         bool inClass = false;
         for (const auto& code : items(text(info, "gradeclass")))
             inClass = inClass || classes.contains(code);
+        const std::string id = DemoFeed::userId(account, user);
         if (inClass)
             list.push_back(
-                {{"userid", DemoFeed::userId(account, user)}, {"username", text(info, "name")}, {"state", "0"}});
+                {{"userid", id}, {"username", text(info, "name")}, {"state", finished.contains(id) ? "1" : "0"}});
     }
     return {{"state", "1"}, {"users", std::move(list)}};
 }

@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoServer.h"
 
 #include "platform/core/Config.h"
+#include "tests/support/demo/DemoTaskDetail.h"
 
 #include <fstream>
 #include <optional>
@@ -239,10 +240,19 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         return findUser(request.value(DemoArticles::kUserField), &key) ? articles_.answer(request, key, base())
                                                                        : refusedReply();
     }
+    // The participants of a homework of the detail, and who of its classes has answered it.
+    auto storeReply = [&](const char* endpoint) {
+        auto user = who("UserID");
+        return user ? homework_.answer(endpoint, request, user->id, base()) : refusedReply();
+    };
+    if (name == "GetTaskDetail")
+        return DemoTaskDetail::participants(storeReply("GetTaskDetailNew"), storeReply("GetUserTaskList"));
     if (DemoMessages::handles(name)) {
         std::string key;
         const nlohmann::json* user = findUser(request.value("UserID"), &key);
-        return messages_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "");
+        const auto finished =
+            name == "GetTaskStudent" ? DemoTaskDetail::authors(storeReply("GetUserTaskList")) : std::set<std::string>();
+        return messages_.answer(name, request, table_["users"], user ? DemoFeed::userId(key, *user) : "", finished);
     }
     if (DemoCourseClass::handles(name, request)) {
         nlohmann::json* user = findUser(request.value(DemoCourseClass::userField(name)));

@@ -47,6 +47,8 @@
 // DemoMessages sends and the table's "inbox") is listed and counted by DemoInbox.
 // A teacher's main subject and classes, and the feedback, are answered by DemoCourseClass.
 // The teacher home page's legacy API ("/v1/") is answered from the table's "homePage" (DemoHomePage).
+// Homework reminders go through DemoMessages too; the participants of a homework ("GetTaskDetail") and who
+// has answered it come from the homework's answers (DemoTaskDetail).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
