@@ -128,3 +128,11 @@ json DemoHomework::deleteTask(const FakeServer::Request& request, const User& us
     tasks_.erase(task);
     return {{"state", "1"}};
 }
+
+void DemoHomework::add(json task) {
+    std::lock_guard lock(mutex_);
+    task["time"] = DemoRecords::localTime(0, "%Y-%m-%d %H:%M:%S");
+    task["timename"] = DemoRecords::localTime(0, "%m-%d %H:%M");
+    task["answeredBy"] = json::array();
+    tasks_.insert(tasks_.begin(), std::move(task));
+}

@@ -39,6 +39,9 @@ public:
     // The reply to an endpoint that handles() names, for `user`.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const User& user);
 
+    // A homework published now (a record as the table holds it, without "minutesAgo"), newest of all.
+    void add(nlohmann::json task);
+
 private:
     nlohmann::json tasks(const FakeServer::Request& request, const User& user) const;
     nlohmann::json deleteTask(const FakeServer::Request& request, const User& user);

@@ -147,3 +147,11 @@ json DemoNotices::myMsgs(const FakeServer::Request& request, const std::string& 
         list.push_back(shown(msg, userId));
     return {{"state", "1"}, {"msgs", std::move(list)}};
 }
+
+void DemoNotices::addClassNotice(json notice) {
+    std::lock_guard lock(mutex_);
+    notice["time"] = DemoRecords::localTime(0);
+    notice["likers"] = json::array();
+    notice["recipients"] = json::array();
+    notices_.insert(notices_.begin(), std::move(notice));
+}

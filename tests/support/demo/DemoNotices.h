@@ -30,6 +30,9 @@ public:
     // The reply to an endpoint that handles() names, for the user of that numeric id.
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const std::string& userId);
 
+    // A class notice sent now (a record as the table holds it, without "minutesAgo"), newest of all.
+    void addClassNotice(nlohmann::json notice);
+
 private:
     nlohmann::json myNotices(const FakeServer::Request& request, const std::string& userId) const;
     nlohmann::json detail(const FakeServer::Request& request, const std::string& userId) const;

@@ -84,7 +84,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
-      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())), server_(port) {
+      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())),
+      publish_(compose_, homework_, notices_), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -218,6 +219,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             return refusedReply();
         return homework_.answer(name, request,
                                 {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())});
+    }
+    if (DemoPublish::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
+        return user ? publish_.answer(name, request,
+                                      {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())})
+                    : refusedReply();
     }
     if (DemoNotices::handles(name)) {
         std::string key;

@@ -8,6 +8,7 @@
 #include "tests/support/demo/DemoHomeworkDetail.h"
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
+#include "tests/support/demo/DemoPublish.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +40,8 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages. Publishing a homework or a class notice goes into those lists
+// (DemoPublish).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -85,6 +87,7 @@ private:
     DemoMessages messages_;
     DemoHomework homework_;
     DemoHomeworkDetail homeworkDetail_;
+    DemoPublish publish_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
