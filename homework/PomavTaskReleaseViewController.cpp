@@ -104,6 +104,15 @@ bool PomavTaskReleaseViewController::onStack() const {
     return std::any_of(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; });
 }
 
+bool PomavTaskReleaseViewController::selectionOpen() const {
+    auto selection = selection_.lock();
+    auto nav = navigationController();
+    if (!selection || !nav)
+        return false;
+    const auto& stack = nav->viewControllers();
+    return std::find(stack.begin(), stack.end(), selection) != stack.end();
+}
+
 // --- the view ---
 
 void PomavTaskReleaseViewController::viewDidLoad() {
@@ -453,7 +462,7 @@ void PomavTaskReleaseViewController::didReleseButtonEvent() {
         return;
     }
     // An attempt is under way, or the class selection is already open for one.
-    if (!canPublish() || awaitingClasses_)
+    if (!canPublish() || selectionOpen())
         return;
     const auto classes = KWClassCode::classesOf(json::array(KWUserInfomation::shareInstance()->_dic(), "myclass"));
     gradeClassArray_ = classes.names;
@@ -466,15 +475,15 @@ void PomavTaskReleaseViewController::didReleseButtonEvent() {
     select->setClassId(gradeArray_);
     select->setTaskOrMessage(taskOrMessage_);
     select->setButtonTag(buttonTag_);
-    awaitingClasses_ = true;
+    selection_ = select;
     nav->pushViewController(select, true);
 }
 
 void PomavTaskReleaseViewController::sendzhi() {
     // Only the screen that pushed the selection starts an attempt, once per choice, and only while on its stack.
-    if (!awaitingClasses_ || !onStack())
+    if (!selectionOpen() || !onStack())
         return;
-    awaitingClasses_ = false;
+    selection_.reset();
     if (!canPublish())
         return;
     classDic1_ = Singleton::getInstance()->classDic();

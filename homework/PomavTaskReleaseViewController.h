@@ -21,6 +21,7 @@ class ScrollView;
 class DetailAnswerSources;
 class KWFileDisplayView;
 class KWPlaceholderTextView;
+class SelectClassViewController;
 class KWUploadRequestView;
 
 // The publish screen: a teacher writes a homework ("作业", of the kind `buttonTag`: "21" picture, "22" audio,
@@ -136,6 +137,8 @@ public:
 private:
     bool noticeMode() const;
     bool onStack() const;
+    // The class selection this screen pushed, while it is on the stack above it.
+    bool selectionOpen() const;
     void buildPanel(double textBottom);
     void offerSources(const std::string& kind);
     struct SavedPicture {
@@ -178,7 +181,7 @@ private:
     // What the screen waits to be handed: media (it opened a sheet's screen) or classes (it pushed the
     // class selection).
     bool awaitingMedia_ = false;
-    bool awaitingClasses_ = false;
+    std::weak_ptr<SelectClassViewController> selection_;
 
     // The class names and codes of the teacher's class list, in its order, as handed to the selection.
     std::vector<std::string> gradeClassArray_;
