@@ -526,6 +526,7 @@ void PomavTaskReleaseViewController::setProgress() {
     const std::string address = KWRequest::uploadApi(kVersionEndpoint) +
                                 "?Device=1&Ver=" + FormRequest::encodeURL(config.string("bundleVersion")) +
                                 "&AppId=" + FormRequest::encodeURL(config.string("bundleIdentifier"));
+    askingVersion_ = true;
     detachThread([weak, address] {
         // Asked before every notice; its reply is only written to the log.
         auto query = FormRequest::create(address);
@@ -533,8 +534,10 @@ void PomavTaskReleaseViewController::setProgress() {
         query->startSynchronous();
         log("publish: version query answered {}", query->responseString());
         MainQueue::async([weak] {
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
+                self->askingVersion_ = false;
                 self->didRelese();
+            }
         });
     });
 }

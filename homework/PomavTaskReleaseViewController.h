@@ -109,6 +109,8 @@ public:
     // The "files" entries of the last attempt's finished uploads.
     const platform::Json& uploadFiles() const { return uploadFiles_; }
     const Singleton::ClassDic& classDic1() const { return classDic1_; }
+    // Whether a notice's version query is on its way (on its worker thread, before "SetNotice").
+    bool isAskingVersion() const { return askingVersion_; }
 
     void viewDidLoad() override;
 
@@ -190,4 +192,5 @@ private:
     platform::Json uploadFiles_ = platform::Json::array();
     std::weak_ptr<KWUploadRequestView> requestView_;
     std::shared_ptr<platform::ProgressHUD> ownHUD_;
+    bool askingVersion_ = false;
 };

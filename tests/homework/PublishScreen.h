@@ -12,7 +12,6 @@
 #include "platform/ui/ScrollView.h"
 #include "services/KWUploadRequestView.h"
 #include "services/Singleton.h"
-#include "app/MainTabBarViewController.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeFileService.h"
 
@@ -60,17 +59,19 @@ protected:
         return h.submitLogin(AppHarness::kTeacherAccount, AppHarness::kPassword) && h.settle();
     }
 
-    // The navigation controller of the tab shown.
-    static std::shared_ptr<platform::NavigationController> nav() {
-        auto tabs = AppHarness::tabBar();
-        return tabs ? std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController())
-                    : nullptr;
+    // The navigation controller of the tab shown (the class tab or the homework tab).
+    std::shared_ptr<platform::NavigationController> nav() {
+        for (std::size_t tab : {0u, 1u})
+            if (auto root = AppHarness::tabRoot(tab); root && root->navigationController() &&
+                                                       h.screen().isOnScreen(*root->navigationController()->view()))
+                return root->navigationController();
+        return nullptr;
     }
-    std::shared_ptr<platform::ViewController> top() const {
+    std::shared_ptr<platform::ViewController> top() {
         auto shown = nav();
         return shown ? shown->topViewController() : nullptr;
     }
-    std::shared_ptr<Publish> publishOnTop() const { return std::dynamic_pointer_cast<Publish>(top()); }
+    std::shared_ptr<Publish> publishOnTop() { return std::dynamic_pointer_cast<Publish>(top()); }
 
     // The homework tab's new-homework menu, then the kind's item ("录音作业", "图像作业", "录像作业").
     std::shared_ptr<Publish> openHomework(const std::string& item = "图像作业") {
