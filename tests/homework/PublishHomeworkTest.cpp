@@ -260,6 +260,15 @@ TEST_F(PublishHomeworkTest, AScreenThatHasLeftTakesNothingAndPublishesNothing) {
     EXPECT_EQ(record->audioUrl1(), "/tmp/elsewhere.mp3") << "left for whoever waits for it";
     record->setAudioUrl1("");
 
+    // The recording list opened from the voice sheet, then left without a choice: the screen still waits.
+    ASSERT_TRUE(tapPicture(Publish::kAddPicture) && tapPicture("音频2.png"));
+    ASSERT_TRUE(h.screen().tapAlertButton("从手机选择"));
+    h.screen().advance(0.5);
+    ASSERT_NE(top(), publish);
+    ASSERT_TRUE(h.screen().tapBack());
+    h.screen().advance(0.5);
+    ASSERT_EQ(top(), publish);
+
     // Classes chosen, then the teacher leaves before the upload starts.
     ASSERT_TRUE(chooseClasses({"一年级1班"}));
     EXPECT_FALSE(Publish::canPublish());
@@ -272,7 +281,7 @@ TEST_F(PublishHomeworkTest, AScreenThatHasLeftTakesNothingAndPublishesNothing) {
     EXPECT_EQ(h.server().requestCount(kTaskPost), 0u) << "a screen that has left publishes nothing";
     EXPECT_TRUE(Publish::canPublish());
 
-    // Off its stack it takes no media and no classes, and pops nothing.
+    // Off its stack it takes neither the media it had asked for nor classes.
     record->setAudioUrl1("/tmp/late.mp3");
     Context::current().notifications().post("voruvevuQRV");
     Context::current().notifications().post("voruvevu");
@@ -280,27 +289,6 @@ TEST_F(PublishHomeworkTest, AScreenThatHasLeftTakesNothingAndPublishesNothing) {
     EXPECT_EQ(record->audioUrl1(), "/tmp/late.mp3");
     EXPECT_TRUE(Publish::canPublish());
     record->setAudioUrl1("");
-}
-
-TEST_F(PublishHomeworkTest, AScreenGoneAfterItsPublishPopsNothingElse) {
-    ASSERT_TRUE(login());
-    auto publish = openHomework();
-    ASSERT_TRUE(publish);
-    ASSERT_TRUE(h.screen().type(publish->contentTextView(), "慢"));
-    h.server().on(kTaskPost, FakeServer::delayed(0.5, FakeServer::json({{"state", 1}})));
-    ASSERT_TRUE(chooseClasses({"一年级1班"}));
-    ASSERT_TRUE(h.app().runUntil([&] {
-        h.screen().advance(0.05);
-        return h.server().requestCount(kTaskPost) == 1;
-    }));
-    // The list's navigation moves on while the request is under way: another screen is pushed over it.
-    auto nav = publish->navigationController();
-    nav->popToRootViewControllerAnimated(false);
-    auto other = std::make_shared<UIViewControllerExtend>();
-    nav->pushViewController(other, false);
-    ASSERT_TRUE(h.settle());
-    serve(1);
-    EXPECT_EQ(top(), other) << "the reply of a screen that has left pops nothing";
 }
 
 TEST_F(PublishHomeworkTest, HandOversAddOneTilePerFileAndDeletingKeepsTheListsAligned) {

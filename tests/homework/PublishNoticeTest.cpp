@@ -108,4 +108,27 @@ TEST_F(PublishNoticeTest, EveryOtherStateFailsAndTheFailureShowsItsFullTime) {
     EXPECT_EQ(AppHarness::analyticsEventCount("fbtz"), 0);
 }
 
+TEST_F(PublishNoticeTest, AScreenThatHasLeftBeforeItsReplyPopsNothing) {
+    ASSERT_TRUE(login());
+    auto publish = openNotice();
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(h.screen().type(publish->contentTextView(), "慢"));
+    h.server().on(kNoticePost, FakeServer::delayed(0.3, FakeServer::json({{"state", 1}})));
+    int published = 0;
+    auto observation =
+        Context::current().notifications().observe("ButtonFabu", [&](const Notification&) { ++published; });
+    ASSERT_TRUE(chooseClasses({"一年级1班"}));
+    ASSERT_TRUE(h.app().runUntil([&] { return h.server().requestCount(kNoticePost) == 1; }));
+    // The class tab moves on while the notice is under way: the screen leaves, another is pushed.
+    auto tab = publish->navigationController();
+    tab->popToRootViewControllerAnimated(false);
+    auto other = std::make_shared<UIViewControllerExtend>();
+    tab->pushViewController(other, false);
+    serve(0.5);
+    ASSERT_TRUE(h.settle());
+    serve(1.5);
+    EXPECT_EQ(tab->topViewController(), other) << "a screen that has left pops nothing";
+    EXPECT_EQ(tab->viewControllers().size(), 2u);
+}
+
 } // namespace
