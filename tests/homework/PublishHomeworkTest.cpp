@@ -259,6 +259,12 @@ TEST_F(PublishHomeworkTest, AScreenThatHasLeftTakesNothingAndPublishesNothing) {
     EXPECT_TRUE(publish->files().empty());
     EXPECT_EQ(record->audioUrl1(), "/tmp/elsewhere.mp3") << "left for whoever waits for it";
     record->setAudioUrl1("");
+    // Classes chosen for another screen: nothing starts here.
+    Context::current().notifications().post("voruvevu");
+    serve(2);
+    EXPECT_TRUE(Publish::canPublish());
+    EXPECT_TRUE(publish->view()->isUserInteractionEnabled());
+    EXPECT_EQ(h.server().requestCount(kTaskPost), 0u);
 
     // The recording list opened from the voice sheet, then left without a choice: the screen still waits.
     ASSERT_TRUE(tapPicture(Publish::kAddPicture) && tapPicture("音频2.png"));
