@@ -183,7 +183,9 @@ void NRComposePhotosViewController::send() {
     auto weak = weakSelf<NRComposePhotosViewController>();
     requestView_ = KWAttachmentUpload::start(
         *this, files,
-        [](const KWFileEntity&) { return KWFileEntity::FilesMember{KWFileEntity::timeName(), kPhotoFileType}; },
+        [](const KWFileEntity&) {
+            return KWFileEntity::FilesMember{KWFileEntity::timeName(), kPhotoFileType};
+        },
         [weak](Json stored, bool complete) {
             if (auto self = weak.lock())
                 self->uploadEnded(std::move(stored), complete);

@@ -43,8 +43,8 @@ DetailAnswerSources::Screens DetailAnswerSources::answerScreens() {
 }
 
 DetailAnswerSources::Screens DetailAnswerSources::publishScreens() {
-    return {"FenkAssetsPickerController", "SoundViewController", "SoundlistViewController",
-            "KWImageSeeViewController", 120};
+    return {"FenkAssetsPickerController", "SoundViewController", "SoundlistViewController", "KWImageSeeViewController",
+            120};
 }
 
 void DetailAnswerSources::offer(const std::string& buttonTag) {

@@ -496,8 +496,8 @@ std::string PomavTaskReleaseViewController::chosenCodes() const {
     // In the order of the teacher's class list.
     std::string joined;
     for (const auto& code : gradeArray_) {
-        const bool chosen = std::any_of(classDic1_.begin(), classDic1_.end(),
-                                        [&](const auto& entry) { return entry.second == code; });
+        const bool chosen =
+            std::any_of(classDic1_.begin(), classDic1_.end(), [&](const auto& entry) { return entry.second == code; });
         if (chosen && joined.find(code) == std::string::npos)
             joined += (joined.empty() ? "" : ",") + code;
     }

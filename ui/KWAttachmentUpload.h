@@ -29,6 +29,6 @@ public:
 
     // The overlay, held by the screen's view until the upload has ended.
     static std::weak_ptr<KWUploadRequestView> start(UIViewControllerExtend& screen,
-                                                    std::vector<std::shared_ptr<KWFileEntity>> files,
-                                                    Describe describe, Ended ended, Post post);
+                                                    std::vector<std::shared_ptr<KWFileEntity>> files, Describe describe,
+                                                    Ended ended, Post post);
 };

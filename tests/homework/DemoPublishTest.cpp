@@ -25,11 +25,9 @@ protected:
 };
 
 TEST_F(DemoPublishTest, AHomeworkGoesToEachChosenClassAndANoticeToTheSentNotices) {
-    const json published = ask("SetTaskFileKey", {{"UserID", "1001"},
-                                                  {"Type", "22"},
-                                                  {"GradeClass", "7001,7002"},
-                                                  {"Content", "朗读课文"},
-                                                  {"sign", "1"}});
+    const json published =
+        ask("SetTaskFileKey",
+            {{"UserID", "1001"}, {"Type", "22"}, {"GradeClass", "7001,7002"}, {"Content", "朗读课文"}, {"sign", "1"}});
     EXPECT_EQ(published["state"], 1);
     const std::string id = published["info"]["id"];
     EXPECT_FALSE(id.empty());
@@ -57,12 +55,14 @@ TEST_F(DemoPublishTest, OnlyOwnClassesATextAndStoredFilesAreTaken) {
         FakeServer::Fields form;
     };
     const Case cases[] = {
-        {"another's class", "SetTaskFileKey",
+        {"another's class",
+         "SetTaskFileKey",
          {{"UserID", "1001"}, {"Type", "21"}, {"GradeClass", "8001"}, {"Content", "x"}}},
         {"no class", "SetNotice", {{"UserID", "1001"}, {"GradeClass", ""}, {"Content", "x"}}},
         {"no text", "SetNotice", {{"UserID", "1001"}, {"GradeClass", "7001"}, {"Content", ""}}},
         {"no kind", "SetTaskFileKey", {{"UserID", "1001"}, {"Type", "10"}, {"GradeClass", "7001"}, {"Content", "x"}}},
-        {"a file the service lacks", "SetTaskFileKey",
+        {"a file the service lacks",
+         "SetTaskFileKey",
          {{"UserID", "1001"},
           {"Type", "21"},
           {"GradeClass", "7001"},

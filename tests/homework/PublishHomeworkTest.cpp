@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/homework/PublishScreen.h"
+#include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
 
@@ -24,8 +25,8 @@ TEST_F(PublishHomeworkTest, TheMenuOpensTheScreenOfTheKind) {
         const char* kind;
         const char* header;
     };
-    for (const Case& c : {Case{"录音作业", "22", "音频作业"}, Case{"图像作业", "21", "图片作业"},
-                          Case{"录像作业", "23", "视频作业"}}) {
+    for (const Case& c :
+         {Case{"录音作业", "22", "音频作业"}, Case{"图像作业", "21", "图片作业"}, Case{"录像作业", "23", "视频作业"}}) {
         SCOPED_TRACE(c.item);
         auto publish = openHomework(c.item);
         ASSERT_TRUE(publish) << h.screen().lastError();
@@ -80,8 +81,7 @@ TEST_F(PublishHomeworkTest, ACameraPhotoIsUploadedAndPublishedToTheChosenClasses
     EXPECT_THAT(publish->filestype(), ElementsAre("21"));
     ASSERT_EQ(publish->tiles().size(), 1u);
     EXPECT_EQ(publish->tiles()[0]->frame(), (Rect{10, 10, 70, 80}));
-    EXPECT_EQ(publish->tiles()[0]->titleLabel()->text(),
-              Publish::fileSizeAtPath(publish->files()[0]));
+    EXPECT_EQ(publish->tiles()[0]->titleLabel()->text(), Publish::fileSizeAtPath(publish->files()[0]));
     EXPECT_TRUE(std::filesystem::exists(publish->files()[0]));
     EXPECT_EQ(std::filesystem::path(publish->files()[0]).extension(), ".png");
     EXPECT_FALSE(Singleton::getInstance()->arr1()) << "a hand-over is taken once";
@@ -113,6 +113,42 @@ TEST_F(PublishHomeworkTest, ACameraPhotoIsUploadedAndPublishedToTheChosenClasses
     EXPECT_EQ(AppHarness::analyticsEventCount("fbzy"), 1);
     ASSERT_TRUE(h.settle());
     EXPECT_GT(h.server().requestCount(kTasks), lists) << "ButtonFabu reloads the homework list";
+}
+
+TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {
+    const auto movie = h.app().home() / "camera.mp4";
+    ASSERT_EQ(writeTinyVideo(movie), "");
+    h.app().context().config().set("cameraVideo", movie.string());
+    ASSERT_TRUE(login());
+    auto publish = openHomework("录像作业");
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(h.screen().type(publish->contentTextView(), "拍一段跳绳"));
+    ASSERT_TRUE(tapPicture(Publish::kAddPicture) && tapPicture("视频2.png"));
+    ASSERT_TRUE(h.screen().tapAlertButton("拍摄录像"));
+    h.screen().runUntilIdle();
+    ASSERT_TRUE(h.screen().tap("上传")) << h.screen().lastError();
+    // The preview exports the movie to MP4, then hands it over and goes back.
+    ASSERT_TRUE(h.app().runUntil([&] {
+        h.screen().advance(0.05);
+        return top() == publish;
+    }));
+    ASSERT_EQ(publish->files().size(), 1u);
+    EXPECT_THAT(publish->filestype(), ElementsAre("23"));
+    EXPECT_EQ(std::filesystem::path(publish->files()[0]).extension(), ".mp4");
+    ASSERT_EQ(publish->tiles().size(), 1u);
+    EXPECT_TRUE(publish->addPicArray()[0]) << "the movie's still is its tile";
+
+    ASSERT_TRUE(chooseClasses({"一年级1班"}));
+    ASSERT_TRUE(attemptEnded(publish));
+    ASSERT_EQ(h.server().requestCount(kTaskPost), 1u);
+    const auto post = *h.server().lastRequest(kTaskPost);
+    EXPECT_EQ(post.field("Type"), "23");
+    const auto list = nlohmann::json::parse(post.field("files"));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["fileextension"], "mp4");
+    EXPECT_EQ(list[0]["filetype"], "23");
+    EXPECT_TRUE(files.storedFile(json::text(list[0], "filekey")));
+    EXPECT_FALSE(onStack(publish));
 }
 
 TEST_F(PublishHomeworkTest, WithoutAttachmentsNoFilesAreSentAndTheSelectionWantsAClass) {
@@ -345,8 +381,8 @@ TEST_F(PublishHomeworkTest, TileCaptionsCountWholeKilobytes) {
         const char* caption;
     };
     const auto path = h.app().home() / "size.bin";
-    for (const Case& c : {Case{500, "0KB"}, Case{1048575, "1023KB"}, Case{1048576, "1.00MB"},
-                          Case{1572864 + 1023, "1.50MB"}}) {
+    for (const Case& c :
+         {Case{500, "0KB"}, Case{1048575, "1023KB"}, Case{1048576, "1.00MB"}, Case{1572864 + 1023, "1.50MB"}}) {
         std::filesystem::resize_file((std::ofstream(path), path), c.bytes);
         EXPECT_EQ(Publish::fileSizeAtPath(path.string()), c.caption) << c.bytes;
     }

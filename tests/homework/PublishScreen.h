@@ -39,8 +39,8 @@ protected:
         config.set("fileServiceBase", files.base());
         config.set("uploadSigningKey", kKey);
         const auto camera = h.app().home() / "camera.jpg";
-        auto bytes = platform::ImageCodec::jpegData(
-            *platform::Image::fromColor(platform::Color::blue(), {64, 48}), 0.9);
+        auto bytes =
+            platform::ImageCodec::jpegData(*platform::Image::fromColor(platform::Color::blue(), {64, 48}), 0.9);
         std::ofstream(camera, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         config.set("cameraPhoto", camera.string());
@@ -62,8 +62,8 @@ protected:
     // The navigation controller of the tab shown (the class tab or the homework tab).
     std::shared_ptr<platform::NavigationController> nav() {
         for (std::size_t tab : {0u, 1u})
-            if (auto root = AppHarness::tabRoot(tab); root && root->navigationController() &&
-                                                       h.screen().isOnScreen(*root->navigationController()->view()))
+            if (auto root = AppHarness::tabRoot(tab);
+                root && root->navigationController() && h.screen().isOnScreen(*root->navigationController()->view()))
                 return root->navigationController();
         return nullptr;
     }
@@ -86,8 +86,7 @@ protected:
     }
     // The class tab's notice menu, then "班级通知".
     std::shared_ptr<Publish> openNotice() {
-        if (!h.screen().tapTab(0) ||
-            !h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Left) ||
+        if (!h.screen().tapTab(0) || !h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Left) ||
             !h.screen().tapAlertButton("班级通知"))
             return nullptr;
         h.screen().runUntilIdle();
@@ -161,7 +160,8 @@ protected:
         return h.app().runUntil([&] {
             h.screen().advance(0.05);
             noteHud();
-            const bool idle = Publish::canPublish() && !publish->requestView() && publish->view()->isUserInteractionEnabled();
+            const bool idle =
+                Publish::canPublish() && !publish->requestView() && publish->view()->isUserInteractionEnabled();
             return (idle || !onStack(publish)) && publish->requests().running() == 0;
         });
     }

@@ -22,8 +22,8 @@ protected:
         for (std::size_t tab : {0u, 1u}) {
             auto root = AppHarness::tabRoot(tab);
             auto nav = root ? root->navigationController() : nullptr;
-            auto publish = nav ? std::dynamic_pointer_cast<PomavTaskReleaseViewController>(nav->topViewController())
-                               : nullptr;
+            auto publish =
+                nav ? std::dynamic_pointer_cast<PomavTaskReleaseViewController>(nav->topViewController()) : nullptr;
             if (publish && ((publish->requestView() && publish->uploadFiles().empty()) || publish->isAskingVersion()))
                 return false;
         }

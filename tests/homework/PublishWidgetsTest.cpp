@@ -1,10 +1,10 @@
 // The publish screen's two widgets: the text entry with its placeholder and the attachment tile.
 #include "homework/KWFileDisplayView.h"
 #include "homework/KWPlaceholderTextView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/AppHarness.h"
 
@@ -59,9 +59,8 @@ TEST_F(PublishWidgetsTest, ATileHoldsItsPictureDeleteButtonAndCaption) {
     EXPECT_EQ(tile.titleLabel()->font(), Font::system(12));
     bool cross = false;
     for (const auto& sub : tile.subviews())
-        if (auto picture = std::dynamic_pointer_cast<ImageView>(sub); picture && picture->image() &&
-                                                                        picture->image()->name() ==
-                                                                            KWFileDisplayView::kDeletePicture)
+        if (auto picture = std::dynamic_pointer_cast<ImageView>(sub);
+            picture && picture->image() && picture->image()->name() == KWFileDisplayView::kDeletePicture)
             cross = picture->frame() == tile.deleteButton()->frame();
     EXPECT_TRUE(cross) << "the cross lies under the clear button";
 }
