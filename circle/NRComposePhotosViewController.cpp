@@ -21,6 +21,7 @@
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
+#include "ui/KWAttachmentUpload.h"
 
 #include <algorithm>
 #include <cctype>
@@ -178,59 +179,32 @@ void NRComposePhotosViewController::send() {
         entity->setFileType("jpg");
         files.push_back(entity);
     }
-    auto uploader = KWUploadRequestView::initWithFrame(view()->bounds());
-    uploader->setBackgroundColor(Color::clear());
-    view()->addSubview(uploader);
-    uploader->setFileArray(files);
-    view()->bringSubviewToFront(uploader.get());
-    requestView_ = uploader;
     uploadFiles_ = Json::array();
-
-    // The upload blocks: it runs on a global queue; the list it makes goes back to the main queue.
-    GlobalQueue::async([uploader, files, weak = weakSelf<NRComposePhotosViewController>()] {
-        uploader->start();
-        Json stored = Json::parse(
-            KWFileEntity::filesList(files,
-                                    [](const KWFileEntity&) {
-                                        return KWFileEntity::FilesMember{KWFileEntity::timeName(), kPhotoFileType};
-                                    }),
-            nullptr, false);
-        if (!stored.is_array())
-            stored = Json::array();
-        MainQueue::async([weak, stored = std::move(stored)]() mutable {
+    auto weak = weakSelf<NRComposePhotosViewController>();
+    requestView_ = KWAttachmentUpload::start(
+        *this, files,
+        [](const KWFileEntity&) {
+            return KWFileEntity::FilesMember{KWFileEntity::timeName(), kPhotoFileType};
+        },
+        [weak](Json stored, bool complete) {
             if (auto self = weak.lock())
-                self->uploadEnded(std::move(stored));
+                self->uploadEnded(std::move(stored), complete);
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->requestView_.reset();
+                self->postFeed(self->uploadFiles_.dump());
+            }
         });
-    });
 }
 
-void NRComposePhotosViewController::uploadEnded(Json files) {
+void NRComposePhotosViewController::uploadEnded(Json files, bool complete) {
     uploadFiles_ = std::move(files);
     log("SetFeedFileKey: {} of {} photos stored", uploadFiles_.size(), selectedImages_.size());
-    auto weak = weakSelf<NRComposePhotosViewController>();
-    if (uploadFiles_.size() < selectedImages_.size()) {
-        removeUploader();
-        showErrorHUD(KWFailureTexts::kUpload);
+    if (!complete) {
+        requestView_.reset();
         sending_ = false;
-        MainQueue::after(kAfterUploadSeconds, [weak] {
-            if (auto self = weak.lock())
-                self->removeHUD();
-        });
-        return;
     }
-    const std::string list = uploadFiles_.dump();
-    MainQueue::after(kAfterUploadSeconds, [weak, list] {
-        if (auto self = weak.lock()) {
-            self->removeUploader();
-            self->postFeed(list);
-        }
-    });
-}
-
-void NRComposePhotosViewController::removeUploader() {
-    if (auto uploader = requestView())
-        uploader->removeFromSuperview();
-    requestView_.reset();
 }
 
 void NRComposePhotosViewController::postFeed(const std::optional<std::string>& files) {

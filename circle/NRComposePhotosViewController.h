@@ -7,6 +7,7 @@
 #include "platform/core/Json.h"
 #include "platform/ui/ActionSheet.h"
 #include "services/KWRequest.h"
+#include "ui/KWAttachmentUpload.h"
 
 #include <memory>
 #include <optional>
@@ -62,7 +63,7 @@ public:
     static constexpr int kCameraMaxPixels = 1000;
     static constexpr double kCameraJpegQuality = 0.75;
     // How long after an upload the overlay goes (and the failure HUD hides).
-    static constexpr double kAfterUploadSeconds = 0.25;
+    static constexpr double kAfterUploadSeconds = KWAttachmentUpload::kAfterUploadSeconds;
     static constexpr double kStripTop = 180;
 
     NRComposePhotosViewController();
@@ -101,11 +102,11 @@ public:
 
 private:
     void addPhoto(const std::shared_ptr<platform::Image>& image, const std::string& libraryUrl);
-    void uploadEnded(platform::Json files);
+    // Notes what the upload stored; a send with a file missing ends here.
+    void uploadEnded(platform::Json files, bool complete);
     void postFeed(const std::optional<std::string>& files);
     void postFinished(const platform::FormRequest& request);
     void postFailed();
-    void removeUploader();
     // Who reloads the list after a post.
     std::shared_ptr<KWUpdateTableData> refreshTarget() const;
 

@@ -1,12 +1,15 @@
 #include "homework/DetailAnswerSources.h"
 
 #include "platform/media/Camera.h"
+#include "platform/media/VideoExport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "ui/KWScreenRegistry.h"
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace platform;
@@ -15,13 +18,34 @@ namespace {
 
 constexpr const char* kCancelTitle = "取消";
 constexpr const char* kAlbumChoice = "从手机选择";
-constexpr const char* kAlbumPicker = "FenkAssetsPickerControllerOne";
 
 Json pickerLimits(int photos, int videos) {
     return {{"maximumNumberOfSelectionPhoto", photos}, {"maximumNumberOfSelectionVideo", videos}};
 }
 
+// The movie's still beside it, as a PNG file; "" when none could be made.
+std::string stillFile(const std::filesystem::path& movie, int pixels) {
+    auto still = VideoExport::still(movie, 1, pixels, pixels);
+    if (!still || !still->data())
+        return {};
+    auto path = movie;
+    path.replace_extension(".png");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(still->data()->data()), std::streamsize(still->data()->size()));
+    return out ? path.string() : std::string();
+}
+
 } // namespace
+
+DetailAnswerSources::Screens DetailAnswerSources::answerScreens() {
+    return {"FenkAssetsPickerControllerOne", "KWSoundLocalViewController", "KWSoundFromListViewController",
+            "ImageSeeViewController", 0};
+}
+
+DetailAnswerSources::Screens DetailAnswerSources::publishScreens() {
+    return {"FenkAssetsPickerController", "SoundViewController", "SoundlistViewController", "KWImageSeeViewController",
+            120};
+}
 
 void DetailAnswerSources::offer(const std::string& buttonTag) {
     int tag = 0;
@@ -54,17 +78,17 @@ void DetailAnswerSources::actionSheetClickedButtonAtIndex(ActionSheet& sheet, in
         if (first)
             takeWithCamera(false);
         else
-            open(kAlbumPicker, pickerLimits(100, 0));
+            open(screens_.albumPicker, pickerLimits(100, 0));
         break;
     case kVideoSheetTag:
         if (first)
             takeWithCamera(true);
         else
-            open(kAlbumPicker, pickerLimits(0, 1));
+            open(screens_.albumPicker, pickerLimits(0, 1));
         break;
     case kAudioSheetTag:
         if (first)
-            open("KWSoundLocalViewController", Json::object(), "录音");
+            open(screens_.recorder, Json::object(), "录音");
         else
             openRecordingList();
         break;
@@ -85,7 +109,7 @@ void DetailAnswerSources::open(const std::string& className, const Json& propert
 
 void DetailAnswerSources::openRecordingList() {
     if (!soundList_)
-        soundList_ = KWScreenRegistry::shareInstance()->make("KWSoundFromListViewController");
+        soundList_ = KWScreenRegistry::shareInstance()->make(screens_.recordingList);
     // Shown already: a second push of the same screen would put it twice on the stack.
     if (!soundList_ || soundList_->navigationController())
         return;
@@ -101,11 +125,15 @@ void DetailAnswerSources::takeWithCamera(bool video) {
         if (!self || result.cancelled)
             return;
         Json properties = Json::object();
-        if (video)
+        if (video) {
             properties["videoUrl"] = result.videoFile.string();
-        else if (result.image)
+            if (self->screens_.movieStillPixels > 0)
+                if (auto still = stillFile(result.videoFile, self->screens_.movieStillPixels); !still.empty())
+                    properties["_image"] = still;
+        } else if (result.image) {
             properties["_image"] = result.image->path().string();
+        }
         // The movie's preview comes without animation, the photo's with.
-        self->open("ImageSeeViewController", properties, {}, !video);
+        self->open(self->screens_.cameraPreview, properties, {}, !video);
     });
 }

@@ -11,10 +11,11 @@ namespace platform {
 class ViewController;
 }
 
-// Where a student's answer to a homework comes from, offered by the homework detail in a sheet by the
-// homework's kind: a camera photo or the album picker's photos ("21"), a camera movie or one album video
-// ("23"), the recorder or the list of recordings ("22"). The media screens are made by class name; what the
-// camera takes goes to the answer preview ("ImageSeeViewController"): a movie by "videoUrl", a photo by the
+// Where media come from, offered in a sheet by kind: a camera photo or the album picker's photos ("21"), a
+// camera movie or one album video ("23"), the recorder or the list of recordings ("22"). The homework detail
+// offers them for a student's answer (answerScreens), the publish screen for a teacher's attachments
+// (publishScreens). The media screens are made by class name; what the camera takes goes to the preview: a
+// movie by "videoUrl" (with its still's file as "_image" when the screen set asks for one), a photo by the
 // picture's file as "_image".
 // Thread rules: main thread only.
 class DetailAnswerSources : public platform::ActionSheetDelegate,
@@ -27,7 +28,20 @@ public:
     // Pushes a screen onto the detail's navigation controller (its bottom bar hidden, its view white).
     using Show = std::function<void(const std::shared_ptr<platform::ViewController>& screen, bool animated)>;
 
-    explicit DetailAnswerSources(Show show) : show_(std::move(show)) {}
+    // The screens one opener uses.
+    struct Screens {
+        std::string albumPicker;
+        std::string recorder;
+        std::string recordingList;
+        std::string cameraPreview;
+        // The longer side of the still made of a camera movie for the preview; 0: none.
+        int movieStillPixels = 0;
+    };
+    static Screens answerScreens();
+    static Screens publishScreens();
+
+    explicit DetailAnswerSources(Show show, Screens screens = answerScreens())
+        : show_(std::move(show)), screens_(std::move(screens)) {}
 
     // The sheet of the kind's sources over the key window; nothing for a kind without any.
     void offer(const std::string& buttonTag);
@@ -41,6 +55,7 @@ private:
     void openRecordingList();
 
     Show show_;
+    Screens screens_;
     // The list of recordings, made once and shown again.
     std::shared_ptr<platform::ViewController> soundList_;
 };

@@ -1,25 +1,11 @@
 #include "homework/KWHomeWorkHeadView.h"
 
+#include "homework/KWTaskTypeHeader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 using namespace platform;
-
-namespace {
-
-struct Kind {
-    const char* picture;
-    const char* title;
-    const char* explanation;
-};
-constexpr Kind kKinds[] = {
-    {"imageicon.png", "图片作业", "老师布置了一道题目,由学生拍摄图片完成作业"},
-    {"voiceicon.png", "音频作业", "老师布置了一道题目,由学生录一段声音完成作业"},
-    {"videoicon.png", "视频作业", "老师布置了一道题目,由学生拍摄一段视频完成作业"},
-};
-
-} // namespace
 
 KWHomeWorkHeadView::KWHomeWorkHeadView(const Rect& frame) : View(frame) {
     auto image = std::make_shared<ImageView>();
@@ -39,7 +25,8 @@ KWHomeWorkHeadView::KWHomeWorkHeadView(const Rect& frame) : View(frame) {
 
 void KWHomeWorkHeadView::setHeadType(unsigned headType) {
     headType_ = headType;
-    const Kind& kind = kKinds[headType < 2 ? headType : 2];
+    static constexpr const char* kCodes[] = {"21", "22", "23"};
+    const KWTaskTypeHeader::Kind& kind = *KWTaskTypeHeader::ofCode(kCodes[headType < 2 ? headType : 2]);
     if (auto image = imageView())
         image->setImage(Image::named(kind.picture));
     if (auto name = nameLabel())

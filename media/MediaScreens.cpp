@@ -11,6 +11,7 @@
 #include "media/SoundViewController.h"
 #include "media/SoundlistViewController.h"
 #include "platform/core/Json.h"
+#include "platform/ui/Image.h"
 #include "ui/KWAnswerPlayer.h"
 #include "ui/KWScreenRegistry.h"
 
@@ -32,7 +33,16 @@ template <class Picker> KWScreenRegistry::Factory pickerFactory() {
 void registerMediaScreens(KWScreenRegistry& registry) {
     registry.registerClass("FenkAssetsPickerController", pickerFactory<FenkAssetsPickerController>());
     registry.registerClass("FenkAssetsPickerControllerOne", pickerFactory<FenkAssetsPickerControllerOne>());
-    registry.registerClass<KWImageSeeViewController>("KWImageSeeViewController");
+    // The publish screen's camera preview: a photo's file as "_image", or a movie as "videoUrl" with its still's
+    // file as "_image".
+    registry.registerClass("KWImageSeeViewController", [](const platform::Json& properties) {
+        auto preview = std::make_shared<KWImageSeeViewController>();
+        if (const std::string still = platform::json::text(properties, "_image"); !still.empty())
+            preview->set_image(platform::Image::fromFile(still));
+        if (const std::string movie = platform::json::text(properties, "videoUrl"); !movie.empty())
+            preview->setVideoUrl(movie);
+        return preview;
+    });
     registry.registerClass<SoundViewController>("SoundViewController");
     registry.registerClass<KWSoundLocalViewController>("KWSoundLocalViewController");
     registry.registerClass<SoundlistViewController>("SoundlistViewController");

@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/core/Context.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -58,6 +60,8 @@ void TextView::didChangeText(TextRange range, const std::string& replacement) {
         d->textViewDidChangeSelection(*this);
         d->textViewDidChange(*this);
     }
+    if (auto app = Context::currentPtr())
+        app->notifications().post(kTextDidChangeNotification, shared_from_this());
 }
 
 Size TextView::sizeThatFits(Size size) const {

@@ -28,6 +28,10 @@ public:
 // A scrolling, multi-line text input. Typing works as in TextField; the return key types "\n".
 class TextView : public TextInput<ScrollView> {
 public:
+    // Posted on the context's notification centre, with the text view as the object, after a person's
+    // change of the text (never after setText).
+    static constexpr const char* kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+
     TextView();
     explicit TextView(const Rect& frame);
     std::string className() const override { return "TextView"; }

@@ -241,12 +241,17 @@ TEST_F(ClassTabHeaderTest, TheNoticeMenuOffersClassAndPersonalNotices) {
     ASSERT_TRUE(h.screen().tapAlertButton("取消"));
     EXPECT_EQ(top(), feed());
 
-    // The class-notice publish screen is not there yet: the entry opens nothing.
+    // The entry opens the homework folder's publish screen, in its notice mode.
     ASSERT_TRUE(h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Left));
     ASSERT_TRUE(h.screen().tapAlertButton("班级通知"));
-    EXPECT_EQ(top(), feed());
+    h.screen().runUntilIdle();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->className(), "PomavTaskReleaseViewController");
+    EXPECT_TRUE(h.screen().isShowing("班级通知"));
+    EXPECT_TRUE(h.screen().isShowing("发布内容:"));
+    nav()->popViewControllerAnimated(false);
 
-    // Once it is, it opens in its notice mode.
+    // The properties it is made with.
     registerStandIn("PomavTaskReleaseViewController");
     ASSERT_TRUE(h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Left));
     ASSERT_TRUE(h.screen().tapAlertButton("班级通知"));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ public:
     static constexpr const char* kPostEndpoint = "SetFeedFileKey";
     // The post's author is named by "Userid"; `head` is the author's picture path on this server ("" none).
     nlohmann::json post(const FakeServer::Request& request, const DemoFeed::User& user, const std::string& head);
+
+    // Where the service serves a stored file ("/demo/files/KEY.EXT"); nothing for a key it does not hold.
+    std::optional<std::string> storedPath(const std::string& key);
 
 private:
     struct Upload {

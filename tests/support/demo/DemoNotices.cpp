@@ -148,3 +148,11 @@ json DemoNotices::received(const std::string& userId) const {
                             {"time", DemoRecords::text(msg, "time")}});
     return list;
 }
+
+void DemoNotices::addClassNotice(json notice) {
+    std::lock_guard lock(mutex_);
+    notice["time"] = DemoRecords::localTime(0);
+    notice["likers"] = json::array();
+    notice["recipients"] = json::array();
+    notices_.insert(notices_.begin(), std::move(notice));
+}

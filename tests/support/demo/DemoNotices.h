@@ -33,6 +33,9 @@ public:
     // The personal notices sent to the user: {"from", "to", "content", "tagid", "time"}, newest first.
     nlohmann::json received(const std::string& userId) const;
 
+    // A class notice sent now (a record as the table holds it, without "minutesAgo"), newest of all.
+    void addClassNotice(nlohmann::json notice);
+
 private:
     nlohmann::json myNotices(const FakeServer::Request& request, const std::string& userId) const;
     nlohmann::json detail(const FakeServer::Request& request, const std::string& userId) const;

@@ -87,7 +87,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       inbox_(table_["users"], table_.value("inbox", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
       articles_(table_.value("microEducation", nlohmann::json())),
-      homePage_(table_["users"], table_.value("homePage", nlohmann::json())), server_(port) {
+      homePage_(table_["users"], table_.value("homePage", nlohmann::json())), publish_(compose_, homework_, notices_),
+      server_(port) {
     servePictures();
     articles_.servePages(server_, "/v2/");
     server_.otherwise([this](const FakeServer::Request& request) {
@@ -229,6 +230,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         for (auto& message : messages_.messages())
             sent.push_back(std::move(message));
         return inbox_.answer(name, request, id, sent);
+    }
+    if (DemoPublish::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(request.value("UserID"), &key);
+        return user ? publish_.answer(name, request,
+                                      {DemoFeed::userId(key, *user), user->value("myclass", nlohmann::json())})
+                    : refusedReply();
     }
     if (DemoNotices::handles(name)) {
         std::string key;

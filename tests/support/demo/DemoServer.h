@@ -11,6 +11,7 @@
 #include "tests/support/demo/DemoInbox.h"
 #include "tests/support/demo/DemoMessages.h"
 #include "tests/support/demo/DemoNotices.h"
+#include "tests/support/demo/DemoPublish.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,7 @@
 // The teacher home page's legacy API ("/v1/") is answered from the table's "homePage" (DemoHomePage).
 // Homework reminders go through DemoMessages too; the participants of a homework ("GetTaskDetail") and who
 // has answered it come from the homework's answers (DemoTaskDetail).
+// Publishing a homework or a class notice goes into those lists (DemoPublish).
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -104,6 +106,7 @@ private:
     DemoHomework homework_;
     DemoArticles articles_;
     DemoHomePage homePage_;
+    DemoPublish publish_;
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
