@@ -105,6 +105,12 @@ json DemoCompose::merge(const json& policy) {
     return {{"Status", 1}, {"FileKey", key}};
 }
 
+std::string DemoCompose::storedPath(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto stored = extensions_.find(key);
+    return stored == extensions_.end() ? std::string() : filePath(key, stored->second);
+}
+
 json DemoCompose::post(const FakeServer::Request& request, const DemoFeed::User& user, const std::string& head) {
     const std::string content = request.field("Content");
     json files = json::array();

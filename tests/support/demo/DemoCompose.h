@@ -29,6 +29,8 @@ public:
     nlohmann::json fileStep(std::string_view endpoint, const FakeServer::Request& request, const std::string& base);
 
     static constexpr const char* kPostEndpoint = "SetFeedFileKey";
+    // The path on this server of the file the service keeps under `key`; "" for a key it does not hold.
+    std::string storedPath(const std::string& key);
     // The post's author is named by "Userid"; `head` is the author's picture path on this server ("" none).
     nlohmann::json post(const FakeServer::Request& request, const DemoFeed::User& user, const std::string& head);
 

@@ -3,6 +3,7 @@
 #include "tests/support/demo/DemoRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -129,6 +130,22 @@ json DemoHomeworkDetail::detail(const FakeServer::Request& request, const std::s
         for (const char* key : {"smallurl", "bigurl"})
             DemoRecords::expand(attachment, key, base);
     return {{"state", "1"}, {"taskinfo", std::move(record)}, {"attachments", std::move(attachments)}};
+}
+
+std::string DemoHomeworkDetail::addAnswer(const std::string& taskid, json answer) {
+    std::lock_guard lock(mutex_);
+    json* homework = task(taskid);
+    if (!homework)
+        return "";
+    long long last = 0;
+    for (const auto& each : tasks_)
+        for (const auto& stored : each["answers"])
+            last = std::max(last, std::atoll(DemoRecords::text(stored, "taskfileid").c_str()));
+    answer["taskfileid"] = std::to_string(last + 1);
+    answer["likers"] = json::array();
+    stamp(answer);
+    (*homework)["answers"].push_back(answer);
+    return answer["taskfileid"];
 }
 
 json DemoHomeworkDetail::answers(const FakeServer::Request& request, const DemoFeed::User& user,

@@ -35,6 +35,9 @@ public:
     // Whether a homework of the detail has this id ("DelTask" also deletes the lists' homework and notices).
     bool holds(const std::string& taskid) const;
 
+    // Adds a handed-in answer (an answer record without "taskfileid", "time" and "likers") to the homework;
+    // its new "taskfileid", or "" when there is no such homework.
+    std::string addAnswer(const std::string& taskid, nlohmann::json answer);
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const DemoFeed::User& user,
                           const std::string& base);
 

@@ -84,7 +84,8 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
-      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())), server_(port) {
+      homeworkDetail_(table_["users"], table_.value("homeworkDetail", nlohmann::json())),
+      answers_(homeworkDetail_, compose_, server_), server_(port) {
     servePictures();
     server_.otherwise([this](const FakeServer::Request& request) {
         nlohmann::json reply = answer(request);
@@ -192,6 +193,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const bool hasHead =
             std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
         return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
+    }
+    if (DemoAnswers::handles(name)) {
+        std::string key;
+        const nlohmann::json* user = findUser(DemoAnswers::accountOf(request), &key);
+        return user ? answers_.answer(name, request, DemoFeed::userId(key, *user), *user, base()) : refusedReply();
     }
     // "DelTask" deletes a homework of the lists, a homework of the detail or a notice: whichever has the id.
     const std::string taskId = name == "DelTask" ? request.value("ID") : std::string();

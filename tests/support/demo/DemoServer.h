@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoAnswers.h"
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoFeed.h"
 #include "tests/support/demo/DemoFiling.h"
@@ -39,7 +40,7 @@
 // teacher has sent from its "notices" (DemoNotices), the homework lists and their deletion from its
 // "homework" (DemoHomework), the homework detail's endpoints from its "homeworkDetail" (DemoHomeworkDetail).
 // Composing a post (DemoCompose) has the chunked file service on this server too. A teacher's personal
-// notices are sent through DemoMessages.
+// notices are sent through DemoMessages. A student's answers are handed in through DemoAnswers.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -85,6 +86,7 @@ private:
     DemoMessages messages_;
     DemoHomework homework_;
     DemoHomeworkDetail homeworkDetail_;
+    DemoAnswers answers_; // a student's answers go to homeworkDetail_
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };
