@@ -63,6 +63,9 @@ TEST_F(DemoAnswersTest, WhatDoesNotMatchOrNamesNoOneIsRefused) {
     handIn.form = {{"U", "1001|301|2001"}, {"files", R"([{"filekey":"unknown","filesize":"3"}])"}, {"sign", "1"}};
     EXPECT_EQ(demo.answer(handIn)["state"], "0") << "a key the file service does not hold";
     EXPECT_EQ(answers().size(), 3u);
+    // A key that names no student is left to the table's canned reply.
+    handIn.form = {{"U", "T1"}, {"files", "[]"}, {"sign", "1"}};
+    EXPECT_EQ(demo.answer(handIn)["tfid"], "demo-answer-1");
 }
 
 } // namespace

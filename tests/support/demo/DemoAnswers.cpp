@@ -100,8 +100,10 @@ json DemoAnswers::fileKeys(const FakeServer::Request& request, const std::string
             return DemoRecords::refused();
         answers.push_back(record(userId, user, std::atoll(DemoRecords::text(entry, "filesize").c_str()), path));
     }
+    std::string id;
     for (auto& answer : answers)
-        if (detail_.addAnswer(homework, std::move(answer)).empty())
+        if ((id = detail_.addAnswer(homework, std::move(answer))).empty())
             return DemoRecords::refused();
-    return {{"state", "1"}};
+    // The recording player keeps the answer's id ("tfid").
+    return {{"state", "1"}, {"tfid", id}};
 }

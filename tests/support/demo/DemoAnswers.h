@@ -18,8 +18,10 @@ class DemoHomeworkDetail;
 //     answer of this student to this homework ("state" "1") or not ("0");
 //   - "SetUserTask": the whole file as the body, checked against its "Size" and "Filecode", kept and served
 //     under /demo/answers/FILECODE.jpg; answers {"state", "id", "url"};
-//   - "SetUserTaskFileKey": the "files" list of file keys of the chunked file service (DemoCompose).
-// The homework and the student come from the answer key "U" ("publisher|homework|account").
+//   - "SetUserTaskFileKey": the "files" list of file keys of the chunked file service (DemoCompose); answers
+//     {"state", "tfid"} (the last new answer's id).
+// The homework and the student come from the answer key "U" ("publisher|homework|account"); the server
+// leaves a request whose key names no user to its table.
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoAnswers {

@@ -194,10 +194,10 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
             std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
         return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
     }
-    if (DemoAnswers::handles(name)) {
-        std::string key;
-        const nlohmann::json* user = findUser(DemoAnswers::accountOf(request), &key);
-        return user ? answers_.answer(name, request, DemoFeed::userId(key, *user), *user, base()) : refusedReply();
+    // An answer key that names no user is the table's to answer (a recording handed in without one).
+    if (std::string key; DemoAnswers::handles(name)) {
+        if (const nlohmann::json* user = findUser(DemoAnswers::accountOf(request), &key))
+            return answers_.answer(name, request, DemoFeed::userId(key, *user), *user, base());
     }
     // "DelTask" deletes a homework of the lists, a homework of the detail or a notice: whichever has the id.
     const std::string taskId = name == "DelTask" ? request.value("ID") : std::string();
