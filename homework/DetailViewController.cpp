@@ -266,12 +266,13 @@ void DetailViewController::buildBackToTop() {
 std::shared_ptr<View> DetailViewController::makeAddTaskView() {
     auto row = std::make_shared<View>(Rect{70, 0, 240, kAddRowHeight});
     row->setBackgroundColor(Color::white());
+    auto cover = std::make_shared<Button>(ButtonType::Custom, row->bounds());
+    cover->setBackgroundColor(Color::clear());
+    // The text lies on the button, so a touch on it is the button's.
     auto label = KWHomeWorkCellParts::label({10, 5, 220, 30}, 15, Color::white());
     label->setBackgroundColor(Color::fromRGB255(136, 212, 88));
     label->setText(kAddMoreText);
-    row->addSubview(label);
-    auto cover = std::make_shared<Button>(ButtonType::Custom, row->bounds());
-    cover->setBackgroundColor(Color::clear());
+    cover->addSubview(label);
     cover->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<DetailViewController>()](Control&) {
         if (auto self = weak.lock())
             self->startAnswer();

@@ -1,6 +1,5 @@
 #include "media/FenkAssetsPickerControllerOne.h"
 
-#include "media/KWMediaFiles.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
@@ -19,6 +18,8 @@
 #include "services/KWRequest.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
+#include "ui/KWFilesUpload.h"
+#include "ui/KWMediaFiles.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <algorithm>
@@ -91,30 +92,18 @@ void FenkAssetsPickerControllerOne::openScreen(const std::string& className, con
 
 void FenkAssetsPickerControllerOne::upload(std::vector<std::string> paths, const std::string& fileType,
                                            const std::string& typeCode) {
-    std::vector<std::shared_ptr<KWFileEntity>> files;
-    for (const auto& path : paths) {
-        auto entity = KWFileEntity::initFile(path);
-        entity->setFileType(fileType);
-        files.push_back(entity);
-    }
-    requestView_ = KWUploadRequestView::initWithFrame(view()->bounds());
-    requestView_->setBackgroundColor(Color::clear());
-    view()->addSubview(requestView_);
-    requestView_->setFileArray(files);
     auto weak = weakSelf<FenkAssetsPickerControllerOne>();
-    auto uploader = requestView_;
-    GlobalQueue::async([weak, uploader, files, typeCode] {
-        uploader->start();
-        std::string list = KWFileEntity::filesList(files, [&](const KWFileEntity& e) {
+    requestView_ = KWFilesUpload::start(
+        view(), paths, fileType,
+        [typeCode](const KWFileEntity& e) {
             return KWFileEntity::FilesMember{e.nowTime(), typeCode};
-        });
-        const bool any = std::any_of(files.begin(), files.end(), [](const auto& f) { return !f->fileKey().empty(); });
-        MainQueue::async([weak, list, any] {
+        },
+        [weak](const std::string& list, bool stored) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->requestView_->removeFromSuperview();
-            if (!any) {
+            if (!stored) {
                 self->showErrorHUD(KWFailureTexts::kUpload);
                 MainQueue::after(0.25, [weak] {
                     if (auto s = weak.lock())
@@ -124,7 +113,6 @@ void FenkAssetsPickerControllerOne::upload(std::vector<std::string> paths, const
             }
             self->finishHomeWork(list);
         });
-    });
 }
 
 void FenkAssetsPickerControllerOne::finishHomeWork(const std::string& files) {

@@ -2,7 +2,6 @@
 
 #include "media/FenkGroupPickerView.h"
 #include "media/KWStudentUpMode.h"
-#include "media/KWVideoCompression.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
 #include "ui/KWPhotoGridView.h"
+#include "ui/KWVideoCompression.h"
 #include "ui/NSDateTimeInterval.h"
 
 #include <fmt/format.h>

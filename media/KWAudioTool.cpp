@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "ui/KWAnswerTimeLabel.h"
 #include "ui/KWDocumentsFile.h"
+#include "ui/KWFileDownload.h"
 
 #include <fstream>
 #include <iterator>
@@ -117,16 +118,12 @@ void KWAudioTool::download() {
             return;
         self->download_.reset();
         const std::string data = request.responseData();
-        // Written beside and moved into place, so a reader never sees half a file.
-        const auto partial = std::filesystem::path(path).concat(".part");
-        {
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!KWFileDownload::keep(request, path)) {
+            // An error page is no recording: forgotten, so the next tap asks again.
+            if (self->mp3url1_ == address)
+                self->mp3url1_.clear();
+            return;
         }
-        std::error_code error;
-        std::filesystem::rename(partial, path, error);
-        if (error)
-            log("could not keep {}: {}", path.string(), error.message());
         MainQueue::after(kPlayDelay, [weak, address, data] {
             auto tool = weak.lock();
             // Only the answer still asked for plays: a later tap has moved on to another card.

@@ -83,18 +83,13 @@ TEST_F(DetailAnswerEntryTest, ACameraPhotoGoesToTheAnswerPreviewAndACancelOpensN
     h.screen().runUntilIdle();
     EXPECT_EQ(top(), screen);
 
-    const auto photo = h.app().context().sandbox().tmp() / "shot.png";
-    std::filesystem::create_directories(photo.parent_path());
-    const auto bytes = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {8, 6}));
-    std::ofstream(photo, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    h.app().context().config().set("cameraPhoto", photo.string());
+    const std::string photo = useCameraPhoto();
     ASSERT_TRUE(h.screen().tap(screen->answerButton()));
     ASSERT_TRUE(h.screen().tapAlertButton("拍摄照片"));
     h.screen().runUntilIdle();
     auto preview = topAs<StandIn>();
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->properties["_image"], photo.string());
+    EXPECT_EQ(preview->properties["_image"], photo);
 }
 
 TEST_F(DetailAnswerEntryTest, TheAudioSheetOpensTheRecorderOrTheOneRecordingList) {

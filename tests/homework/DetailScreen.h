@@ -2,9 +2,13 @@
 
 #include "homework/AnswerView.h"
 #include "homework/DetailViewController.h"
+#include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Json.h"
+#include "platform/core/Sandbox.h"
 #include "platform/http/HttpWorker.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/AppHarness.h"
@@ -12,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -114,6 +120,17 @@ protected:
     void standIn(const std::string& name) {
         KWScreenRegistry::shareInstance()->registerClass(
             name, [name](const platform::Json& properties) { return std::make_shared<StandIn>(name, properties); });
+    }
+
+    // A red 8 by 6 PNG that the camera hands back from now on; its path.
+    std::string useCameraPhoto() {
+        const auto photo = h.app().context().sandbox().tmp() / "shot.png";
+        std::filesystem::create_directories(photo.parent_path());
+        const auto bytes = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {8, 6}));
+        std::ofstream(photo, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        h.app().context().config().set("cameraPhoto", photo.string());
+        return photo.string();
     }
 
     // Logs in and opens the detail as the homework lists do; waits for its replies.

@@ -1,10 +1,10 @@
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkGroupPickerView.h"
-#include "media/KWMediaFiles.h"
 #include "media/KWStudentUpMode.h"
 #include "platform/media/Asset.h"
 #include "platform/ui/TableView.h"
 #include "tests/media/AlbumFixture.h"
+#include "ui/KWMediaFiles.h"
 
 #include <fstream>
 

@@ -92,6 +92,18 @@ TEST_F(KWAudioToolTest, AFailedDownloadIsFetchedAgainOnTheNextTap) {
     EXPECT_FALSE(std::filesystem::exists(documents() / "a1.mp3"));
 }
 
+TEST_F(KWAudioToolTest, AnErrorPageIsNeverKeptAsTheRecording) {
+    // Nothing at this address: the server answers 404 with a page of its own.
+    Card card;
+    tool->setUserId(server.base() + "/answers/gone.mp3", card.picture);
+    ASSERT_TRUE(app.runUntil([&] { return !tool->isDownloading(); }));
+    driver.advance(0.5);
+    EXPECT_FALSE(std::filesystem::exists(documents() / "gone.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(documents() / "gone.mp3.part"));
+    EXPECT_FALSE(tool->audioPlayer());
+    EXPECT_EQ(tool->mp3url1(), "") << "forgotten: the next tap asks again";
+}
+
 TEST_F(KWAudioToolTest, AnAddressNamingTheAppsOwnFileNeverTouchesIt) {
     const std::string bytes = mp3Bytes();
     server.on("/a/harborQuill.db", FakeServer::text(bytes, "audio/mpeg"));

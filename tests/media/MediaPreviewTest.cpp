@@ -1,5 +1,4 @@
 #include "media/KWImageSeeViewController.h"
-#include "media/KWMediaFiles.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/VideoExport.h"
@@ -7,6 +6,7 @@
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
 #include "tests/media/AlbumFixture.h"
+#include "ui/KWMediaFiles.h"
 
 #include <fstream>
 

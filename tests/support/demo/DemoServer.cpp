@@ -88,6 +88,7 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
       articles_(table_.value("microEducation", nlohmann::json())),
       homePage_(table_["users"], table_.value("homePage", nlohmann::json())), publish_(compose_, homework_, notices_),
+      answers_(homework_, compose_, server_),
       server_(port) {
     servePictures();
     articles_.servePages(server_, "/v2/");
@@ -202,6 +203,11 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
         const bool hasHead =
             std::filesystem::is_regular_file(platform::Config::assetsDir() / "demo" / "pictures" / picture, missing);
         return compose_.post(request, *who("Userid"), hasHead ? "/demo/pictures/" + picture : "");
+    }
+    // An answer key that names no user is the table's to answer (a recording handed in without one).
+    if (std::string key; DemoAnswers::handles(name)) {
+        if (const nlohmann::json* user = findUser(DemoAnswers::accountOf(request), &key))
+            return answers_.answer(name, request, DemoFeed::userId(key, *user), *user, base());
     }
     // "DelTask" deletes a homework or a notice: whichever has the id.
     if (DemoHomework::handles(name, request) && (name != "DelTask" || homework_.holds(request.value("ID")))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/demo/DemoAnswers.h"
 #include "tests/support/demo/DemoArticles.h"
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoCourseClass.h"
@@ -51,6 +52,7 @@
 // Homework reminders go through DemoMessages too; the participants of a homework ("GetTaskDetail") and who
 // has answered it come from the homework's answers (DemoTaskDetail).
 // Publishing a homework or a class notice goes into those lists (DemoPublish).
+// A student's answers are handed in through DemoAnswers, into the homework store.
 //
 // Thread rules: answer() may be called from any thread; the observer runs on the server's threads.
 class DemoServer {
@@ -107,6 +109,7 @@ private:
     DemoArticles articles_;
     DemoHomePage homePage_;
     DemoPublish publish_;
+    DemoAnswers answers_; // a student's answers go to homework_
     // Last: the server's threads use every member above until it stops, which its destruction does first.
     FakeServer server_;
 };

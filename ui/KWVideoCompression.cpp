@@ -1,11 +1,11 @@
-#include "media/KWVideoCompression.h"
+#include "ui/KWVideoCompression.h"
 
-#include "media/KWMediaFiles.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/media/VideoExport.h"
 #include "platform/ui/ProgressHUD.h"
 #include "ui/HUDHelper.h"
+#include "ui/KWMediaFiles.h"
 #include "ui/KWScreenOwnHUD.h"
 
 #include <algorithm>

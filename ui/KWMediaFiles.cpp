@@ -1,4 +1,4 @@
-#include "media/KWMediaFiles.h"
+#include "ui/KWMediaFiles.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"

@@ -1,0 +1,112 @@
+#include "ui/KWMediaPreviewController.h"
+
+#include "platform/media/Asset.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "services/KWFileEntity.h"
+#include "ui/KWVideoCompression.h"
+
+#include <fmt/format.h>
+
+using namespace platform;
+
+KWMediaPreviewController::KWMediaPreviewController() : compression_(std::make_shared<KWVideoCompression>()) {}
+
+KWMediaPreviewController::~KWMediaPreviewController() = default;
+
+void KWMediaPreviewController::setVideoUrl(const std::string& url) {
+    videoPath_ = KWFileEntity::localPath(url).value_or("");
+}
+
+const std::shared_ptr<ProgressHUD>& KWMediaPreviewController::ownHUD() const {
+    return compression_->hud();
+}
+
+void KWMediaPreviewController::removeHUD() {
+    compression_->removeHUD();
+}
+
+void KWMediaPreviewController::viewDidLoad() {
+    auto root = view();
+    setLeftBarButton(
+        "", "",
+        [weak = weakSelf<KWMediaPreviewController>()] {
+            if (auto self = weak.lock(); self && self->navigationController())
+                self->navigationController()->popViewControllerAnimated(true);
+        },
+        "");
+    const Rect bounds = root->bounds();
+    pager_ = std::make_shared<ScrollView>(Rect{0, 0, bounds.width(), bounds.height() - 48});
+    pager_->setPagingEnabled(true);
+    pager_->setDelegate(weakSelf<KWMediaPreviewController>());
+    root->addSubview(pager_);
+    auto bar = std::make_shared<View>(Rect{0, bounds.height() - 110, bounds.width(), 48});
+    bar->setBackgroundColor(Color::fromRGB255(71, 71, 71));
+    root->addSubview(bar);
+    upload_ = std::make_shared<Button>(ButtonType::Custom, Rect{245, 9, 55, 30});
+    upload_->setBackgroundImage(Image::named("上传按钮"));
+    upload_->setTitle("上传");
+    upload_->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<KWMediaPreviewController>()](Control&) {
+        if (auto self = weak.lock())
+            self->checkFileIsExit();
+    });
+    bar->addSubview(upload_);
+    array_.clear();
+}
+
+bool KWMediaPreviewController::showsAlbumPhotos() const {
+    return !array_.empty() && array_.front()->isPhoto();
+}
+
+std::string KWMediaPreviewController::videoFile() const {
+    if (!array_.empty())
+        return array_.front()->isPhoto() ? "" : array_.front()->file().string();
+    return videoPath_;
+}
+
+std::shared_ptr<Image> KWMediaPreviewController::videoStill() const {
+    return array_.empty() ? image_ : albumVideoStill(*array_.front());
+}
+
+void KWMediaPreviewController::viewWillAppear(bool) {
+    for (auto& page : std::vector(pager_->subviews()))
+        page->removeFromSuperview();
+    const double width = view()->bounds().width(), height = pager_->frame().height();
+    pager_->setContentOffset({0, 0});
+    if (!showsAlbumPhotos()) {
+        // One page: a camera photo, or a video's still.
+        setTitle("1/1");
+        auto page = std::make_shared<ImageView>(Rect{0, 0, width, height});
+        page->setImage(videoStill());
+        pager_->addSubview(page);
+        pager_->setContentSize({width, height});
+        return;
+    }
+    setTitle(fmt::format("1/{}", array_.size()));
+    for (std::size_t i = 0; i < array_.size(); ++i) {
+        auto page = std::make_shared<ImageView>(Rect{width * double(i), 0, width, height});
+        page->setImage(array_[i]->fullScreenImage());
+        pager_->addSubview(page);
+    }
+    pager_->setContentSize({width * double(array_.size()), height});
+}
+
+void KWMediaPreviewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+    if (array_.size() < 2)
+        return;
+    const int page = int(scrollView.contentOffset().x / std::max(1.0, scrollView.bounds().width()));
+    setTitle(fmt::format("{}/{}", page + 1, array_.size()));
+}
+
+void KWMediaPreviewController::exportVideo(std::function<void(const std::string& path)> done) {
+    compression_->start(videoFile(), view(), std::move(done));
+}
+
+void KWMediaPreviewController::popToSecondScreen() {
+    auto nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1)
+        nav->popToViewController(nav->viewControllers()[1], true);
+}
