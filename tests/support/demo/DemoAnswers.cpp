@@ -94,8 +94,9 @@ json DemoAnswers::fileKeys(const FakeServer::Request& request, const std::string
         return DemoRecords::refused();
     std::vector<json> answers;
     for (const auto& entry : list) {
-        const std::string path =
-            entry.is_object() ? compose_.storedPath(DemoRecords::text(entry, "filekey")).value_or(std::string()) : std::string();
+        const std::string path = entry.is_object()
+                                     ? compose_.storedPath(DemoRecords::text(entry, "filekey")).value_or(std::string())
+                                     : std::string();
         if (path.empty())
             return DemoRecords::refused();
         answers.push_back(record(userId, user, std::atoll(DemoRecords::text(entry, "filesize").c_str()), path));

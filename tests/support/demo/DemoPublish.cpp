@@ -81,13 +81,13 @@ json DemoPublish::homework(const FakeServer::Request& request, const User& user)
     std::string first;
     for (const auto& [code, name] : classes) {
         const std::string id = homework_.addTask({{"id", nextId()},
-                       {"userid", user.id},
-                       {"type", type},
-                       {"gradeclass", code},
-                       {"gradeclassname", name},
-                       {"content", content},
-                       {"attachments", attachments},
-                       {"answers", json::array()}});
+                                                  {"userid", user.id},
+                                                  {"type", type},
+                                                  {"gradeclass", code},
+                                                  {"gradeclassname", name},
+                                                  {"content", content},
+                                                  {"attachments", attachments},
+                                                  {"answers", json::array()}});
         if (first.empty())
             first = id;
     }

@@ -88,8 +88,7 @@ DemoServer::DemoServer(nlohmann::json table, int port)
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
       articles_(table_.value("microEducation", nlohmann::json())),
       homePage_(table_["users"], table_.value("homePage", nlohmann::json())), publish_(compose_, homework_, notices_),
-      answers_(homework_, compose_, server_),
-      server_(port) {
+      answers_(homework_, compose_, server_), server_(port) {
     servePictures();
     articles_.servePages(server_, "/v2/");
     server_.otherwise([this](const FakeServer::Request& request) {
