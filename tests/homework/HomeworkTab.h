@@ -10,11 +10,12 @@
 #include "platform/ui/ViewController.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/HeldReplies.h"
+#include "tests/support/OpenedScreen.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,19 +25,6 @@
 
 // The stored paging cursor: "stuTimeString" and "stuTaskIdString".
 using Cursor = std::pair<std::string, std::string>;
-
-// A screen that stands for the homework detail or the publish screen, keeping what its opener set.
-class OpenedScreen : public platform::ViewController {
-public:
-    explicit OpenedScreen(std::string name, platform::Json properties)
-        : name_(std::move(name)), properties_(std::move(properties)) {}
-    std::string className() const override { return name_; }
-    const platform::Json& properties() const { return properties_; }
-
-private:
-    std::string name_;
-    platform::Json properties_;
-};
 
 // Logs the user in with this login reply against a harness whose "GetMyTasks" the caller has answered,
 // opens the homework tab and serves the app until its first page has been handled; nothing on failure.
@@ -113,25 +101,9 @@ protected:
         deleteReply_ = std::move(reply);
     }
     // Replies to the page of that time ("tasks:TIME") or to "delete" wait until released.
-    void hold(const std::string& what) {
-        std::lock_guard lock(mutex_);
-        held_[what] = true;
-    }
-    void release(const std::string& what) {
-        {
-            std::lock_guard lock(mutex_);
-            held_[what] = false;
-        }
-        released_.notify_all();
-    }
-    void releaseAll() {
-        {
-            std::lock_guard lock(mutex_);
-            for (auto& [what, holding] : held_)
-                holding = false;
-        }
-        released_.notify_all();
-    }
+    void hold(const std::string& what) { held_.hold(what); }
+    void release(const std::string& what) { held_.release(what); }
+    void releaseAll() { held_.releaseAll(); }
 
     // Logs the user in with the first page answering `firstPage`, opens the homework tab and waits until
     // its first page shows.
@@ -209,14 +181,11 @@ protected:
 
 private:
     FakeServer::Reply answer(const std::string& what, const std::function<FakeServer::Reply()>& reply) {
-        std::unique_lock lock(mutex_);
-        released_.wait(lock, [&] { return !held_[what]; });
-        return reply();
+        return held_.answer<FakeServer::Reply>(what, reply);
     }
 
-    std::mutex mutex_;
-    std::condition_variable released_;
+    HeldReplies held_;
+    std::mutex& mutex_ = held_.mutex();
     std::map<std::string, FakeServer::Reply> pages_;
-    std::map<std::string, bool> held_;
     FakeServer::Reply deleteReply_ = FakeServer::json({{"state", "1"}});
 };

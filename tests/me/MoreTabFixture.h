@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/OpenedScreen.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// A screen standing where another screen is pushed, keeping what its opener set.
-class OpenedScreen : public platform::ViewController {
-public:
-    OpenedScreen(std::string name, platform::Json properties)
-        : name_(std::move(name)), properties_(std::move(properties)) {}
-    std::string className() const override { return name_; }
-    const platform::Json& properties() const { return properties_; }
-
-private:
-    std::string name_;
-    platform::Json properties_;
-};
 
 class MoreTabFixture : public ::testing::Test {
 public:

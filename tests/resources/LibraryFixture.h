@@ -12,6 +12,7 @@
 #include "resources/KWMobilePhoneResourceViewController.h"
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/OpenedScreen.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +28,6 @@
 
 // Rows are written with designated initializers that leave defaulted members out on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
-// A screen of another folder, registered in its place by a test: it remembers the properties it was
-// opened with.
-class OpenedScreen : public platform::ViewController {
-public:
-    OpenedScreen(std::string name, platform::Json properties)
-        : name_(std::move(name)), properties_(std::move(properties)) {}
-    std::string className() const override { return name_; }
-    const platform::Json& properties() const { return properties_; }
-
-private:
-    std::string name_;
-    platform::Json properties_;
-};
 
 // The teacher signed in on the whole app against a fake main API, with a way to file rows in the local
 // store the way the unit chooser files them, and to open the library as the "more" tab will.
