@@ -87,9 +87,12 @@ TEST_F(PublishHomeworkTest, ACameraPhotoIsUploadedAndPublishedToTheChosenClasses
     EXPECT_FALSE(Singleton::getInstance()->arr1()) << "a hand-over is taken once";
 
     const std::size_t lists = h.server().requestCount(kTasks);
+    holdReply(kTaskPost, FakeServer::json({{"state", 1}, {"info", {{"id", "77"}}}}));
     ASSERT_TRUE(chooseClasses({"一班", "二班"})) << h.screen().lastError();
     EXPECT_FALSE(Publish::canPublish());
     EXPECT_FALSE(publish->view()->isUserInteractionEnabled());
+    ASSERT_TRUE(hudShows(Publish::kPublishing));
+    held.release(kTaskPost);
     ASSERT_TRUE(attemptEnded(publish));
 
     ASSERT_EQ(h.server().requestCount(kTaskPost), 1u);

@@ -35,13 +35,15 @@ TEST_F(PublishNoticeTest, ANoticeGoesToTheChosenClassesAndTheScreenLeavesASecond
     auto publish = openNotice();
     ASSERT_TRUE(publish);
     ASSERT_TRUE(h.screen().type(publish->contentTextView(), "周五开家长会"));
-    // The reply takes a moment, so the waiting HUD can be seen.
-    h.server().on(kNoticePost, FakeServer::delayed(0.2, FakeServer::json({{"state", 1}, {"info", {{"id", "88"}}}})));
+    // The reply waits until the waiting HUD has been seen.
+    holdReply(kNoticePost, FakeServer::json({{"state", 1}, {"info", {{"id", "88"}}}}));
     int refreshes = 0, published = 0;
     auto a = Context::current().notifications().observe("classDataRefresh", [&](const Notification&) { ++refreshes; });
     auto b = Context::current().notifications().observe("ButtonFabu", [&](const Notification&) { ++published; });
     ASSERT_TRUE(chooseClasses({"一年级2班", "一年级1班"}));
     EXPECT_FALSE(h.screen().isShowing("图片作业")) << "the selection of a notice has no kind header";
+    ASSERT_TRUE(hudShows(Publish::kLoading));
+    held.release(kNoticePost);
     ASSERT_TRUE(h.app().runUntil([&] {
         h.screen().advance(0.05);
         noteHud();

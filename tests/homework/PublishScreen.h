@@ -14,6 +14,7 @@
 #include "services/Singleton.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeFileService.h"
+#include "tests/support/HeldReplies.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,10 @@ protected:
         h.server().on(kTaskPost, FakeServer::json({{"state", 1}, {"info", {{"id", "77"}}}}));
         h.server().on(kNoticePost, FakeServer::json({{"state", 1}, {"info", {{"id", "88"}}}}));
     }
-    ~PublishScreen() override { h.server().stop(); }
+    ~PublishScreen() override {
+        held.releaseAll();
+        h.server().stop();
+    }
 
     // Logs the teacher in; `myclass` replaces the demo teacher's two classes when given.
     bool login(const platform::Json& myclass = nullptr) {
@@ -176,6 +180,23 @@ protected:
         if (const std::string hud = h.screen().hudText(); !hud.empty() && (huds.empty() || huds.back() != hud))
             huds.push_back(hud);
     }
+    // Serves `path` with `reply` only once the test lets it go (held.release(path)), so a waiting HUD stays up
+    // until the test has seen it, however the replies and the test's looks interleave.
+    void holdReply(const std::string& path, FakeServer::Reply reply) {
+        held.hold(path);
+        h.server().on(path, [this, path, reply](const FakeServer::Request&) {
+            return held.answer<FakeServer::Reply>(path, [&] { return reply; });
+        });
+    }
+    // Serves the app in small clock steps, noting HUD texts, until one of them contains `text`.
+    bool hudShows(const std::string& text) {
+        return h.app().runUntil([&] {
+            h.screen().advance(0.05);
+            noteHud();
+            return std::any_of(huds.begin(), huds.end(),
+                               [&](const std::string& hud) { return hud.find(text) != std::string::npos; });
+        });
+    }
     bool sawHud(const std::string& text) const { return std::find(huds.begin(), huds.end(), text) != huds.end(); }
 
     std::vector<std::string> formNames(const FakeServer::Request& request) const {
@@ -185,6 +206,8 @@ protected:
         return names;
     }
 
+    // Before the harness: the server's threads may wait in it until the fixture lets them go.
+    HeldReplies held;
     AppHarness h;
     FakeFileService files{kKey};
     std::vector<std::string> huds;
