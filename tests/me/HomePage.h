@@ -160,13 +160,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<OpenedScreen>> opened;
-    void standInFor(const std::string& className) {
-        KWScreenRegistry::shareInstance()->registerClass(className, [this, className](const platform::Json& p) {
-            auto screen = std::make_shared<OpenedScreen>(className, p);
-            opened.push_back(screen);
-            return screen;
-        });
-    }
+    void standInFor(const std::string& className) { registerStandIn(className, opened); }
 
     AppHarness h;
 

@@ -27,13 +27,7 @@ protected:
     MoreTabFixture() { h.server().on("/v2/GetMsgCount", FakeServer::json({{"count", 0}})); }
 
     // Registers a stand-in under the class name; each one made is kept in `opened`.
-    void standInFor(const std::string& name) {
-        KWScreenRegistry::shareInstance()->registerClass(name, [this, name](const platform::Json& properties) {
-            auto screen = std::make_shared<OpenedScreen>(name, properties);
-            opened.push_back(screen);
-            return screen;
-        });
-    }
+    void standInFor(const std::string& name) { registerStandIn(name, opened); }
     // Logs the user in and opens the "more" tab, on screen with its rows.
     bool openMoreTab(AppHarness::User user) {
         return h.loginAs(user) && h.screen().tapTab(3) && h.app().runUntil([&] {

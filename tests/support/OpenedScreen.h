@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A screen of another folder, registered in its place by a test (through the screen registry): it
 // remembers the properties it was opened with.
@@ -19,3 +20,7 @@ private:
     std::string name_;
     platform::Json properties_;
 };
+
+// Registers a stand-in under the class name in the running app's screen registry; each one made is added to
+// `opened`, which must outlive the registration.
+void registerStandIn(const std::string& className, std::vector<std::shared_ptr<OpenedScreen>>& opened);
