@@ -27,14 +27,6 @@ constexpr Rect kSaveButtonFrame{10, 80, 47, 30}; // y: below the height of the v
 constexpr platform::Size kPageControlSize{150, 50};
 constexpr double kPageControlFromBottom = 20;
 
-// A path as its components, without a trailing empty one ("/a/b/" is "/", "a", "b").
-std::filesystem::path resolved(const std::filesystem::path& path, std::error_code& ec) {
-    auto out = std::filesystem::weakly_canonical(path, ec);
-    if (!out.empty() && out.filename().empty())
-        out = out.parent_path();
-    return out;
-}
-
 } // namespace
 
 std::shared_ptr<NRTrendsBigPhotosView> NRTrendsBigPhotosView::create(const Rect& frame) {
@@ -148,15 +140,7 @@ std::shared_ptr<GVZoomScrollView> NRTrendsBigPhotosView::makePage(const Item& it
 }
 
 bool NRTrendsBigPhotosView::isInsideSandbox(const std::string& path) {
-    std::error_code ec;
-    const auto file = resolved(path, ec);
-    if (ec || file.empty())
-        return false;
-    const auto home = resolved(platform::Context::current().sandbox().home(), ec);
-    if (ec || home.empty())
-        return false;
-    // Compared component by component: "/home/app2" is not inside "/home/app".
-    return std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first == home.end();
+    return platform::Context::current().sandbox().contains(path);
 }
 
 void NRTrendsBigPhotosView::close() {

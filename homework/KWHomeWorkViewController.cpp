@@ -96,8 +96,11 @@ Json KWHomeWorkViewController::detailProperties() const {
 }
 
 std::shared_ptr<TableViewCell> KWHomeWorkViewController::cellForRecord(TableView& tableView, const Json& record) {
-    if (!dataArray().empty())
-        NRStorageDataTool::storageDataWithDict({{"time", json::text(dataArray().front(), "time")}}, kNewestFile);
+    if (!dataArray().empty()) {
+        std::string newest = json::text(dataArray().front(), "time");
+        if (newest != notedNewest_ && NRStorageDataTool::storageDataWithDict({{"time", newest}}, kNewestFile))
+            notedNewest_ = std::move(newest);
+    }
     auto cell = KWHomeWorkTaskCell::cellWithTableView(tableView);
     cell->setSelectionStyle(CellSelectionStyle::Default);
     // Only the publisher may delete a homework; a record that names no publisher is nobody's to delete.

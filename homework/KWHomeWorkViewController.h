@@ -5,6 +5,7 @@
 #include "services/KWClassCode.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
     void deleteTask(const std::string& id);
 
     KWClassCode::List classes_;
+    // The newest homework's time as last written to the Documents note: rows are built over and over,
+    // the note is written only when that time changes.
+    std::optional<std::string> notedNewest_;
     std::shared_ptr<platform::Button> menuButton_;
     // The open confirmation and the homework it asks about.
     std::weak_ptr<platform::AlertView> deleteAlert_;

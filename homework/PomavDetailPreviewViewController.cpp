@@ -1,7 +1,9 @@
 #include "homework/PomavDetailPreviewViewController.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Url.h"
 #include "platform/http/FormRequest.h"
 #include "platform/media/AudioPlayer.h"
@@ -39,7 +41,11 @@ std::filesystem::path PomavDetailPreviewViewController::filePath() const {
     const std::string& from = address();
     if (KWFileDownload::isRemote(from))
         return KWDocumentsFile::localPathForUrl(from);
-    return KWFileEntity::localPath(from).value_or("");
+    // A local path or file address comes from a reply: only a file of the app's own folders is opened.
+    const auto local = KWFileEntity::localPath(from);
+    if (!local || !Context::current().sandbox().contains(*local))
+        return {};
+    return *local;
 }
 
 std::shared_ptr<ImageView> PomavDetailPreviewViewController::imageView() const {

@@ -185,8 +185,10 @@ void settingViewController::didSelectRowAtIndexPath(TableView&, const IndexPath&
 // --- the cache ---
 
 void settingViewController::clearCache() {
-    KWCacheCleaner::clear();
-    showSuccessHUD(kClearedText);
+    if (KWCacheCleaner::clear())
+        showSuccessHUD(kClearedText);
+    else
+        showErrorHUD(kClearFailedText);
     MainQueue::after(kReloadDelay, [weak = weakSelf<settingViewController>()] {
         if (auto self = weak.lock())
             self->tableList_->reloadData();

@@ -25,6 +25,8 @@ class settingViewController : public UIViewControllerExtend,
 public:
     static constexpr const char* kTitle = "设置";
     static constexpr const char* kClearedText = "清除完成";
+    // Nothing was removed: the recordings not yet uploaded could not be told apart.
+    static constexpr const char* kClearFailedText = "清除失败";
     static constexpr const char* kLogOutQuestion = "您确定要退出Pomavi吗?";
     static constexpr const char* kLogOutButton = "退出账号";
     // The table reloads (and so measures the cache again) this long after clearing.

@@ -17,6 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::uint64_t kHeaderBytes = platform::AudioRecorder::kHeaderBytes;
@@ -40,7 +43,7 @@ std::optional<std::size_t> readUpTo(const platform::RegularFile& file, void* buf
 // The MP3 file being written: removed again unless the conversion keeps it.
 class Mp3Output {
 public:
-    explicit Mp3Output(std::filesystem::path path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {}
+    explicit Mp3Output(std::filesystem::path path) : path_(std::move(path)), file_(openNoFollow(path_)) {}
     ~Mp3Output() {
         if (file_)
             std::fclose(file_);
@@ -64,6 +67,17 @@ public:
     }
 
 private:
+    // Written in place of what is there, but never through a link planted at the path.
+    static std::FILE* openNoFollow(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return nullptr;
+        std::FILE* file = ::fdopen(fd, "wb");
+        if (!file)
+            ::close(fd);
+        return file;
+    }
+
     void discard() {
         // Only the regular file this conversion made; never what a link points at, nor anything else.
         std::error_code ec;

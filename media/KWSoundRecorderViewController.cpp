@@ -16,6 +16,7 @@
 #include "platform/ui/TimerLabel.h"
 #include "platform/ui/View.h"
 #include "services/KWSettingsKeys.h"
+#include "services/KWUniqueFile.h"
 #include "services/SQlite3.h"
 #include "ui/KWDocumentsFile.h"
 #include "ui/KWScreenOwnHUD.h"
@@ -102,8 +103,10 @@ void KWSoundRecorderViewController::initRecoder() {
 }
 
 void KWSoundRecorderViewController::pressStart() {
-    if (!audioRecoder_)
+    if (!audioRecoder_) {
+        showErrorHUD(kMicrophoneUnavailable);
         return;
+    }
     if (audioRecoder_->isRecording()) {
         audioRecoder_->pause();
         mzTimeLable_->pause();
@@ -123,6 +126,11 @@ void KWSoundRecorderViewController::btnStop() {
     mzTimeLable_->pause();
     if (converting_)
         return; // one conversion at a time: the HUD covers the screen until it ends
+    // Without a microphone nothing was recorded here: a file left by an earlier recording is not this one.
+    if (!audioRecoder_) {
+        showErrorHUD(kMicrophoneUnavailable);
+        return;
+    }
 
     // A missing recording and a header-only one both hold no sound.
     if (getFileSize(resultPathUrl_) <= static_cast<int>(AudioRecorder::kHeaderBytes)) {
@@ -130,7 +138,14 @@ void KWSoundRecorderViewController::btnStop() {
         return;
     }
     recoderTime_ = DateFormatter::format(kStampFormat, Context::current().clock().now());
-    filePathMp3_ = (Context::current().sandbox().documents() / fmt::format("{}.mp3", recoderTime_)).string();
+    // Claimed before it is written: two recordings in one clock tick, or a name already taken (a filed
+    // recording, a planted link), never share a file.
+    filePathMp3_ = KWUniqueFile::claim(Context::current().sandbox().documents(), recoderTime_, ".mp3").string();
+    if (filePathMp3_.empty()) {
+        log("The recording's MP3 cannot be created in {}", Context::current().sandbox().documents().string());
+        showErrorHUD(kConversionFailed);
+        return;
+    }
     converting_ = true;
     KWMp3Converter::start(resultPathUrl_, filePathMp3_,
                           [weak = weakSelf<KWSoundRecorderViewController>()](const KWMp3Converter::Result& result) {

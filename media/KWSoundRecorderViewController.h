@@ -33,6 +33,8 @@ public:
     static constexpr const char* kNothingRecorded = "你还没有录制音频文件";
     static constexpr const char* kConverting = "正在转换为MP3格式";
     static constexpr const char* kConversionFailed = "转换MP3格式失败";
+    // The configured microphone cannot be opened: nothing can be recorded.
+    static constexpr const char* kMicrophoneUnavailable = "无法打开麦克风";
     static constexpr const char* kStop = "结束";
     static constexpr const char* kStampFormat = "yyyyMMddHHmmssSSSS";
     static constexpr const char* kRecordingFileName = "RecordedFile";

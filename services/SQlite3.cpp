@@ -183,18 +183,25 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
     return groupByDay(std::move(rows));
 }
 
-std::vector<std::string> SQlite3::unfiledLocalFiles() {
-    std::vector<std::string> files;
+std::optional<std::vector<std::string>> SQlite3::unfiledLocalFiles() {
+    std::optional<std::vector<std::string>> files;
     queue_->sync([&] {
         SQLite::Database* db = connection_->db.get();
-        if (!db)
+        if (!db) {
+            platform::log("SQlite3: listing unfiled rows failed: {} is not open", sqliteFilePath_);
             return;
+        }
         try {
-            SQLite::Statement query(*db, "SELECT sourceurl,Thumimage FROM SourceTab WHERE audioState IS NOT '1'");
-            while (query.executeStep())
-                for (int c = 0; c < 2; ++c)
-                    if (std::string file = query.getColumn(c).getString(); !file.empty())
-                        files.push_back(std::move(file));
+            std::vector<std::string> listed;
+            // No table yet: no resource was ever kept, so there is nothing to keep.
+            if (db->tableExists("SourceTab")) {
+                SQLite::Statement query(*db, "SELECT sourceurl,Thumimage FROM SourceTab WHERE audioState IS NOT '1'");
+                while (query.executeStep())
+                    for (int c = 0; c < 2; ++c)
+                        if (std::string file = query.getColumn(c).getString(); !file.empty())
+                            listed.push_back(std::move(file));
+            }
+            files = std::move(listed);
         } catch (const std::exception& e) {
             platform::log("SQlite3: listing unfiled rows failed: {}", e.what());
         }

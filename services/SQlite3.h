@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ public:
     void deleteFromSourceTabLikeTime(const std::string& day);
 
     // The local files (sourceurl, Thumimage) of every row not yet filed (audioState other than "1"), of
-    // any user: the only copy of a recording or picture that has not reached the server.
-    std::vector<std::string> unfiledLocalFiles();
+    // any user: the only copy of a recording or picture that has not reached the server. nullopt when the
+    // store cannot be read (not open, damaged): that is not "nothing to keep".
+    std::optional<std::vector<std::string>> unfiledLocalFiles();
 
     // The year, month and day of a row's time: characters 0-3, 4-5 and 6-7 read as "intValue" reads them,
     // each 0 when the time is too short to hold it or they are not a number.

@@ -1,6 +1,7 @@
 #include "ui/KWCacheCleaner.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "services/SQlite3.h"
 #include "ui/KWDocumentsFile.h"
@@ -44,11 +45,16 @@ std::string KWCacheCleaner::sizeText() {
     return fmt::format("{:.2f}", float(byteCount() / (1024.0 * 1024.0)));
 }
 
-int KWCacheCleaner::clear() {
+std::optional<int> KWCacheCleaner::clear() {
+    auto store = SQlite3::defaultDBManager();
+    const auto unfiled = store ? store->unfiledLocalFiles() : std::nullopt;
+    if (!unfiled) {
+        platform::log("Clearing the cache removed nothing: the recordings not yet uploaded cannot be listed");
+        return std::nullopt;
+    }
     std::set<std::string> kept;
-    if (auto store = SQlite3::defaultDBManager())
-        for (const auto& file : store->unfiledLocalFiles())
-            kept.insert(sameSpelling(file));
+    for (const auto& file : *unfiled)
+        kept.insert(sameSpelling(file));
 
     std::vector<fs::path> doomed;
     std::error_code error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The media the app keeps in its Documents folder, as the settings screens show and clear it.
@@ -8,7 +9,8 @@
 // whose size cannot be read with 0: recordings, pictures, videos, downloads, the resource store and the
 // feed archive alike. Clearing removes the entries directly inside Documents named with the extension
 // "png", "mp3" or "mp4", except a file that a resource not yet filed points to (SourceTab rows whose audioState is not
-// "1"): that is the only copy of a recording or picture the server has never had. Removal goes
+// "1"): that is the only copy of a recording or picture the server has never had. When that list cannot
+// be read (the resource store is damaged or cannot be opened), nothing is removed. Removal goes
 // through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a file that cannot be
 // removed is skipped. The filed resources' rows stay; the screens that show them cope with a file gone.
 //
@@ -19,6 +21,7 @@ public:
     static std::string sizeText();
     // The bytes counted for sizeText().
     static double byteCount();
-    // Removes what clearing removes; returns how many files went.
-    static int clear();
+    // Removes what clearing removes; returns how many files went, or nullopt when nothing was removed
+    // because the files to keep could not be listed (said on the console).
+    static std::optional<int> clear();
 };

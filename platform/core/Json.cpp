@@ -142,8 +142,16 @@ std::optional<Json> parse(std::string_view body) {
     // JSON text never holds a raw NUL, and nlohmann's reader would take one as the end of the input.
     if (body.find('\0') != std::string_view::npos)
         return std::nullopt;
-    Json value = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    bool tooDeep = false;
+    // The depth given with a start event counts the arrays and objects around the new one.
+    const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxDepth)
+            tooDeep = true;
+        return !tooDeep; // once too deep, keep nothing more
+    };
+    Json value = Json::parse(body.begin(), body.end(), limitDepth, /*allow_exceptions=*/false);
+    if (tooDeep || value.is_discarded())
         return std::nullopt;
     return value;
 }

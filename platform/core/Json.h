@@ -39,7 +39,12 @@ bool isSuccess(const Json& reply);
 // The "state" as text ("" when missing).
 std::string state(const Json& reply);
 
-// Parses a whole body; nullopt when it is not JSON.
+// How many arrays and objects may nest in a value that is read. Ours nest a handful deep; a deeper one is
+// hostile, and would run the recursive code that walks a value (copies, descriptions, stored settings)
+// out of stack or grow what is kept from it.
+inline constexpr int kMaxDepth = 128;
+
+// Parses a whole body; nullopt when it is not JSON or nests deeper than kMaxDepth.
 std::optional<Json> parse(std::string_view body);
 // Parses a body and keeps it only when it is a JSON object.
 std::optional<Json> parseObject(std::string_view body);

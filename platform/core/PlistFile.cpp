@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/RegularFile.h"
 
 #include <plist/plist.h>
 
@@ -8,8 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -83,8 +82,13 @@ plist_t toNode(const Json& value) {
     }
 }
 
-Json fromNode(plist_t node) {
-    switch (plist_get_node_type(node)) {
+// Fails (nullopt) on a dict or array nested deeper than the JSON reader takes: such a file is not ours,
+// and walking it would run this recursion out of stack.
+std::optional<Json> fromNode(plist_t node, int depth = 0) {
+    const auto type = plist_get_node_type(node);
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= json::kMaxDepth)
+        return std::nullopt;
+    switch (type) {
     case PLIST_DICT: {
         Json object = Json::object();
         plist_dict_iter it = nullptr;
@@ -96,7 +100,12 @@ Json fromNode(plist_t node) {
             CString key(rawKey);
             if (!item)
                 break;
-            object[key ? key.get() : ""] = fromNode(item);
+            auto value = fromNode(item, depth + 1);
+            if (!value) {
+                free(it); // NOLINT: the iterator is malloc'd by libplist
+                return std::nullopt;
+            }
+            object[key ? key.get() : ""] = std::move(*value);
         }
         free(it); // NOLINT: the iterator is malloc'd by libplist
         return object;
@@ -104,8 +113,12 @@ Json fromNode(plist_t node) {
     case PLIST_ARRAY: {
         Json array = Json::array();
         const std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i)
-            array.push_back(fromNode(plist_array_get_item(node, i)));
+        for (std::uint32_t i = 0; i < size; ++i) {
+            auto value = fromNode(plist_array_get_item(node, i), depth + 1);
+            if (!value)
+                return std::nullopt;
+            array.push_back(std::move(*value));
+        }
         return array;
     }
     case PLIST_STRING:
@@ -149,7 +162,7 @@ Json fromNode(plist_t node) {
         return crypto::base64Encode(std::string_view(bytes.get() ? bytes.get() : "", bytes ? length : 0));
     }
     default:
-        return nullptr;
+        return Json();
     }
 }
 
@@ -224,13 +237,10 @@ Json PlistFile::withoutNulls(Json value) {
 }
 
 std::optional<Json> PlistFile::read() const {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
+    const auto data = RegularFile::readAll(file_);
+    if (!data)
         return std::nullopt;
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return fromData(data);
+    return fromData(*data);
 }
 
 bool PlistFile::write(const Json& value) const {

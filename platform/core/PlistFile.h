@@ -25,7 +25,8 @@ public:
     explicit PlistFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
-    // nullopt when the file is missing or is not a plist (XML or binary).
+    // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), or nests
+    // deeper than json::kMaxDepth. Never throws.
     std::optional<Json> read() const;
     // false when the file could not be written; the previous file is then untouched.
     bool write(const Json& value) const;

@@ -30,6 +30,27 @@ std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path) 
     return file;
 }
 
+std::optional<std::string> RegularFile::readAll(const std::filesystem::path& path) {
+    auto file = open(path);
+    if (!file)
+        return std::nullopt;
+    std::string data;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = file->readAt(buffer, sizeof buffer, data.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool RegularFile::isOccupied(const std::filesystem::path& path) {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
 RegularFile::RegularFile(RegularFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
 

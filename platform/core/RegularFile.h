@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <sys/types.h>
 
@@ -21,6 +22,11 @@ public:
     static std::optional<RegularFile> open(const std::filesystem::path& path);
     // The size of a regular file at that path; nullopt for anything else.
     static std::optional<std::uint64_t> sizeOf(const std::filesystem::path& path);
+    // The whole content of a regular file; nullopt when it is missing, not a regular file (a folder in its
+    // place), or cannot be read to its end.
+    static std::optional<std::string> readAll(const std::filesystem::path& path);
+    // Whether anything (a file, a folder, a link, even a dangling one) is at that path.
+    static bool isOccupied(const std::filesystem::path& path);
 
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&& other) noexcept;

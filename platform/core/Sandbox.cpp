@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -13,6 +14,14 @@
 namespace platform {
 
 namespace {
+
+// A path as its components, without a trailing empty one ("/a/b/" is "/", "a", "b").
+std::filesystem::path resolved(const std::filesystem::path& path, std::error_code& ec) {
+    auto out = std::filesystem::weakly_canonical(path, ec);
+    if (!out.empty() && out.filename().empty())
+        out = out.parent_path();
+    return out;
+}
 
 std::filesystem::path environmentPath(const char* name) {
     const char* value = std::getenv(name);
@@ -57,6 +66,20 @@ std::filesystem::path Sandbox::defaultHome() {
     if (data.empty())
         data = userHome() / ".local" / "share";
     return data / "harbor-quill";
+}
+
+bool Sandbox::contains(const std::filesystem::path& path) const {
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    const auto file = resolved(path, ec);
+    if (ec || file.empty())
+        return false;
+    const auto home = resolved(home_, ec);
+    if (ec || home.empty())
+        return false;
+    // Compared component by component: "/home/app2" is not inside "/home/app".
+    return std::mismatch(home.begin(), home.end(), file.begin(), file.end()).first == home.end();
 }
 
 } // namespace platform

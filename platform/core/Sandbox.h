@@ -18,6 +18,10 @@ public:
     std::filesystem::path media() const { return home_ / "Media"; }
     std::filesystem::path keychain() const { return home_ / "Library" / "Keychain"; }
 
+    // Whether `path` lies inside the home once resolved (".." and links followed): the only local files
+    // that an address from outside may name.
+    bool contains(const std::filesystem::path& path) const;
+
     // Makes the home's folders; why the home cannot be used ("" when it can): a folder cannot be made,
     // or the home cannot be written to.
     static std::string prepare(const std::filesystem::path& home);

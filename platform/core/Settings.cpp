@@ -2,14 +2,19 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PlistFile.h"
+#include "platform/core/RegularFile.h"
 
 #include <cmath>
 
 namespace platform {
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
-    if (auto stored = PlistFile(file_).read(); stored && stored->is_object())
+    if (auto stored = PlistFile(file_).read(); stored && stored->is_object()) {
         values_ = std::move(*stored);
+    } else if (RegularFile::isOccupied(file_)) {
+        storedUnreadable_ = true;
+        log("Settings: {} cannot be read; starting without the stored settings", file_.string());
+    }
 }
 
 Settings::~Settings() {
@@ -56,6 +61,9 @@ bool Settings::synchronize() {
     // Held across the write so that two threads saving at once cannot rename an older snapshot last.
     std::lock_guard lock(mutex_);
     if (!dirty_)
+        return true;
+    // Nothing to keep is no reason to write an empty file over one that could not be read.
+    if (storedUnreadable_ && values_.empty())
         return true;
     if (!PlistFile(file_).write(values_))
         return false;

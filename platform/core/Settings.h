@@ -14,6 +14,9 @@ namespace platform {
 // destruction, atomically (temporary file, then rename; see PlistFile). Setting a null removes the key (a
 // plist has no null; nulls inside arrays and dictionaries are left out as the value is set, so what is
 // read back is the same before and after a restart). Nothing is written while nothing has changed.
+// A stored file that cannot be read (damaged, a folder in its place, nested past the JSON reader's depth)
+// reads as empty and is said once on the console; it is replaced only by settings that hold something,
+// never by an empty file.
 // Thread-safe: any method may be called from any thread.
 class Settings {
 public:
@@ -33,6 +36,7 @@ private:
     mutable std::mutex mutex_;
     Json values_ = Json::object();
     bool dirty_ = false;
+    bool storedUnreadable_ = false; // the file is there but could not be read: never emptied
 };
 
 } // namespace platform

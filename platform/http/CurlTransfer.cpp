@@ -4,8 +4,10 @@
 #include "platform/http/TransportError.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <system_error>
@@ -40,6 +42,15 @@ std::unique_ptr<CurlTransfer::RangeSource> CurlTransfer::openRange(const std::fi
 void CurlTransfer::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+const char* CurlTransfer::redirectSchemes(std::string_view url) {
+    constexpr std::string_view secure = "https://";
+    const bool isSecure =
+        url.size() >= secure.size() && std::equal(secure.begin(), secure.end(), url.begin(), [](char want, char c) {
+            return want == std::tolower(static_cast<unsigned char>(c));
+        });
+    return isSecure ? "https" : "http,https";
 }
 
 std::unique_ptr<CurlTransfer> CurlTransfer::create(const FormRequest& request, std::string& error) {
@@ -82,10 +93,13 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectSchemes(request.url_));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // An announced size past the limit fails at once; onWrite() counts what really arrives, decoded.
+    maxReplyBytes_ = request.maxReplyBytes();
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes_));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -221,6 +235,13 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
         bodyFile_ = nullptr;
     }
     const auto curlCode = static_cast<CURLcode>(code);
+    if (replyTooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        result.failed = true;
+        result.body.clear();
+        result.error = fmt::format("The reply is larger than {} bytes", maxReplyBytes_);
+        log("HTTP transfer stopped: the reply is larger than {} bytes", maxReplyBytes_);
+        return result;
+    }
     if (curlCode == CURLE_OK && downloadFile_) {
         const bool flushed = std::fclose(downloadFile_) == 0;
         downloadFile_ = nullptr;
@@ -255,6 +276,11 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
 std::size_t CurlTransfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
+    transfer->replyBytes_ += bytes;
+    if (transfer->replyBytes_ > transfer->maxReplyBytes_) {
+        transfer->replyTooLarge_ = true;
+        return 0; // stops the transfer
+    }
     if (transfer->downloadFile_)
         return std::fwrite(data, 1, bytes, transfer->downloadFile_);
     transfer->result_.body.append(data, bytes);
@@ -269,6 +295,7 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     if (line.starts_with("HTTP/")) {
         // A new answer (after a redirect or an interim 100): only the last one's headers count.
         headers.clear();
+        transfer->replyBytes_ = 0;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }

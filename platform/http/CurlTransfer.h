@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,8 @@ public:
     static std::unique_ptr<CurlTransfer> create(const FormRequest& request, std::string& error);
     // libcurl's one-time set-up; safe to call from any thread, any number of times.
     static void globalInit();
+    // The schemes a redirect from `url` may lead to: an https request never continues in the clear.
+    static const char* redirectSchemes(std::string_view url);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -83,6 +86,9 @@ private:
     std::filesystem::path downloadTemp_;
 
     FormRequest::Result result_;
+    std::uint64_t maxReplyBytes_ = FormRequest::kMaxReplyBytes;
+    std::uint64_t replyBytes_ = 0; // of the last answer (a redirect's body does not count)
+    bool replyTooLarge_ = false;
     std::chrono::milliseconds idleLimit_{10'000};
     Clock::time_point lastActivity_ = Clock::now();
     std::int64_t movedBytes_ = 0;

@@ -65,6 +65,12 @@ void FormRequest::setDownloadDestination(std::filesystem::path path) {
     downloadFile_ = std::move(path);
 }
 
+std::uint64_t FormRequest::maxReplyBytes() const {
+    if (maxReplyBytes_ > 0)
+        return maxReplyBytes_;
+    return downloadFile_.empty() ? kMaxReplyBytes : kMaxDownloadBytes;
+}
+
 std::string FormRequest::requestMethod() const {
     if (!method_.empty())
         return method_;

@@ -45,6 +45,10 @@ public:
     using ProgressHandler = std::function<void(std::int64_t sent, std::int64_t total)>;
 
     static constexpr double kDefaultTimeOutSeconds = 10;
+    // The most a reply body may take once decoded: in memory (a feed page of a thousand posts is a few MB),
+    // or in a download file. Past it the request fails: a small compressed reply may expand without end.
+    static constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{32} << 20;
+    static constexpr std::uint64_t kMaxDownloadBytes = std::uint64_t{1} << 30;
 
     static std::shared_ptr<FormRequest> create(std::string url);
     ~FormRequest();
@@ -75,6 +79,13 @@ public:
     void setPostBodyFromFile(std::filesystem::path path);
     // The reply body goes to this file instead of memory (written whatever the status).
     void setDownloadDestination(std::filesystem::path path);
+    // Lowers (or raises) the most the reply body may take, kMaxReplyBytes or kMaxDownloadBytes by default.
+    void setMaxReplyBytes(std::uint64_t bytes) {
+        assertOwnerThread();
+        maxReplyBytes_ = bytes;
+    }
+    // The limit in force: the one set, else the default for a reply in memory or a download.
+    std::uint64_t maxReplyBytes() const;
 
     // "POST", "GET", ...; without one, POST when there is something to send, else GET.
     void setRequestMethod(std::string method) {
@@ -187,6 +198,7 @@ private:
     std::filesystem::path downloadFile_;
     std::string method_;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
+    std::uint64_t maxReplyBytes_ = 0; // 0: the default for its kind
     bool persistent_ = true;
     int tag_ = 0;
     Json userInfo_;

@@ -1,5 +1,7 @@
 #include "platform/http/JsonClient.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -98,9 +100,13 @@ bool JsonClient::readReply(const FormRequest& request, Json& reply, std::string&
         if (request.responseData().empty()) {
             error += ": the body is empty";
         } else {
-            // Only to say where the text went wrong.
+            // Only to say where the text went wrong; what nests too deep is dropped as it is read.
+            const Json::parser_callback_t shallowOnly = [](int depth, Json::parse_event_t, Json&) {
+                return depth < json::kMaxDepth;
+            };
             try {
-                [[maybe_unused]] const Json parsedAnyway = Json::parse(request.responseData());
+                [[maybe_unused]] const Json parsedAnyway = Json::parse(request.responseData(), shallowOnly);
+                error += fmt::format(": it nests deeper than {} levels", json::kMaxDepth);
             } catch (const Json::exception& e) {
                 error += std::string(": ") + e.what();
             }

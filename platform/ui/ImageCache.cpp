@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
 #include "platform/http/FormRequest.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace platform {
@@ -109,11 +109,14 @@ void ImageCache::load(const std::string& url, Callback callback) {
 
 std::shared_ptr<Image> ImageCache::readDisk(const std::string& url) {
     auto path = diskPath(url);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto bytes = RegularFile::readAll(path);
+    if (!bytes) {
+        // Something that is not a file (a folder) took the picture's place: fetched again, and left alone.
+        if (RegularFile::isOccupied(path))
+            log("image cache cannot read {}; the picture is fetched again", path.string());
         return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = decode(bytes);
+    }
+    auto image = decode(*bytes);
     if (!image) {
         // A damaged file: forget it so the picture is fetched again.
         std::error_code ec;
@@ -149,7 +152,10 @@ void ImageCache::finish(const std::string& url, FormRequest& request) {
         log("image download gave no picture: {} (status {})", url, status);
     } else {
         memory_[url] = image;
-        if (!writeAtomically(diskPath(url), request.responseData()))
+        const auto path = diskPath(url);
+        // What holds the picture's place unreadably was said when it was read; it is not replaced.
+        const bool blocked = RegularFile::isOccupied(path) && !RegularFile::sizeOf(path);
+        if (!blocked && !writeAtomically(path, request.responseData()))
             log("image cache could not write {}", diskPath(url).string());
     }
     finishWith(url, image);

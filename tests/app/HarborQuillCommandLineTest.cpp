@@ -195,4 +195,63 @@ TEST_F(HarborQuillCommandLineTest, ASecondRunOnTheSameHomeCanChangeTheAccount) {
     EXPECT_EQ(login->field("PWD"), "demo123");
 }
 
+// A home whose stored settings cannot be read: the app starts on the login screen, says so once and
+// leaves the file as it found it; a login still gets to the tab bar (a folder in the settings' place
+// stays, with what it holds).
+TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAndAreLeftAsTheyAre) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeFile(dir / "demo.json",
+              "{\"mainApiBase\": \"" + demo.base() + "/v2/\", \"uploadApiBase\": \"" + demo.base() + "/v2/\"}");
+    writeFile(dir / "show.script", "show\n");
+    writeFile(dir / "login.script", "type 请输入Tesslink账号 teacher\n"
+                                    "type 请输入Tesslink密码 demo123\n"
+                                    "tap 登录\n");
+    std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "</array>";
+    deep += "</plist>";
+    struct Case {
+        const char* name;
+        std::string content; // empty: a folder
+    } cases[] = {{"folder", ""}, {"deep", deep}, {"garbage", "garbage"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = dir / (std::string("home-") + c.name);
+        const fs::path settings = home / "Library" / "Preferences" / "harbor-quill.plist";
+        fs::create_directories(settings.parent_path());
+        if (c.content.empty()) {
+            fs::create_directory(settings);
+            writeFile(settings / "kept", "user data");
+        } else {
+            writeFile(settings, c.content);
+        }
+        auto args = [&](const char* script) {
+            return std::vector<std::string>{
+                "--home",   home.string(),          "--config", (dir / "demo.json").string(), "--manual-clock",
+                "--script", (dir / script).string()};
+        };
+
+        const Run shown = run(args("show.script"));
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
+        std::size_t mentions = 0;
+        for (auto at = shown.err.find(settings.string()); at != std::string::npos;
+             at = shown.err.find(settings.string(), at + 1))
+            ++mentions;
+        EXPECT_EQ(mentions, 1u) << shown.err;
+        if (c.content.empty())
+            EXPECT_EQ(readFile(settings / "kept"), "user data");
+        else
+            EXPECT_TRUE(readFile(settings) == c.content) << "the stored file was written over";
+
+        const Run login = run(args("login.script"));
+        EXPECT_EQ(login.status, 0) << login.err;
+        EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
+        if (c.content.empty())
+            EXPECT_EQ(readFile(settings / "kept"), "user data");
+    }
+}
+
 } // namespace

@@ -247,4 +247,68 @@ TEST_F(AttachmentPreviewTest, WithoutAnAddressTheRecordsBigurlShowsElseLoadFaile
     EXPECT_EQ(h.server().requestCount("/files/big.png"), 1u);
 }
 
+// A picture answer whose "bigurl" is a local path or file address, as a reply may hold: only a file inside
+// the app's own folders is shown (and can be saved to the album); anything that leads elsewhere shows
+// nothing and saves nothing.
+struct LocalBigurl {
+    const char* name;
+    bool shown;
+};
+
+class AttachmentLocalPathTest : public AttachmentPreviewTest, public ::testing::WithParamInterface<LocalBigurl> {
+protected:
+    // The case's address for a picture kept in the home and one in a folder beside it.
+    std::string address(const std::filesystem::path& inside, const std::filesystem::path& outside) const {
+        const std::string name = GetParam().name;
+        if (name == "InsideTheHome")
+            return inside.string();
+        if (name == "InsideAsAFileAddress")
+            return "file://" + inside.string();
+        if (name == "Outside")
+            return outside.string();
+        if (name == "OutsideAsAFileAddress")
+            return "file://" + outside.string();
+        if (name == "ClimbingOutOfDocuments")
+            return (inside.parent_path() / ".." / ".." / outside.parent_path().filename() / outside.filename())
+                .string();
+        return (inside.parent_path() / "link.png").string(); // a link inside Documents to the outside
+    }
+};
+
+TEST_P(AttachmentLocalPathTest, IsShownOnlyInsideTheAppsFolders) {
+    const auto png = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {8, 6}));
+    const std::string bytes(png.begin(), png.end());
+    // Beside the home, in a folder of its own.
+    const auto outsideFolder = h.app().context().sandbox().home().parent_path() /
+                               (h.app().context().sandbox().home().filename().string() + "-outside");
+    std::filesystem::create_directories(outsideFolder);
+    const auto outside = outsideFolder / "secret.png";
+    const auto inside = documents() / "mine.png";
+    std::ofstream(outside, std::ios::binary) << bytes;
+    std::ofstream(inside, std::ios::binary) << bytes;
+    std::filesystem::create_symlink(outside, documents() / "link.png");
+
+    auto preview = openAnswer(AppHarness::User::Teacher, "21", address(inside, outside));
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(preview->imageView());
+    h.screen().runUntilIdle();
+    EXPECT_EQ(preview->imageView()->image() != nullptr, GetParam().shown);
+
+    const auto before = platform::PhotoAlbum::shared()->assets().size();
+    ASSERT_TRUE(h.screen().tap("保存")) << h.screen().lastError();
+    h.screen().runUntilIdle();
+    EXPECT_EQ(h.screen().hudText(), GetParam().shown ? "保存成功" : "保存失败");
+    EXPECT_EQ(platform::PhotoAlbum::shared()->assets().size(), before + (GetParam().shown ? 1 : 0));
+    std::error_code ec;
+    std::filesystem::remove_all(outsideFolder, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bigurl, AttachmentLocalPathTest,
+                         ::testing::Values(LocalBigurl{"InsideTheHome", true},
+                                           LocalBigurl{"InsideAsAFileAddress", true}, LocalBigurl{"Outside", false},
+                                           LocalBigurl{"OutsideAsAFileAddress", false},
+                                           LocalBigurl{"ClimbingOutOfDocuments", false},
+                                           LocalBigurl{"ALinkOutOfDocuments", false}),
+                         [](const ::testing::TestParamInfo<LocalBigurl>& info) { return info.param.name; });
+
 } // namespace

@@ -3,6 +3,7 @@
 // activity header, the rows, and the menu and row taps that open other screens by name.
 #include "homework/KWHomeWorkViewController.h"
 #include "homework/KWHomeWorkTaskCell.h"
+#include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/Sandbox.h"
@@ -87,6 +88,27 @@ TEST_F(TeacherTab, PagesFollowTheStoredCursorAndAPullDownStartsAgain) {
     EXPECT_EQ(again->field("Q_ID"), "0");
     EXPECT_THAT(shownTexts(), ElementsAre("朗读第三课", "抄写生字"));
     EXPECT_EQ(storedCursor(), Cursor("2026-03-04 09:00:00", "30"));
+}
+
+// The newest homework's time is noted in Documents when it changes, not again for every row built.
+TEST_F(TeacherTab, TheNewestTimeIsNotedOnlyWhenItChanges) {
+    answerPage("2026-03-04 09:00:00", page(kSecond));
+    ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(kFirst)));
+    const platform::PlistFile note(platform::Context::current().sandbox().documents() / "eleWork.plist");
+    ASSERT_EQ(note.read(), Json({{"time", "2026-03-05 10:20:00"}}));
+
+    // A note put there since: rows built again for the same newest homework do not write it.
+    ASSERT_TRUE(note.write({{"time", "left alone"}}));
+    ASSERT_TRUE(pull(ScrollEdge::Bottom) && settled());
+    EXPECT_THAT(shownTexts(), ElementsAre("朗读第三课", "抄写生字", "背诵古诗"));
+    EXPECT_EQ(note.read(), Json({{"time", "left alone"}}));
+
+    // A newer homework at the top is noted.
+    h.screen().advance(KWHomeWorkListViewController::kFollowUpSeconds);
+    answerPage("0", page(Json::array({HomeworkTab::task("32", "2026-03-06 07:00:00", "预习第四课")})));
+    ASSERT_TRUE(pull(ScrollEdge::Top) && settled());
+    EXPECT_THAT(shownTexts(), ElementsAre("预习第四课"));
+    EXPECT_EQ(note.read(), Json({{"time", "2026-03-06 07:00:00"}}));
 }
 
 TEST_F(TeacherTab, AnEmptyListStoresTheFirstCursorAndShowsTheNoContentPicture) {

@@ -163,6 +163,26 @@ TEST_F(SettingsTest, AnEmptyFolderStillClears) {
     EXPECT_EQ(h.screen().hudText(), "清除完成");
 }
 
+// When the resource store cannot be read, the files it would keep cannot be told from the others:
+// clearing removes nothing and says it failed.
+TEST_F(SettingsTest, ClearingWithAStoreThatCannotBeReadRemovesNothing) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto store = SQlite3::defaultDBManager();
+    const auto unfiled = write("20251201101010.mp3", 1);
+    const auto picture = write("still.png", 0.25);
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", unfiled.string(), "20251201101010.mp3",
+                                           "", "1024.00", "", "0", "", "", "", "", "", "2", "20251201101010"));
+    // Damaged under the open store.
+    std::ofstream(documents() / "harborQuill.db", std::ios::binary | std::ios::trunc) << std::string(8192, '?');
+
+    auto screen = open("settingViewController");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除失败");
+    EXPECT_TRUE(fs::exists(unfiled));
+    EXPECT_TRUE(fs::exists(picture));
+}
+
 TEST_F(SettingsTest, LogOutAsksFirstThenDetachesTheTabsAndShowsTheLoginScreen) {
     ASSERT_TRUE(h.loginAs(User::Teacher));
     std::weak_ptr<ViewController> homework = AppHarness::tabRoot(1);

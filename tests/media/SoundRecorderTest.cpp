@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 namespace {
@@ -39,6 +41,10 @@ protected:
         for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", user))
             rows.insert(rows.end(), day.begin(), day.end());
         return rows;
+    }
+    static std::string readText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::filesystem::path> mp3s() const {
         std::vector<std::filesystem::path> found;
@@ -122,14 +128,72 @@ TEST_F(SoundRecorderTest, AnMp3ThatCannotBeMadeStopsWithAnErrorAndLeavesNothing)
     auto recorder = openRecorder<KWSoundLocalViewController>();
     ASSERT_TRUE(driver.tapTag(KWSoundRecorderViewController::kRecordButtonTag));
     driver.advance(1);
-    // A folder where the MP3 must go: the encoder cannot open its output.
-    const std::string stamp = DateFormatter::format("yyyyMMddHHmmssSSSS", app.clock().now());
-    std::filesystem::create_directory(documents() / (stamp + ".mp3"));
+    // A file where the Documents folder must be: no MP3 can be made in it.
+    std::filesystem::rename(documents(), app.context().sandbox().home() / "Documents.moved");
+    std::ofstream(documents()) << "not a folder";
     ASSERT_TRUE(driver.tap("结束"));
     ASSERT_TRUE(app.runUntil([&] { return !recorder->isConverting(); }));
     EXPECT_EQ(driver.hudText(), "转换MP3格式失败");
     EXPECT_FALSE(driver.isShowing("正在转换为MP3格式"));
     EXPECT_EQ(top(), recorder);
+    EXPECT_TRUE(audioRows().empty());
+}
+
+// The recording's name comes from the clock, which may stand still or meet a name already taken: a filed
+// recording, or a link planted to make the recorder write elsewhere. Neither is written; the new
+// recording gets a name of its own.
+TEST_F(SoundRecorderTest, ANameAlreadyTakenIsNeverWrittenOver) {
+    const auto outside = app.context().sandbox().home() / "outside.txt";
+    struct Case {
+        const char* name;
+        bool link;
+    } cases[] = {{"a filed recording", false}, {"a planted link", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recorder = openRecorder<KWSoundLocalViewController>();
+        ASSERT_TRUE(driver.tapTag(KWSoundRecorderViewController::kRecordButtonTag));
+        driver.advance(1);
+        const std::string stamp = DateFormatter::format("yyyyMMddHHmmssSSSS", app.clock().now());
+        const auto taken = documents() / (stamp + ".mp3");
+        std::ofstream(outside) << "a system file";
+        if (c.link)
+            std::filesystem::create_symlink(outside, taken);
+        else
+            std::ofstream(taken) << "a filed recording";
+        ASSERT_TRUE(driver.tap("结束"));
+        ASSERT_TRUE(app.runUntil([&] { return !recorder->isConverting(); }));
+
+        auto player = std::dynamic_pointer_cast<KWSoundPlayViewController>(top());
+        ASSERT_TRUE(player);
+        const auto mine = documents() / (stamp + "-2.mp3");
+        EXPECT_EQ(player->_strPathUrl(), mine.string());
+        std::string error;
+        EXPECT_TRUE(AudioPlayer::create(mine, error)) << error;
+        EXPECT_EQ(readText(outside), "a system file");
+        if (c.link)
+            EXPECT_TRUE(std::filesystem::is_symlink(taken));
+        else
+            EXPECT_EQ(readText(taken), "a filed recording");
+        std::filesystem::remove(taken);
+    }
+}
+
+// A microphone that cannot be opened records nothing: the recorder says so, and a recording left from an
+// earlier time is neither converted nor listed.
+TEST_F(SoundRecorderTest, AMicrophoneThatCannotBeOpenedRecordsNothing) {
+    app.context().config().set(AudioInput::kConfigKey, {{"mode", "file"}, {"file", "/nonexistent/voice.wav"}});
+    auto earlier = openRecorder<KWSoundLocalViewController>();
+    const auto leftover = earlier->resultPathUrl();
+    std::ofstream(leftover, std::ios::binary) << std::string(64 * 1024, '\x01');
+
+    ASSERT_TRUE(driver.tapTag(KWSoundRecorderViewController::kRecordButtonTag));
+    EXPECT_EQ(driver.hudText(), "无法打开麦克风");
+    driver.advance(3);
+    ASSERT_TRUE(driver.tap("结束"));
+    ASSERT_TRUE(app.runUntil([&] { return !earlier->isConverting(); }));
+    EXPECT_EQ(driver.hudText(), "无法打开麦克风");
+    EXPECT_EQ(top(), earlier);
+    EXPECT_TRUE(mp3s().empty());
     EXPECT_TRUE(audioRows().empty());
 }
 

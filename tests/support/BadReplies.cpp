@@ -1,12 +1,128 @@
 #include "tests/support/BadReplies.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace {
 
 BadReply make(std::string name, BadReply::Kind kind, FakeServer::Reply reply) {
     return {std::move(name), kind, std::move(reply), false};
 }
 
+// Writes a deflate stream bit by bit: fields least significant bit first, Huffman codes most significant
+// bit first.
+class BitWriter {
+public:
+    void bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bit((value >> i) & 1u);
+    }
+    void code(std::uint32_t code, int length) {
+        for (int i = length - 1; i >= 0; --i)
+            bit((code >> i) & 1u);
+    }
+    // Whole bytes only: bytes may be copied in bulk.
+    bool aligned() const { return used_ == 0; }
+    std::size_t size() const { return out_.size(); }
+    std::string bytesFrom(std::size_t start) const { return out_.substr(start); }
+    void repeat(const std::string& bytes, std::uint64_t times) {
+        for (std::uint64_t i = 0; i < times; ++i)
+            out_ += bytes;
+    }
+    std::string finish() {
+        if (used_ > 0)
+            out_.push_back(static_cast<char>(current_));
+        current_ = 0;
+        used_ = 0;
+        return std::move(out_);
+    }
+
+private:
+    void bit(std::uint32_t b) {
+        current_ |= b << used_;
+        if (++used_ == 8) {
+            out_.push_back(static_cast<char>(current_));
+            current_ = 0;
+            used_ = 0;
+        }
+    }
+    std::string out_;
+    std::uint32_t current_ = 0;
+    int used_ = 0;
+};
+
+// A success whose blanks take it past what a reply may expand to, from about 200 KB on the wire.
+FakeServer::Reply expandingReply() {
+    static const std::string body = deflatedWithBlanks(R"({"state":"1","list":[]})", kBadReplyExpandedBytes);
+    FakeServer::Reply reply = FakeServer::text(body, "application/octet-stream");
+    reply.headers.emplace_back("Content-Encoding", "deflate");
+    return reply;
+}
+
 } // namespace
+
+std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding) {
+    BitWriter out;
+    out.bits(1, 1); // the last block
+    out.bits(1, 2); // fixed Huffman codes
+    auto literal = [&](unsigned char c) {
+        if (c < 144)
+            out.code(0x30 + c, 8);
+        else
+            out.code(0x190 + (c - 144), 9);
+    };
+    for (const char c : text)
+        literal(static_cast<unsigned char>(c));
+    std::uint64_t left = padding;
+    if (left > 0) {
+        literal(' ');
+        --left;
+    }
+    auto match = [&] {
+        out.code(0xC5, 8); // length 258
+        out.code(0, 5);    // distance 1
+    };
+    std::uint64_t matches = left / 258;
+    left %= 258;
+    while (matches > 0 && !out.aligned()) {
+        match();
+        --matches;
+    }
+    // Eight back-references from a byte boundary are 13 whole bytes: written once, then copied.
+    if (matches >= 8) {
+        const std::size_t start = out.size();
+        for (int i = 0; i < 8; ++i)
+            match();
+        matches -= 8;
+        out.repeat(out.bytesFrom(start), matches / 8);
+        matches %= 8;
+    }
+    for (; matches > 0; --matches)
+        match();
+    for (; left > 0; --left)
+        literal(' ');
+    out.code(0, 7); // end of block
+
+    // Adler-32 of what the stream expands to; the blanks in closed form.
+    constexpr std::uint64_t kMod = 65521;
+    std::uint64_t a = 1;
+    std::uint64_t b = 0;
+    for (const char c : text) {
+        a = (a + static_cast<unsigned char>(c)) % kMod;
+        b = (b + a) % kMod;
+    }
+    const std::uint64_t n = padding;
+    const std::uint64_t triangle =
+        n % 2 == 0 ? ((n / 2) % kMod) * ((n + 1) % kMod) % kMod : (n % kMod) * (((n + 1) / 2) % kMod) % kMod;
+    b = (b + (n % kMod) * a + ' ' * triangle) % kMod;
+    a = (a + (n % kMod) * ' ') % kMod;
+
+    std::string stream = "\x78\x01" + out.finish();
+    const auto adler = static_cast<std::uint32_t>((b << 16) | a);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(static_cast<char>((adler >> shift) & 0xFF));
+    return stream;
+}
 
 std::vector<BadReply> badReplies(bool includeTimeOut) {
     using Kind = BadReply::Kind;
@@ -41,6 +157,11 @@ std::vector<BadReply> badReplies(bool includeTimeOut) {
         make("TruncatedJson", Kind::NotJson,
              FakeServer::text(R"({"state":"1","list":[{"id":"17","name":"Ann)", "application/json")),
         make("DroppedConnection", Kind::Transport, FakeServer::fault(FakeServer::Fault::DropConnection)),
+        // 40 KB nested 20,000 deep: JSON by its grammar, refused by the reader.
+        make("NestedDeep", Kind::NotJson,
+             FakeServer::text(R"({"state":"1","list":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}",
+                              "application/json")),
+        make("ExpandsPastTheLimit", Kind::Transport, expandingReply()),
     };
     if (includeTimeOut) {
         BadReply timeOut = make("TimeOut", Kind::Transport,

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A corpus of bad replies for any endpoint, so a screen can run all of them in one TEST_P:
@@ -14,8 +16,8 @@
 //     ... installBadReply(fake, "/v2/GetList", GetParam());
 //
 // Each case says what it is, so a test can state the outcome it expects:
-//  - transport: the request fails (dropped connection, time-out);
-//  - notJson: the body does not parse as JSON;
+//  - transport: the request fails (dropped connection, time-out, a body that expands past the limit);
+//  - notJson: the body does not parse as JSON (nested past the reader's depth included);
 //  - nonObject: JSON, but not an object;
 //  - badObject: a JSON object whose members are missing, null or of the wrong type.
 struct BadReply {
@@ -29,9 +31,16 @@ struct BadReply {
     bool needsShortTimeOut = false;
 };
 
+// What the expanding case's body grows to once decoded: past any reply the app accepts.
+inline constexpr std::uint64_t kBadReplyExpandedBytes = std::uint64_t{40} << 20;
+
 // The server-side wait of the time-out case, and a request time-out that expires well before it.
 inline constexpr double kBadReplyDelaySeconds = 2.0;
 inline constexpr double kBadReplyTimeOutSeconds = 1.0;
+
+// A zlib stream, to be sent as "Content-Encoding: deflate", of `text` followed by `padding` blanks (about
+// 1 byte on the wire for every 160 it expands to).
+std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding);
 
 // Every case; without the time-out case when `includeTimeOut` is false (for requests whose time-out
 // cannot be shortened).

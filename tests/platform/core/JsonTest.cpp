@@ -129,4 +129,34 @@ TEST(JsonTest, ParseNeverThrows) {
     EXPECT_FALSE(json::parseObject("{").has_value());
 }
 
+// A reply nested thousands deep would run the recursive code that walks values out of stack: the reader
+// refuses anything deeper than its limit, wherever the nesting sits.
+TEST(JsonTest, NestingPastTheLimitIsNotJson) {
+    const auto arrays = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto objects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += R"({"a":)";
+        return text + "1" + std::string(depth, '}');
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"a feed-like reply", R"({"state":"1","list":[{"files":[{"bigurl":"x"}],"likes":[{"id":1}]}]})", true},
+        {"arrays at the limit", arrays(json::kMaxDepth), true},
+        {"objects at the limit", objects(json::kMaxDepth), true},
+        {"arrays one past", arrays(json::kMaxDepth + 1), false},
+        {"objects one past", objects(json::kMaxDepth + 1), false},
+        {"20,000 deep (40 KB)", arrays(20'000), false},
+        {"deep inside a member", R"({"state":"1","info":)" + objects(500) + "}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(json::parse(c.body).has_value(), c.read);
+    }
+    EXPECT_FALSE(json::parseObject(R"({"state":"1","info":)" + objects(200) + "}").has_value());
+}
+
 } // namespace

@@ -146,4 +146,25 @@ TEST_F(PlistFileWriteTest, DamagedFileReadsAsNothing) {
     EXPECT_FALSE(PlistFile(dir_ / "bad.plist").read().has_value());
 }
 
+// Files that are there but cannot be taken as a plist read as nothing, and reading never throws.
+TEST_F(PlistFileWriteTest, WhatCannotBeReadIsNothing) {
+    const auto nested = [](int depth) {
+        std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+        for (int i = 0; i < depth; ++i)
+            xml += "<dict><key>a</key>";
+        xml += "<true/>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</dict>";
+        return xml + "</plist>";
+    };
+    std::filesystem::create_directory(dir_ / "folder.plist");
+    writeFile(dir_ / "folder.plist" / "inside", "x");
+    writeFile(dir_ / "deep.plist", nested(100'000));
+    writeFile(dir_ / "shallow.plist", nested(50));
+    EXPECT_FALSE(PlistFile(dir_ / "folder.plist").read().has_value());
+    EXPECT_FALSE(PlistFile(dir_ / "deep.plist").read().has_value());
+    EXPECT_FALSE(PlistFile(dir_ / "missing.plist").read().has_value());
+    EXPECT_TRUE(PlistFile(dir_ / "shallow.plist").read().has_value());
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 
+#include "platform/core/PlistFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using platform::Json;
+using platform::PlistFile;
 using platform::Settings;
 
 namespace {
@@ -129,6 +131,60 @@ TEST_F(SettingsTest, ConcurrentWritersAndSaves) {
     Settings again(file());
     for (int t = 0; t < 4; ++t)
         EXPECT_EQ(again.value("t" + std::to_string(t) + "_49"), 49);
+}
+
+// A stored file that cannot be read: the app starts without it, says so once, and an empty set of settings
+// never replaces it; settings that hold something do.
+TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
+    std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "</array>";
+    deep += "</plist>";
+    struct Case {
+        const char* name;
+        std::string content; // empty: a folder holding one file
+    } cases[] = {
+        {"a folder in its place", ""},
+        {"nested 100,000 deep", deep},
+        {"garbage", "garbage"},
+        {"an array, not a dictionary", PlistFile::toXml(Json::array({1, 2}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "harbor-quill.plist";
+        if (c.content.empty()) {
+            std::filesystem::create_directory(file);
+            writeFile(file / "kept", "user data");
+        } else {
+            writeFile(file, c.content);
+        }
+        testing::internal::CaptureStderr();
+        {
+            Settings settings(file);
+            EXPECT_FALSE(settings.has("userID"));
+            settings.set("userID", "1001");
+            settings.remove("userID");
+            EXPECT_TRUE(settings.synchronize());
+        }
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(console.find(file.string()), console.rfind(file.string())) << console;
+        EXPECT_NE(console.find(file.string()), std::string::npos) << console;
+        if (c.content.empty())
+            EXPECT_EQ(readFile(file / "kept"), "user data");
+        else
+            EXPECT_EQ(readFile(file), c.content);
+    }
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsReplacedBySettingsThatHoldSomething) {
+    writeFile(file(), std::string(300, '[') + "not a plist");
+    Settings settings(file());
+    settings.set("userID", "1001");
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(file()).string("userID"), "1001");
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "platform/http/FormRequest.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/http/CurlTransfer.h"
 #include "platform/http/HttpWorker.h"
 #include "tests/platform/http/HttpFixture.h"
+#include "tests/support/BadReplies.h"
 #include "tests/support/HttpWorkerTestApi.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -342,6 +345,67 @@ TEST_F(FormRequestTest, ADownloadGoesToItsFileAndNotToMemory) {
     EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
 }
 
+// What a reply may take once decoded is bounded, in memory and on disk: past it the request fails as a
+// transport failure, whether the size was announced or only found while the body expands.
+TEST_F(FormRequestTest, AReplyOrDownloadPastItsLimitFailsAndLeavesNothing) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    fake.on("/plain", FakeServer::text(bytes(3 * kMiB, 7), "audio/mpeg"));
+    auto expanding = FakeServer::text(deflatedWithBlanks("{}", 3 * kMiB), "application/octet-stream");
+    expanding.headers.emplace_back("Content-Encoding", "deflate");
+    fake.on("/expanding", expanding);
+    struct Case {
+        const char* name;
+        const char* path;
+        bool download;
+        std::uint64_t limit; // 0: the default
+        bool fails;
+    } cases[] = {
+        {"announced, in memory", "/plain", false, 2 * kMiB, true},
+        {"expanding, in memory", "/expanding", false, 2 * kMiB, true},
+        {"announced, to a file", "/plain", true, 2 * kMiB, true},
+        {"expanding, to a file", "/expanding", true, 2 * kMiB, true},
+        {"within the limit", "/expanding", false, 4 * kMiB, false},
+        {"a few MB within the default", "/expanding", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto destination = app.home() / "Documents" / "limited.bin";
+        auto request = FormRequest::create(url(c.path));
+        if (c.download)
+            request->setDownloadDestination(destination);
+        if (c.limit > 0)
+            request->setMaxReplyBytes(c.limit);
+        bool failed = false;
+        request->onFailed = [&](FormRequest&) { failed = true; };
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_EQ(failed, c.fails) << request->error();
+        if (c.fails) {
+            EXPECT_EQ(request->error(), fmt::format("The reply is larger than {} bytes", c.limit));
+            EXPECT_EQ(request->responseData(), "");
+            EXPECT_FALSE(std::filesystem::exists(destination));
+            EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+        } else {
+            EXPECT_EQ(request->responseData().size(), 3 * kMiB + 2);
+        }
+    }
+}
+
+// The in-memory limit is for replies: a download may be larger (a video), up to its own limit.
+TEST_F(FormRequestTest, ADownloadMayBeLargerThanAReplyInMemory) {
+    const std::uint64_t size = FormRequest::kMaxReplyBytes + 1024 * 1024;
+    auto expanding = FakeServer::text(deflatedWithBlanks("", size), "video/mp4");
+    expanding.headers.emplace_back("Content-Encoding", "deflate");
+    fake.on("/big.mp4", expanding);
+    const auto destination = app.home() / "Documents" / "big.mp4";
+    auto request = FormRequest::create(url("/big.mp4"));
+    request->setDownloadDestination(destination);
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor(request));
+    ASSERT_FALSE(request->failed()) << request->error();
+    EXPECT_EQ(std::filesystem::file_size(destination), size);
+}
+
 TEST_F(FormRequestTest, AFileThatCannotBeReadFailsTheRequestOnTheMainThread) {
     auto request = FormRequest::create(url("/block/bput"));
     request->addFile("FileData", app.home() / "missing.bin");
@@ -467,6 +531,20 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
     EXPECT_EQ(idle->error(), "The request timed out.");
     EXPECT_FALSE(slow->failed()) << slow->error();
     EXPECT_TRUE(slow->responseData() == content);
+}
+
+// A request made over https is never carried on in the clear by a redirect; a plain one may go either way.
+TEST(FormRequestRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
+    const struct {
+        const char* url;
+        std::string schemes;
+    } cases[] = {
+        {"https://example.test/v2/Login", "https"},
+        {"HTTPS://example.test/v2/Login", "https"},
+        {"http://example.test/v2/Login", "http,https"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CurlTransfer::redirectSchemes(c.url), c.schemes) << c.url;
 }
 
 TEST_F(FormRequestTest, RedirectsAreFollowedToTheFinalAnswer) {

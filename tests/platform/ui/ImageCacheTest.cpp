@@ -112,6 +112,26 @@ TEST_F(ImageCacheTest, DamagedDiskFileIsFetchedAgain) {
     EXPECT_EQ(std::filesystem::file_size(file), png.size());
 }
 
+// A folder where the cached picture belongs: the picture is fetched and shown, the folder (and what it
+// holds) stays, and it is said once however often the picture is asked for.
+TEST_F(ImageCacheTest, AFolderInThePicturesPlaceIsFetchedAgainAndLeftAlone) {
+    auto file = cache()->diskPath(url("/a.png"));
+    std::filesystem::create_directories(file);
+    std::ofstream(file / "kept", std::ios::binary) << "someone's";
+    testing::internal::CaptureStderr();
+    auto view = std::make_shared<ImageView>();
+    setImageWithURL(view, url("/a.png"), placeholder);
+    ASSERT_TRUE(app.runUntil([&] { return isPng(view->image()); }));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(isPng(loadNow(url("/a.png")).value()));
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake.requestCount("/a.png"), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_TRUE(std::filesystem::exists(file / "kept"));
+    EXPECT_NE(console.find(file.string()), std::string::npos) << console;
+    EXPECT_EQ(console.find(file.string()), console.rfind(file.string())) << console;
+}
+
 TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButKeepsTheFiles) {
     ASSERT_TRUE(isPng(loadNow(url("/a.png")).value()));
     auto gifImage = loadNow(url("/b.gif")).value();
