@@ -110,14 +110,14 @@ void registerHomeworkScreens(KWScreenRegistry& registry) {
         return preview;
     });
     // The attachment preview with "taskType", "mp3Path" (address or local path), "userUid", "taskId",
-    // "save" (true: the picture may be saved) and, for an opener without an address, the record's "bigurl".
+    // "save" (true: the picture may be saved) and, for a review message, the review's "comment".
     registry.registerClass("PomavDetailPreviewViewController", [](const platform::Json& properties) {
         auto preview = std::make_shared<PomavDetailPreviewViewController>();
         preview->setTaskType(platform::json::text(properties, "taskType"));
         preview->setMp3Path(platform::json::text(properties, "mp3Path"));
         preview->setUserUid(platform::json::text(properties, "userUid"));
         preview->setTaskId(platform::json::text(properties, "taskId"));
-        preview->setBigurl(platform::json::text(properties, "bigurl"));
+        preview->setComment(platform::json::text(properties, "comment"));
         const auto& save = platform::json::member(properties, "save");
         preview->setSave(save.is_boolean() ? save.get<bool>() : platform::json::intValue(save) != 0);
         return preview;

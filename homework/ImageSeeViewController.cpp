@@ -26,6 +26,7 @@
 #include "ui/KWMediaFiles.h"
 #include "ui/KWScreenOwnHUD.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWVideoCompression.h"
 
 #include <fmt/format.h>
 
@@ -89,7 +90,9 @@ void ImageSeeViewController::checkFileIsExit() {
         return;
     }
     if (!videoFile().empty()) {
-        uploadVideo();
+        // A video that offers no highest-quality export is not exported: the tap does nothing.
+        if (KWVideoCompression::exportable(videoFile()))
+            uploadVideo();
         return;
     }
     if (!showsAlbumPhotos() && !_image())
@@ -101,7 +104,8 @@ void ImageSeeViewController::checkFileIsExit() {
         savePictures([](ImageSeeViewController& self, std::vector<std::string> paths) {
             if (paths.empty())
                 return self.fail(KWFailureTexts::kUpload);
-            self.uploadChunked(paths, "jpg", "");
+            // A saved photo goes by its path: its entry is named with a time name, not the saved file's name.
+            self.uploadChunked(paths, "jpg", "", KWFilesUpload::Entity::ByPath);
         });
         return;
     }
@@ -162,12 +166,12 @@ void ImageSeeViewController::uploadVideo() {
             return;
         if (auto hud = self->ownHUD())
             hud->setDetailsLabelText(kCompressedText);
-        self->uploadChunked({path}, "mp4", "23");
+        self->uploadChunked({path}, "mp4", "23", KWFilesUpload::Entity::Loaded);
     });
 }
 
 void ImageSeeViewController::uploadChunked(const std::vector<std::string>& paths, const std::string& fileType,
-                                           const std::string& typeCode) {
+                                           const std::string& typeCode, KWFilesUpload::Entity entity) {
     auto weak = weakSelf<ImageSeeViewController>();
     requestView_ = KWFilesUpload::start(
         view(), paths, fileType,
@@ -191,7 +195,8 @@ void ImageSeeViewController::uploadChunked(const std::vector<std::string>& paths
                     view->removeFromSuperview();
                 screen->finishHomeWork(list);
             });
-        });
+        },
+        entity);
 }
 
 void ImageSeeViewController::finishHomeWork(const std::string& files) {
@@ -323,6 +328,8 @@ void ImageSeeViewController::handOverToChooser() {
         return;
     }
     if (!videoFile().empty()) {
+        if (!KWVideoCompression::exportable(videoFile()))
+            return;
         // The still goes with the video: the album video itself, or the camera movie's picture file.
         const std::string still =
             _array().empty() ? (_image() ? _image()->path().string() : "") : _array().front()->url();

@@ -2,6 +2,7 @@
 
 #include "platform/http/FormRequestDelegate.h"
 #include "services/KWRequest.h"
+#include "ui/KWFilesUpload.h"
 #include "ui/KWMediaPreviewController.h"
 
 #include <memory>
@@ -22,6 +23,10 @@ class KWUploadRequestView;
 //     next goes) and "SetUserTask", each kept as a local resource row; then back to the screen under it.
 // For a teacher (the resource library's camera, the answer picker's preview) the media go on to the
 // textbook edition chooser, which files them.
+//
+// A saved camera photo goes to the file service by its path, so its "files" entry carries a time name; the
+// exported MP4 is read whole and carries its own file name. A video that offers no highest-quality export
+// is not exported at all: the tap does nothing, for a student and a teacher alike.
 //
 // Every failure takes the screen's HUD down and says what failed; the button can then be tapped again.
 // Thread rules: main thread only; pictures are written and files uploaded on workers, their results come
@@ -74,7 +79,8 @@ private:
     // Writes the pictures as JPEG files in Documents on a worker, then `then` on the main thread (nothing
     // when the screen has gone); an empty list when a picture could not be written.
     void savePictures(std::function<void(ImageSeeViewController&, std::vector<std::string>)> then);
-    void uploadChunked(const std::vector<std::string>& paths, const std::string& fileType, const std::string& typeCode);
+    void uploadChunked(const std::vector<std::string>& paths, const std::string& fileType, const std::string& typeCode,
+                       KWFilesUpload::Entity entity);
     void finishHomeWork(const std::string& files);
     void handInArrived(const platform::FormRequest& request);
     void sendWholeFile(const char* endpoint, int tag);

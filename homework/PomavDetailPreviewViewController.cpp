@@ -17,10 +17,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TimerLabel.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWFileEntity.h"
-#include "ui/GVZoomScrollView.h"
+#include "services/KWRequest.h"
+#include "services/KWSession.h"
 #include "ui/HUDHelper.h"
 #include "ui/KWDocumentsFile.h"
 #include "ui/KWFileDownload.h"
@@ -31,7 +34,7 @@ PomavDetailPreviewViewController::PomavDetailPreviewViewController() = default;
 
 PomavDetailPreviewViewController::~PomavDetailPreviewViewController() {
     // The download is cancelled with the screen: its HUD must not stay over the window.
-    if (isDownloading())
+    if (isDownloading() && !isFindingAnswer())
         HUDHelper::hideHUDForView(nullptr);
     if (moviePlayer_)
         moviePlayer_->stop();
@@ -48,10 +51,6 @@ std::filesystem::path PomavDetailPreviewViewController::filePath() const {
     return *local;
 }
 
-std::shared_ptr<ImageView> PomavDetailPreviewViewController::imageView() const {
-    return zoomView_ ? zoomView_->imageView() : nullptr;
-}
-
 void PomavDetailPreviewViewController::viewDidLoad() {
     setLeftBarButton("", "", &PomavDetailPreviewViewController::reBack, "");
 }
@@ -61,11 +60,20 @@ void PomavDetailPreviewViewController::viewWillAppear(bool) {
     root->removeAllSubviews();
     root->setBackgroundColor(Color::white());
     failureLabel_.reset();
-    if (address().empty()) {
-        showFailure();
+    bigScroll_.reset();
+    imageView_.reset();
+    if (address().empty() && finding_ == Finding::NotYet && !taskId_.empty()) {
+        findReviewedAnswer();
         return;
     }
-    if (taskType_ == kPicture)
+    if (finding_ != Finding::Running)
+        showContent();
+}
+
+void PomavDetailPreviewViewController::showContent() {
+    if (address().empty())
+        showFailure();
+    else if (taskType_ == kPicture)
         showPicture();
     else if (taskType_ == kAudio)
         showAudio();
@@ -73,6 +81,56 @@ void PomavDetailPreviewViewController::viewWillAppear(bool) {
         showVideo();
     else
         showFailure();
+}
+
+// --- the answer a review message is about ---
+
+void PomavDetailPreviewViewController::findReviewedAnswer() {
+    finding_ = Finding::Running;
+    auto request = KWRequest::post(
+        KWRequest::mainApi(kAnswersEndpoint),
+        {{"userID", KWSession::account()}, {"TaskID", taskId_}, {"Sign", "1"}, {"TaskUserID", userUid_}}, 0,
+        KWRequest::kListTimeOut);
+    auto found = [weak = weakSelf<PomavDetailPreviewViewController>()](const std::optional<Json>& reply) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->finding_ = Finding::Done;
+        if (reply)
+            self->foundUrl_ = reviewedAnswerUrl(json::array(*reply, "usertasks"), KWSession::account(), self->comment_);
+        if (!self->foundUrl_.empty())
+            log("preview: the reviewed answer is {}", self->foundUrl_);
+        self->showContent();
+    };
+    request->onFinished = [found](FormRequest& done) { found(KWRequest::replyObject(done)); };
+    request->onFailed = [found](FormRequest&) { found(std::nullopt); };
+    requests().start(request);
+}
+
+std::string PomavDetailPreviewViewController::reviewedAnswerUrl(const Json& usertasks, const std::string& viewer,
+                                                                const std::string& review) {
+    const Json* newestReviewed = nullptr;
+    const Json* newest = nullptr;
+    // Times are "yyyy-MM-dd HH:mm:ss", so text order is time order; on a tie the earlier record wins.
+    auto newer = [](const Json* best, const Json& record) {
+        return !best || json::text(record, "time") > json::text(*best, "time");
+    };
+    if (!usertasks.is_array() || viewer.empty())
+        return {};
+    for (const auto& record : usertasks) {
+        if (!record.is_object() || json::text(record, "userid") != viewer || json::text(record, "bigurl").empty())
+            continue;
+        const std::string remark = json::text(record, "comment");
+        if (!review.empty() && remark == review)
+            return json::text(record, "bigurl");
+        if (!remark.empty() && newer(newestReviewed, record))
+            newestReviewed = &record;
+        if (newer(newest, record))
+            newest = &record;
+    }
+    if (const Json* chosen = newestReviewed ? newestReviewed : newest)
+        return json::text(*chosen, "bigurl");
+    return {};
 }
 
 void PomavDetailPreviewViewController::viewWillDisappear(bool) {
@@ -92,9 +150,21 @@ void PomavDetailPreviewViewController::showFailure() {
 // --- a picture ---
 
 void PomavDetailPreviewViewController::showPicture() {
-    zoomView_ = GVZoomScrollView::create();
-    view()->addSubview(zoomView_);
-    auto picture = zoomView_->imageView();
+    auto root = view();
+    bigScroll_ = std::make_shared<ScrollView>(DeviceProfile::current().screenBounds());
+    bigScroll_->setPagingEnabled(true);
+    root->addSubview(bigScroll_);
+    imageView_ = std::make_shared<ImageView>(root->bounds());
+    imageView_->setContentMode(ContentMode::ScaleAspectFit);
+    imageView_->setBackgroundColor(Color::clear());
+    imageView_->setUserInteractionEnabled(true);
+    imageView_->addGestureRecognizer(std::make_shared<PinchGestureRecognizer>(
+        [weak = weakSelf<PomavDetailPreviewViewController>()](PinchGestureRecognizer& pinch) {
+            if (auto self = weak.lock())
+                self->handlePinch(pinch);
+        }));
+    root->addSubview(imageView_);
+    auto picture = imageView_;
     const auto file = filePath();
     std::error_code error;
     if (!file.empty() && std::filesystem::is_regular_file(file, error))
@@ -103,6 +173,12 @@ void PomavDetailPreviewViewController::showPicture() {
         setImageWithURL(picture, address());
     if (save_)
         setRightBarButton("", "", &PomavDetailPreviewViewController::saveImage, kSaveTitle);
+}
+
+void PomavDetailPreviewViewController::handlePinch(PinchGestureRecognizer& pinch) {
+    const double scale = pinch.scale();
+    imageView_->setTransform(imageView_->transform().concat(AffineTransform::scale(scale, scale)));
+    pinch.setScale(1);
 }
 
 void PomavDetailPreviewViewController::saveImage() {

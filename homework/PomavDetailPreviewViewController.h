@@ -14,17 +14,21 @@ class FormRequest;
 class ImageView;
 class Label;
 class MoviePlayerController;
+class PinchGestureRecognizer;
 class ScrollView;
 class TimerLabel;
 } // namespace platform
-class GVZoomScrollView;
 
 // One homework file full screen, by its type code: "21" a picture to zoom (and, for a teacher opening it
 // from the homework detail, "保存" to the photo album), "22" a recording with a play button and a count-down
 // of what is left, "23" a video that plays at once. The file is given by its address or a local path
 // (`mp3Path`); a remote recording or video is downloaded into Documents first, under the plain name the
-// address gives (KWDocumentsFile), and found there on the next opening. Opened without an address (from a
-// message) it shows the record's "bigurl" when the opener has one, else "加载失败".
+// address gives (KWDocumentsFile), and found there on the next opening.
+//
+// A review message names only the homework (`taskId`), its publisher (`userUid`) and the review's text
+// (`comment`), not the file: the preview then asks for the homework's answers ("GetUserTaskList", as the
+// homework detail does) and shows the viewer's own answer that carries that review; failing that, the
+// viewer's newest reviewed answer, else the newest own answer. No answer to show: "加载失败".
 //
 // A download keeps only a 2xx answer (KWFileDownload); a failed one takes its HUD down and says "加载失败".
 // Thread rules: main thread only.
@@ -55,16 +59,22 @@ public:
     void setTaskId(std::string id) { taskId_ = std::move(id); }
     bool isSave() const { return save_; }
     void setSave(bool save) { save_ = save; }
-    // The address of the opener's record ("bigurl"), used when no `mp3Path` is given.
-    const std::string& bigurl() const { return bigurl_; }
-    void setBigurl(std::string url) { bigurl_ = std::move(url); }
+    // The review's text, when a review message opens the preview.
+    const std::string& comment() const { return comment_; }
+    void setComment(std::string text) { comment_ = std::move(text); }
+
+    static constexpr const char* kAnswersEndpoint = "GetUserTaskList";
+    // Of the answers of a "GetUserTaskList" reply ("usertasks"), the address of the one `viewer` handed in
+    // that `review` is about (see above); "" when the viewer has no answer with an address.
+    static std::string reviewedAnswerUrl(const platform::Json& usertasks, const std::string& viewer,
+                                         const std::string& review);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The address shown: `mp3Path`, else `bigurl`.
-    const std::string& address() const { return mp3Path_.empty() ? bigurl_ : mp3Path_; }
+    // The address shown: `mp3Path`, or the reviewed answer's once it has been found.
+    const std::string& address() const { return mp3Path_.empty() ? foundUrl_ : mp3Path_; }
     // The local file to show or play: Documents plus the address's plain name for a server address, else
     // the path itself.
     std::filesystem::path filePath() const;
@@ -75,9 +85,15 @@ public:
     void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
     void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const std::string& error) override;
 
+    // A pinch on the picture scales it by the pinch's scale and starts the pinch afresh, so the zoom adds up,
+    // with no bound either way.
+    void handlePinch(platform::PinchGestureRecognizer& pinch);
+
     // --- views ---
-    const std::shared_ptr<GVZoomScrollView>& zoomView() const { return zoomView_; }
-    std::shared_ptr<platform::ImageView> imageView() const;
+    // The picture (type "21"), over the view's bounds.
+    const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
+    // An empty paging scroll view under the picture.
+    const std::shared_ptr<platform::ScrollView>& bigScroll() const { return bigScroll_; }
     const std::shared_ptr<platform::Button>& btn() const { return btn_; }
     const std::shared_ptr<platform::TimerLabel>& timeLabel() const { return timer_; }
     const std::shared_ptr<platform::AudioPlayer>& audioPlayer() const { return audioPlayer_; }
@@ -85,8 +101,13 @@ public:
     // The "加载失败" line of a preview without an address.
     const std::shared_ptr<platform::Label>& failureLabel() const { return failureLabel_; }
     bool isDownloading() const { return requests().running() > 0; }
+    // Whether the reviewed answer is being looked for.
+    bool isFindingAnswer() const { return finding_ == Finding::Running; }
 
 private:
+    enum class Finding { NotYet, Running, Done };
+    void showContent();
+    void findReviewedAnswer();
     void showPicture();
     void showAudio();
     void showVideo();
@@ -99,10 +120,13 @@ private:
     std::string mp3Path_;
     std::string userUid_;
     std::string taskId_;
-    std::string bigurl_;
+    std::string comment_;
+    std::string foundUrl_;
+    Finding finding_ = Finding::NotYet;
     bool save_ = false;
 
-    std::shared_ptr<GVZoomScrollView> zoomView_;
+    std::shared_ptr<platform::ScrollView> bigScroll_;
+    std::shared_ptr<platform::ImageView> imageView_;
     std::shared_ptr<platform::Button> btn_;
     std::shared_ptr<platform::TimerLabel> timer_;
     std::shared_ptr<platform::AudioPlayer> audioPlayer_;

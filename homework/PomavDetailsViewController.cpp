@@ -17,7 +17,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
-#include "services/KWFailureTexts.h"
 #include "services/KWSession.h"
 #include "services/KWUserInfomation.h"
 #include "ui/KWCommentOverlay.h"
@@ -225,10 +224,8 @@ void PomavDetailsViewController::takeTask(const Json& reply) {
 
 void PomavDetailsViewController::taskArrived(const std::optional<Json>& reply) {
     removeHUD(waiting_.lock());
-    if (!reply) {
-        showErrorHUD(KWFailureTexts::kLoad);
+    if (!reply)
         return;
-    }
     takeTask(*reply);
     const Json& info = json::object(*reply, "taskinfo");
     contentLabel_->setText(json::text(info, "content"));
@@ -252,10 +249,8 @@ void PomavDetailsViewController::taskArrived(const std::optional<Json>& reply) {
 
 void PomavDetailsViewController::participantsArrived(const std::optional<Json>& reply) {
     removeHUD(waiting_.lock());
-    if (!reply) {
-        showErrorHUD(KWFailureTexts::kLoad);
+    if (!reply)
         return;
-    }
     takeTask(*reply);
     jsonArray_ = json::array(*reply, "users");
     publisherLabel_->setText(fmt::format("{}老师", json::text(task_, "realname")));
@@ -390,15 +385,10 @@ void PomavDetailsViewController::openReview() {
 
 // --- answer actions ---
 
-void PomavDetailsViewController::actionAnswered(const std::optional<Json>& reply, const char* failure) {
+void PomavDetailsViewController::actionAnswered(const std::optional<Json>& reply) {
     removeHUD(waiting_.lock());
-    if (!reply) {
-        showErrorHUD(failure);
-        return;
-    }
-    if (!KWRequest::isSuccess(*reply, kStateRule))
-        showErrorHUD(failure);
-    requestParticipants();
+    if (reply)
+        requestParticipants();
 }
 
 void PomavDetailsViewController::like(const std::string& answerId, bool liked) {
@@ -410,9 +400,8 @@ void PomavDetailsViewController::like(const std::string& answerId, bool liked) {
           {"RelationID", answerId},
           {"OPT", liked ? "2" : "1"},
           {"Sign", "1"}},
-         kSupportTag, [](PomavDetailsViewController& self, const std::optional<Json>& reply) {
-             self.actionAnswered(reply, kLikeFailed);
-         });
+         kSupportTag,
+         [](PomavDetailsViewController& self, const std::optional<Json>& reply) { self.actionAnswered(reply); });
 }
 
 void PomavDetailsViewController::startComment(const std::string& answerId, const std::string& comment) {
@@ -441,9 +430,8 @@ void PomavDetailsViewController::inputBarSendBtnPress(KWInputBar&, Button&, cons
     if (answerId.empty())
         return;
     post(kCommentEndpoint, {{"UserID", KWSession::account()}, {"ID", answerId}, {"Content", text}, {"Sign", "1"}},
-         kCommentTag, [](PomavDetailsViewController& self, const std::optional<Json>& reply) {
-             self.actionAnswered(reply, kCommentFailed);
-         });
+         kCommentTag,
+         [](PomavDetailsViewController& self, const std::optional<Json>& reply) { self.actionAnswered(reply); });
 }
 
 void PomavDetailsViewController::askDeleteAnswer(const std::string& answerId) {
@@ -485,7 +473,7 @@ void PomavDetailsViewController::alertViewClickedButtonAtIndex(AlertView& alert,
                      self.requestParticipants();
                      return;
                  }
-                 self.actionAnswered(reply, kDeleteFailed);
+                 self.actionAnswered(reply);
              });
     } else if (alert.tag() == kDeleteTaskAlertTag && !ts().empty() && !deleting_) {
         waiting_ = showHUD(kDeleting);
@@ -496,10 +484,8 @@ void PomavDetailsViewController::alertViewClickedButtonAtIndex(AlertView& alert,
 
 void PomavDetailsViewController::taskDeleted(const std::optional<Json>& reply) {
     removeHUD(waiting_.lock());
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
-        showErrorHUD(kDeleteFailed);
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
         return;
-    }
     deleting_ = true;
     updateActions();
     // The HUD shows for a second, the screen goes a second later.

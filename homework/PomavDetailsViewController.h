@@ -32,7 +32,8 @@ class AttachmentView;
 // The homework record is kept apart from the other replies: only the two loads' "taskinfo" fill it. The
 // homework's delete button and the review act only once its id is known. Each answer action names its answer
 // by the id the row showed at the tap. After the homework is deleted the screen leaves 2 seconds later, if it
-// is still on its navigation stack.
+// is still on its navigation stack. A request that fails, or a reply that is no JSON, only takes the waiting
+// HUD away; a refused action or homework deletion says nothing either.
 // Thread rules: main thread only.
 class PomavDetailsViewController : public UIViewControllerExtend,
                                    public platform::TableViewDataSource,
@@ -59,9 +60,6 @@ public:
     static constexpr const char* kLoading = "正在加载";
     static constexpr const char* kDeleting = "正在删除";
     static constexpr const char* kDeleted = "删除成功";
-    static constexpr const char* kDeleteFailed = "删除失败";
-    static constexpr const char* kLikeFailed = "点赞失败";
-    static constexpr const char* kCommentFailed = "评论失败";
     static constexpr const char* kAskTitle = DetailViewController::kDeleteTitle;
     static constexpr const char* kAskTask = "确定删除";
     static constexpr const char* kAskAnswer = DetailViewController::kDeleteQuestion;
@@ -150,8 +148,9 @@ private:
     void openPreview(const std::string& type, const platform::Json& record, const std::string& userUid);
     void taskArrived(const std::optional<platform::Json>& reply);
     void participantsArrived(const std::optional<platform::Json>& reply);
-    // After a like, comment or answer deletion: a failure says what failed; a reply loads the participants.
-    void actionAnswered(const std::optional<platform::Json>& reply, const char* failure);
+    // After a like, comment or answer deletion: the waiting HUD goes; a reply, whatever its "state", loads
+    // the participants again. Nothing is said: the reloaded table shows what the server kept.
+    void actionAnswered(const std::optional<platform::Json>& reply);
     void taskDeleted(const std::optional<platform::Json>& reply);
     void leave();
     void updateActions();

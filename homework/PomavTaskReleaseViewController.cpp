@@ -530,6 +530,8 @@ void PomavTaskReleaseViewController::setProgress() {
     detachThread([weak, address] {
         // Asked before every notice; its reply is only written to the log.
         auto query = FormRequest::create(address);
+        // Its fields ride in the address, so the request carries no body: without this it would go as a GET.
+        query->setRequestMethod("POST");
         query->setTimeOutSeconds(kVersionTimeOut);
         query->startSynchronous();
         log("publish: version query answered {}", query->responseString());

@@ -259,12 +259,11 @@ void KWHomePageViewController::requestDatas() {
 }
 
 void KWHomePageViewController::editionsArrived(FormRequest& request) {
+    // A reply that is not JSON lists no edition either.
     const auto reply = KWRequest::replyObject(request);
-    if (!reply) {
+    if (!reply)
         log("{}: the reply is not JSON", kEditionsEndpoint);
-        return;
-    }
-    if (!json::array(*reply, "editions").empty()) {
+    if (reply && !json::array(*reply, "editions").empty()) {
         pollTimer_.cancel();
         return;
     }
@@ -335,7 +334,7 @@ void KWHomePageViewController::praiseAction(const std::string& id) {
         fields.emplace_back(kOpt, opt);
     fields.emplace_back("Sign", "1");
     auto request = KWRequest::post(KWRequest::legacyApi(kLikeEndpoint), fields, kLikeTag);
-    request->setUserInfo({{kEntryId, id}, {kOpt, opt}});
+    request->setUserInfo({{kEntryId, id}});
     startRequest<KWHomePageViewController>(request);
 }
 
@@ -349,12 +348,12 @@ void KWHomePageViewController::likeArrived(FormRequest& request) {
     Json& entry = *sections().at(*at);
     entry["supportlist"] = json::member(*reply, "supportlist");
     entry["supportnum"] = json::member(*reply, "supportnum");
-    // What was asked, not a flip of what shows now: two quick taps end as the server has them.
-    const std::string opt = json::text(request.userInfo(), kOpt);
-    if (opt == "1")
-        entry["support"] = "1";
-    else if (opt == "2")
+    // The like turns over what the entry holds now; a value that reads as neither stays.
+    const int support = json::intValue(json::member(entry, "support"));
+    if (support == 1)
         entry["support"] = "0";
+    else if (support == 0)
+        entry["support"] = "1";
     tableList()->reloadData();
 }
 

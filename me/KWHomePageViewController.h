@@ -23,10 +23,15 @@ class Label;
 // for sending a notice or publishing a homework; under it the notices and homework the teacher's classes
 // have, grouped by day (the legacy "GetQuans"), liked and deleted in place.
 //
+// A first page replaces the list whatever its "state" (a refused one, or one that is not JSON, with what it
+// holds, shown at the next reload); a pull-up after every entry of the last day was deleted asks for the
+// first page again.
+//
 // Delete and like act on the "id" of the row that was tapped: the reply finds the entry by that id again,
-// wherever a reload has put it since, and does nothing when it has gone. The sign-in is the app's daily
-// sign-in: the button shows "已签到" and the "+2" only once the server has said yes. While no textbook
-// edition is set, "GetMyEditions" is asked again every 3 seconds, until the screen goes.
+// wherever a reload has put it since, and does nothing when it has gone. A like's success turns the entry's
+// "support" over as it stands then (1 to "0", 0 to "1"). The sign-in is the app's daily sign-in: the button
+// shows "已签到" and the "+2" only once the server has said yes. While no textbook edition is set (a reply
+// without editions, or not JSON), "GetMyEditions" is asked again every 3 seconds, until the screen goes.
 // Thread rules: main thread only.
 class KWHomePageViewController : public NoticeDayListViewController, public platform::ActionSheetDelegate {
 public:
@@ -112,6 +117,8 @@ protected:
     const char* listKey() const override { return "quans"; }
     std::string pageAddress() const override;
     bool pulls() const override { return classCount_ > 0; }
+    bool restartsAfterEmptiedDay() const override { return true; }
+    bool takesRefusedNewestPage() const override { return true; }
     KWRequest::Fields pageFields(const std::string& time) const override;
     platform::Rect tableFrame() override;
     std::shared_ptr<platform::TableViewCell> recordCell(platform::TableView& tableView, const platform::Json& record,

@@ -283,7 +283,8 @@ void myMessageViewController::didSelectRowAtIndexPath(TableView& tableView, cons
         pushRegisteredScreen(kPreviewScreen,
                              {{"taskType", std::to_string(tagid / 10)},
                               {"taskId", json::text(record, "relationid")},
-                              {"userUid", json::text(record, "recipientid")}},
+                              {"userUid", json::text(record, "recipientid")},
+                              {"comment", json::text(record, "content")}},
                              true);
         break;
     case Kind::Notice:

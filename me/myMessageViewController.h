@@ -20,7 +20,8 @@ class PullRefreshView;
 // The student's received messages ("GetMyMsgs" with "Type" "10"), newest first, paged by the "time" of the
 // last message listed. Three kinds: a teacher's personal notice (shown folded to about two lines; a tap
 // unfolds or folds it), a homework reminder (a tap opens the homework detail) and a review of the student's
-// answer (a tap opens the attachment preview); both screens are made by class name from the screen
+// answer (a tap opens the attachment preview with the homework, its publisher and the review's text, from
+// which the preview finds the reviewed answer); both screens are made by class name from the screen
 // registry. A first page whose "state" is "1" resets the stored "newMessageCount" to "0", which re-arms
 // the unread poll's alerts. The pulls end, and the table is reloaded, 2 seconds after their request,
 // whatever has come back by then.

@@ -10,10 +10,11 @@ using namespace platform;
 
 std::shared_ptr<KWUploadRequestView> KWFilesUpload::start(const std::shared_ptr<View>& view,
                                                           const std::vector<std::string>& paths,
-                                                          const std::string& fileType, Describe describe, Done done) {
+                                                          const std::string& fileType, Describe describe, Done done,
+                                                          Entity how) {
     std::vector<std::shared_ptr<KWFileEntity>> files;
     for (const auto& path : paths) {
-        auto entity = KWFileEntity::initFile(path);
+        auto entity = how == Entity::ByPath ? KWFileEntity::initWithPath(path) : KWFileEntity::initFile(path);
         entity->setFileType(fileType);
         files.push_back(entity);
     }

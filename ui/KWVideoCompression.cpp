@@ -19,8 +19,7 @@ void KWVideoCompression::start(const std::filesystem::path& video, const std::sh
     view_ = view;
     KWScreenOwnHUD::remove(hud_);
     hud_ = KWScreenOwnHUD::show(view, kWorkingText, true);
-    auto presets = VideoExport::compatiblePresets(video);
-    if (std::find(presets.begin(), presets.end(), VideoExport::kPresetHighestQuality) == presets.end()) {
+    if (!exportable(video)) {
         fail("the video offers no export");
         return;
     }
@@ -40,6 +39,11 @@ void KWVideoCompression::start(const std::filesystem::path& video, const std::sh
                                          done(output.string());
                                  });
                              });
+}
+
+bool KWVideoCompression::exportable(const std::filesystem::path& video) {
+    const auto presets = VideoExport::compatiblePresets(video);
+    return std::find(presets.begin(), presets.end(), VideoExport::kPresetHighestQuality) != presets.end();
 }
 
 void KWVideoCompression::removeHUD() {

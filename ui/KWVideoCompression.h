@@ -23,6 +23,9 @@ public:
     static constexpr const char* kWorkingText = "视频正在压缩中请稍后";
     static constexpr const char* kFailedText = "视频压缩失败";
 
+    // Whether the video offers the highest-quality export (a file that is no video offers none).
+    static bool exportable(const std::filesystem::path& video);
+
     // Starts an export of `video` under the HUD over `view`; `done` gets the MP4's path, the HUD still up.
     // Nothing while an export runs: a second tap would hand the video over twice.
     void start(const std::filesystem::path& video, const std::shared_ptr<platform::View>& view,

@@ -58,6 +58,11 @@ void NoticeDayListViewController::headerRereshing() {
 }
 
 void NoticeDayListViewController::footerRereshing() {
+    if (restartsAfterEmptiedDay() && !sections_.empty() && sections_.sections().back().empty()) {
+        requestPage(Page::Newest, "0");
+        pulls_.endFooterLater(kRefreshSeconds);
+        return;
+    }
     const std::string time = sections_.lastTime();
     // Nothing listed, nothing to page from (an emptied list has no cursor either).
     if (time.empty()) {
@@ -86,8 +91,11 @@ void NoticeDayListViewController::requestFinished(FormRequest& request) {
 
 void NoticeDayListViewController::applyPage(FormRequest& request) {
     const auto reply = KWRequest::replyObject(request);
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
+    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+        if (request.tag() == kNewestPageTag && takesRefusedNewestPage())
+            sections_.replace(reply ? json::array(*reply, listKey()) : Json::array());
         return;
+    }
     const Json& records = json::member(*reply, listKey());
     if (!records.is_array()) {
         log("{}: the reply holds no list", endpoint());

@@ -84,6 +84,12 @@ protected:
     virtual std::shared_ptr<platform::TableViewCell> emptyCell(platform::TableView& tableView, double height);
     // That row's height: the view's less kEmptyRowLess unless a list says otherwise.
     virtual double emptyRowHeight();
+    // A pull-up when every record of the last day has been deleted: false pages on from the last record
+    // still listed; true asks for the newest page instead.
+    virtual bool restartsAfterEmptiedDay() const { return false; }
+    // A newest page that is not a success (refused, or not JSON): false leaves the list as it was; true
+    // takes the page's records all the same (none when it holds no list), shown at the table's next reload.
+    virtual bool takesRefusedNewestPage() const { return false; }
     // A reply of the list's own requests (other tags).
     virtual void ownRequestFinished(platform::FormRequest&) {}
     virtual void ownRequestFailed(platform::FormRequest&) {}

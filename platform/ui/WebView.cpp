@@ -1,17 +1,57 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/core/Url.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/HtmlText.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+constexpr double kMargin = 8;
+constexpr double kFontSize = 16;
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The text of a page of that MIME type: HTML as a reader sees it, any other text as it is.
+std::string pageText(const std::string& data, const std::string& mimeType) {
+    const std::string type = lowerCase(mimeType.substr(0, mimeType.find(';')));
+    if (type == "text/html" || type == "application/xhtml+xml")
+        return HtmlText::readable(data);
+    if (type.starts_with("text/"))
+        return data;
+    return {};
+}
+
+} // namespace
 
 WebView::WebView(const Rect& frame) : View(frame) {
     setBackgroundColor(Color::white());
     scrollView_ = std::make_shared<ScrollView>(Rect{{0, 0}, frame.size});
     scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(scrollView_);
+    page_ = std::make_shared<Label>(Rect{kMargin, kMargin, std::max(0.0, frame.width() - 2 * kMargin), 0});
+    page_->setFont(Font::system(kFontSize));
+    page_->setNumberOfLines(0);
+    page_->setLineBreakMode(LineBreakMode::WordWrap);
+    page_->setHidden(true);
+    scrollView_->addSubview(page_);
+}
+
+const std::string& WebView::shownText() const {
+    return page_->text();
 }
 
 bool WebView::start(const std::string& url, WebNavigationType type, bool commit) {
@@ -31,20 +71,49 @@ bool WebView::start(const std::string& url, WebNavigationType type, bool commit)
     if (auto d = delegate())
         d->webViewDidStartLoad(*this);
     std::weak_ptr<View> weak = self;
-    Animation::after(0, [weak, gen] {
+    Animation::after(0, [weak, gen, url] {
         auto v = std::static_pointer_cast<WebView>(weak.lock());
         if (!v || v->generation_ != gen || !v->loading_)
             return; // stopped, or a newer load took over
         v->loading_ = false;
         auto d = v->delegate();
         if (auto error = std::exchange(v->failNext_, std::nullopt)) {
+            v->show({});
             if (d)
                 d->webViewDidFailLoad(*v, *error);
-        } else if (d) {
-            d->webViewDidFinishLoad(*v);
+        } else {
+            v->show(v->readableText(url));
+            if (d)
+                d->webViewDidFinishLoad(*v);
         }
     });
     return true;
+}
+
+std::string WebView::readableText(const std::string& url) const {
+    if (!stringUrl_.empty() && url == stringUrl_)
+        return stringText_;
+    const std::string path = url::filePath(url);
+    if (path.empty())
+        return {};
+    const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
+    const char* type = extension == ".html" || extension == ".htm" ? "text/html"
+                       : extension == ".txt"                       ? "text/plain"
+                                                                   : nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!type || !in)
+        return {};
+    return pageText(std::string(std::istreambuf_iterator<char>(in), {}), type);
+}
+
+void WebView::show(const std::string& text) {
+    // Laid out in the view's width as it is now: the frame may have been set after the view was made.
+    const double width = std::max(0.0, bounds().width() - 2 * kMargin);
+    const double height = text.empty() ? 0 : TextMetrics::measure(text, page_->font(), width).height;
+    page_->setText(text);
+    page_->setHidden(text.empty());
+    page_->setFrame({kMargin, kMargin, width, height});
+    scrollView_->setContentSize({bounds().width(), text.empty() ? 0 : height + 2 * kMargin});
 }
 
 void WebView::loadRequest(const std::string& url) {
@@ -56,14 +125,18 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl
     html_ = html;
     mimeType_ = "text/html";
     encoding_ = "UTF-8";
-    start(baseUrl.empty() ? "about:html" : baseUrl, WebNavigationType::Other, true);
+    stringUrl_ = baseUrl.empty() ? "about:html" : baseUrl;
+    stringText_ = pageText(html_, mimeType_);
+    start(stringUrl_, WebNavigationType::Other, true);
 }
 
 void WebView::loadData(std::string data, std::string mimeType, std::string encoding, const std::string& baseUrl) {
     html_ = std::move(data);
     mimeType_ = std::move(mimeType);
     encoding_ = std::move(encoding);
-    start(baseUrl.empty() ? "about:data" : baseUrl, WebNavigationType::Other, true);
+    stringUrl_ = baseUrl.empty() ? "about:data" : baseUrl;
+    stringText_ = pageText(html_, mimeType_);
+    start(stringUrl_, WebNavigationType::Other, true);
 }
 
 void WebView::reload() {

@@ -4,6 +4,7 @@
 
 namespace platform {
 
+class Label;
 class WebView;
 
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -17,10 +18,14 @@ public:
     virtual void webViewDidFailLoad(WebView&, const std::string& /*error*/) {}
 };
 
-// A web page holder that renders nothing: it keeps what was asked (the address, the HTML), the page
-// history and the load count. A load starts at once and finishes on the next run-loop pass (or fails,
-// when a test asked for that with failNextLoad). An empty address loads nothing and leaves the page
-// empty.
+// A web page holder: it keeps what was asked (the address, the HTML), the page history and the load count.
+// A load starts at once and finishes on the next run-loop pass (or fails, when a test asked for that with
+// failNextLoad). An empty address loads nothing and leaves the page empty.
+//
+// What it shows is the text a reader sees of a page it has at hand: an HTML text or data (tags stripped,
+// HtmlText), plain-text data, or a local "file://" page (.html, .htm or .txt), laid out in one label in its
+// scroll view once the load has finished. A page from the network is not fetched: it stays blank, as does
+// a page whose load failed or whose kind is not text.
 class WebView : public View {
 public:
     explicit WebView(const Rect& frame = {});
@@ -29,6 +34,8 @@ public:
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+    // The text shown now ("" for a blank page).
+    const std::string& shownText() const;
 
     void loadRequest(const std::string& url);
     void loadHTMLString(const std::string& html, const std::string& baseUrl);
@@ -66,9 +73,17 @@ protected:
 private:
     // Starts a load; `commit` puts the address in the history.
     bool start(const std::string& url, WebNavigationType type, bool commit);
+    // The text a reader sees of the page at `url`: "" for one from the network or not made of text.
+    std::string readableText(const std::string& url) const;
+    void show(const std::string& text);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
+    std::shared_ptr<Label> page_;
+    // The address under which the last text or data was loaded, and what it reads as: going back to it
+    // shows it again.
+    std::string stringUrl_;
+    std::string stringText_;
     std::vector<std::string> history_;
     int index_ = -1;
     std::string html_;

@@ -17,6 +17,8 @@
 #include "tests/support/FakeFileService.h"
 #include "tests/support/TinyVideo.h"
 
+#include <gmock/gmock.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -130,15 +132,20 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
         const std::string& file = preview->mutableArray()[i];
         const std::string bytes = fileText(file);
         EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8") << "JPEG";
+        const std::string key = std::string("1001|77|") + kStudent;
+        const std::string size = std::to_string(bytes.size());
+        const std::string name = std::filesystem::path(file).filename().string();
+        const std::string code = platform::crypto::md5Hex(platform::crypto::base64Encode(bytes));
+        // The whole query of each, in order.
+        EXPECT_EQ(checks[i].query,
+                  (FakeServer::Fields{{"U", key}, {"Size", size}, {"Name", name}, {"Filecode", code}, {"Sign", "1"}}));
+        EXPECT_EQ(sends[i].query,
+                  (FakeServer::Fields{
+                      {"U", key}, {"Size", size}, {"Name", name}, {"flag", "1"}, {"Filecode", code}, {"Sign", "1"}}));
         for (const auto* request : {&checks[i], &sends[i]}) {
-            EXPECT_EQ(request->queryValue("U"), std::string("1001|77|") + kStudent);
-            EXPECT_EQ(request->queryValue("Size"), std::to_string(bytes.size()));
-            EXPECT_EQ(request->queryValue("Name"), std::filesystem::path(file).filename().string());
-            EXPECT_EQ(request->queryValue("Filecode"), platform::crypto::md5Hex(platform::crypto::base64Encode(bytes)));
-            EXPECT_EQ(request->queryValue("Sign"), "1");
+            EXPECT_EQ(request->method, "POST");
             EXPECT_EQ(request->body, bytes) << "the file is the body";
         }
-        EXPECT_EQ(sends[i].queryValue("flag"), "1");
     }
     // Page order: IMG_0002 was picked first.
     auto first = platform::Image::fromFile(preview->mutableArray()[0]);
@@ -241,16 +248,27 @@ TEST_F(AnswerPreviewTest, ACameraPhotoGoesThroughTheFileServiceAndTheDetailReloa
 
     const auto handIn = h.server().lastRequest(kHandIn);
     ASSERT_TRUE(handIn);
-    EXPECT_EQ(handIn->field("U"), std::string("1001|77|") + kStudent);
-    EXPECT_EQ(handIn->field("sign"), "1");
+    // The whole form, in order.
+    ASSERT_EQ(handIn->form.size(), 3u);
+    EXPECT_EQ(handIn->form[0], (FakeServer::Fields::value_type{"U", std::string("1001|77|") + kStudent}));
+    EXPECT_EQ(handIn->form[1].first, "files");
+    EXPECT_EQ(handIn->form[2], (FakeServer::Fields::value_type{"sign", "1"}));
     const auto list = nlohmann::json::parse(handIn->field("files"));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]["filetype"], "21");
-    EXPECT_EQ(list[0]["fileextension"], "jpg");
-    const auto stored = files.storedFile(list[0]["filekey"]);
+    const std::string key = list[0].value("filekey", "");
+    const auto stored = files.storedFile(key);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->substr(0, 2), "\xFF\xD8");
-    EXPECT_EQ(list[0]["filename"], std::filesystem::path(preview->mutableArray().at(0)).filename().string());
+    // The photo goes by its path, so its entry is named with a time name: 13 digits of milliseconds and 4
+    // random ones, not the saved file's name.
+    const std::string name = list[0].value("filename", "");
+    EXPECT_THAT(name, ::testing::MatchesRegex("[0-9]{17}"));
+    EXPECT_NE(name, std::filesystem::path(preview->mutableArray().at(0)).filename().string());
+    EXPECT_EQ(list[0], (nlohmann::json{{"filename", name},
+                                       {"filekey", key},
+                                       {"filesize", std::to_string(stored->size())},
+                                       {"fileextension", "jpg"},
+                                       {"filetype", "21"}}));
     EXPECT_EQ(top(), screen);
     EXPECT_EQ(converterAdded, 1);
     EXPECT_GT(h.server().requestCount(kAnswers), listed) << "the detail asked for its answers again";
@@ -313,21 +331,38 @@ TEST_F(AnswerPreviewTest, ACameraVideoIsExportedAndHandedInAsMp4) {
     EXPECT_EQ(list[0]["filetype"], "23");
     EXPECT_EQ(list[0]["fileextension"], "mp4");
     EXPECT_EQ(files.storedFile(list[0]["filekey"]).value_or("").substr(4, 4), "ftyp");
+    // The exported file is loaded whole, so its entry carries the file's own name.
+    const std::string name = list[0].value("filename", "");
+    EXPECT_THAT(name, ::testing::MatchesRegex("[0-9]{14}.*\\.mp4"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(h.app().context().sandbox().documents() / name)) << name;
     EXPECT_EQ(top(), detail());
 }
 
-TEST_F(AnswerPreviewTest, AVideoThatCannotBeExportedSaysSoAndCanBeTriedAgain) {
-    // The camera hands back something that is no video.
+TEST_F(AnswerPreviewTest, AVideoThatOffersNoHighestQualityExportLeavesTheTapWithoutEffect) {
+    // The camera hands back something that is no video, so it offers no export at all.
     const auto movie = h.app().context().sandbox().tmp() / "broken.mp4";
     std::filesystem::create_directories(movie.parent_path());
     std::ofstream(movie) << "not a video";
     h.app().context().config().set("cameraVideo", movie.string());
     auto preview = previewCamera(true);
     ASSERT_TRUE(preview);
-    upload(preview);
-    EXPECT_EQ(h.screen().hudText(), "视频压缩失败");
-    EXPECT_FALSE(preview->uploadHUD());
-    EXPECT_FALSE(preview->isUploading());
+    const auto documents = h.app().context().sandbox().documents();
+    auto mp4s = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(documents))
+            count += entry.path().extension() == ".mp4";
+        return count;
+    };
+    const std::size_t before = mp4s();
+    for (int tap = 0; tap < 2; ++tap) {
+        ASSERT_TRUE(h.screen().tap(preview->uploadButton()));
+        settled();
+        EXPECT_EQ(h.screen().hudText(), "") << "no HUD, no message";
+        EXPECT_FALSE(preview->uploadHUD());
+        EXPECT_FALSE(preview->isUploading());
+        EXPECT_EQ(top(), preview);
+    }
+    EXPECT_EQ(mp4s(), before) << "nothing exported";
     EXPECT_EQ(h.server().requestCount(kHandIn), 0u);
 }
 

@@ -11,10 +11,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TimerLabel.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/TinyVideo.h"
-#include "ui/GVZoomScrollView.h"
 #include "ui/KWDocumentsFile.h"
 
 #include <fstream>
@@ -99,11 +99,18 @@ TEST_F(AttachmentPreviewTest, ATeachersPictureZoomsAndIsSavedToTheAlbum) {
     ASSERT_TRUE(h.app().runUntil([&] { return preview->imageView()->image() != nullptr; }));
     EXPECT_EQ(preview->imageView()->image()->pixelSize(), (platform::Size{40, 30}));
 
-    // The picture zooms within the zoom view's bounds.
-    auto zoom = preview->zoomView();
-    ASSERT_TRUE(zoom->simulatePinch(4));
-    EXPECT_LE(zoom->zoomScale(), GVZoomScrollView::kMaximumScale);
-    EXPECT_GT(zoom->zoomScale(), zoom->minimumScale());
+    // The picture lies over the whole view, fitted; each pinch scales it further, without a bound either way.
+    auto picture = preview->imageView();
+    EXPECT_EQ(picture->frame(), preview->view()->bounds());
+    EXPECT_EQ(picture->contentMode(), platform::ContentMode::ScaleAspectFit);
+    ASSERT_TRUE(picture->simulatePinch(4));
+    EXPECT_EQ(picture->transform(), platform::AffineTransform::scale(4, 4));
+    ASSERT_TRUE(picture->simulatePinch(3));
+    EXPECT_EQ(picture->transform(), platform::AffineTransform::scale(12, 12));
+    ASSERT_TRUE(picture->simulatePinch(0.001));
+    EXPECT_NEAR(picture->transform().a, 0.012, 1e-9);
+    ASSERT_TRUE(preview->bigScroll());
+    EXPECT_TRUE(preview->bigScroll()->isPagingEnabled());
 
     const auto before = platform::PhotoAlbum::shared()->assets().size();
     ASSERT_TRUE(h.screen().tap("保存")) << h.screen().lastError();
@@ -228,23 +235,100 @@ TEST_F(AttachmentPreviewTest, ALocalVideoOfThePublishScreenPlaysWithoutADownload
     EXPECT_EQ(preview->moviePlayer()->playbackState(), State::Playing);
 }
 
-TEST_F(AttachmentPreviewTest, WithoutAnAddressTheRecordsBigurlShowsElseLoadFailed) {
-    const auto png = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {6, 5}));
-    h.server().on("/files/big.png", FakeServer::text(std::string(png.begin(), png.end()), "image/png"));
-    auto preview =
-        openByName({{"taskType", "21"}, {"taskId", "3011"}, {"userUid", "2002"}, {"bigurl", url("/files/big.png")}});
+// A review message names the homework, its publisher and the review: the preview finds the viewer's
+// answer that carries the review among the homework's answers and shows it.
+TEST_F(AttachmentPreviewTest, AReviewMessageShowsTheReviewedAnswerOfTheViewer) {
+    auto png = [](double width, double height) {
+        const auto bytes =
+            platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {width, height}));
+        return FakeServer::text(std::string(bytes.begin(), bytes.end()), "image/png");
+    };
+    h.server().on("/files/mine-reviewed.png", png(7, 3));
+    h.server().on("/files/mine-newer.png", png(5, 5));
+    h.server().on("/files/classmate.png", png(9, 9));
+    answerAnswers(Json::array({
+        answer("f1", "s2", "一年级1班", {{"bigurl", url("/files/classmate.png")}, {"comment", "读得很好"}}),
+        answer("f2", kStudent, "一年级1班",
+               {{"bigurl", url("/files/mine-newer.png")}, {"time", "2015-03-07 10:00:00"}}),
+        answer("f3", kStudent, "一年级1班",
+               {{"bigurl", url("/files/mine-reviewed.png")}, {"comment", "读得很好"}, {"time", "2015-03-06 10:00:00"}}),
+    }));
+    auto preview = openByName({{"taskType", "21"}, {"taskId", "77"}, {"userUid", kTeacher}, {"comment", "读得很好"}});
     ASSERT_TRUE(preview);
+    ASSERT_EQ(h.server().requestCount(kAnswers), 1u);
+    const auto asked = *h.server().lastRequest(kAnswers);
+    EXPECT_EQ(asked.form,
+              (FakeServer::Fields{{"userID", kStudent}, {"TaskID", "77"}, {"Sign", "1"}, {"TaskUserID", kTeacher}}));
     ASSERT_TRUE(preview->imageView());
     ASSERT_TRUE(h.app().runUntil([&] { return preview->imageView()->image() != nullptr; }));
+    EXPECT_EQ(preview->imageView()->image()->pixelSize(), (platform::Size{7, 3}));
     EXPECT_FALSE(preview->failureLabel());
+    EXPECT_FALSE(h.screen().isShowing("加载失败"));
+    EXPECT_EQ(h.server().requestCount("/files/classmate.png"), 0u);
+}
 
-    ASSERT_TRUE(h.screen().tapBack());
-    ASSERT_TRUE(h.screen().open("PomavDetailPreviewViewController", {{"taskType", "22"}, {"taskId", "3011"}}));
-    auto bare = topAs<PomavDetailPreviewViewController>();
-    ASSERT_TRUE(bare);
-    ASSERT_TRUE(bare->failureLabel());
-    EXPECT_TRUE(h.screen().isShowing("加载失败"));
-    EXPECT_EQ(h.server().requestCount("/files/big.png"), 1u);
+// Which answer a review is about, when the review's text does not single one out.
+TEST_F(AttachmentPreviewTest, AReviewWithoutAMatchingTextFallsBackToTheNewestReviewedThenTheNewestAnswer) {
+    const std::string me = "s1";
+    auto file = [&](const char* id, const char* user, const char* time, const char* comment) {
+        return answer(id, user, "一年级1班",
+                      {{"time", time}, {"comment", comment}, {"bigurl", std::string("u/") + id}});
+    };
+    struct Case {
+        const char* what;
+        Json usertasks;
+        const char* review;
+        const char* chosen; // "" none
+    };
+    const Case cases[] = {
+        {"the review's text wins over a newer review",
+         Json::array({file("a", "s1", "2015-03-07 08:00:00", "好"), file("b", "s1", "2015-03-06 08:00:00", "很好")}),
+         "很好", "u/b"},
+        {"no text matches: the newest reviewed answer",
+         Json::array({file("a", "s1", "2015-03-05 08:00:00", "好"), file("b", "s1", "2015-03-08 08:00:00", ""),
+                      file("c", "s1", "2015-03-06 08:00:00", "不错")}),
+         "别的", "u/c"},
+        {"nothing reviewed: the newest own answer",
+         Json::array({file("a", "s1", "2015-03-05 08:00:00", ""), file("b", "s1", "2015-03-06 08:00:00", "")}), "好",
+         "u/b"},
+        {"a classmate's answer with the same review is not the viewer's",
+         Json::array({file("a", "s2", "2015-03-09 08:00:00", "好"), file("b", "s1", "2015-03-01 08:00:00", "")}), "好",
+         "u/b"},
+        {"no own answer", Json::array({file("a", "s2", "2015-03-09 08:00:00", "好")}), "好", ""},
+        {"an own answer without an address is passed over",
+         Json::array({answer("a", "s1", "一年级1班", {{"comment", "好"}, {"bigurl", ""}}),
+                      file("b", "s1", "2015-03-01 08:00:00", "")}),
+         "好", "u/b"},
+        {"no list", Json(), "好", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PomavDetailPreviewViewController::reviewedAnswerUrl(c.usertasks, me, c.review), c.chosen) << c.what;
+}
+
+TEST_F(AttachmentPreviewTest, AReviewWhoseAnswerCannotBeFoundSaysLoadFailed) {
+    struct Case {
+        const char* what;
+        FakeServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"no own answer",
+         FakeServer::json({{"state", "1"}, {"usertasks", Json::array({answer("f1", "s2", "一年级1班")})}})},
+        {"not JSON", FakeServer::text("<html>", "text/html")},
+        {"dropped", FakeServer::fault(FakeServer::Fault::DropConnection)},
+    };
+    ASSERT_TRUE(h.loginAs(AppHarness::User::Student));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerAnswers(c.reply);
+        ASSERT_TRUE(h.screen().open("PomavDetailPreviewViewController",
+                                    {{"taskType", "22"}, {"taskId", "77"}, {"userUid", kTeacher}}));
+        settleDownload();
+        auto preview = topAs<PomavDetailPreviewViewController>();
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(preview->failureLabel());
+        EXPECT_TRUE(h.screen().isShowing("加载失败"));
+        ASSERT_TRUE(h.screen().tapBack());
+    }
 }
 
 // A picture answer whose "bigurl" is a local path or file address, as a reply may hold: only a file inside

@@ -108,6 +108,68 @@ TEST_F(DetailAnswerActionsTest, DeletingAnAnswerRemovesItsCardAndRecountsTheStud
     EXPECT_EQ(card("f2")->frame().y(), 20) << "the list closes up";
 }
 
+// A student deletes the last own answer: the add-more row goes and the answer bar comes back, under all
+// classes and under the student's own class, not under another class.
+TEST_F(DetailAnswerActionsTest, DeletingTheStudentsLastOwnAnswerBringsBackTheAnswerBar) {
+    answerDetail(detailReply(task("21")));
+    answerAnswers(Json::array({answer("f1", kStudent, "一年级1班"), answer("f2", "s9", "一年级1班")}));
+    auto screen = open(AppHarness::User::Student, "21");
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->studentClass(), "一年级1班");
+    ASSERT_TRUE(screen->addTaskView());
+    ASSERT_TRUE(h.screen().isOnScreen(*screen->addTaskView()));
+    ASSERT_FALSE(h.screen().isOnScreen(*screen->actionBar()));
+
+    ASSERT_TRUE(h.screen().tap(card("f1")->del()));
+    ASSERT_TRUE(h.screen().tapAlertButton("确定"));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(h.server().lastRequest(kDeleteAnswer)->form,
+              (FakeServer::Fields{{"UserID", kStudent}, {"TaskFileID", "f1"}, {"Sign", "1"}}));
+    EXPECT_THAT(shownAnswerIds(), ElementsAre("f2"));
+    EXPECT_FALSE(screen->hasSend());
+    EXPECT_FALSE(h.screen().isOnScreen(*screen->addTaskView()));
+    EXPECT_FALSE(h.screen().isShowing("  再加一条"));
+    EXPECT_TRUE(h.screen().isOnScreen(*screen->answerButton()));
+
+    screen->chooseClass("一年级1班");
+    EXPECT_TRUE(h.screen().isOnScreen(*screen->answerButton())) << "the student's own class";
+    screen->chooseClass("一年级2班");
+    EXPECT_FALSE(h.screen().isOnScreen(*screen->actionBar())) << "another class";
+    screen->chooseClass("全部班级");
+    EXPECT_TRUE(h.screen().isOnScreen(*screen->answerButton()));
+}
+
+// Under a class filter the deleted card goes at once, but that class's count keeps the student whose last
+// answer it was until the answers load again; the all-classes count is recounted at once.
+TEST_F(DetailAnswerActionsTest, DeletingUnderAClassFilterRecountsOnlyTheAllClassesCount) {
+    answerDetail(detailReply(task("21")));
+    answerAnswers(Json::array(
+        {answer("f1", "s1", "一年级1班"), answer("f2", "s2", "一年级1班"), answer("f3", "s2", "一年级2班")}));
+    auto screen = open(AppHarness::User::Teacher, "21");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(h.screen().isShowing("2人参与"));
+    screen->chooseClass("一年级1班");
+    EXPECT_THAT(shownAnswerIds(), ElementsAre("f1", "f2"));
+    EXPECT_TRUE(h.screen().isShowing("2人参与"));
+
+    ASSERT_TRUE(h.screen().tap(card("f1")->del()));
+    ASSERT_TRUE(h.screen().tapAlertButton("确定"));
+    ASSERT_TRUE(settled());
+    EXPECT_THAT(shownAnswerIds(), ElementsAre("f2"));
+    EXPECT_TRUE(h.screen().isShowing("2人参与")) << "s1 is still counted in the class";
+    EXPECT_EQ(screen->total(), 1) << "f2 and f3 are one run of s2";
+    screen->chooseClass("全部班级");
+    EXPECT_THAT(shownAnswerIds(), ElementsAre("f2", "f3"));
+    EXPECT_TRUE(h.screen().isShowing("1人参与"));
+
+    // Loaded again, the class counts only who has answers.
+    answerAnswers(Json::array({answer("f2", "s2", "一年级1班"), answer("f3", "s2", "一年级2班")}));
+    platform::Context::current().notifications().post("ConverterAdded");
+    ASSERT_TRUE(settled());
+    screen->chooseClass("一年级1班");
+    EXPECT_TRUE(h.screen().isShowing("1人参与"));
+}
+
 // The answers are reloaded between the tap on a card's delete button and the confirmation, and come back in
 // another order without the first answer: the request names the answer that was tapped, and its reply removes
 // that answer's card, not the card now at the tapped place.

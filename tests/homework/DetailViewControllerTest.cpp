@@ -248,6 +248,85 @@ TEST_F(DetailViewControllerTest, TheTeacherDeletesTheHomeworkAndTheListsHearOfIt
     EXPECT_FALSE(detail());
 }
 
+// A homework whose record says it was deleted (state -5, as a number or a text) shows the error HUD and
+// nothing of the homework; its answers are not asked for and the answer button does nothing.
+TEST_F(DetailViewControllerTest, ADeletedHomeworkSaysSoAndShowsNothing) {
+    struct Case {
+        const char* what;
+        Json state;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"-5 as a number", -5, true},
+        {"\"-5\" as a text", "-5", true},
+        {"another negative state", -4, false},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerDetail(detailReply(task("21", {{"state", c.state}})));
+        const auto asked = h.server().requestCount(kAnswers);
+        std::shared_ptr<DetailViewController> screen;
+        if (first) {
+            screen = open(AppHarness::User::Student, "21");
+        } else {
+            ASSERT_TRUE(h.screen().open("DetailViewController", {{"taskid", "77"}, {"buttonTag", "21"}}));
+            settled();
+            screen = detail();
+        }
+        first = false;
+        ASSERT_TRUE(screen);
+        const std::string key = h.app().context().settings().string(KWTaskIdKey);
+        if (!c.deleted) {
+            EXPECT_FALSE(screen->page()->isHidden());
+            EXPECT_EQ(h.server().requestCount(kAnswers), asked + 1);
+            EXPECT_NE(h.screen().hudText(), "该作业已被删除 ");
+        } else {
+            EXPECT_EQ(h.screen().hudText(), "该作业已被删除 ") << "with its one closing blank";
+            EXPECT_TRUE(screen->page()->isHidden());
+            EXPECT_FALSE(h.screen().isShowing("背诵课文第三段"));
+            EXPECT_EQ(h.server().requestCount(kAnswers), asked);
+            ASSERT_TRUE(h.screen().tap(screen->answerButton()));
+            EXPECT_TRUE(platform::ActionSheet::visibleSheets().empty()) << "no answer to a deleted homework";
+            EXPECT_EQ(h.app().context().settings().string(KWTaskIdKey), key) << "no answer key written";
+        }
+        ASSERT_TRUE(h.screen().tapBack());
+        h.screen().advance(3);
+        EXPECT_FALSE(detail());
+    }
+}
+
+// The back-to-top bar shows while the page is scrolled down; a tap on its text brings the page to its top.
+TEST_F(DetailViewControllerTest, TheBackToTopBarShowsOnlyAwayFromTheTopAndTakesThePageThere) {
+    answerDetail(detailReply(task("21")));
+    Json answers = Json::array();
+    for (int i = 0; i < 12; ++i)
+        answers.push_back(answer("f" + std::to_string(i), "s" + std::to_string(i), "一年级1班"));
+    answerAnswers(answers);
+    auto screen = open(AppHarness::User::Teacher, "21");
+    ASSERT_TRUE(screen);
+    auto bar = screen->backToTop();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frame(), (platform::Rect{60, 0, 200, 38}));
+    EXPECT_EQ(bar->backgroundColor(), platform::Color::rgba(0, 0, 0, 0.2));
+    EXPECT_EQ(bar->superview(), screen->view());
+    EXPECT_FALSE(h.screen().isOnScreen(*bar));
+    ASSERT_GT(screen->page()->contentSize().height, screen->page()->bounds().height() + 200);
+
+    ASSERT_TRUE(screen->page()->simulateScroll({0, 200}));
+    EXPECT_GT(screen->page()->contentOffset().y, 0);
+    EXPECT_TRUE(h.screen().isOnScreen(*bar));
+    EXPECT_TRUE(h.screen().isShowing("返回顶部"));
+    auto label = h.screen().find("返回顶部");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->frame(), (platform::Rect{60, 9, 100, 20}));
+
+    ASSERT_TRUE(h.screen().tap("返回顶部"));
+    h.screen().runUntilIdle();
+    EXPECT_EQ(screen->page()->contentOffset().y, 0);
+    EXPECT_FALSE(h.screen().isOnScreen(*bar));
+}
+
 TEST_F(DetailViewControllerTest, AnotherTeachersHomeworkHasNoDeleteButton) {
     answerDetail(detailReply(task("21", {{"userid", "t2002"}})));
     auto screen = open(AppHarness::User::Teacher, "21");

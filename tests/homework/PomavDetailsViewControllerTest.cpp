@@ -234,7 +234,7 @@ TEST_F(PomavDetailsTest, DeleteAndReviewWaitForTheHomeworkId) {
     answerDetail(detailReply(t));
     auto screen = openHome();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(h.screen().hudText(), "加载失败");
+    EXPECT_EQ(h.screen().hudText(), "") << "the waiting HUD went; nothing is said";
     EXPECT_EQ(screen->ts(), "");
     EXPECT_FALSE(screen->deleteButton()->isEnabled());
     EXPECT_FALSE(screen->reviewButton()->isEnabled());
@@ -247,7 +247,6 @@ TEST_F(PomavDetailsTest, DeleteAndReviewWaitForTheHomeworkId) {
     answerParticipants(participantsReply(twoParticipants()));
     screen->requestParticipants();
     ASSERT_TRUE(settled());
-    ASSERT_TRUE(h.screen().advance(2.1)); // the failure's HUD goes
     EXPECT_TRUE(screen->deleteButton()->isEnabled());
     ASSERT_TRUE(h.screen().tap(screen->deleteButton())) << h.screen().lastError();
     EXPECT_EQ(h.screen().alertText(), "提示 / 确定删除");
@@ -280,21 +279,26 @@ TEST_F(PomavDetailsTest, ACommentGoesToTheAnswerItWasStartedOn) {
     EXPECT_FALSE(screen->allView());
 }
 
-// A like, a comment or an answer deletion that did not get through says so, and its HUD goes.
+// A like, a comment or an answer deletion that did not get through says nothing; its HUD goes, and a reply
+// that is a JSON object, whatever its "state", loads the participants again.
 class PomavDetailsBadActionTest : public PomavDetailsTest, public ::testing::WithParamInterface<BadReply> {
 protected:
     static bool accepted() { return GetParam().name == "WrongTypes"; }
+    static bool anObject() { return GetParam().kind == BadReply::Kind::BadObject; }
 };
 
-TEST_P(PomavDetailsBadActionTest, AFailedLikeSaysSo) {
+TEST_P(PomavDetailsBadActionTest, AFailedLikeSaysNothing) {
     auto screen = openHome();
     ASSERT_TRUE(screen);
     installBadReply(h.server(), kSupport, GetParam());
+    const auto loads = h.server().requestCount(kParticipants);
     ASSERT_TRUE(tapDown(row(0, 0)->likeButton()));
-    EXPECT_EQ(h.screen().hudText(), accepted() ? "" : "点赞失败");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(h.screen().hudText(), "");
+    EXPECT_EQ(h.server().requestCount(kParticipants), loads + (anObject() ? 1 : 0));
 }
 
-TEST_P(PomavDetailsBadActionTest, AFailedAnswerDeletionSaysSoAndKeepsTheAnswer) {
+TEST_P(PomavDetailsBadActionTest, AFailedAnswerDeletionSaysNothingAndKeepsTheAnswer) {
     auto screen = openHome();
     ASSERT_TRUE(screen);
     installBadReply(h.server(), kDeleteAnswer, GetParam());
@@ -305,13 +309,13 @@ TEST_P(PomavDetailsBadActionTest, AFailedAnswerDeletionSaysSoAndKeepsTheAnswer) 
     ASSERT_TRUE(settled());
     EXPECT_EQ(h.server().lastRequest(kDeleteAnswer)->form,
               (FakeServer::Fields{{"UserID", kTeacher}, {"TaskFileID", "f2"}, {"Sign", "1"}}));
-    EXPECT_EQ(h.screen().hudText(), accepted() ? "删除成功" : "删除失败");
+    EXPECT_EQ(h.screen().hudText(), accepted() ? "删除成功" : "");
     EXPECT_EQ(home()->table()->numberOfRowsInSection(0), 3);
     h.screen().advance(2.5);
     EXPECT_EQ(h.screen().hudText(), "") << "no waiting HUD is left behind";
 }
 
-TEST_P(PomavDetailsBadActionTest, AFailedHomeworkDeletionSaysSoAndStays) {
+TEST_P(PomavDetailsBadActionTest, AFailedHomeworkDeletionSaysNothingAndStays) {
     auto screen = openHome();
     ASSERT_TRUE(screen);
     installBadReply(h.server(), kDeleteTask, GetParam());
@@ -320,23 +324,20 @@ TEST_P(PomavDetailsBadActionTest, AFailedHomeworkDeletionSaysSoAndStays) {
     ASSERT_TRUE(settled());
     if (accepted())
         return;
-    EXPECT_EQ(h.screen().hudText(), "删除失败");
+    EXPECT_EQ(h.screen().hudText(), "") << "no waiting HUD is left behind, and nothing is said";
     h.screen().advance(2.5);
-    EXPECT_EQ(h.screen().hudText(), "") << "no waiting HUD is left behind";
     EXPECT_EQ(top(), screen);
     EXPECT_TRUE(screen->deleteButton()->isEnabled());
 }
 
-TEST_P(PomavDetailsBadActionTest, AFailedLoadSaysSo) {
+TEST_P(PomavDetailsBadActionTest, AFailedLoadOnlyTakesTheWaitingHudAway) {
     installBadReply(h.server(), kParticipants, GetParam());
     auto screen = openHome();
     ASSERT_TRUE(screen);
     if (GetParam().kind == BadReply::Kind::BadObject)
         return; // an object: read as it stands
-    EXPECT_EQ(h.screen().hudText(), "加载失败");
+    EXPECT_EQ(h.screen().hudText(), "") << "no waiting HUD is left behind, and nothing is said";
     EXPECT_EQ(screen->table()->numberOfSections(), 0);
-    h.screen().advance(2.5);
-    EXPECT_EQ(h.screen().hudText(), "") << "no waiting HUD is left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, PomavDetailsBadActionTest, ::testing::ValuesIn(badReplies(false)), badReplyName);

@@ -286,6 +286,34 @@ TEST_F(PublishHomeworkTest, DoubleTapsPublishOnce) {
     EXPECT_EQ(AppHarness::analyticsEventCount("fbzy"), 1);
 }
 
+// While an attempt is under way (its touches are off, the navigation bar still answers), the right button
+// opens no second class selection.
+TEST_F(PublishHomeworkTest, WhileAnAttemptIsUnderWayTheRightButtonOpensNoSelection) {
+    ASSERT_TRUE(login());
+    auto publish = openHomework();
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(h.screen().type(publish->contentTextView(), "只发一次"));
+    holdReply(kTaskPost, FakeServer::json({{"state", 1}}));
+    ASSERT_TRUE(chooseClasses({"一年级2班"}));
+    ASSERT_TRUE(hudShows(Publish::kPublishing));
+    ASSERT_FALSE(Publish::canPublish());
+    ASSERT_EQ(top(), publish);
+    const auto depth = publish->navigationController()->viewControllers().size();
+    ASSERT_TRUE(h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Right));
+    h.screen().advance(0.5);
+    EXPECT_EQ(top(), publish) << "no class selection while the attempt runs";
+    EXPECT_EQ(publish->navigationController()->viewControllers().size(), depth);
+
+    held.release(kTaskPost);
+    ASSERT_TRUE(attemptEnded(publish));
+    ASSERT_EQ(h.server().requestCount(kTaskPost), 1u);
+    EXPECT_EQ(h.server().lastRequest(kTaskPost)->form, (FakeServer::Fields{{"UserID", AppHarness::kTeacherAccount},
+                                                                           {"Type", "21"},
+                                                                           {"GradeClass", "2014002"},
+                                                                           {"Content", "只发一次"},
+                                                                           {"sign", "1"}}));
+}
+
 TEST_F(PublishHomeworkTest, AScreenThatHasLeftTakesNothingAndPublishesNothing) {
     ASSERT_TRUE(login());
     auto publish = openHomework();

@@ -59,9 +59,16 @@ TEST_F(PublishNoticeTest, ANoticeGoesToTheChosenClassesAndTheScreenLeavesASecond
     // The version query went first, to the upload API.
     ASSERT_EQ(h.server().requestCount(kVersion), 1u);
     const auto query = *h.server().lastRequest(kVersion);
-    EXPECT_EQ(query.value("Device"), "1");
-    EXPECT_EQ(query.value("Ver"), Context::current().config().string("bundleVersion"));
-    EXPECT_EQ(query.value("AppId"), Context::current().config().string("bundleIdentifier"));
+    EXPECT_EQ(query.method, "POST");
+    EXPECT_EQ(query.query, (FakeServer::Fields{{"Device", "1"},
+                                               {"Ver", Context::current().config().string("bundleVersion")},
+                                               {"AppId", Context::current().config().string("bundleIdentifier")}}));
+    EXPECT_TRUE(query.form.empty()) << "the fields ride in the address";
+    // The notice's own form, whole and in order.
+    EXPECT_EQ(post.form, (FakeServer::Fields{{"UserID", AppHarness::kTeacherAccount},
+                                             {"GradeClass", "2014001,2014002"},
+                                             {"Content", "周五开家长会"},
+                                             {"Sign", "1"}}));
     EXPECT_TRUE(sawHud("正在加载"));
     EXPECT_EQ(h.screen().hudText(), "发布成功");
     EXPECT_EQ(published, 0) << "the list reloads a second later";

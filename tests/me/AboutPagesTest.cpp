@@ -67,6 +67,10 @@ TEST_F(AboutPagesTest, TheAboutPageShowsTheVersionTheRowsAndTheLicenceLink) {
     EXPECT_EQ(licence->webView()->mimeType(), "text/plain");
     EXPECT_EQ(licence->webView()->textEncoding(), "UTF-8");
     EXPECT_TRUE(licence->webView()->html().starts_with("Pomavi软件许可及服务协议\n")) << "the app's own text";
+    // The text is on the screen, line for line, once the page has loaded.
+    ASSERT_TRUE(h.app().runUntil([&] { return !licence->webView()->isLoading(); }));
+    EXPECT_TRUE(h.screen().isShowing(licence->webView()->html()));
+    EXPECT_EQ(licence->webView()->shownText(), licence->webView()->html());
     ASSERT_TRUE(h.screen().tapBack());
     EXPECT_EQ(top(), page);
 

@@ -18,7 +18,7 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     ASSERT_TRUE(run.runScript("homepage.script")) << run.printed();
 
     const auto shows = run.shows();
-    ASSERT_EQ(shows.size(), 5u) << run.printed();
+    ASSERT_EQ(shows.size(), 6u) << run.printed();
     // The classes' entries by day, newest first: the teacher's notice and picture homework.
     EXPECT_THAT(shows[0], HasSubstr("Pomavi"));
     EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会，请同学们提醒家长准时到校。"));
@@ -38,9 +38,17 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     ASSERT_TRUE(like);
     EXPECT_EQ(like->field("RelationID"), "301");
     EXPECT_EQ(like->field("OPT"), "1");
-    const auto removed = run.demo.server().lastRequest("/v1/DelTask");
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->field("ID"), "301");
+    const auto removed = run.demo.server().requests("/v1/DelTask");
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[0].field("ID"), "301");
+    // Then the only entry of the oldest day: its day stays, empty, and the pull-up that follows asks for the
+    // first page again, which the page then shows.
+    EXPECT_EQ(removed[1].field("ID"), "304");
+    const auto lastPage = run.demo.server().lastRequest("/v1/GetQuans");
+    ASSERT_TRUE(lastPage);
+    EXPECT_EQ(lastPage->field("time"), "0");
+    EXPECT_THAT(shows[5], Not(HasSubstr("两周前的手抄报作业。")));
+    EXPECT_THAT(shows[5], HasSubstr("拍一段一分钟的跳绳视频。"));
     // The server keeps it: a new first page has no picture homework, and not the notice of a class the
     // teacher does not teach either.
     auto home = std::dynamic_pointer_cast<KWHomePageViewController>(

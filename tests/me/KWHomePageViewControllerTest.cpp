@@ -2,6 +2,7 @@
 // while the list reloads, the daily sign-in through the server, the edition poll on the manual clock, the
 // rows it opens and the sheets.
 #include "me/PomavTaskClassViewController.h"
+#include "platform/core/Config.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -40,6 +41,14 @@ TEST_F(HomePage, AsksTheLegacyApiForTheClassesAndGroupsEntriesByDay) {
         (FakeServer::Fields{
             {"UserID", AppHarness::kTeacherAccount}, {"GradeClass", "2014001,2014002"}, {"time", "0"}, {"Sign", "1"}}));
     EXPECT_EQ(h.server().requestCount("/v2/GetQuans"), 1u) << "only the class tab's own feed on the main API";
+    // The edition poll and the version check, whole and in order.
+    EXPECT_EQ(h.server().lastRequest(kEditions)->form,
+              (FakeServer::Fields{{"UserID", AppHarness::kTeacherAccount}, {"Sign", "1"}}));
+    const auto& config = platform::Context::current().config();
+    EXPECT_EQ(h.server().lastRequest("/v2/Update")->form,
+              (FakeServer::Fields{{"Device", "2"},
+                                  {"Ver", config.string("bundleVersion")},
+                                  {"AppID", config.string("bundleIdentifier")}}));
     EXPECT_EQ(shown(), (Rows{{"甲", "乙"}, {"丙"}}));
     // Only the first row of a day shows the date.
     EXPECT_FALSE(row(0, 0)->lbl_day()->isHidden());
@@ -131,9 +140,9 @@ TEST_F(HomePage, DeleteRemovesTheTappedEntryEvenAfterAReloadMovedIt) {
     EXPECT_EQ(h.screen().hudText(), "");
 }
 
-// Deleting the only entry of a day leaves its section; the next page goes on from the last entry still
-// listed.
-TEST_F(HomePage, DeletingADaysOnlyEntryKeepsItsSectionAndPagingGoesOn) {
+// Deleting the only entry of a day leaves its section; a pull-up then asks for the first page again, which
+// replaces the list. Once the last day holds an entry again, pulling up pages on from it.
+TEST_F(HomePage, DeletingTheLastDaysOnlyEntryKeepsItsSectionAndAPullUpReloadsTheFirstPage) {
     ASSERT_TRUE(
         open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一"), entry("2", "2015-03-01 09:00:00", "二")}))));
     ASSERT_TRUE(tapDelete(1, 0));
@@ -141,9 +150,49 @@ TEST_F(HomePage, DeletingADaysOnlyEntryKeepsItsSectionAndPagingGoesOn) {
     ASSERT_TRUE(arrived(kDelete, 1) && settled());
     EXPECT_EQ(shown(), (Rows{{"一"}, {}}));
     h.screen().advance(KWHomePageViewController::kDeletedHUDSeconds);
+
+    answerPage("0",
+               quans(Json::array({entry("0", "2015-03-03 08:00:00", "新"), entry("1", "2015-03-02 10:00:00", "一")})));
     ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Bottom));
     ASSERT_TRUE(arrived(kQuans, 3) && settled());
+    EXPECT_EQ(
+        h.server().lastRequest(kQuans)->form,
+        (FakeServer::Fields{
+            {"UserID", AppHarness::kTeacherAccount}, {"GradeClass", "2014001,2014002"}, {"time", "0"}, {"Sign", "1"}}));
+    EXPECT_EQ(shown(), (Rows{{"新"}, {"一"}}));
+    h.screen().advance(KWHomePageViewController::kRefreshSeconds);
+
+    ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Bottom));
+    ASSERT_TRUE(arrived(kQuans, 4) && settled());
     EXPECT_EQ(h.server().lastRequest(kQuans)->field("time"), "2015-03-02 10:00:00");
+}
+
+// A first page that is refused, or that is no JSON, still takes the place of the list (with what it holds);
+// the table shows it when the pull ends.
+TEST_F(HomePage, ARefusedFirstPageReplacesTheListWithWhatItHolds) {
+    struct Case {
+        const char* name;
+        FakeServer::Reply reply;
+        Rows shown;
+    };
+    const Case cases[] = {
+        {"refused with entries",
+         FakeServer::json({{"state", "0"}, {"quans", Json::array({entry("7", "2015-03-05 10:00:00", "拒")})}}),
+         Rows{{"拒"}}},
+        {"not JSON", FakeServer::text("<html>", "text/html"), Rows{{"?"}}},
+    };
+    ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t asked = h.server().requestCount(kQuans);
+        answerPage("0", c.reply);
+        ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Top));
+        ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
+        h.screen().advance(KWHomePageViewController::kRefreshSeconds);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(h.screen().hudText(), "") << "nothing is said";
+    }
 }
 
 TEST_F(HomePage, ARefusedOrFailedDeleteKeepsTheEntry) {
@@ -208,6 +257,34 @@ TEST_F(HomePage, ALikeUpdatesTheTappedEntryEvenAfterAReloadMovedIt) {
     EXPECT_EQ(row(0, 2)->btn_praise()->titleLabel()->text(), "已赞");
     EXPECT_FALSE(row(0, 2)->lbl_users()->isHidden());
     EXPECT_TRUE(row(0, 1)->lbl_users()->isHidden()) << "nobody likes it";
+}
+
+// A like's success turns over the "support" the entry holds when the reply comes, whatever was asked:
+// here a reload showed the entry liked meanwhile, and then two quick taps both asked for a like.
+TEST_F(HomePage, ALikeTurnsOverTheSupportTheEntryHoldsWhenItsReplyComes) {
+    ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
+    hold("like");
+    ASSERT_TRUE(tapLike(0, 0));
+    ASSERT_TRUE(arrived(kLike, 1));
+    EXPECT_EQ(h.server().lastRequest(kLike)->field("OPT"), "1");
+    answerPage("0", quans(Json::array({entry("1", "2015-03-02 10:00:00", "一", {{"support", "1"}})})));
+    ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Top));
+    ASSERT_TRUE(h.app().runUntil([&] {
+        return platform::json::text(*page()->testInfoArray().at({0, 0}), "support") == "1";
+    }));
+    release("like");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(platform::json::text(*page()->testInfoArray().at({0, 0}), "support"), "0");
+    h.screen().advance(KWHomePageViewController::kRefreshSeconds);
+
+    hold("like");
+    ASSERT_TRUE(tapLike(0, 0));
+    ASSERT_TRUE(tapLike(0, 0));
+    ASSERT_TRUE(arrived(kLike, 3));
+    EXPECT_EQ(h.server().lastRequest(kLike)->field("OPT"), "1") << "the entry still held 0 at the second tap";
+    release("like");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(platform::json::text(*page()->testInfoArray().at({0, 0}), "support"), "0") << "0 to 1, then 1 to 0";
 }
 
 // "support" says which way the like goes; a value that is neither sends no choice and changes nothing.
@@ -334,6 +411,16 @@ TEST_F(HomePage, AnEmptyEditionListPollsEveryThreeSecondsUntilOneComes) {
     ASSERT_TRUE(settled());
     h.screen().runUntilIdle();
     EXPECT_EQ(h.server().requestCount(kEditions), 7u);
+}
+
+// An answer that is not JSON lists no edition: the poll runs.
+TEST_F(HomePage, AnEditionReplyThatIsNotJsonStartsThePoll) {
+    answerEditions(FakeServer::text("<html>busy</html>", "text/html"));
+    ASSERT_TRUE(open(quans(Json::array())));
+    EXPECT_EQ(h.server().requestCount(kEditions), 1u);
+    EXPECT_TRUE(page()->isPolling());
+    h.screen().advance(KWHomePageViewController::kPollSeconds);
+    ASSERT_TRUE(arrived(kEditions, 2) && settled());
 }
 
 TEST_F(HomePage, ThePollStopsWhenTheScreenGoes) {

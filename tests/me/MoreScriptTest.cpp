@@ -16,12 +16,13 @@ namespace {
 
 using platform::SystemSound;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(MoreScriptTest, TheStudentsPollAndMessagesScriptRuns) {
     DemoScriptApp run;
     ASSERT_TRUE(run.runScript("more.script")) << run.printed();
     const auto shown = run.shows();
-    ASSERT_EQ(shown.size(), 5u) << run.printed();
+    ASSERT_EQ(shown.size(), 6u) << run.printed();
 
     auto more = std::dynamic_pointer_cast<KWMyStudentViewController>(AppHarness::tabRoot(3));
     ASSERT_TRUE(more);
@@ -45,6 +46,16 @@ TEST(MoreScriptTest, TheStudentsPollAndMessagesScriptRuns) {
     const auto detail = run.demo.server().lastRequest("/v2/GetTaskDetailNew");
     ASSERT_TRUE(detail) << run.printed();
     EXPECT_THAT(detail->body, HasSubstr("506"));
+
+    // The review of homework 501 opens the preview of the student's answer to it, found among its answers.
+    const auto answers = run.demo.server().lastRequest("/v2/GetUserTaskList");
+    ASSERT_TRUE(answers) << run.printed();
+    EXPECT_EQ(answers->form,
+              (FakeServer::Fields{{"userID", "2001"}, {"TaskID", "501"}, {"Sign", "1"}, {"TaskUserID", "1001"}}));
+    EXPECT_THAT(shown[5], HasSubstr("<PomavDetailPreviewViewController>"));
+    EXPECT_THAT(shown[5], Not(HasSubstr("加载失败")));
+    // The student's answer 5013, the 160 by 120 harbor picture.
+    EXPECT_THAT(shown[5], HasSubstr("image=png 160x120"));
 }
 
 // The demo inbox lists what a teacher sends while the server runs, newest first, with the sender's name.

@@ -29,6 +29,7 @@ TEST(SettingsScriptTest, TheTeacherChangesSubjectAndClassesClearsTheCacheSendsFe
     EXPECT_THAT(shown[2], HasSubstr(" MB"));
     EXPECT_THAT(shown[3], HasSubstr("PomaviV1.0"));
     EXPECT_THAT(shown[4], HasSubstr("许可协议"));
+    EXPECT_THAT(shown[4], HasSubstr("一、使用许可")) << "the licence's own text";
     // Logged out: the login screen.
     EXPECT_THAT(shown[5], HasSubstr("登录"));
 
