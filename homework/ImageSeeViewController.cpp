@@ -1,7 +1,6 @@
 #include "homework/ImageSeeViewController.h"
 
 #include "platform/core/Context.h"
-#include "platform/core/Crypto.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -20,6 +19,7 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUniqueFile.h"
 #include "services/KWUploadRequestView.h"
+#include "services/KWWholeFileUpload.h"
 #include "services/SQlite3.h"
 #include "ui/KWDocumentsFile.h"
 #include "ui/KWFilesUpload.h"
@@ -46,11 +46,6 @@ bool isStudent() {
 
 std::string taskKey() {
     return Context::current().settings().string(KWTaskIdKey);
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -228,23 +223,12 @@ void ImageSeeViewController::handInArrived(const FormRequest& request) {
 
 std::string ImageSeeViewController::wholeFileUrl(const std::string& endpoint, const std::string& taskKey,
                                                  const std::string& file) {
-    const long long size = KWDocumentsFile::byteCount(file);
-    const std::string code = crypto::md5Hex(crypto::base64Encode(fileBytes(file)));
-    const auto escape = [](const std::string& value) { return FormRequest::encodeURL(value); };
-    std::string query = fmt::format("U={}&Size={}&Name={}", escape(taskKey), size,
-                                    escape(std::filesystem::path(file).filename().string()));
-    if (endpoint == kWholeFileEndpoint)
-        query += "&flag=1";
-    query += fmt::format("&Filecode={}&Sign=1", escape(code));
-    return KWRequest::uploadApi(endpoint) + "?" + query;
+    return KWWholeFileUpload::url(endpoint, taskKey, file);
 }
 
 void ImageSeeViewController::sendWholeFile(const char* endpoint, int tag) {
     const std::string& file = mutableArray_[integerFlag_];
-    auto request = FormRequest::create(wholeFileUrl(endpoint, taskKey(), file));
-    request->setRequestMethod("POST");
-    request->setPostBodyFromFile(file);
-    request->setShouldAttemptPersistentConnection(false);
+    auto request = KWWholeFileUpload::request(endpoint, taskKey(), file);
     request->setTag(tag);
     startRequest<ImageSeeViewController>(request);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/media/Asset.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
@@ -45,11 +46,12 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
         const std::string time = KWMediaFiles::timeText();
         for (std::size_t i = 0; i < picked.size(); ++i) {
             auto image = picked[i]->scaledImage(1100);
+            // Quality 0: the smallest file the server is sent.
+            const auto jpeg = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
             auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
-            if (image && image->data())
+            if (!jpeg.empty())
                 std::ofstream(path, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(image->data()->data()),
-                           std::streamsize(image->data()->size()));
+                    .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
             paths.push_back(path.string());
         }
         upload(std::move(paths), "jpg", "21");

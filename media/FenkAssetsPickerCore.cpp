@@ -148,9 +148,10 @@ void FenkAssetsPickerCore::setupGroups(bool showCameraRoll) {
             groups_->push_back(group);
         }
     }
-    groupPicker_->reloadData();
+    // The album on show takes the picker's filter first, so its row counts what the grid shows.
     if (showCameraRoll || !assetsGroup_)
         setupAssets();
+    groupPicker_->reloadData();
     if (!groups_->empty())
         groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(0, 0));
 }
@@ -159,6 +160,8 @@ void FenkAssetsPickerCore::setupAssets() {
     if (!assetsGroup_ && !groups_->empty())
         assetsGroup_ = groups_->front();
     assets_.clear();
+    // The grid is made anew with nothing marked, so nothing stays picked.
+    selected_.clear();
     if (assetsGroup_) {
         setTitle(assetsGroup_->name());
         btnTitle_->setTitle(assetsGroup_->name());
@@ -173,7 +176,6 @@ void FenkAssetsPickerCore::showGroup(int row) {
     if (row < 0 || std::size_t(row) >= groups_->size())
         return;
     assetsGroup_ = (*groups_)[std::size_t(row)];
-    selected_.clear();
     setupAssets();
     groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(row, 0));
     groupPicker_->dismiss(true);
@@ -211,7 +213,8 @@ bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
     if (it == assets_.end())
         return false;
     auto picked = std::find(selected_.begin(), selected_.end(), *it);
-    if (picked != selected_.end()) {
+    const bool select = picked == selected_.end();
+    if (!select) {
         selected_.erase(picked);
     } else {
         // At the limit a tap selects nothing and says nothing.
@@ -219,10 +222,17 @@ bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
             return false;
         selected_.push_back(*it);
     }
-    if (auto cell = std::dynamic_pointer_cast<Button>(collectionView_->subviews()[std::size_t(it - assets_.begin())]))
-        cell->setSelected(picked == selected_.end());
+    markCell(std::size_t(it - assets_.begin()), select);
     updateBadge();
     return true;
+}
+
+void FenkAssetsPickerCore::markCell(std::size_t index, bool selected) {
+    const auto& cells = collectionView_->subviews();
+    if (index >= cells.size())
+        return;
+    if (auto cell = std::dynamic_pointer_cast<Button>(cells[index]))
+        cell->setSelected(selected);
 }
 
 void FenkAssetsPickerCore::updateBadge() {
@@ -250,27 +260,50 @@ void FenkAssetsPickerCore::assetsLibraryUpdated(const std::any& info) {
         setupGroups(false);
         return;
     }
-    if (change->empty() || !assetsGroup_)
+    if (change->updatedAssets.size() >= 2 || !change->updatedGroups.empty())
+        reloadKeepingSelection();
+    else if (change->updatedAssets.size() == 1)
+        selectIfFirst(change->updatedAssets.front());
+}
+
+void FenkAssetsPickerCore::reloadKeepingSelection() {
+    if (!assetsGroup_)
         return;
-    // Reload the album on show and keep what was picked (by URL).
-    std::vector<std::string> picked;
-    for (const auto& a : selected_)
-        picked.push_back(a->url());
     auto groups = PhotoAlbum::shared()->groups();
     if (!groups)
         return;
+    // The picks are kept by URL: the new listing holds new assets.
+    std::vector<std::string> picked;
+    for (const auto& a : selected_)
+        picked.push_back(a->url());
+    const std::size_t before = assets_.size();
     for (const auto& g : *groups)
         if (g->name() == assetsGroup_->name())
             assetsGroup_ = g;
-    selected_.clear();
-    assetsGroup_->setAssetsFilter(filter_);
-    auto all = assetsGroup_->assets();
-    assets_.assign(all.rbegin(), all.rend());
+    setupAssets();
     for (const auto& url : picked)
-        for (const auto& a : assets_)
-            if (a->url() == url)
-                selected_.push_back(a);
-    reloadGrid();
+        for (std::size_t i = 0; i < assets_.size(); ++i)
+            if (assets_[i]->url() == url) {
+                selected_.push_back(assets_[i]);
+                markCell(i, true);
+            }
+    updateBadge();
+    if (assets_.size() > before)
+        collectionView_->setContentOffset({0, 0});
+}
+
+void FenkAssetsPickerCore::selectIfFirst(const std::string& url) {
+    auto asset = PhotoAlbum::shared()->assetForURL(url);
+    if (!asset || assets_.empty() || asset->url() != assets_.front()->url())
+        return;
+    const auto& first = assets_.front();
+    // Marking it must not pick it twice, nor go past the limit.
+    if (std::find(selected_.begin(), selected_.end(), first) != selected_.end() ||
+        int(selected_.size()) >= maximumNumberOfSelection_)
+        return;
+    selected_.push_back(first);
+    markCell(0, true);
+    updateBadge();
 }
 
 void FenkAssetsPickerCore::btnAction(int tag) {

@@ -68,6 +68,11 @@ private:
     void updateBadge();
     void showRefused();
     void assetsLibraryUpdated(const std::any& info);
+    // Lists the album on show again and picks again what was picked (by asset URL).
+    void reloadKeepingSelection();
+    // Marks the first cell when it shows the asset of that URL.
+    void selectIfFirst(const std::string& url);
+    void markCell(std::size_t index, bool selected);
 
     int maximumNumberOfSelectionPhoto_ = 0;
     int maximumNumberOfSelectionVideo_ = 0;

@@ -24,6 +24,8 @@ void KWRecordingPlayerViewController::viewDidLoad() {
         if (auto self = weak.lock())
             self->reBack();
     });
+    if (showsDisc())
+        KWSoundScreenParts::addDisc(root);
     btn_ = std::make_shared<Button>(ButtonType::Custom, KWSoundScreenParts::discFrame());
     btn_->setBackgroundColor(Color::clear());
     btn_->setImage(Image::named(KWSoundScreenParts::playPicture()));

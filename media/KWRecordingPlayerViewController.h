@@ -54,6 +54,8 @@ protected:
     // SoundViewController's player keeps the device awake all the time it is shown; the library's player
     // only while it plays, and stops playing when it leaves.
     virtual bool awakeWhileShown() const = 0;
+    // The library's player shows the disc picture under its play button; the publish flow's does not.
+    virtual bool showsDisc() const { return false; }
     // Extra views of a player, added after the common ones.
     virtual void addOwnViews() {}
     // Called each time the screen is about to be shown, before the player is made.

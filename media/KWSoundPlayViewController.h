@@ -63,6 +63,7 @@ public:
 protected:
     void useButtonTapped() override { btnStop(); }
     bool awakeWhileShown() const override { return false; }
+    bool showsDisc() const override { return true; }
     void addOwnViews() override;
     void prepareToAppear() override;
 

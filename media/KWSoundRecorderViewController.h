@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/KWMp3Converter.h"
+#include "media/KWSoundScreenParts.h"
 #include "platform/media/AudioRecorderDelegate.h"
 #include "ui/UIViewControllerExtend.h"
 
@@ -29,7 +30,7 @@ class TimerLabel;
 // once the screen is gone.
 class KWSoundRecorderViewController : public UIViewControllerExtend, public platform::AudioRecorderDelegate {
 public:
-    static constexpr const char* kTitle = "录音";
+    static constexpr const char* kTitle = KWSoundScreenParts::kTitle;
     static constexpr const char* kNothingRecorded = "你还没有录制音频文件";
     static constexpr const char* kConverting = "正在转换为MP3格式";
     static constexpr const char* kConversionFailed = "转换MP3格式失败";

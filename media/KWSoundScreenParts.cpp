@@ -1,6 +1,5 @@
 #include "media/KWSoundScreenParts.h"
 
-#include "media/KWSoundRecorderViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
@@ -14,10 +13,11 @@ bool KWSoundScreenParts::isTall() {
     return DeviceProfile::current().isTallScreen();
 }
 
-void KWSoundScreenParts::addHeader(const std::shared_ptr<View>& view, std::function<void()> back) {
+void KWSoundScreenParts::addHeader(const std::shared_ptr<View>& view, std::function<void()> back,
+                                   const std::string& text) {
     const double width = view->bounds().width();
     auto title = std::make_shared<Label>(Rect{0, 20, width, 44});
-    title->setText(KWSoundRecorderViewController::kTitle);
+    title->setText(text);
     title->setFont(Font::system(20));
     title->setTextColor(Color::white());
     title->setTextAlignment(TextAlignment::Center);
@@ -37,6 +37,12 @@ void KWSoundScreenParts::addHeader(const std::shared_ptr<View>& view, std::funct
 
 Rect KWSoundScreenParts::discFrame() {
     return isTall() ? Rect{37, 145.976, 245, 245} : Rect{54.25, 123.36, 207, 207};
+}
+
+void KWSoundScreenParts::addDisc(const std::shared_ptr<View>& view) {
+    auto disc = std::make_shared<ImageView>(discFrame());
+    disc->setImage(Image::named("录用"));
+    view->addSubview(disc);
 }
 
 std::shared_ptr<Label> KWSoundScreenParts::addTimeLabel(const std::shared_ptr<View>& view) {

@@ -7,6 +7,7 @@
 #include "media/KWSoundFromListViewController.h"
 #include "media/KWSoundLocalViewController.h"
 #include "media/KWSoundPlayViewController.h"
+#include "media/SoundClassViewController.h"
 #include "media/SoundPlayViewController.h"
 #include "media/SoundViewController.h"
 #include "media/SoundlistViewController.h"
@@ -57,6 +58,12 @@ void registerMediaScreens(KWScreenRegistry& registry) {
         player->set_strPathUrl(platform::json::text(properties, "_strPathUrl"));
         player->set_fileID(platform::json::text(properties, "_fileID"));
         player->setFileUrl(platform::json::text(properties, "fileUrl"));
+        return player;
+    });
+    // Nothing opens it; a script names the recording as its opener would.
+    registry.registerClass("SoundClassViewController", [](const platform::Json& properties) {
+        auto player = std::make_shared<SoundClassViewController>();
+        player->set_strPathUrl(platform::json::text(properties, "_strPathUrl"));
         return player;
     });
     KWAnswerPlayer::supply([] { return KWAudioTool::create(); });

@@ -7,11 +7,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -78,6 +81,19 @@ struct Input {
     }
     AVStream* stream() const { return format.ctx->streams[video]; }
 
+    // How many quarter turns clockwise the track's transform turns its pictures to show them upright (a
+    // phone held upright records its pictures on their side, with such a transform).
+    int quarterTurns() const {
+        const auto* matrix = reinterpret_cast<const std::int32_t*>(
+            av_stream_get_side_data(stream(), AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+        if (!matrix)
+            return 0;
+        const double degrees = -av_display_rotation_get(matrix); // the transform turns counter-clockwise
+        if (std::isnan(degrees))
+            return 0;
+        return ((int(std::lround(degrees / 90)) % 4) + 4) % 4;
+    }
+
     // Decodes the video track in order, giving each picture to `take` until it returns false; the other
     // tracks' packets go to `other` when given. False when the decoder failed.
     bool decode(const std::function<bool(AVFrame*)>& take, const std::function<bool(AVPacket*)>& other = {}) {
@@ -126,6 +142,36 @@ std::pair<int, int> fitted(int width, int height, int maxWidth, int maxHeight, b
     return {w, h};
 }
 
+// A plane of `width` by `height` samples (`stride` bytes a row, `bytesPerSample` each) turned clockwise
+// by quarter turns into `to` (`toStride` bytes a row).
+void turnPlane(const std::uint8_t* from, int stride, int width, int height, int bytesPerSample, int turns,
+               std::uint8_t* to, int toStride) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int tx = x, ty = y;
+            switch (turns) {
+            case 1:
+                tx = height - 1 - y, ty = x;
+                break;
+            case 2:
+                tx = width - 1 - x, ty = height - 1 - y;
+                break;
+            case 3:
+                tx = y, ty = width - 1 - x;
+                break;
+            default:
+                break;
+            }
+            std::copy_n(from + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * bytesPerSample, bytesPerSample,
+                        to + std::ptrdiff_t(ty) * toStride + std::ptrdiff_t(tx) * bytesPerSample);
+        }
+}
+
+// Width and height as shown after the turns.
+std::pair<int, int> turned(int width, int height, int turns) {
+    return turns % 2 ? std::pair{height, width} : std::pair{width, height};
+}
+
 std::string exportMedium(const std::filesystem::path& source, const std::filesystem::path& output) {
     Input input;
     if (auto error = input.open(source); !error.empty())
@@ -148,8 +194,14 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
         return "no MPEG-4 encoder";
     CodecContext encoder;
     encoder.ctx = avcodec_alloc_context3(codec);
-    auto [width, height] = fitted(input.decoder.ctx->width, input.decoder.ctx->height, VideoExport::kMediumWidth,
-                                  VideoExport::kMediumHeight, true);
+    // The export is written upright: the pictures are turned as the track's transform says and the copy
+    // carries no transform of its own.
+    const int turns = input.quarterTurns();
+    auto [uprightWidth, uprightHeight] = turned(input.decoder.ctx->width, input.decoder.ctx->height, turns);
+    auto [width, height] =
+        fitted(uprightWidth, uprightHeight, VideoExport::kMediumWidth, VideoExport::kMediumHeight, true);
+    // The decoded pictures are scaled to the export's size on their side, then turned.
+    auto [scaledWidth, scaledHeight] = turned(width, height, turns);
     AVRational rate = av_guess_frame_rate(input.format.ctx, input.stream(), nullptr);
     if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 120)
         rate = {25, 1};
@@ -194,9 +246,13 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
     Scaler scaler;
     Frame scaled;
     scaled.frame->format = AV_PIX_FMT_YUV420P;
-    scaled.frame->width = width;
-    scaled.frame->height = height;
-    if (av_frame_get_buffer(scaled.frame, 0) < 0)
+    scaled.frame->width = scaledWidth;
+    scaled.frame->height = scaledHeight;
+    Frame upright;
+    upright.frame->format = AV_PIX_FMT_YUV420P;
+    upright.frame->width = width;
+    upright.frame->height = height;
+    if (av_frame_get_buffer(scaled.frame, 0) < 0 || av_frame_get_buffer(upright.frame, 0) < 0)
         return "out of memory";
     Packet encoded;
     std::int64_t lastPts = -1;
@@ -224,20 +280,30 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
     bool decoded = input.decode(
         [&](AVFrame* frame) {
             scaler.ctx =
-                sws_getCachedContext(scaler.ctx, frame->width, frame->height, AVPixelFormat(frame->format), width,
-                                     height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!scaler.ctx || av_frame_make_writable(scaled.frame) < 0) {
+                sws_getCachedContext(scaler.ctx, frame->width, frame->height, AVPixelFormat(frame->format), scaledWidth,
+                                     scaledHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            if (!scaler.ctx || av_frame_make_writable(scaled.frame) < 0 || av_frame_make_writable(upright.frame) < 0) {
                 failure = "cannot scale the picture";
                 return false;
             }
             sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, scaled.frame->data,
                       scaled.frame->linesize);
+            AVFrame* picture = scaled.frame;
+            if (turns) {
+                for (int plane = 0; plane < 3; ++plane) {
+                    const int shift = plane ? 1 : 0; // the colour planes are half the size
+                    turnPlane(scaled.frame->data[plane], scaled.frame->linesize[plane], scaledWidth >> shift,
+                              scaledHeight >> shift, 1, turns, upright.frame->data[plane],
+                              upright.frame->linesize[plane]);
+                }
+                picture = upright.frame;
+            }
             std::int64_t ts = frame->best_effort_timestamp == AV_NOPTS_VALUE
                                   ? lastPts + 1
                                   : av_rescale_q(frame->best_effort_timestamp - start, inBase, encoder.ctx->time_base);
-            scaled.frame->pts = std::max(ts, lastPts + 1);
-            lastPts = scaled.frame->pts;
-            return avcodec_send_frame(encoder.ctx, scaled.frame) >= 0 && writeEncoded();
+            picture->pts = std::max(ts, lastPts + 1);
+            lastPts = picture->pts;
+            return avcodec_send_frame(encoder.ctx, picture) >= 0 && writeEncoded();
         },
         [&](AVPacket* packet) {
             if (packet->stream_index != audioIn)
@@ -284,20 +350,29 @@ VideoCodecModule::Still still(const std::filesystem::path& source, double second
     if (!input.open(source).empty())
         return {};
     const AVRational base = input.stream()->time_base;
+    const int turns = input.quarterTurns();
     VideoCodecModule::Still picture;
     input.decode([&](AVFrame* frame) {
         const bool last = frame->best_effort_timestamp == AV_NOPTS_VALUE ||
                           frame->best_effort_timestamp * av_q2d(base) + 1e-6 >= seconds;
-        auto [w, h] = fitted(frame->width, frame->height, maxWidth, maxHeight, false);
+        // Fitted as shown (upright), scaled on its side, then turned.
+        auto [uprightWidth, uprightHeight] = turned(frame->width, frame->height, turns);
+        auto [w, h] = fitted(uprightWidth, uprightHeight, maxWidth, maxHeight, false);
+        auto [sw, sh] = turned(w, h, turns);
         Scaler scaler;
-        scaler.ctx = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB24,
+        scaler.ctx = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), sw, sh, AV_PIX_FMT_RGB24,
                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!scaler.ctx)
             return false;
-        std::vector<std::uint8_t> rgb(std::size_t(w) * 3 * std::size_t(h));
+        std::vector<std::uint8_t> rgb(std::size_t(sw) * 3 * std::size_t(sh));
         std::uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {w * 3, 0, 0, 0};
+        int strides[4] = {sw * 3, 0, 0, 0};
         sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        if (turns) {
+            std::vector<std::uint8_t> shown(rgb.size());
+            turnPlane(rgb.data(), sw * 3, sw, sh, 3, turns, shown.data(), w * 3);
+            rgb = std::move(shown);
+        }
         picture = {std::move(rgb), w, h}; // the latest picture, in case none comes later
         return !last;
     });

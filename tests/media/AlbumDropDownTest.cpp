@@ -65,9 +65,12 @@ TEST_F(AlbumDropDownTest, ARowTapReportsItsIndexAndTheListFollowsThePickersGroup
 TEST_F(AlbumDropDownTest, ThePickerFollowsAlbumChangesAndKeepsWhatWasPicked) {
     auto picker = open<FenkAssetsPickerController>(100, 0);
     ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg"));
+    // A new photo: the asset and its album are updated.
     writePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
-    PhotoAlbum::shared()->notifyChange(
-        PhotoAlbum::Change{{Asset::fromFile(cameraRoll() / "IMG_0005.jpg")->url()}, {}, {}, {}});
+    PhotoAlbum::shared()->notifyChange(PhotoAlbum::Change{{Asset::fromFile(cameraRoll() / "IMG_0005.jpg")->url()},
+                                                          {PhotoAlbum::groupUrl(PhotoAlbum::kSavedPhotos)},
+                                                          {},
+                                                          {}});
     driver.runUntilIdle();
     ASSERT_EQ(picker->assets().size(), 4u);
     EXPECT_EQ(picker->assets()[0]->name(), "IMG_0005.jpg");

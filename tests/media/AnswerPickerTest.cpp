@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
 
 using namespace platform;
@@ -22,6 +24,25 @@ constexpr const char* kHandIn = "/up/v2/SetUserTaskFileKey";
 
 std::optional<Size> pixelSize(const std::string& bytes) {
     return ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The steps of every quantisation table of a baseline JPEG (8-bit tables), in the order of the file.
+std::vector<int> quantisationSteps(const std::string& jpeg) {
+    std::vector<int> steps;
+    for (std::size_t i = 2; i + 4 <= jpeg.size();) {
+        if (std::uint8_t(jpeg[i]) != 0xFF)
+            break;
+        const int marker = std::uint8_t(jpeg[i + 1]);
+        const std::size_t length = std::size_t(std::uint8_t(jpeg[i + 2])) << 8 | std::uint8_t(jpeg[i + 3]);
+        if (marker == 0xDA) // the picture data follows
+            break;
+        if (marker == 0xDB)
+            for (std::size_t t = i + 4; t + 65 <= i + 2 + length && t + 65 <= jpeg.size(); t += 65)
+                for (std::size_t k = 1; k <= 64; ++k)
+                    steps.push_back(std::uint8_t(jpeg[t + k]));
+        i += 2 + length;
+    }
+    return steps;
 }
 
 // A student answers from the homework detail (the second screen) with the answer album picker, against the
@@ -106,6 +127,10 @@ TEST_F(AnswerPickerTest, ALargePhotoIsScaledToElevenHundredPixels) {
     ASSERT_EQ(list.size(), 1u);
     const auto stored = files.storedFile(json::text(list[0], "filekey")).value_or("");
     EXPECT_EQ(pixelSize(stored), (Size{1100, 550}));
+    // Written at the lowest quality: every step as coarse as a baseline JPEG allows.
+    const auto steps = quantisationSteps(stored);
+    ASSERT_EQ(steps.size(), 128u) << "a table for the brightness, one for the colours";
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 255), 128);
 }
 
 TEST_F(AnswerPickerTest, AVideoIsExportedUploadedAsMp4AndHandedIn) {

@@ -62,4 +62,24 @@ TYPED_TEST(RecordingListTest, RowsShowTheUsersRecordingsAndATapOpensThePlayer) {
     EXPECT_TRUE(driver.find("20251206081000.5678.mp3"));
 }
 
+// The rows of the newest day only: recordings of a later day hide the earlier day's.
+TYPED_TEST(RecordingListTest, OnlyTheNewestDaysRecordingsAreListed) {
+    auto& driver = this->driver;
+    auto* store = SQlite3::defaultDBManager().get();
+    const auto add = [&](const std::string& time, const std::filesystem::path& file) {
+        store->insertTeacherUserID("t1001", "audio", file.string(), time, "", "1.00", "", "0", "", "", "", "", "", "2",
+                                   file.filename().string());
+    };
+    const auto later = this->makeMp3(1.0, "20251207093000.1111.mp3");
+    const auto laterToo = this->makeMp3(1.0, "20251207094500.2222.mp3");
+    add("20251207093000.1111.mp3", later);
+    add("20251207094500.2222.mp3", laterToo);
+    this->push(this->list);
+    EXPECT_TRUE(driver.find("20251207093000.1111.mp3"));
+    EXPECT_TRUE(driver.find("20251207094500.2222.mp3"));
+    EXPECT_FALSE(driver.isShowing("20251206080559.1234.mp3")) << "an earlier day";
+    EXPECT_FALSE(driver.isShowing("20251206081000.5678.mp3")) << "an earlier day";
+    EXPECT_EQ(this->list->rows().size(), 2u);
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/sdk/Analytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
 #include "tests/media/SoundScreenFixture.h"
@@ -74,6 +77,22 @@ protected:
         nav->setViewControllers({root, detail});
         player->set_strPathUrl(mp3.string());
         push(player);
+        Analytics::shared()->start("5A1B2C3D4E5F");
+    }
+    int handInEvents() const {
+        int count = 0;
+        for (const auto& line : Analytics::shared()->lines())
+            count += json::text(line, "event") == "wczy";
+        return count;
+    }
+    // The use button, then the clock on until the hand-in has been answered.
+    void handIn() {
+        ASSERT_TRUE(driver.tap(KWRecordingPlayerViewController::kUsePicture)) << driver.lastError();
+        ASSERT_TRUE(app.runUntil([&] {
+            driver.advance(0.05);
+            return api.requestCount("/up/v2/SetUserTaskFileKey") == 1 && !player->isHandingIn();
+        }));
+        driver.runUntilIdle();
     }
     static constexpr const char* kKey = "0123456789abcdef";
     FakeFileService files{kKey};
@@ -97,8 +116,9 @@ TEST_F(HandInTest, TheRecordingIsUploadedHandedInAndFiled) {
     EXPECT_EQ(files.storedCount(), 1u);
     ASSERT_EQ(api.requestCount("/up/v2/SetUserTaskFileKey"), 1u);
     const auto request = *api.lastRequest("/up/v2/SetUserTaskFileKey");
-    EXPECT_EQ(request.field("U"), "T77");
-    EXPECT_EQ(request.field("sign"), "1");
+    EXPECT_EQ(request.method, "POST");
+    // The whole form, in order; the "files" list is read below.
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"U", "T77"}, {"files", request.field("files")}, {"sign", "1"}}));
     const auto list = nlohmann::json::parse(request.field("files"));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(json::text(list[0], "fileextension"), "mp3");
@@ -107,6 +127,7 @@ TEST_F(HandInTest, TheRecordingIsUploadedHandedInAndFiled) {
     EXPECT_EQ(files.storedFile(json::text(list[0], "filekey")).value_or("").size(), std::filesystem::file_size(mp3));
     EXPECT_EQ(top(), detail);
     EXPECT_EQ(converterAdded, 1);
+    EXPECT_EQ(handInEvents(), 1);
     const auto rows = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "s2001");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(json::text(rows[0][0], "audioState"), "1");
@@ -150,6 +171,93 @@ TEST_F(SoundPlayerTest, ATeacherStaysWhileNoEditionChooserExists) {
     push(player);
     ASSERT_TRUE(driver.tap(KWRecordingPlayerViewController::kUsePicture));
     EXPECT_EQ(top(), player);
+}
+
+// Reached from another list than the homework detail (the student's messages), a hand-in still counts
+// and goes back to that list, but tells no homework detail about it.
+TEST_F(HandInTest, AHandInFromAnotherSecondScreenIsReportedButPostsNoConverterAdded) {
+    auto messages = std::make_shared<StandInScreen>("KWMessageViewController");
+    nav->setViewControllers({root, messages, player});
+    api.on("/up/v2/SetUserTaskFileKey", FakeServer::json({{"state", 1}, {"tfid", "F9"}}));
+    int converterAdded = 0;
+    auto observer = std::make_shared<int>();
+    app.context().notifications().addObserver(observer, KWConverterAddedNotification,
+                                              [&](const Notification&) { ++converterAdded; });
+    handIn();
+    EXPECT_EQ(top(), messages);
+    EXPECT_EQ(converterAdded, 0);
+    EXPECT_EQ(handInEvents(), 1);
+}
+
+TEST_F(HandInTest, AHandInThatCannotReachTheServerSaysSoAndStays) {
+    api.on("/up/v2/SetUserTaskFileKey", FakeServer::Fault::DropConnection);
+    handIn();
+    EXPECT_EQ(driver.hudText(), "连接服务器错误");
+    EXPECT_EQ(top(), player);
+    EXPECT_EQ(handInEvents(), 0);
+    EXPECT_FALSE(driver.isShowing("确定")) << "no alert";
+}
+
+TEST_F(SoundPlayerTest, TheDiscLiesUnderThePlayButton) {
+    auto player = std::make_shared<KWSoundPlayViewController>();
+    player->set_strPathUrl(mp3.string());
+    push(player);
+    auto discs = driver.findAllByPicture("录用");
+    ASSERT_EQ(discs.size(), 1u);
+    auto play = driver.findAllByPicture("播放");
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(discs[0]->frame(), play[0]->frame());
+    const auto& views = player->view()->subviews();
+    const auto at = [&](const std::shared_ptr<View>& v) { return std::find(views.begin(), views.end(), v); };
+    EXPECT_LT(at(discs[0]), at(play[0])) << "the disc is behind the button";
+    EXPECT_EQ(player->view()->hitTest(play[0]->center()), play[0]) << "a tap on the disc plays";
+}
+
+// While it plays the library's player keeps the device awake; paused, or left while playing, it lets it
+// sleep again. The publish flow's player keeps it awake the whole time it is shown.
+TEST_F(SoundPlayerTest, ThePlayersLetTheDeviceSleepAgainWhenTheyPauseOrGo) {
+    auto& application = Application::shared();
+    auto player = std::make_shared<KWSoundPlayViewController>();
+    player->set_strPathUrl(mp3.string());
+    push(player);
+    EXPECT_FALSE(application.isIdleTimerDisabled());
+    ASSERT_TRUE(driver.tap("播放"));
+    EXPECT_TRUE(application.isIdleTimerDisabled());
+    ASSERT_TRUE(driver.tap("暂停1_1"));
+    EXPECT_FALSE(application.isIdleTimerDisabled()) << "paused";
+    ASSERT_TRUE(driver.tap("播放_1"));
+    EXPECT_TRUE(application.isIdleTimerDisabled());
+    ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
+    ASSERT_EQ(top(), second);
+    EXPECT_FALSE(application.isIdleTimerDisabled()) << "left while playing";
+
+    auto publishPlayer = std::make_shared<SoundPlayViewController>();
+    publishPlayer->set_strPathUrl(mp3.string());
+    push(publishPlayer);
+    EXPECT_TRUE(application.isIdleTimerDisabled()) << "shown";
+    ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
+    ASSERT_EQ(top(), second);
+    EXPECT_FALSE(application.isIdleTimerDisabled()) << "gone";
+}
+
+// A filed recording's rename sends its form whole and in order.
+TEST_F(SoundPlayerTest, TheRenameOfAFiledRecordingSendsItsFormInOrder) {
+    FakeServer api;
+    api.on("/v2/SetMyFileName", FakeServer::json({{"state", "1"}}));
+    app.context().config().set("mainApiBase", api.base() + "/v2/");
+    auto player = std::make_shared<KWSoundPlayViewController>();
+    player->set_strPathUrl(mp3.string());
+    player->set_fileID("F42");
+    push(player);
+    ASSERT_TRUE(driver.tap(KWSoundPlayViewController::kEditTitle)) << driver.lastError();
+    ASSERT_TRUE(driver.tapAlertButton("重命名")) << driver.lastError();
+    ASSERT_TRUE(driver.type("重命名", "春天")) << driver.lastError();
+    ASSERT_TRUE(driver.tapAlertButton("确定")) << driver.lastError();
+    ASSERT_TRUE(app.runUntil([&] { return api.requestCount("/v2/SetMyFileName") == 1; }));
+    driver.runUntilIdle();
+    const auto request = *api.lastRequest("/v2/SetMyFileName");
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", "t1001"}, {"Name", "春天"}, {"FID", "F42"}, {"Sign", "1"}}));
 }
 
 } // namespace

@@ -95,12 +95,24 @@ TEST_F(SoundRecorderTest, ARecordingBecomesAnMp3ARowAndThePlayer) {
     EXPECT_FALSE(driver.isShowing("正在转换为MP3格式"));
 }
 
-TEST_F(SoundRecorderTest, ThePublishRecorderPushesThePublishPlayerAndKeepsTheDeviceAwake) {
+TEST_F(SoundRecorderTest, ThePublishRecorderPushesThePublishPlayerAndKeepsTheDeviceAwakeWhileShown) {
+    auto& application = Application::shared();
     auto recorder = openRecorder<SoundViewController>();
-    EXPECT_TRUE(Application::shared().isIdleTimerDisabled());
+    EXPECT_TRUE(application.isIdleTimerDisabled());
     ASSERT_TRUE(recordAndStop(recorder, 1));
-    EXPECT_TRUE(std::dynamic_pointer_cast<SoundPlayViewController>(top()));
-    driver.tapBack();
+    auto player = std::dynamic_pointer_cast<SoundPlayViewController>(top());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->_strPathUrl(), mp3s().at(0).string());
+    EXPECT_TRUE(application.isIdleTimerDisabled()) << "the publish player keeps it awake too";
+    ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
+    ASSERT_EQ(top(), recorder);
+    ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
+    ASSERT_EQ(top(), second);
+    EXPECT_FALSE(application.isIdleTimerDisabled()) << "the device may sleep again once the recorder has gone";
+
+    // The library's recorder leaves the device's sleep alone.
+    openRecorder<KWSoundLocalViewController>();
+    EXPECT_FALSE(application.isIdleTimerDisabled());
 }
 
 TEST_F(SoundRecorderTest, NothingRecordedShowsTheErrorAndStays) {

@@ -1,10 +1,13 @@
 // The forwarding table of the resource library and its slide rows, driven by taps on a table in a window.
 #include "resources/CustomTableView.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "resources/HitView.h"
+#include "resources/LoadMoreCell.h"
 #include "resources/MyTableViewCell.h"
 #include "tests/support/TestApp.h"
 
@@ -155,6 +158,39 @@ TEST_F(CustomTableViewTest, AResourceRowHoldsItsFiveViewsWhereTheLibraryFillsThe
     EXPECT_EQ(cell.titleLab()->frame(), (Rect{160, 35, 135, 35}));
     EXPECT_EQ(cell.titleLab()->numberOfLines(), 0);
     EXPECT_EQ(cell.titleTimeLab()->superview(), cell.moveContentView());
+}
+
+// A delegate that lets a touch inside one view through and keeps every other touch for itself.
+class OpenRowGate : public HitViewDelegate {
+public:
+    std::shared_ptr<View> hitViewHitTest(Point point, HitView& touchView) override {
+        asked.push_back(point);
+        askedBy = &touchView;
+        return openRow->frame().contains(point) ? openRow : touchView.shared_from_this();
+    }
+    std::shared_ptr<View> openRow = std::make_shared<View>(Rect{0, 80, 320, 80});
+    std::vector<Point> asked;
+    HitView* askedBy = nullptr;
+};
+
+TEST_F(CustomTableViewTest, AHitViewSendsEachTouchWhereItsDelegateSaysAndNowhereWithoutOne) {
+    auto hit = std::make_shared<HitView>(Rect{0, 0, 320, 400});
+    EXPECT_EQ(hit->hitTest({10, 100}), nullptr) << "no delegate: the touch goes through";
+    auto gate = std::make_shared<OpenRowGate>();
+    hit->setDelegate(gate);
+    EXPECT_EQ(hit->hitTest({10, 100}), gate->openRow);
+    EXPECT_EQ(hit->hitTest({10, 300}), hit);
+    ASSERT_EQ(gate->asked.size(), 2u);
+    EXPECT_EQ(gate->asked[1], (Point{10, 300}));
+    EXPECT_EQ(gate->askedBy, hit.get());
+}
+
+TEST_F(CustomTableViewTest, ALoadMoreRowKeepsItsIndicatorHiddenUntilAsked) {
+    LoadMoreCell cell;
+    EXPECT_EQ(cell.reuseIdentifier(), "LoadMoreCell");
+    ASSERT_TRUE(cell.indicatorView());
+    EXPECT_TRUE(cell.indicatorView()->isHidden());
+    EXPECT_EQ(cell.indicatorView()->superview(), cell.contentView());
 }
 
 } // namespace

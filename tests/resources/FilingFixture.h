@@ -124,17 +124,19 @@ protected:
         EXPECT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
         return recordings().empty() ? std::string() : platform::json::text(recordings().front(), "sourceurl");
     }
-    // The three photos picked and handed to the unit list under kSpring, once they are saved.
-    std::vector<std::string> photosAtUnits() {
+    // The photos (the three of the camera roll unless named) picked and handed to the unit list under
+    // kSpring, once they are saved.
+    std::vector<std::string> photosAtUnits(std::vector<const char*> photos = {"IMG_0001.jpg", "IMG_0002.jpg",
+                                                                              "IMG_0003.jpg"}) {
         EXPECT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionPhoto", 100}}));
-        for (const char* photo : {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"})
+        for (const char* photo : photos)
             EXPECT_TRUE(screen().choosePhoto(photo)) << screen().lastError();
         EXPECT_TRUE(screen().tap("完成")) << screen().lastError();
         EXPECT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
         auto chooser = units();
         if (!chooser)
             return {};
-        EXPECT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == 3; }));
+        EXPECT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == photos.size(); }));
         return chooser->mutableArray();
     }
     static std::string nameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -3,9 +3,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
-std::string writeTinyVideo(const std::filesystem::path& file, int frames, int width, int height) {
+#include <cstdint>
+
+std::string writeTinyVideo(const std::filesystem::path& file, int frames, int width, int height, int turn) {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "mp4", file.string().c_str()) < 0)
         return "no mp4 muxer";
@@ -34,6 +37,12 @@ std::string writeTinyVideo(const std::filesystem::path& file, int frames, int wi
         error = "cannot start the video";
     } else {
         stream->time_base = enc->time_base;
+        if (turn % 360) {
+            auto* matrix = reinterpret_cast<std::int32_t*>(
+                av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+            if (matrix)
+                av_display_rotation_set(matrix, -turn); // the matrix turns counter-clockwise
+        }
         if (avformat_write_header(out, nullptr) < 0)
             error = "cannot write the header";
         frame->format = enc->pix_fmt;

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include <atomic>
 #include <fstream>
+#include <map>
 
 using namespace platform;
 
@@ -121,6 +126,84 @@ TEST_F(VideoExportTest, TheCameraTakesTheConfiguredPhotoOrVideoOrIsCancelled) {
 
     app.context().config().set(Camera::kVideoKey, photo.string());
     EXPECT_TRUE(take(Camera::Media::Video).cancelled) << "a picture is no video";
+}
+
+// The edge of a picture whose 8-pixel strip is brightest, read from its PNG bytes.
+std::string brightestEdge(const Image& picture) {
+    const auto& png = *picture.data();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::string edge = "(not decoded)";
+    packet->data = const_cast<std::uint8_t*>(png.data());
+    packet->size = int(png.size());
+    if (avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_send_packet(ctx, packet) == 0 &&
+        avcodec_receive_frame(ctx, frame) == 0 && frame->format == AV_PIX_FMT_RGB24) {
+        const int w = frame->width, h = frame->height;
+        auto mean = [&](int x0, int y0, int x1, int y1) {
+            double sum = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    sum += frame->data[0][y * frame->linesize[0] + x * 3 + 1];
+            return sum / ((x1 - x0) * (y1 - y0));
+        };
+        std::map<double, std::string> strips{{mean(0, 0, 8, h), "left"},
+                                             {mean(w - 8, 0, w, h), "right"},
+                                             {mean(0, 0, w, 8), "top"},
+                                             {mean(0, h - 8, w, h), "bottom"}};
+        edge = strips.rbegin()->second;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return edge;
+}
+
+// A phone held upright records its pictures on their side with a transform that turns them: the stills
+// and the exports show them upright, and an export carries no transform, so it shows upright everywhere.
+TEST_F(VideoExportTest, StillsAndExportsOfATurnedRecordingAreUpright) {
+    struct Case {
+        const char* name;
+        int turn;
+        Size shown;
+        const char* bandEdge; // the first picture's band, recorded at the left edge
+    } cases[] = {
+        {"no transform", 0, {64, 48}, "left"},
+        {"portrait, turned a quarter clockwise", 90, {48, 64}, "top"},
+        {"upside down", 180, {64, 48}, "right"},
+        {"portrait, turned a quarter counter-clockwise", 270, {48, 64}, "bottom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = dir / (std::to_string(c.turn) + ".mp4");
+        ASSERT_EQ(writeTinyVideo(source, 10, 64, 48, c.turn), "");
+        auto still = VideoExport::still(source, 0, 1000, 1000);
+        ASSERT_TRUE(still && still->data());
+        EXPECT_EQ(still->pixelSize(), c.shown);
+        EXPECT_EQ(brightestEdge(*still), c.bandEdge);
+        auto fitted = VideoExport::still(source, 0, 32, 32);
+        ASSERT_TRUE(fitted);
+        EXPECT_EQ(fitted->pixelSize(), (Size{c.shown.width / 2, c.shown.height / 2})) << "fitted as shown";
+
+        const auto output = dir / (std::to_string(c.turn) + "-export.mp4");
+        ASSERT_EQ(VideoExport::exportNow(source, output, VideoExport::kPresetMediumQuality), "");
+        auto exported = VideoExport::still(output, 0, 1000, 1000);
+        ASSERT_TRUE(exported && exported->data());
+        EXPECT_EQ(exported->pixelSize(), c.shown);
+        EXPECT_EQ(brightestEdge(*exported), c.bandEdge);
+    }
+}
+
+// A portrait recording wider than the medium size is fitted upright: 480 by 360 at most, on its side.
+TEST_F(VideoExportTest, ATurnedRecordingIsFittedToMediumQualityUpright) {
+    const auto source = dir / "portrait.mp4";
+    ASSERT_EQ(writeTinyVideo(source, 5, 960, 540, 90), "");
+    const auto output = dir / "portrait-export.mp4";
+    ASSERT_EQ(VideoExport::exportNow(source, output, VideoExport::kPresetMediumQuality), "");
+    auto still = VideoExport::still(output, 0, 10000, 10000);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->pixelSize(), (Size{202, 360}));
 }
 
 } // namespace
