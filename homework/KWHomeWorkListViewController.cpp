@@ -138,6 +138,7 @@ void KWHomeWorkListViewController::headerRereshing() {
     // A new list: what the older requests bring is dropped.
     ++generation_;
     dataArray_ = Json::array();
+    textHeights_.clear();
     timeString_ = kFirstCursor;
     taskIdString_ = kFirstCursor;
     // The rows of the old list go at once.
@@ -312,8 +313,16 @@ std::shared_ptr<TableViewCell> KWHomeWorkListViewController::cellForRowAtIndexPa
 std::optional<double> KWHomeWorkListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path) {
     if (path.row < 0 || std::size_t(path.row) >= dataArray_.size())
         return kRowHeightPastEnd;
-    const Json& record = dataArray_[std::size_t(path.row)];
-    return textHeight(json::text(record, "content"), view()->bounds().width()) + style_.rowHeightBelowText;
+    const double width = view()->bounds().width();
+    if (width != textHeightsWidth_) {
+        textHeights_.clear();
+        textHeightsWidth_ = width;
+    }
+    const std::string content = json::text(dataArray_[std::size_t(path.row)], "content");
+    auto [known, added] = textHeights_.try_emplace(content, 0.0);
+    if (added)
+        known->second = textHeight(content, width);
+    return known->second + style_.rowHeightBelowText;
 }
 
 std::optional<double> KWHomeWorkListViewController::heightForHeaderInSection(TableView&, int) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace platform {
 class ImageView;
@@ -148,6 +149,10 @@ private:
 
     Style style_;
     platform::Json dataArray_ = platform::Json::array();
+    // The text heights of the records' texts at textHeightsWidth_: every reload asks each row's height,
+    // and a long list must not measure all its texts again on every page.
+    std::unordered_map<std::string, double> textHeights_;
+    double textHeightsWidth_ = -1;
     std::string timeString_ = kFirstCursor;
     std::string taskIdString_ = kFirstCursor;
     std::string text_;

@@ -191,7 +191,10 @@ std::shared_ptr<TableViewCell> KWchooseCourseCatologViewController::cellForRowAt
     cell->textLabel()->setTextColor(Color::fromRGB255(93, 93, 93));
     const Json* item = pDictionary_.item(path.row);
     cell->textLabel()->setText(item ? json::text(*item, "uname") : std::string());
-    cell->imageView()->setImage(item && choosable(*item) ? Image::named(kEmptyCircle) : nullptr);
+    // The chosen unit keeps its filled circle when its row comes back into view in a reused cell.
+    const bool chosen = lastIndexPath_ == path;
+    cell->imageView()->setImage(item && choosable(*item) ? Image::named(chosen ? kFilledCircle : kEmptyCircle)
+                                                         : nullptr);
     return cell;
 }
 

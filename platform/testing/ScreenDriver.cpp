@@ -208,7 +208,14 @@ std::shared_ptr<View> ScreenDriver::aimAt(std::string_view what) {
     if (matches.empty())
         matches = findAllByPicture(what);
     if (matches.empty()) {
-        fail(fmt::format("nothing on screen shows \"{}\" (as a text or a picture's name)", what));
+        // A list makes only the rows in view: what is further on does not exist until scrolled to.
+        const auto scrollViews = findAllOfType<ScrollView>();
+        const bool more = std::any_of(scrollViews.begin(), scrollViews.end(), [](const auto& sv) {
+            const Point o = sv->contentOffset(), lo = sv->minContentOffset(), hi = sv->maxContentOffset();
+            return sv->isScrollEnabled() && (o.y > lo.y || o.y < hi.y || o.x > lo.x || o.x < hi.x);
+        });
+        fail(fmt::format("nothing on screen shows \"{}\" (as a text or a picture's name){}", what,
+                         more ? "; what is out of a list's view shows once scrolled to" : ""));
         return nullptr;
     }
     // A person aims at what reacts to a touch: of several views showing the text (a screen's title

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -52,9 +53,8 @@ void TableView::setBackgroundView(std::shared_ptr<View> v) {
 
 void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
-    for (auto& s : sections_)
-        for (auto& r : s.rows)
-            r.cell->setEditing(editing, animated);
+    for (auto& path : shown_)
+        rowAt(path)->cell->setEditing(editing, animated);
 }
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
@@ -82,23 +82,24 @@ std::size_t TableView::reusableCellCount(const std::string& identifier) const {
 void TableView::reloadData() {
     if (reloading_)
         return; // asked again while building the rows: the running reload shows the latest data
+    if (showingRows_) {
+        reloadPending_ = true; // asked by a data source while it makes a cell: once the cells are in
+        return;
+    }
     if (updateDepth_ > 0) {
         loaded_ = false; // endUpdates reloads
         return;
     }
-    auto self = std::static_pointer_cast<TableView>(shared_from_this());
+    auto self = shared_from_this();
     reloading_ = true;
     loaded_ = true;
     hideDeleteConfirmation();
 
     // Every shown cell goes back to the pool; headers and footers are made again.
+    for (auto& path : shown_)
+        enqueueCell(*rowAt(path));
+    shown_.clear();
     for (auto& s : sections_) {
-        for (auto& r : s.rows) {
-            r.cell->removeFromSuperview();
-            r.cell->tableView_.reset();
-            if (!r.cell->reuseIdentifier().empty())
-                pool_[r.cell->reuseIdentifier()].push_back(r.cell);
-        }
         if (s.header)
             s.header->removeFromSuperview();
         if (s.footer)
@@ -125,15 +126,12 @@ void TableView::reloadData() {
         auto hh = del ? del->heightForHeaderInSection(*this, s) : std::nullopt;
         sec.headerHeight = hh ? *hh : (sec.header || style_ == TableViewStyle::Grouped ? sectionHeaderHeight_ : 0);
 
+        // Every row's height is asked now (the content size needs them); its cell only when it shows.
         int rowCount = std::max(0, ds->numberOfRowsInSection(*this, s));
+        sec.rows.resize(std::size_t(rowCount));
         for (int r = 0; r < rowCount; ++r) {
-            IndexPath path{s, r};
-            auto h = del ? del->heightForRowAtIndexPath(*this, path) : std::nullopt;
-            auto cell = ds->cellForRowAtIndexPath(*this, path);
-            if (!cell)
-                cell = std::make_shared<TableViewCell>();
-            cell->tableView_ = self;
-            sec.rows.push_back({0, h ? std::max(0.0, *h) : rowHeight_, std::move(cell)});
+            auto h = del ? del->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+            sec.rows[std::size_t(r)].height = h ? std::max(0.0, *h) : rowHeight_;
         }
 
         sec.footer = del ? del->viewForFooterInSection(*this, s) : nullptr;
@@ -145,29 +143,98 @@ void TableView::reloadData() {
         sections_.push_back(std::move(sec));
     }
 
-    // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
-    for (auto& s : sections_)
-        for (auto& r : s.rows) {
-            auto& waiting = pool_[r.cell->reuseIdentifier()];
-            waiting.erase(std::remove(waiting.begin(), waiting.end(), r.cell), waiting.end());
-        }
-
     // Selections of rows that are gone are dropped.
     for (auto it = selected_.begin(); it != selected_.end();)
         it = rowAt(*it) ? std::next(it) : selected_.erase(it);
 
     placeAll();
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r) {
-            auto cell = sections_[std::size_t(s)].rows[std::size_t(r)].cell;
-            cell->setSelected(selected_.contains({s, r}));
-            cell->setEditing(editing_);
-            if (del)
-                del->willDisplayCell(*this, *cell, {s, r});
-            cell->setNeedsLayout();
-            cell->layoutIfNeeded();
-        }
     reloading_ = false;
+}
+
+void TableView::enqueueCell(Row& row) {
+    auto cell = std::move(row.cell);
+    row.cell.reset();
+    if (!cell)
+        return;
+    if (deleteCell_.lock() == cell)
+        hideDeleteConfirmation();
+    cell->removeFromSuperview();
+    cell->tableView_.reset();
+    if (!cell->reuseIdentifier().empty())
+        pool_[cell->reuseIdentifier()].push_back(std::move(cell));
+}
+
+void TableView::showCell(const IndexPath& path, Row& row) {
+    auto ds = dataSource();
+    auto cell = ds ? ds->cellForRowAtIndexPath(*this, path) : nullptr;
+    if (!cell)
+        cell = std::make_shared<TableViewCell>();
+    // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
+    if (auto waiting = pool_.find(cell->reuseIdentifier()); waiting != pool_.end())
+        std::erase(waiting->second, cell);
+    // Nor on two rows: the row that had it keeps no cell until it is shown again.
+    if (auto other = indexPathForCell(cell.get()); other && *other != path) {
+        rowAt(*other)->cell.reset();
+        shown_.erase(*other);
+    }
+    cell->tableView_ = std::static_pointer_cast<TableView>(shared_from_this());
+    cell->setFrame({0, row.y, bounds().width(), row.height});
+    if (cell->superviewPtr() != this)
+        addSubview(cell);
+    row.cell = cell;
+    shown_.insert(path);
+    cell->setSelected(selected_.contains(path));
+    cell->setEditing(editing_);
+    if (auto del = tableDelegate())
+        del->willDisplayCell(*this, *cell, path);
+    cell->setNeedsLayout();
+    cell->layoutIfNeeded();
+}
+
+void TableView::showVisibleRows() {
+    if (showingRows_ || !loaded_)
+        return;
+    auto self = shared_from_this();
+    showingRows_ = true;
+    const Rect shownFor = bounds();
+    const double top = contentOffset().y, bottom = top + bounds().height();
+    auto inView = [&](const Row& r) {
+        return r.height > 0 ? r.y < bottom && r.y + r.height > top : r.y >= top && r.y < bottom;
+    };
+    // Rows are in order of their places, so those in view are one run per section.
+    std::set<IndexPath> wanted;
+    if (bottom > top) {
+        for (int s = 0; s < int(sections_.size()); ++s) {
+            auto& rows = sections_[std::size_t(s)].rows;
+            auto first = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) {
+                return r.height > 0 ? r.y + r.height <= top : r.y < top;
+            });
+            for (auto it = first; it != rows.end() && it->y < bottom; ++it)
+                if (inView(*it))
+                    wanted.insert({s, int(it - rows.begin())});
+        }
+    }
+    // Cells leave first, so the rows coming in can reuse them.
+    for (auto& path : std::set<IndexPath>(shown_))
+        if (!wanted.contains(path)) {
+            shown_.erase(path);
+            if (auto* row = rowAt(path))
+                enqueueCell(*row);
+        }
+    for (auto& path : wanted) {
+        auto* row = rowAt(path);
+        if (!row)
+            continue;
+        if (row->cell)
+            row->cell->setFrame({0, row->y, bounds().width(), row->height});
+        else
+            showCell(path, *row);
+    }
+    showingRows_ = false;
+    if (std::exchange(reloadPending_, false))
+        reloadData();
+    else if (bounds() != shownFor)
+        showVisibleRows(); // a data source scrolled while making a cell
 }
 
 void TableView::placeAll() {
@@ -195,7 +262,6 @@ void TableView::placeAll() {
         y += s.headerHeight;
         for (auto& r : s.rows) {
             r.y = y;
-            place(r.cell, {0, y, width, r.height});
             y += r.height;
         }
         s.footerY = y;
@@ -209,6 +275,12 @@ void TableView::placeAll() {
         y += h;
     }
     setContentSize({width, y});
+    showVisibleRows();
+}
+
+void TableView::setBounds(const Rect& bounds) {
+    ScrollView::setBounds(bounds);
+    showVisibleRows();
 }
 
 void TableView::layoutSubviews() {
@@ -216,6 +288,8 @@ void TableView::layoutSubviews() {
         reloadData();
     else if (bounds().width() != laidOutWidth_)
         placeAll();
+    else
+        showVisibleRows();
     if (backgroundView_)
         backgroundView_->setFrame({contentOffset(), bounds().size});
 }
@@ -265,6 +339,10 @@ const TableView::Row* TableView::rowAt(const IndexPath& path) const {
     return &rows[std::size_t(path.row)];
 }
 
+TableView::Row* TableView::rowAt(const IndexPath& path) {
+    return const_cast<Row*>(std::as_const(*this).rowAt(path));
+}
+
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& path) const {
     auto* r = rowAt(path);
     return r ? r->cell : nullptr;
@@ -272,35 +350,29 @@ std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath&
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
     std::vector<std::shared_ptr<TableViewCell>> out;
-    for (auto& s : sections_)
-        for (auto& r : s.rows)
-            out.push_back(r.cell);
+    for (auto& path : shown_)
+        out.push_back(rowAt(path)->cell);
     return out;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> out;
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r)
-            out.push_back({s, r});
-    return out;
+    return {shown_.begin(), shown_.end()};
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r)
-            if (sections_[std::size_t(s)].rows[std::size_t(r)].cell.get() == cell)
-                return IndexPath{s, r};
+    for (auto& path : shown_)
+        if (rowAt(path)->cell.get() == cell)
+            return path;
     return std::nullopt;
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[std::size_t(s)].rows.size()); ++r) {
-            auto& row = sections_[std::size_t(s)].rows[std::size_t(r)];
-            if (p.y >= row.y && p.y < row.y + row.height)
-                return IndexPath{s, r};
-        }
+    for (int s = 0; s < int(sections_.size()); ++s) {
+        auto& rows = sections_[std::size_t(s)].rows;
+        auto it = std::partition_point(rows.begin(), rows.end(), [&](const Row& r) { return r.y + r.height <= p.y; });
+        if (it != rows.end() && p.y >= it->y && p.y < it->y + it->height)
+            return IndexPath{s, int(it - rows.begin())};
+    }
     return std::nullopt;
 }
 
@@ -345,14 +417,15 @@ void TableView::selectRowAtIndexPath(const IndexPath& path, bool animated, Table
                 deselectRowAtIndexPath(old, animated);
     }
     selected_.insert(path);
-    row->cell->setSelected(true, animated);
+    if (row->cell)
+        row->cell->setSelected(true, animated);
     if (position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(path, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
     selected_.erase(path);
-    if (auto* row = rowAt(path))
+    if (auto* row = rowAt(path); row && row->cell)
         row->cell->setSelected(false, animated);
 }
 
@@ -420,7 +493,7 @@ bool TableView::userSelectRow(const IndexPath& path) {
         }
     }
     selected_.insert(*target);
-    if (auto* row = rowAt(*target))
+    if (auto* row = rowAt(*target); row && row->cell)
         row->cell->setSelected(true, false);
     if (del)
         del->didSelectRowAtIndexPath(*this, *target);
@@ -464,8 +537,10 @@ bool TableView::showDeleteConfirmation(const IndexPath& path) {
     auto self = shared_from_this();
     if (!canDeleteRow(path))
         return false;
-    hideDeleteConfirmation();
     auto cell = rowAt(path)->cell;
+    if (!cell)
+        return false; // a row out of view cannot be swiped
+    hideDeleteConfirmation();
     const std::string title = deleteConfirmationTitle(path);
     const Font font = Font::system(15);
     const double width = std::ceil(TextMetrics::width(title, font)) + 30;

@@ -59,11 +59,13 @@ enum class CellSeparatorStyle { None, SingleLine, SingleLineEtched };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
 
-// A list of rows in sections. Headless, reloadData() builds the cell of every row at once (no
-// virtualisation) and lays the table out: the table header view, then per section its header, rows
-// and footer, then the table footer view; the content size is their total height. Cells go back to the
-// reuse pool on each reload and come out of dequeueReusableCell(). Row edits (insert, delete, reload of
-// rows or sections) reload the whole table. The first layout loads the table when no one has yet.
+// A list of rows in sections. reloadData() asks the delegate for the height of every row and lays the
+// table out: the table header view, then per section its header, rows and footer, then the table footer
+// view; the content size is their total height. Only the rows in the visible part (the bounds) have a
+// cell, asked of the data source when the row comes into view: a row that leaves the view (a scroll, a
+// reload) gives its cell back to the reuse pool of its identifier, and dequeueReusableCell() hands it
+// out again, so a long list costs the cells of one screenful. Row edits (insert, delete, reload of rows
+// or sections) reload the whole table. The first layout loads the table when no one has yet.
 class TableView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& identifier)>;
@@ -126,6 +128,7 @@ public:
 
     int numberOfSections() const { return int(sections_.size()); }
     int numberOfRowsInSection(int section) const;
+    // The cell of a row in view; empty for a row out of view.
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& path) const;
     std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
     std::vector<IndexPath> indexPathsForVisibleRows() const;
@@ -146,7 +149,7 @@ public:
     void scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated);
 
     // A person taps the row: the touch checks of View, then the delegate's will-select and
-    // did-select. False when the touch was refused or the row is not there.
+    // did-select. False when the touch was refused or the row is not in view.
     bool tapRow(const IndexPath& path);
     // A person swipes the row and taps its delete button: the data source commits the deletion.
     // False when the row cannot be edited or not touched.
@@ -162,6 +165,8 @@ public:
     // The text of the delete button the swipe shows ("Delete" unless the delegate names one).
     std::string deleteConfirmationTitle(const IndexPath& path);
 
+    // A change of the content offset brings the rows now in view.
+    void setBounds(const Rect& bounds) override;
     void layoutSubviews() override;
 
     // The selection a tap makes (used by cells): will-select, deselect the old row, did-select.
@@ -182,7 +187,13 @@ private:
         std::vector<Row> rows;
     };
     const Row* rowAt(const IndexPath& path) const;
+    Row* rowAt(const IndexPath& path);
+    // Lays out the headers, footers and the rows' places, then the rows in view.
     void placeAll();
+    // Gives the cells of rows gone out of view back to the pool, then asks cells for the rows come in.
+    void showVisibleRows();
+    void showCell(const IndexPath& path, Row& row);
+    void enqueueCell(Row& row);
     bool canDeleteRow(const IndexPath& path);
     void commitDelete();
 
@@ -203,9 +214,12 @@ private:
     bool editing_ = false;
     bool loaded_ = false;
     bool reloading_ = false;
+    bool showingRows_ = false;
+    bool reloadPending_ = false;
     int updateDepth_ = 0;
     std::vector<Section> sections_;
     std::set<IndexPath> selected_;
+    std::set<IndexPath> shown_; // the rows that have a cell
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
     std::map<std::string, CellFactory> factories_;
     double laidOutWidth_ = -1;

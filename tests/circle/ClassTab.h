@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PullRefreshView.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ListRows.h"
 
 #include <gtest/gtest.h>
 
@@ -92,19 +93,20 @@ protected:
                    h.server().requestCount(kQuans) > 0;
         });
     }
-    // The post rows, in order.
-    std::vector<std::shared_ptr<NRTrendsTableViewCell>> rows() const {
-        std::vector<std::shared_ptr<NRTrendsTableViewCell>> out;
-        auto table = feed()->trendTableView();
-        for (int i = 0; i < table->numberOfRowsInSection(1); ++i)
-            out.push_back(std::dynamic_pointer_cast<NRTrendsTableViewCell>(table->cellForRowAtIndexPath({1, i})));
-        return out;
+    // How many post rows the list has.
+    int rowCount() const { return feed()->trendTableView()->numberOfRowsInSection(1); }
+    // The cell of post row `index`, scrolled into view as a person would.
+    std::shared_ptr<NRTrendsTableViewCell> row(std::size_t index) const {
+        return scrollToCell<NRTrendsTableViewCell>(*feed()->trendTableView(), {1, int(index)});
     }
-    // What each post row shows as its text.
+    // What each post row shows as its text, read down the list (which then goes back where it was).
     std::vector<std::string> shownTexts() const {
         std::vector<std::string> out;
-        for (const auto& row : rows())
-            out.push_back(row ? row->contentLabel()->text() : "?");
+        KeepListPlace keep(*feed()->trendTableView());
+        for (int i = 0; i < rowCount(); ++i) {
+            auto cell = row(std::size_t(i));
+            out.push_back(cell ? cell->contentLabel()->text() : "?");
+        }
         return out;
     }
     // The ids of the posts the feed holds, and of those the cache file holds.

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "tests/circle/CircleScreen.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TinyVideo.h"
 
 #include <filesystem>
@@ -90,7 +91,7 @@ TEST_F(DQAssetsPickerTest, TheCameraRollComesFirstAndEmptyAlbumsAreLeftOut) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->title(), "相册");
     EXPECT_EQ(names(list), (std::vector<std::string>{"Saved Photos", "Beach"})) << "an album of videos has no photo";
-    auto row = std::dynamic_pointer_cast<DQAssetsGroupViewCell>(list->tableView()->cellForRowAtIndexPath({0, 1}));
+    auto row = scrollToCell<DQAssetsGroupViewCell>(*list->tableView(), {0, 1});
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textLabel()->text(), "Beach");
     EXPECT_EQ(row->detailTextLabel()->text(), "3");

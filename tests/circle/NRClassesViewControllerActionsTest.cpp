@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/circle/ClassTab.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ListRows.h"
 #include "ui/KWInputBar.h"
 
 #include <gmock/gmock.h>
@@ -50,10 +51,6 @@ public:
 
     void SetUp() override { ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page(posts()))); }
 
-    std::shared_ptr<NRTrendsTableViewCell> row(std::size_t index) {
-        auto all = rows();
-        return index < all.size() ? all[index] : nullptr;
-    }
     // Taps the comment button of the row: the like / comment pop-up opens (or closes).
     bool tapCommentButton(std::size_t index) { return h.screen().tap(row(index)->commentBtn()); }
     bool like(std::size_t index) { return tapCommentButton(index) && h.screen().tap("赞") && settled(); }
@@ -63,7 +60,9 @@ public:
                settled();
     }
     // Taps the comment line of the row.
-    bool tapComment(std::size_t index, int line) { return row(index)->commentsView()->tableView()->tapRow({0, line}); }
+    bool tapComment(std::size_t index, int line) {
+        return scrollAndTapRow(*row(index)->commentsView()->tableView(), {0, line});
+    }
     bool confirm() { return h.screen().tapAlertButton("确认") && settled(); }
     bool deleteOwnPost() { return h.screen().tap(row(1)->deleteButton()) && confirm(); }
 

@@ -40,10 +40,9 @@ TEST_F(ClassTabFeedTest, FirstPageLeavesOutTheServersOwnPostsAndIsCachedAsShown)
     EXPECT_EQ(sent->queryValue("UserType"), "1");
     EXPECT_EQ(sent->queryValue("Sign"), "1");
     // The top line of the first row is hidden, the others show theirs.
-    auto shown = rows();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0]->view1()->isHidden());
-    EXPECT_FALSE(shown[1]->view1()->isHidden());
+    ASSERT_EQ(rowCount(), 2);
+    EXPECT_TRUE(row(0)->view1()->isHidden());
+    EXPECT_FALSE(row(1)->view1()->isHidden());
 
     const auto count = h.server().lastRequest(kNoticeCount);
     ASSERT_TRUE(count);

@@ -12,6 +12,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "tests/circle/CircleScreen.h"
 #include "tests/circle/CircleTestZone.h"
+#include "tests/support/ListRows.h"
 
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ public:
     }
 
     std::shared_ptr<NRTrendsTableViewCell> row(int index) const {
-        return std::dynamic_pointer_cast<NRTrendsTableViewCell>(table->cellForRowAtIndexPath({0, index}));
+        return scrollToCell<NRTrendsTableViewCell>(*table, {0, index});
     }
 
     int numberOfRowsInSection(platform::TableView&, int) override { return int(frames.size()); }

@@ -18,6 +18,7 @@
 #include "services/KWSettingsKeys.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestApp.h"
 #include "ui/NoticeDayListViewController.h"
 
@@ -134,13 +135,14 @@ public:
     bool settled() {
         return app.runUntil([&] { return !list->isWaitingForReplies(); });
     }
-    std::shared_ptr<Cell> row(int section, int r) const {
-        return std::dynamic_pointer_cast<Cell>(list->tableList()->cellForRowAtIndexPath({section, r}));
-    }
-    // The text of each row, by section ("?" for a row without one).
+    // The cell of the row, scrolled into view as a person would.
+    std::shared_ptr<Cell> row(int section, int r) const { return scrollToCell<Cell>(*list->tableList(), {section, r}); }
+    // The text of each row, by section ("?" for a row without one), read down the list (which then goes
+    // back where it was).
     Rows shown() const {
         Rows out;
         auto table = list->tableList();
+        KeepListPlace keep(*table);
         for (int s = 0; s < table->numberOfSections(); ++s) {
             out.emplace_back();
             for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {

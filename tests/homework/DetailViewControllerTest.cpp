@@ -12,6 +12,7 @@
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/homework/DetailScreen.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -361,7 +362,7 @@ TEST_F(DetailViewControllerTest, ShortAndMissingTextsAndNoClassesNeverCrash) {
     // The empty class row, an unknown kind's answer button, an answer without address.
     ASSERT_TRUE(h.screen().tap(screen->titleButton()));
     // The empty row is no filter: every answer shows.
-    ASSERT_TRUE(h.screen().tap(screen->dropDown()->table()->cellForRowAtIndexPath({0, 1})));
+    ASSERT_TRUE(h.screen().tap(scrollToCell(*screen->dropDown()->table(), {0, 1})));
     EXPECT_EQ(shownAnswerIds().size(), 2u);
     ASSERT_TRUE(h.screen().tap(screen->titleButton()));
     ASSERT_TRUE(h.screen().tap("全部班级"));

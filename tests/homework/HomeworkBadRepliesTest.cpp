@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "tests/homework/HomeworkTab.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ListRows.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_P(HomeworkBadReply, ADeleteThatCannotBeReadKeepsTheRow) {
     const BadReply& bad = GetParam();
     ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(kHomework)));
     answerDelete(bad.reply);
-    auto cell = std::dynamic_pointer_cast<KWHomeWorkTaskCell>(tab()->taskTableView()->cellForRowAtIndexPath({0, 0}));
+    auto cell = scrollToCell<KWHomeWorkTaskCell>(*tab()->taskTableView(), {0, 0});
     ASSERT_TRUE(cell && cell->deleteButton());
     ASSERT_TRUE(h.screen().tap(cell->deleteButton()) && h.screen().tapAlertButton("确定") && settled());
     // A reply whose "state" is "1" says the homework was deleted, whatever else it holds.

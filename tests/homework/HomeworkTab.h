@@ -11,6 +11,7 @@
 #include "services/KWSettingsKeys.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/HeldReplies.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/OpenedScreen.h"
 #include "ui/KWScreenRegistry.h"
 
@@ -129,12 +130,13 @@ protected:
     }
     bool pull(platform::ScrollEdge edge) { return tab()->taskTableView()->simulatePull(edge); }
 
-    // The rows' homework texts, as shown.
+    // The rows' homework texts, as shown, read down the list (which then goes back where it was).
     std::vector<std::string> shownTexts() const {
         std::vector<std::string> out;
         auto table = tab()->taskTableView();
+        KeepListPlace keep(*table);
         for (int i = 0; i < table->numberOfRowsInSection(0); ++i) {
-            auto cell = table->cellForRowAtIndexPath({0, i});
+            auto cell = scrollToCell(*table, {0, i});
             out.push_back(cell ? rowText(*cell) : "?");
         }
         return out;

@@ -5,6 +5,7 @@
 #include "platform/core/Config.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/homework/HomeworkTab.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -17,8 +18,7 @@ using ::testing::ElementsAre;
 class StudentTab : public HomeworkTab {
 protected:
     std::shared_ptr<KWHomeWorkStudentTaskCell> row(int index) const {
-        return std::dynamic_pointer_cast<KWHomeWorkStudentTaskCell>(
-            tab()->taskTableView()->cellForRowAtIndexPath({0, index}));
+        return std::dynamic_pointer_cast<KWHomeWorkStudentTaskCell>(scrollToCell(*tab()->taskTableView(), {0, index}));
     }
     std::vector<std::string> rowLabels(int index) const {
         std::vector<std::string> texts;

@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "services/KWNotificationNames.h"
 #include "tests/homework/HomeworkTab.h"
+#include "tests/support/ListRows.h"
 #include "ui/KWBaseWebViewController.h"
 #include "ui/PdMenu.h"
 #include "ui/PdMenuItem.h"
@@ -31,7 +32,7 @@ protected:
         return std::dynamic_pointer_cast<KWHomeWorkViewController>(tab());
     }
     std::shared_ptr<KWHomeWorkTaskCell> row(int index) const {
-        return std::dynamic_pointer_cast<KWHomeWorkTaskCell>(tab()->taskTableView()->cellForRowAtIndexPath({0, index}));
+        return scrollToCell<KWHomeWorkTaskCell>(*tab()->taskTableView(), {0, index});
     }
     // Taps the row's delete button and confirms.
     bool deleteRow(int index) {
@@ -365,7 +366,7 @@ TEST_F(TeacherTab, TheBannerAndTheActivityHeaderFollowEachReply) {
 TEST_F(TeacherTab, ARowOpensTheDetailOfItsHomeworkWithTheTeachersClasses) {
     ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(kFirst)));
     standInFor("DetailViewController");
-    ASSERT_TRUE(tab()->taskTableView()->tapRow({0, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*tab()->taskTableView(), {0, 1}));
     h.screen().runUntilIdle();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->properties(), Json({{"buttonTag", "21"},

@@ -11,6 +11,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ListRows.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -92,7 +93,7 @@ protected:
     // The name buttons of a section's row, in order.
     std::vector<std::shared_ptr<platform::Button>> names(int section) const {
         std::vector<std::shared_ptr<platform::Button>> out;
-        auto cell = review()->taskTableView()->cellForRowAtIndexPath({section, 0});
+        auto cell = scrollToCell(*review()->taskTableView(), {section, 0});
         if (cell)
             for (const auto& view : cell->contentView()->subviews())
                 if (auto button = std::dynamic_pointer_cast<platform::Button>(view))

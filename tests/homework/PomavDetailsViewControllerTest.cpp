@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -102,7 +103,7 @@ protected:
         return nullptr;
     }
     std::shared_ptr<PomavAnswerCell> row(int section, int row) const {
-        return std::dynamic_pointer_cast<PomavAnswerCell>(home()->table()->cellForRowAtIndexPath({section, row}));
+        return scrollToCell<PomavAnswerCell>(*home()->table(), {section, row});
     }
     // Finds the row showing the answer whose size bar reads `size`... by its record: the section and row of
     // the answer `id` in the last participants reply.

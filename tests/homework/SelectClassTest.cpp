@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "tests/homework/PublishScreen.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -23,7 +24,7 @@ protected:
         return std::dynamic_pointer_cast<SelectClassViewController>(top());
     }
     static bool checked(const std::shared_ptr<SelectClassViewController>& select, IndexPath path) {
-        auto cell = std::dynamic_pointer_cast<KWClassChooseTableCell>(select->tableView()->cellForRowAtIndexPath(path));
+        auto cell = scrollToCell<KWClassChooseTableCell>(*select->tableView(), path);
         return cell && cell->checkButton()->isSelected();
     }
 };
@@ -41,10 +42,10 @@ TEST_F(SelectClassTest, GradesGoLargestFirstAndTheSameNameCountsOnceWithTheFirst
     EXPECT_TRUE(h.screen().isShowing("九年级")) << "the header holds the name up to 年级";
     EXPECT_EQ(table->frame(), (Rect{0, 140, 320, select->view()->bounds().height() - 149}));
 
-    ASSERT_TRUE(table->tapRow({1, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*table, {1, 1}));
     EXPECT_TRUE(checked(select, {1, 1}));
     EXPECT_THAT(select->chooseSet(), ElementsAre("七年级1班"));
-    ASSERT_TRUE(table->tapRow({0, 0}));
+    ASSERT_TRUE(scrollAndTapRow(*table, {0, 0}));
     EXPECT_TRUE(select->chooseButton()->isSelected()) << "both names chosen: all are";
     ASSERT_TRUE(h.screen().tap("确定"));
     h.screen().runUntilIdle();
@@ -58,11 +59,11 @@ TEST_F(SelectClassTest, ChooseAllTicksEveryClassAndThenClearsThem) {
     ASSERT_TRUE(select);
     auto table = select->tableView();
     EXPECT_FALSE(select->chooseButton()->isSelected());
-    ASSERT_TRUE(table->tapRow({0, 0}));
+    ASSERT_TRUE(scrollAndTapRow(*table, {0, 0}));
     EXPECT_FALSE(select->chooseButton()->isSelected());
-    ASSERT_TRUE(table->tapRow({0, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*table, {0, 1}));
     EXPECT_TRUE(select->chooseButton()->isSelected()) << "all ticked one by one";
-    ASSERT_TRUE(table->tapRow({0, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*table, {0, 1}));
     EXPECT_FALSE(checked(select, {0, 1})) << "a second tap unticks";
     ASSERT_TRUE(h.screen().tap(std::static_pointer_cast<View>(select->chooseButton())));
     EXPECT_TRUE(checked(select, {0, 0}) && checked(select, {0, 1}));

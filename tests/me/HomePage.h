@@ -17,6 +17,7 @@
 #include "services/KWUserInfomation.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/HeldReplies.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/OpenedScreen.h"
 #include "ui/KWScreenRegistry.h"
 #include "ui/pomavHomeCell.h"
@@ -139,16 +140,18 @@ protected:
     bool arrived(const char* path, std::size_t n) {
         return h.app().runUntil([&] { return h.server().requestCount(path) >= n; });
     }
+    // The cell of the row, scrolled into view as a person would.
     std::shared_ptr<pomavHomeCell> row(int section, int index) const {
-        return std::dynamic_pointer_cast<pomavHomeCell>(page()->tableList()->cellForRowAtIndexPath({section, index}));
+        return scrollToCell<pomavHomeCell>(*page()->tableList(), {section, index});
     }
     // Scrolls the row into view and taps its delete (or like) button, as a person would.
     bool tapDelete(int section, int index) { return tapIn(section, index, &pomavHomeCell::btn_del); }
     bool tapLike(int section, int index) { return tapIn(section, index, &pomavHomeCell::btn_praise); }
-    // The texts of the rows, section by section.
+    // The texts of the rows, section by section, read down the list (which then goes back where it was).
     std::vector<std::vector<std::string>> shown() const {
         std::vector<std::vector<std::string>> out;
         auto table = page()->tableList();
+        KeepListPlace keep(*table);
         for (int s = 0; s < table->numberOfSections(); ++s) {
             out.emplace_back();
             for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {

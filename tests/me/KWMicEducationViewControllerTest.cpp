@@ -13,6 +13,7 @@
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/WebView.h"
+#include "tests/support/ListRows.h"
 #include "ui/KWListTableViewController.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST_F(MicEducationTest, RowsWithAndWithoutAPictureAndTheNewestArticleKept) {
     for (int section = 0; section < 2; ++section) {
         SCOPED_TRACE(section);
         EXPECT_EQ(table->rectForRowAtIndexPath({section, 0}).height(), rows[section].height);
-        auto cell = table->cellForRowAtIndexPath({section, 0});
+        auto cell = scrollToCell(*table, {section, 0});
         ASSERT_TRUE(cell);
         std::shared_ptr<View> introduction, more, arrow;
         for (const auto& v : cell->contentView()->subviews()) {

@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TableView.h"
+#include "tests/support/ListRows.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST_F(StudentMoreMenu, EachMenuRowPushesItsScreenAndSpacersOpenNothing) {
     ASSERT_TRUE(tab);
     EXPECT_FALSE(tab->tableList()->isScrollEnabled());
     for (int spacer : {0, 2, 4})
-        tab->tableList()->tapRow({1, spacer});
+        scrollAndTapRow(*tab->tableList(), {1, spacer});
     h.screen().runUntilIdle();
     EXPECT_TRUE(opened.empty());
     expectEachRowOpensItsScreen(rows);

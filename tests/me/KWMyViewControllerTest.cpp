@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "tests/me/MoreTabFixture.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -53,7 +54,7 @@ TEST_F(TeacherMoreTab, SpacersAndTheProfileRowOpenNothing) {
          {platform::IndexPath{0, 0}, platform::IndexPath{0, 1}, platform::IndexPath{1, 0}, platform::IndexPath{1, 4},
           platform::IndexPath{1, 6}}) {
         SCOPED_TRACE(path.row);
-        table->tapRow(path);
+        scrollAndTapRow(*table, path);
         h.screen().runUntilIdle();
     }
     EXPECT_TRUE(opened.empty());

@@ -3,6 +3,7 @@
 #include "me/PomavTaskClassViewController.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/me/HomePage.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -30,7 +31,7 @@ protected:
         std::vector<platform::CellAccessoryType> out;
         auto table = chooser()->taskTableView();
         for (int r = 0; r < table->numberOfRowsInSection(0); ++r)
-            out.push_back(table->cellForRowAtIndexPath({0, r})->accessoryType());
+            out.push_back(scrollToCell(*table, {0, r})->accessoryType());
         return out;
     }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/me/MoreTabFixture.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -67,7 +68,7 @@ protected:
         h.screen().advance(myMessageViewController::kRefreshSeconds);
         return list->tableList()->simulatePull(edge) && h.settle();
     }
-    std::shared_ptr<TableViewCell> row(int index) const { return list->tableList()->cellForRowAtIndexPath({0, index}); }
+    std::shared_ptr<TableViewCell> row(int index) const { return scrollToCell(*list->tableList(), {0, index}); }
     std::vector<std::shared_ptr<Label>> labels(int index) const {
         std::vector<std::shared_ptr<Label>> out;
         for (const auto& view : row(index)->contentView()->subviews())
@@ -163,7 +164,7 @@ TEST_F(MessagesTest, EachKindOfMessageOpensItsScreen) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.tagid);
         const auto before = opened.size();
-        ASSERT_TRUE(list->tableList()->tapRow({0, int(i)}));
+        ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, int(i)}));
         h.screen().runUntilIdle();
         if (!c.screen) {
             EXPECT_EQ(opened.size(), before);
@@ -191,19 +192,19 @@ TEST_F(MessagesTest, ALongNoticeFoldsToTwoLinesAndATapUnfoldsAndFoldsIt) {
     EXPECT_DOUBLE_EQ(height(0), myMessageViewController::kFoldedHeight + 76);
     EXPECT_DOUBLE_EQ(labels(0)[2]->frame().height(), myMessageViewController::kFoldedHeight);
 
-    ASSERT_TRUE(list->tableList()->tapRow({0, 0}));
+    ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, 0}));
     EXPECT_DOUBLE_EQ(height(0), full + 76);
     EXPECT_TRUE(list->testInfoArray()[0].expanded);
     EXPECT_DOUBLE_EQ(labels(0)[2]->frame().height(), full);
     // The time sits 10 below the text.
     EXPECT_DOUBLE_EQ(labels(0)[3]->frame().y(), 39 + full + 10);
 
-    ASSERT_TRUE(list->tableList()->tapRow({0, 0}));
+    ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, 0}));
     EXPECT_DOUBLE_EQ(height(0), myMessageViewController::kFoldedHeight + 76);
 
     // A one-line notice turns its flag over and keeps its height.
     const double oneLine = height(1);
-    ASSERT_TRUE(list->tableList()->tapRow({0, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, 1}));
     EXPECT_TRUE(list->testInfoArray()[1].expanded);
     EXPECT_DOUBLE_EQ(height(1), oneLine);
 }
@@ -231,7 +232,7 @@ TEST_F(MessagesTest, TextsOfAnyShapeNeverBreakARow) {
     for (std::size_t i = 0; i < std::size(odd); ++i) {
         SCOPED_TRACE(i);
         EXPECT_GE(height(int(i)), 76);
-        ASSERT_TRUE(list->tableList()->tapRow({0, int(i)}));
+        ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, int(i)}));
         h.screen().runUntilIdle();
         if (topOfMoreTab() != list)
             list->navigationController()->popViewControllerAnimated(false);
@@ -262,7 +263,7 @@ TEST_F(MessagesTest, PullingUpAppendsTheNextPageFromTheLastMessage) {
     answerPage("2026-03-04 09:00:00",
                FakeServer::json(page(Json::array({message("15", kLongNotice, {{"time", "2026-03-01 08:00:00"}})}))));
     ASSERT_TRUE(open());
-    ASSERT_TRUE(list->tableList()->tapRow({0, 1})); // unfold the notice: pages keep their flags
+    ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, 1})); // unfold the notice: pages keep their flags
     ASSERT_TRUE(pull(ScrollEdge::Bottom));
     EXPECT_EQ(h.server().lastRequest(kMsgs)->field("time"), "2026-03-04 09:00:00");
     ASSERT_EQ(list->testInfoArray().size(), 3u);

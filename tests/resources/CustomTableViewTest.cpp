@@ -9,6 +9,7 @@
 #include "resources/HitView.h"
 #include "resources/LoadMoreCell.h"
 #include "resources/MyTableViewCell.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(CustomTableViewTest, TheTableShowsExactlyWhatTheOwnerAnswers) {
     for (int section = 0; section < 3; ++section) {
         ASSERT_EQ(table->numberOfRowsInSection(section), owner->rows_[static_cast<std::size_t>(section)]);
         for (int row = 0; row < owner->rows_[static_cast<std::size_t>(section)]; ++row) {
-            auto cell = std::dynamic_pointer_cast<MyTableViewCell>(table->cellForRowAtIndexPath({section, row}));
+            auto cell = scrollToCell<MyTableViewCell>(*table, {section, row});
             ASSERT_TRUE(cell) << section << "." << row;
             EXPECT_EQ(cell->titleTimeLab()->text(), "row " + std::to_string(section) + "." + std::to_string(row));
             EXPECT_EQ(cell->delegate().get(), view.get()) << "the view takes every slide row";
@@ -116,7 +117,7 @@ TEST_F(CustomTableViewTest, WithoutAnOwnerOrWithNoSectionsTheTableIsEmpty) {
 TEST_F(CustomTableViewTest, ATappedRowIsDeselectedBeforeTheOwnerHearsOfIt) {
     auto owner = std::make_shared<Owner>(std::vector<int>{2, 2});
     auto view = show(owner);
-    ASSERT_TRUE(view->homeTableView()->tapRow({1, 1}));
+    ASSERT_TRUE(scrollAndTapRow(*view->homeTableView(), {1, 1}));
     ASSERT_EQ(owner->selected.size(), 1u);
     EXPECT_EQ(owner->selected[0], (IndexPath{1, 1}));
     EXPECT_FALSE(owner->selectedWhileTapped);

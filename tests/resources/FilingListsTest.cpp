@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ListRows.h"
 
 #include <gmock/gmock.h>
 
@@ -23,7 +24,7 @@ protected:
         std::vector<std::string> names;
         auto table = units()->pTableView();
         for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
-            auto image = table->cellForRowAtIndexPath({0, row})->imageView()->image();
+            auto image = scrollToCell(*table, {0, row})->imageView()->image();
             names.push_back(image ? image->name() : "");
         }
         return names;
@@ -141,7 +142,7 @@ TEST_P(FilingUnitListBadReplyTest, StaleRowsNeverReadPastTheKeptList) {
     const bool keptList = GetParam().kind == BadReply::Kind::Transport;
     auto table = units()->pTableView();
     for (int row = 0; row < table->numberOfRowsInSection(0); ++row)
-        table->tapRow({0, row});
+        scrollAndTapRow(*table, {0, row});
     EXPECT_EQ(units()->keyName(), keptList ? kSummer : kSpring);
     ASSERT_TRUE(upload());
     ASSERT_EQ(disk.stored().size(), 1u);
@@ -161,7 +162,7 @@ TEST_P(FilingEditionListBadReplyTest, ABadEditionListShowsNoEditionToGoOnWith) {
     EXPECT_EQ(screen().hudText(), expectedHud(GetParam(), KWchooseCourseViewController::kRefusedText));
     auto table = chooser->pTableView();
     for (int section = 0; section < table->numberOfSections(); ++section)
-        table->tapRow({section, 0});
+        scrollAndTapRow(*table, {section, 0});
     screen().runUntilIdle();
     EXPECT_TRUE(disk.requests().empty());
 }

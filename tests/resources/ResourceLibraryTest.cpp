@@ -10,6 +10,7 @@
 #include "resources/KWchangeDirectoryViewController.h"
 #include "resources/MyTableViewCell.h"
 #include "tests/resources/LibraryFixture.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TinyVideo.h"
 
 namespace {
@@ -20,7 +21,7 @@ using Sections = std::vector<std::vector<std::string>>;
 class ResourceLibraryTest : public LibraryFixture {
 protected:
     std::shared_ptr<MyTableViewCell> cell(int section, int row) {
-        return std::dynamic_pointer_cast<MyTableViewCell>(table()->cellForRowAtIndexPath({section, row}));
+        return scrollToCell<MyTableViewCell>(*table(), {section, row});
     }
     // Taps "删除记录" under the day of that section (the button's tag is its section).
     bool tapDeleteDay(int section) {
@@ -185,7 +186,7 @@ TEST_F(ResourceLibraryTest, ARecordingOpensItsPlayerAndAPictureOrVideoItsPreview
 
     // The closing row of a day opens nothing.
     backToLibrary();
-    ASSERT_TRUE(table()->tapRow({0, 2}));
+    ASSERT_TRUE(scrollAndTapRow(*table(), {0, 2}));
     EXPECT_EQ(top(), library);
 }
 

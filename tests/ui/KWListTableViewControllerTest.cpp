@@ -8,6 +8,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ListRows.h"
 #include "tests/support/TestApp.h"
 
 #include <gmock/gmock.h>
@@ -62,19 +63,19 @@ TEST(KWListTableViewController, RowsShowTheTextsAndReusedCellsAreEmptiedFirst) {
     auto list = KWListTableViewController::init();
     list->setClassName({"全部班级", "一年级1班", "一年级2班"});
     auto table = list->tableView();
-    auto first = table->cellForRowAtIndexPath({0, 0});
+    auto first = scrollToCell(*table, {0, 0});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->reuseIdentifier(), "cell");
     EXPECT_EQ(first->style(), TableViewCellStyle::Default);
     EXPECT_EQ(first->textLabel()->text(), "全部班级");
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "一年级2班");
+    EXPECT_EQ(scrollToCell(*table, {0, 2})->textLabel()->text(), "一年级2班");
     EXPECT_THAT(list->mutabaleArray(), ElementsAre("全部班级", "一年级1班", "一年级2班"));
 
     // Something a screen put into a row is gone when the cell comes back for another text. Every row gets
     // a stale label, so whichever cell the table hands back carries one.
     std::vector<std::shared_ptr<TableViewCell>> shown;
     for (int row = 0; row < 3; ++row) {
-        auto cell = table->cellForRowAtIndexPath({0, row});
+        auto cell = scrollToCell(*table, {0, row});
         auto stale = std::make_shared<Label>(Rect{0, 0, 10, 10});
         stale->setText("旧" + std::to_string(row));
         cell->contentView()->addSubview(stale);
@@ -84,7 +85,7 @@ TEST(KWListTableViewController, RowsShowTheTextsAndReusedCellsAreEmptiedFirst) {
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
-        auto again = table->cellForRowAtIndexPath({0, row});
+        auto again = scrollToCell(*table, {0, row});
         EXPECT_NE(std::find(shown.begin(), shown.end(), again), shown.end()) << "the table reused a cell";
         EXPECT_EQ(again->textLabel()->text(), row == 0 ? "查看全部" : "只看本校");
         for (auto& v : again->contentView()->subviews())
@@ -147,7 +148,7 @@ TEST_F(KWListOnScreen, ATappedRowReportsItsValueAndTheListStays) {
     EXPECT_EQ(screen->hides, 0) << "a row is not the control's own touch";
     EXPECT_FALSE(screen->list->isHidden()) << "the screen hides it, not the list";
     EXPECT_EQ(screen->list->tableView()->indexPathForSelectedRow(), (IndexPath{0, 1}));
-    ASSERT_TRUE(screen->list->tableView()->tapRow({0, 0}));
+    ASSERT_TRUE(scrollAndTapRow(*screen->list->tableView(), {0, 0}));
     EXPECT_THAT(screen->chosen, ElementsAre("1", "0"));
 }
 

@@ -266,6 +266,27 @@ TEST_F(ScriptGesturesTest, ScrollAndPullMoveTheListAsAFingerWould) {
     EXPECT_THAT(output.str(), HasSubstr("! line 9: TableView sections=1 rows=5 offset=(0,80) took no pull\n"));
 }
 
+TEST_F(ScriptGesturesTest, ARowOutOfTheListsViewIsReachedByScrolling) {
+    // Five rows of 44 in 140 points: the fifth, from 176 down, is below the list's end.
+    EXPECT_FALSE(run("tap 第5行\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 1: nothing on screen shows \"第5行\" (as a text or a picture's "
+                                        "name); what is out of a list's view shows once scrolled to\n"));
+    EXPECT_EQ(screen->table->cellForRowAtIndexPath({0, 4}), nullptr);
+    ASSERT_TRUE(run("scroll down\n"
+                    "tap 第5行\n"))
+        << output.str();
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (IndexPath{0, 4}));
+    // The first row has left the view the other way.
+    EXPECT_FALSE(run("tap 第1行\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 4: nothing on screen shows \"第1行\" (as a text or a picture's "
+                                        "name); what is out of a list's view shows once scrolled to\n"));
+    // Where nothing can be scrolled to, the step says only what is missing.
+    screen->table->setScrollEnabled(false);
+    EXPECT_FALSE(run("tap 第1行\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 5: nothing on screen shows \"第1行\" (as a text or a picture's "
+                                        "name)\n"));
+}
+
 TEST_F(ScriptGesturesTest, ClearAndReplaceFindTheFieldByItsPlaceholder) {
     ASSERT_TRUE(run("type 备注 abc\n"
                     "clear 备注\n"))

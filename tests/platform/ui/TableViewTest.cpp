@@ -1,4 +1,5 @@
 #include "platform/ui/TableView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "tests/support/TestApp.h"
@@ -19,6 +20,8 @@ public:
     std::map<IndexPath, double> heights;
     std::vector<std::string> log;
     int cellsMade = 0;
+    int cellsAsked = 0;
+    int heightsAsked = 0;
     bool editable = false;
     std::optional<IndexPath> redirect;
     bool refuseSelection = false;
@@ -26,6 +29,7 @@ public:
     int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
     int numberOfRowsInSection(TableView&, int section) override { return int(rows[std::size_t(section)].size()); }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+        ++cellsAsked;
         auto cell = table.dequeueReusableCell("cell");
         if (!cell) {
             cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
@@ -42,6 +46,7 @@ public:
         return section == 1 ? std::optional<std::string>("第二组") : std::nullopt;
     }
     std::optional<double> heightForRowAtIndexPath(TableView&, const IndexPath& path) override {
+        ++heightsAsked;
         auto it = heights.find(path);
         return it == heights.end() ? std::nullopt : std::optional<double>(it->second);
     }
@@ -253,6 +258,139 @@ TEST_F(TableViewTest, ScrollsToRows) {
     EXPECT_EQ(table->contentOffset().y, 30 * 44 - 460); // no further than the end
     table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::None, false);
     EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+// A list far longer than the table: 1,000 rows of 44 points in a table 460 points high.
+class LongTableTest : public TableViewTest {
+protected:
+    void SetUp() override {
+        TableViewTest::SetUp();
+        screen->rows[0].clear();
+        for (int i = 0; i < 1000; ++i)
+            screen->rows[0].push_back("row " + std::to_string(i));
+    }
+    std::vector<int> shownRows() {
+        std::vector<int> out;
+        for (auto& path : table->indexPathsForVisibleRows())
+            out.push_back(path.row);
+        return out;
+    }
+};
+
+TEST_F(LongTableTest, AReloadAsksEveryHeightButCellsOnlyForTheRowsInView) {
+    root->layoutIfNeeded();
+    EXPECT_EQ(screen->heightsAsked, 1000);
+    EXPECT_EQ(table->contentSize().height, 44000);
+    // 460 points show rows 0 to 10 (the last one in part).
+    EXPECT_EQ(screen->cellsAsked, 11);
+    EXPECT_EQ(screen->cellsMade, 11);
+    EXPECT_EQ(shownRows().front(), 0);
+    EXPECT_EQ(shownRows().back(), 10);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 11}), nullptr);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 999}), nullptr);
+    // Places of rows out of view are known all the same.
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 999}), (Rect{0, 999 * 44, 320, 44}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({5, 999 * 44 + 1}), (IndexPath{0, 999}));
+
+    screen->rows[0].push_back("row 1000");
+    table->reloadData();
+    EXPECT_EQ(screen->cellsAsked, 22) << "a reload asks again only for the rows in view";
+    EXPECT_EQ(screen->cellsMade, 11);
+}
+
+TEST_F(LongTableTest, ScrollingGivesCellsOfRowsLeavingToRowsComingIn) {
+    root->layoutIfNeeded();
+    const auto firstCells = table->visibleCells();
+    ASSERT_TRUE(table->simulateScroll({0, 500 * 44}));
+    EXPECT_EQ(shownRows().front(), 500);
+    EXPECT_EQ(shownRows().back(), 510);
+    EXPECT_THAT(shownTexts(), ::testing::Contains("row 505"));
+    EXPECT_EQ(screen->cellsMade, 11) << "the cells of rows 0-10 show rows 500-510";
+    for (auto& cell : table->visibleCells()) {
+        EXPECT_NE(std::find(firstCells.begin(), firstCells.end(), cell), firstCells.end());
+        EXPECT_EQ(cell->superviewPtr(), table.get());
+        EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(cell.get())));
+    }
+    EXPECT_EQ(table->reusableCellCount("cell"), 0u);
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+
+    // 30 points further: row 511 comes in at the bottom, row 500 still shows its last 14 points.
+    table->setContentOffset({0, 500 * 44 + 30});
+    EXPECT_EQ(shownRows().front(), 500);
+    EXPECT_EQ(shownRows().back(), 511);
+    EXPECT_EQ(screen->cellsMade, 12);
+    // Back to the top: the first rows show their own texts again.
+    table->setContentOffset({0, 0});
+    EXPECT_EQ(shownRows().front(), 0);
+    EXPECT_EQ(shownTexts().front(), "row 0");
+    EXPECT_EQ(table->reusableCellCount("cell"), 1u);
+    EXPECT_EQ(screen->cellsMade, 12);
+    // Only the cells of rows in view are in the table.
+    std::size_t cellsInTable = 0;
+    for (auto& v : table->subviews())
+        cellsInTable += dynamic_cast<TableViewCell*>(v.get()) != nullptr;
+    EXPECT_EQ(cellsInTable, 11u);
+}
+
+TEST_F(LongTableTest, ARowIsInViewWhileAnyPointOfItShows) {
+    root->layoutIfNeeded();
+    struct Case {
+        double offset;
+        int first, last;
+    } cases[] = {
+        {43, 0, 11}, // row 0's last point still shows
+        {44, 1, 11}, // row 0 has gone; row 11 (484-528) reaches 504
+        {24, 0, 10}, // row 10 (440-484) reaches 484, and row 11 starts at 484
+        {25, 0, 11}, // 485: row 11's first point shows
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        table->setContentOffset({0, c.offset});
+        EXPECT_EQ(shownRows().front(), c.first);
+        EXPECT_EQ(shownRows().back(), c.last);
+    }
+}
+
+TEST_F(LongTableTest, ATallerTableShowsMoreRowsAtItsNextLayout) {
+    root->layoutIfNeeded();
+    table->setFrame({0, 0, 320, 568});
+    root->layoutIfNeeded();
+    EXPECT_EQ(shownRows().back(), 12); // 568 points: rows 0 to 12
+}
+
+TEST_F(LongTableTest, SelectionAndEditingFollowTheRowNotTheCell) {
+    root->layoutIfNeeded();
+    table->setEditing(true);
+    table->setAllowsSelectionDuringEditing(true);
+    ASSERT_TRUE(table->tapRow({0, 3}));
+    auto selectedCell = table->cellForRowAtIndexPath({0, 3});
+    table->setContentOffset({0, 100 * 44});
+    // The cell that showed row 3 shows another row now, unselected.
+    auto path = table->indexPathForCell(selectedCell.get());
+    ASSERT_TRUE(path.has_value());
+    EXPECT_NE(path->row, 3);
+    EXPECT_FALSE(selectedCell->isSelected());
+    for (auto& cell : table->visibleCells())
+        EXPECT_TRUE(cell->isEditing());
+    EXPECT_FALSE(table->tapRow({0, 3})) << "a row out of view cannot be tapped";
+    table->setContentOffset({0, 0});
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->isSelected());
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
+}
+
+TEST_F(LongTableTest, TheDeleteButtonGoesWithItsRowOutOfView) {
+    screen->editable = true;
+    root->layoutIfNeeded();
+    ASSERT_TRUE(table->showDeleteConfirmation({0, 2}));
+    auto cell = table->cellForRowAtIndexPath({0, 2});
+    table->setContentOffset({0, 50 * 44});
+    EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+    EXPECT_EQ(table->deleteConfirmationRow(), std::nullopt);
+    for (auto& v : cell->subviews())
+        EXPECT_EQ(dynamic_cast<Button*>(v.get()), nullptr) << "the reused cell keeps no delete button";
+    EXPECT_FALSE(table->showDeleteConfirmation({0, 2})) << "a row out of view cannot be swiped";
+    EXPECT_FALSE(table->swipeToDelete({0, 2}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1000);
 }
 
 } // namespace
