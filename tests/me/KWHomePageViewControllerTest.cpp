@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 namespace {
 
 using platform::Json;
@@ -254,6 +256,10 @@ struct SignInCase {
     bool signedIn;
     const char* hud;
 };
+// Printed as its name, so the test's name reads the same in every build.
+void PrintTo(const SignInCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HomePageSignIn : public HomePage, public ::testing::WithParamInterface<SignInCase> {};
 
