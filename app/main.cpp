@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     std::shared_ptr<platform::Clock> clock;
     if (options.manualClock)
-        clock = std::make_shared<platform::ManualClock>();
+        clock = std::make_shared<platform::ManualClock>(platform::SystemClock().now()); // today, standing still
     else
         clock = std::make_shared<platform::SystemClock>();
     auto context = platform::Context::create({options.home, clock, options.config});

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkInFlight.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,12 +18,19 @@ namespace platform {
 namespace {
 
 // The task with the poster's app around it: current on the running thread while it runs and while what it
-// captured goes.
+// captured goes. It counts as the app's work in flight until the main queue has run what it posted there
+// (a task that never runs stops counting when it is dropped).
 DispatchTask forCurrentApp(DispatchTask task) {
-    return [app = std::weak_ptr<Context>(Context::currentPtr()), task = std::move(task)]() mutable {
+    auto poster = Context::currentPtr();
+    auto busy = poster ? WorkInFlight::of(*poster)->begin() : WorkInFlight::Token();
+    return [app = std::weak_ptr<Context>(poster), task = std::move(task),
+            busy = std::make_shared<WorkInFlight::Token>(std::move(busy))]() mutable {
         Context::Scope scope(app.lock());
         task();
         task = nullptr;
+        // Posted after the task's own results, so it ends once they have run.
+        if (auto context = app.lock())
+            context->runLoop().post([busy = std::move(busy)] { busy->release(); });
     };
 }
 

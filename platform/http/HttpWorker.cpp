@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/http/CurlMulti.h"
 #include "platform/http/CurlTransfer.h"
 #include "platform/http/FormRequest.h"
@@ -20,6 +21,7 @@ namespace {
 struct Running {
     std::shared_ptr<FormRequest> request;
     std::unique_ptr<CurlTransfer> transfer;
+    std::shared_ptr<WorkInFlight::Token> busy; // the app's account, until the outcome has been delivered
 };
 
 } // namespace
@@ -36,7 +38,8 @@ struct HttpWorker::State {
     std::thread thread;
 };
 
-HttpWorker::HttpWorker(RunLoop& mainLoop) : mainLoop_(mainLoop), state_(std::make_unique<State>()) {
+HttpWorker::HttpWorker(RunLoop& mainLoop, std::shared_ptr<WorkInFlight> work)
+    : mainLoop_(mainLoop), work_(std::move(work)), state_(std::make_unique<State>()) {
     state_->thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "hq-http");
         run();
@@ -56,7 +59,8 @@ HttpWorker::~HttpWorker() {
 }
 
 std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
-    return context.shared<HttpWorker>([&context] { return std::make_shared<HttpWorker>(context.runLoop()); });
+    return context.shared<HttpWorker>(
+        [&context] { return std::make_shared<HttpWorker>(context.runLoop(), WorkInFlight::of(context)); });
 }
 
 void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<CurlTransfer> transfer) {
@@ -66,7 +70,9 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
         if (state_->stopping)
             return;
         started = state_->started;
-        state_->incoming.push_back({request, std::move(transfer)});
+        state_->incoming.push_back(
+            {request, std::move(transfer),
+             std::make_shared<WorkInFlight::Token>(work_ ? work_->begin() : WorkInFlight::Token())});
         ++*pending_;
     }
     if (started)
@@ -120,7 +126,10 @@ void HttpWorker::run() {
                 continue;
             s.multi.remove(it->transfer.get());
             // Let go of the request on the main thread, where its handlers belong.
-            mainLoop_.post([pending = pending_, request = std::move(it->request)] { --*pending; });
+            mainLoop_.post([pending = pending_, request = std::move(it->request), busy = std::move(it->busy)] {
+                --*pending;
+                busy->release();
+            });
             s.running.erase(it);
         }
 
@@ -132,9 +141,10 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
-            mainLoop_.post([pending = pending_, request = std::move(it->request), result] {
+            mainLoop_.post([pending = pending_, request = std::move(it->request), result, busy = std::move(it->busy)] {
                 --*pending;
                 request->deliver(std::move(*result));
+                busy->release();
             });
             s.running.erase(it);
         }

@@ -11,6 +11,7 @@ class Context;
 class FormRequest;
 class RunLoop;
 class CurlTransfer;
+class WorkInFlight;
 
 // The HTTP worker of one context: a thread driving every asynchronous FormRequest of that context on
 // one libcurl multi handle (so connections are reused between requests), reporting each outcome on the
@@ -19,7 +20,8 @@ class CurlTransfer;
 // Thread rules: start() and cancel() may be called from any thread.
 class HttpWorker {
 public:
-    explicit HttpWorker(RunLoop& mainLoop);
+    // `work` (when given) counts each request until its outcome has been delivered.
+    explicit HttpWorker(RunLoop& mainLoop, std::shared_ptr<WorkInFlight> work = nullptr);
     ~HttpWorker();
     HttpWorker(const HttpWorker&) = delete;
     HttpWorker& operator=(const HttpWorker&) = delete;
@@ -43,6 +45,7 @@ private:
     void watchStarts(std::function<void(const FormRequest&)> watch);
     void hold(bool held);
     RunLoop& mainLoop_;
+    std::shared_ptr<WorkInFlight> work_;
     std::unique_ptr<State> state_;
     // Shared with the posted outcomes, which may outlive the worker.
     std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);

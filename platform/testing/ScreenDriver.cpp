@@ -16,6 +16,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarButton.h"
 #include "platform/ui/TabBarController.h"
@@ -384,14 +385,48 @@ bool ScreenDriver::tapBarButton(BarSide side, std::size_t index) {
 }
 
 bool ScreenDriver::tapBack() {
-    auto bar = frontNavigationBar();
-    if (!bar)
-        return fail("no navigation bar on screen");
-    if (bar->backButton())
-        return tap(bar->backButton());
-    if (!bar->leftViews().empty())
-        return tap(bar->leftViews().front());
-    return fail("the navigation bar has no back button");
+    lastError_.clear();
+    auto navigation = frontNavigationController();
+    auto bar = navigation ? navigation->navigationBar() : nullptr;
+    if (!bar || !isOnScreen(*bar))
+        return fail("no navigation bar on screen: there is no back button");
+    // The bar's own back button, else a pushed screen's own button in its place (a root screen's left item
+    // is something else: on the class tab the notice button).
+    std::shared_ptr<View> back = bar->backButton();
+    if (!back && navigation->viewControllers().size() > 1 && !bar->leftViews().empty())
+        back = bar->leftViews().front();
+    if (!back)
+        return fail("the navigation bar has no back button");
+    // What a finger on it would touch: a full-screen view over the bar (the photo viewer) takes it.
+    if (auto window = std::dynamic_pointer_cast<Window>(back->rootView())) {
+        const Rect frame = back->frameInRoot();
+        auto hit = window->hitTest({frame.midX(), frame.midY()});
+        if (hit && hit != back && !hit->isDescendantOf(back.get()))
+            return fail(fmt::format("the back button is covered by {}", hit->describe()));
+    }
+    return tap(back);
+}
+
+// The switch of the table row showing `rowText`, as a finger turns it.
+bool ScreenDriver::toggleSwitch(std::string_view rowText) {
+    lastError_.clear();
+    if (modalBlocks("turn a switch"))
+        return false;
+    const auto shown = findAll(rowText);
+    if (shown.empty())
+        return fail(fmt::format("nothing on screen shows \"{}\"", rowText));
+    const auto switches = findAllOfType<Switch>();
+    for (const auto& view : shown) {
+        auto row = view;
+        while (row && !std::dynamic_pointer_cast<TableViewCell>(row))
+            row = row->superview();
+        if (!row)
+            continue;
+        for (const auto& toggle : switches)
+            if (toggle->isDescendantOf(row.get()))
+                return tap(toggle);
+    }
+    return fail(fmt::format("the row showing \"{}\" has no switch on screen", rowText));
 }
 
 std::shared_ptr<NavigationController> ScreenDriver::frontNavigationController() const {

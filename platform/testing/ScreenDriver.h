@@ -118,8 +118,11 @@ public:
     bool tapTag(int tag);
     // The navigation bar's left or right item (index 0 is the outermost).
     bool tapBarButton(BarSide side, std::size_t index = 0);
-    // The back button, or else the screen's own left button.
+    // The navigation bar's back button: the bar's own, or a pushed screen's own button in its place. Fails
+    // where the bar in front has none, or something covers it.
     bool tapBack();
+    // Taps the switch of the table row showing `rowText`.
+    bool toggleSwitch(std::string_view rowText);
     bool tapTab(int index);
     // Types at the end of the field or text view showing `fieldText` (its text or placeholder; "" names the
     // one being edited), or of the given one: its delegate is asked and EditingChanged sent, as for a person's typing.

@@ -3,11 +3,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/core/RunLoop.h"
-#include "platform/http/HttpWorker.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
@@ -96,8 +95,10 @@ constexpr StepSpec kSteps[] = {
     {"double-tap", ScriptRunner::Action::DoubleTap, "TARGET", "taps twice quickly on what shows TARGET"},
     {"long-press", ScriptRunner::Action::LongPress, "TARGET", "holds a finger on what shows TARGET"},
     {"tap-tag", ScriptRunner::Action::TapTag, "N", "taps the frontmost view with tag N"},
+    {"switch", ScriptRunner::Action::Toggle, "TEXT", "turns the switch of the table row showing TEXT"},
     {"tab", ScriptRunner::Action::Tab, "N", "taps the N-th tab, counted from 1"},
-    {"back", ScriptRunner::Action::Back, "", "taps the navigation bar's back button"},
+    {"back", ScriptRunner::Action::Back, "",
+     "taps the navigation bar's back button (fails where the bar in front has none)"},
     {"type", ScriptRunner::Action::Type, "FIELD TEXT",
      "types TEXT at the end of the field showing FIELD (its placeholder or its text; in an alert that is up, "
      "also the alert's title; \"\" the field being edited)"},
@@ -256,6 +257,7 @@ ScriptRunner::Parsed ScriptRunner::parse(std::string_view line) {
     case Action::Tap:
     case Action::DoubleTap:
     case Action::LongPress:
+    case Action::Toggle:
     case Action::Alert:
     case Action::Clear:
     case Action::ChoosePhoto:
@@ -461,6 +463,9 @@ bool ScriptRunner::perform(const Step& step) {
     case Action::TapTag:
         done = driver_.tapTag(step.number);
         break;
+    case Action::Toggle:
+        done = driver_.toggleSwitch(step.texts[0]);
+        break;
     case Action::Tab:
         done = driver_.tapTab(step.number - 1);
         break;
@@ -548,18 +553,18 @@ void ScriptRunner::wait(double seconds) {
 void ScriptRunner::settle() {
     auto& context = Context::current();
     auto& loop = context.runLoop();
-    auto http = HttpWorker::of(context);
-    const auto waiting = [this, &http] {
-        if (http->pendingCount() > 0)
-            return true;
-        for (auto& hud : driver_.findAllOfType<ProgressHUD>())
-            if (hud->isShown() && !hud->hasPendingHide())
-                return true;
-        return false;
-    };
-    loop.runUntil([&] { return !waiting(); }, realTime(options_.settleLimit));
-    if (options_.settleGrace > 0)
-        loop.runUntil([] { return false; }, realTime(options_.settleGrace));
+    auto work = WorkInFlight::of(context);
+    const auto deadline = std::chrono::steady_clock::now() + realTime(options_.settleLimit);
+    // What came back may set off more work, or post to the main queue: served until a pass leaves none. A
+    // timer is left to the clock: on the manual clock only `wait` and `advance` move it.
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        loop.runUntil([&] { return work->count() == 0; }, std::max(left, std::chrono::milliseconds(0)));
+        driver_.runUntilIdle();
+        if (work->count() == 0 || std::chrono::steady_clock::now() >= deadline)
+            return;
+    }
 }
 
 } // namespace platform::testing

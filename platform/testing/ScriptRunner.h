@@ -23,9 +23,10 @@ class ScreenDriver;
 //
 // Time: on the system clock, `wait` serves the run loop for that many real seconds and `advance` is
 // refused; on a manual clock (tests, `--manual-clock`) both advance the clock. After each acting step
-// the runner serves the run loop in real time until no request of the app is on its way and no waiting
-// HUD (one shown with no hide scheduled) is up, at most `settleLimit` seconds, then `settleGrace` more,
-// so that the replies of a local server are on the printed screen.
+// the runner serves the run loop in real time until none of the work the app set off is on its way
+// (WorkInFlight: requests, and dispatch tasks until the main thread has run what they sent back), at most
+// `settleLimit` seconds, so that the replies of a local server are on the printed screen. What waits only
+// for a timer is left to the clock.
 //
 // Thread rules: main thread only, with the app's context current.
 class ScriptRunner {
@@ -35,6 +36,7 @@ public:
         DoubleTap,
         LongPress,
         TapTag,
+        Toggle,
         Tab,
         Back,
         Type,
@@ -78,8 +80,7 @@ public:
     };
 
     struct Options {
-        double settleLimit = 2.0;
-        double settleGrace = 0.1;
+        double settleLimit = 10.0;
     };
 
     // The words of a line; nullopt (and `error`) for an unclosed quote.

@@ -157,11 +157,12 @@ std::shared_ptr<Image> Image::fromFile(const std::filesystem::path& path, double
     return img;
 }
 
-std::shared_ptr<Image> Image::fromData(Bytes bytes, double scale) {
+std::shared_ptr<Image> Image::fromData(Bytes bytes, double scale, std::string name) {
     auto info = sniff(bytes.data(), bytes.size());
     if (!info)
         return nullptr;
     auto img = std::make_shared<Image>();
+    img->name_ = std::move(name);
     img->pixelSize_ = info->first;
     img->format_ = info->second;
     img->scale_ = scale > 0 ? scale : 1;

@@ -27,8 +27,9 @@ public:
     static std::shared_ptr<Image> resource(const std::string& name, const std::string& type);
     // A picture read from a file; empty when the file cannot be read or is not a known picture format.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path, double scale = 1);
-    // A picture from encoded bytes; empty when they are not a known picture format.
-    static std::shared_ptr<Image> fromData(Bytes bytes, double scale = 1);
+    // A picture from encoded bytes; empty when they are not a known picture format. `name` is the file's
+    // name when the bytes came from one (a download keeps its address's).
+    static std::shared_ptr<Image> fromData(Bytes bytes, double scale = 1, std::string name = {});
     // A picture filled with one colour (pixel size = size times scale).
     static std::shared_ptr<Image> fromColor(const Color& color, Size size = {1, 1}, double scale = 1);
     // A picture drawn in code, described by `what` (a gradient, a composed icon); size in points.

@@ -22,8 +22,12 @@ namespace platform {
 
 namespace {
 
-std::shared_ptr<Image> decode(const std::string& bytes) {
-    return Image::fromData(Image::Bytes(bytes.begin(), bytes.end()));
+// A downloaded picture is named by its address's file name, as a person sees it in a gallery.
+std::shared_ptr<Image> decode(const std::string& bytes, std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const auto slash = url.rfind('/');
+    std::string name = slash == std::string_view::npos ? std::string() : url::percentDecode(url.substr(slash + 1));
+    return Image::fromData(Image::Bytes(bytes.begin(), bytes.end()), 1, std::move(name));
 }
 
 // Whole file or nothing: a half-written file would read back as a broken picture.
@@ -116,7 +120,7 @@ std::shared_ptr<Image> ImageCache::readDisk(const std::string& url) {
             log("image cache cannot read {}; the picture is fetched again", path.string());
         return nullptr;
     }
-    auto image = decode(*bytes);
+    auto image = decode(*bytes, url);
     if (!image) {
         // A damaged file: forget it so the picture is fetched again.
         std::error_code ec;
@@ -147,7 +151,7 @@ void ImageCache::finish(const std::string& url, FormRequest& request) {
     std::shared_ptr<Image> image;
     int status = request.responseStatusCode();
     if (status >= 200 && status < 300)
-        image = decode(request.responseData());
+        image = decode(request.responseData(), url);
     if (!image) {
         log("image download gave no picture: {} (status {})", url, status);
     } else {

@@ -90,7 +90,7 @@ TEST_F(DemoComposeTest, APostWithStoredPhotosShowsFirstInEachOfItsClasses) {
         ASSERT_FALSE(reply["quans"].empty()) << classes;
         const json& newest = reply["quans"][0];
         EXPECT_EQ(newest["content"], "新帖") << classes;
-        EXPECT_EQ(newest["realname"], "李老师");
+        EXPECT_EQ(newest["realname"], "李明");
         EXPECT_EQ(newest["head"], demo.base() + "/demo/pictures/head-teacher.png");
         ASSERT_EQ(newest["files"].size(), 1u);
         EXPECT_EQ(newest["files"][0]["smallurl"], demo.base() + "/demo/files/" + key + ".jpg");

@@ -1,8 +1,14 @@
 // The demo server's table: what scripts/run's app is answered with.
 #include "tests/support/demo/DemoServer.h"
+#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
 using ::testing::HasSubstr;
@@ -176,6 +182,48 @@ TEST_F(DemoTableTest, ServesOverHttpAtTheGivenPort) {
     DemoServer demo(table, port);
     EXPECT_EQ(demo.port(), port);
     EXPECT_EQ(demo.base(), "http://127.0.0.1:" + std::to_string(port));
+}
+
+// A large reply goes as it is, even to a client that takes compressed replies: compressing a page of a
+// thousand posts costs seconds, sending it to 127.0.0.1 a fraction of one.
+TEST_F(DemoTableTest, ALargeReplyIsSentUncompressed) {
+    json posts = json::array();
+    for (int i = 0; i < 2000; ++i)
+        posts.push_back({{"id", std::to_string(i)}, {"content", "春游的照片，大家看看！"}});
+    table["endpoints"]["GetNews"]["reply"]["news"] = posts;
+    DemoServer demo(table);
+    httplib::Client client("127.0.0.1", demo.port());
+    const auto reply = client.Get("/v2/GetNews", {{"Accept-Encoding", "br, gzip, deflate"}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_FALSE(reply->has_header("Content-Encoding")) << reply->get_header_value("Content-Encoding");
+    EXPECT_EQ(json::parse(reply->body)["news"].size(), 2000u);
+}
+
+// The records' times count back from the start the server is given (the app's manual clock), or else from
+// now: "minutesAgo" becomes a local time that many minutes before it.
+TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
+    ScopedTimeZone zone("Asia/Shanghai");
+    const auto firstTime = [](DemoServer& demo) {
+        return demo.answer(
+            request("POST", "/v2/GetWeiJiaoYu", {{"schoolid", "2001"}, {"Time", "0"}}))["list"][0]["time"];
+    };
+    DemoServer fixed(DemoServer::loadTable(DemoServer::defaultTableFile()), 0, 1'765'000'000); // 13:46:40 China
+    EXPECT_EQ(firstTime(fixed), "2025-12-06 13:46:10") << "the newest article is half a minute old";
+
+    const std::time_t before = std::time(nullptr);
+    DemoServer today(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    const std::time_t after = std::time(nullptr);
+    std::vector<std::string> expected;
+    for (std::time_t t = before; t <= after; ++t) {
+        const std::time_t at = t - 30;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        expected.push_back(text);
+    }
+    EXPECT_THAT(expected, ::testing::Contains(firstTime(today).get<std::string>()));
 }
 
 TEST_F(DemoTableTest, AddsARequestFieldToTheUsersRecord) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,16 +23,7 @@ protected:
         auto root = AppHarness::tabRoot(0);
         return root ? root->navigationController() : nullptr;
     }
-    // Each line of the script, then the run loop until the class tab has its answers (the feed's requests
-    // show no HUD for the runner to wait on) and `alsoDone` holds.
-    bool runScript(const std::string& name, const std::function<bool()>& alsoDone = {}) {
-        return run.runScript(name, [&] {
-            auto screen = feed();
-            const bool answered =
-                !screen || (demo.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies());
-            return answered && (!alsoDone || alsoDone());
-        });
-    }
+    bool runScript(const std::string& name) { return run.runScript(name); }
     std::string printed() const { return run.printed(); }
     // What each "show" step printed, in order.
     std::vector<std::string> shows() const { return run.shows(); }

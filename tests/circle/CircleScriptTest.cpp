@@ -21,7 +21,7 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会"));
     EXPECT_THAT(shows[0], HasSubstr("NRTrendsPhotoView"));
     EXPECT_THAT(shows[0], HasSubstr("拍得真好")) << "the comments of the classmate's post";
-    EXPECT_THAT(shows[1], HasSubstr("张小明,李老师")) << "the teacher's like joins the student's";
+    EXPECT_THAT(shows[1], HasSubstr("张小明,李明")) << "the teacher's like joins the student's";
     EXPECT_THAT(shows[2], HasSubstr("家长会在三楼会议室"));
     EXPECT_THAT(shows[3], HasSubstr("NRTrendsBigPhotosView"));
 
@@ -36,7 +36,7 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
         [&] { return demo.server().requestCount("/v2/GetQuans") > pages && !feed()->isWaitingForReplies(); }));
     const auto& notice = feed()->posts()[0];
     EXPECT_EQ(notice["id"], "101");
-    EXPECT_EQ(notice["supportlist"], "张小明,李老师");
+    EXPECT_EQ(notice["supportlist"], "张小明,李明");
     ASSERT_EQ(notice["comments"].size(), 1u);
     EXPECT_EQ(notice["comments"][0]["content"], "家长会在三楼会议室");
     EXPECT_EQ(notice["comments"][0]["userid"], "1001");

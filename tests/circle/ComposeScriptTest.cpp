@@ -17,20 +17,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class ComposeScriptTest : public CircleDemoScript {
-protected:
-    // A photo upload under way has come back to the main thread (the runner's own wait sees the requests, not
-    // the work between them).
-    bool uploadEnded() const {
-        auto nav = classTab();
-        auto compose =
-            nav ? std::dynamic_pointer_cast<NRComposePhotosViewController>(nav->topViewController()) : nullptr;
-        return !compose || !compose->requestView() || !compose->uploadFiles().empty();
-    }
-};
+class ComposeScriptTest : public CircleDemoScript {};
 
 TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
-    ASSERT_TRUE(runScript("compose.script", [this] { return uploadEnded(); })) << printed();
+    ASSERT_TRUE(runScript("compose.script")) << printed();
 
     const auto steps = scriptSteps(printed());
     std::vector<std::string> shows;

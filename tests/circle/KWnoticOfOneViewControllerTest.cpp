@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -279,6 +280,10 @@ struct Endpoint {
     const char* refusedText;
 };
 const Endpoint kEndpoints[] = {{"students", kStudents, "获取对象失败"}, {"send", kSend, "发布失败"}};
+// Printed as its name, so the test's name reads the same in every build.
+void PrintTo(const Endpoint& endpoint, std::ostream* out) {
+    *out << endpoint.name;
+}
 
 class PersonalNoticeBadReplyTest : public PersonalNoticeTest,
                                    public ::testing::WithParamInterface<std::tuple<Endpoint, BadReply>> {};

@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -344,6 +345,10 @@ struct ActionCase {
     const char* transportText; // shown when the request fails
     const char* refusedText;   // shown for any other answer but "state" "1"
 };
+// Printed as its name, so the test's name reads the same in every build.
+void PrintTo(const ActionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ActionCase kActions[] = {
     {"Like", kSupport, [](ClassTabActionsTest& t) { return t.like(0); }, "连接服务器错误", ""},

@@ -18,8 +18,8 @@ using ::testing::HasSubstr;
 
 class AnswerScriptTest : public ::testing::Test {
 protected:
-    std::shared_ptr<platform::NavigationController> classTab() const {
-        auto root = AppHarness::tabRoot(0);
+    std::shared_ptr<platform::NavigationController> homeworkTab() const {
+        auto root = AppHarness::tabRoot(1);
         return root ? root->navigationController() : nullptr;
     }
     FakeServer::Request answersOf501() const {
@@ -53,7 +53,7 @@ TEST_F(AnswerScriptTest, AStudentHandsInAnAlbumPhotoAndSeesItListed) {
     EXPECT_EQ(added["userid"], "2001");
     EXPECT_EQ(demo.server().requestCount("/v2/CheckUpload"), 1u);
     EXPECT_EQ(demo.server().requestCount("/v2/SetUserTask"), 1u);
-    auto nav = classTab();
+    auto nav = homeworkTab();
     ASSERT_TRUE(nav);
     auto detail = std::dynamic_pointer_cast<DetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);

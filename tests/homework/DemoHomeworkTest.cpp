@@ -70,14 +70,14 @@ TEST_F(DemoHomeworkTest, EveryHomeworkListedIsTheHomeworkItsDetailShows) {
     // The class names come from the publisher's class list, by the app's class codes.
     EXPECT_EQ((*withId(list, "501"))["gradeclassname"], "七年级1班");
     EXPECT_EQ((*withId(list, "502"))["gradeclassname"], "七年级2班");
-    EXPECT_EQ((*withId(list, "501"))["realname"], "李老师");
-    EXPECT_EQ((*withId(list, "503"))["realname"], "王老师");
+    EXPECT_EQ((*withId(list, "501"))["realname"], "李明");
+    EXPECT_EQ((*withId(list, "503"))["realname"], "王芳");
 }
 
 TEST_F(DemoHomeworkTest, TheHomeworkAndItsAnswersComeFromTheTable) {
     const json shown = detail("501", "2001");
     EXPECT_EQ(shown["state"], "1");
-    EXPECT_EQ(shown["taskinfo"]["realname"], "李老师");
+    EXPECT_EQ(shown["taskinfo"]["realname"], "李明");
     EXPECT_EQ(shown["taskinfo"]["type"], "21");
     EXPECT_EQ(shown["attachments"][0]["bigurl"], demo.base() + "/demo/pictures/harbor.png");
     EXPECT_EQ(detail("999")["state"], "0");
@@ -96,7 +96,7 @@ TEST_F(DemoHomeworkTest, LikesCommentsAndDeletionsLastAndOnlyTheRightPeopleMayMa
     // A like of an answer ("Type" 2) is the homework's, never the class circle's.
     const json liked =
         ask("SetSupport", {{"UserID", "1001"}, {"Type", "2"}, {"OPT", "1"}, {"Sign", "1"}, {"RelationID", "5011"}});
-    EXPECT_EQ(liked["supportlist"], "张小明,李老师");
+    EXPECT_EQ(liked["supportlist"], "张小明,李明");
     EXPECT_EQ(liked["supportnum"], "2");
     EXPECT_EQ(
         ask("SetSupport", {{"UserID", "2001"}, {"Type", "2"}, {"RelationID", "5011"}, {"OPT", "2"}})["supportnum"],
@@ -112,7 +112,7 @@ TEST_F(DemoHomeworkTest, LikesCommentsAndDeletionsLastAndOnlyTheRightPeopleMayMa
     const json list = answers("1001");
     ASSERT_EQ(list["usertasks"].size(), 2u);
     EXPECT_EQ(list["usertasks"][0]["comment"], "好");
-    EXPECT_EQ(list["usertasks"][0]["supportlist"], "李老师");
+    EXPECT_EQ(list["usertasks"][0]["supportlist"], "李明");
     // The student's answer gone, the homework is no longer done for him.
     EXPECT_EQ((*withId(listed("2001", "7001"), "501"))["completion"], "0");
     EXPECT_EQ((*withId(listed("2001", "7001"), "501"))["partakenum"], "1");

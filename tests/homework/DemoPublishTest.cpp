@@ -35,7 +35,7 @@ TEST_F(DemoPublishTest, AHomeworkGoesToEachChosenClassAndANoticeToTheSentNotices
     EXPECT_EQ(mine["content"], "朗读课文") << "the student of the first class sees it first";
     EXPECT_EQ(mine["id"], id);
     EXPECT_EQ(mine["gradeclassname"], "七年级1班");
-    EXPECT_EQ(mine["realname"], "李老师");
+    EXPECT_EQ(mine["realname"], "李明");
     EXPECT_EQ(firstTask("1001", "7002")["content"], "朗读课文") << "and the second class too";
 
     const json notice =

@@ -38,10 +38,10 @@ TEST_F(DetailScriptTest, TheDetailScriptLikesCommentsAndDeletesAnAnswer) {
     ASSERT_EQ(shows.size(), 3u) << text;
     EXPECT_THAT(shows[0], HasSubstr("拍下你做的手抄报"));
     EXPECT_THAT(shows[0], HasSubstr("2人参与"));
-    EXPECT_THAT(shows[0], HasSubstr("李老师老师点评：颜色很漂亮"));
+    EXPECT_THAT(shows[0], HasSubstr("李明老师点评：颜色很漂亮"));
     EXPECT_THAT(shows[0], HasSubstr("张小明觉得很赞"));
-    EXPECT_THAT(shows[1], HasSubstr("李老师觉得很赞"));
-    EXPECT_THAT(shows[1], HasSubstr("李老师老师点评：构图很好"));
+    EXPECT_THAT(shows[1], HasSubstr("李明觉得很赞"));
+    EXPECT_THAT(shows[1], HasSubstr("李明老师点评：构图很好"));
     EXPECT_THAT(shows[2], Not(HasSubstr("构图很好")));
     EXPECT_THAT(shows[2], HasSubstr("2人参与"));
 

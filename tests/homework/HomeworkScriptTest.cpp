@@ -31,19 +31,14 @@ protected:
     std::shared_ptr<KWHomeWorkListViewController> homework() const {
         return h.tabBar() ? std::dynamic_pointer_cast<KWHomeWorkListViewController>(h.tabRoot(1)) : nullptr;
     }
-    // Each line, then the run loop until the homework tab has its answers.
+    // Each line, as the harbor-quill binary runs it.
     bool runScript(const char* name) {
         std::ifstream in(platform::Config::assetsDir() / "demo" / name);
         if (!in)
             return false;
         bool ok = true;
-        for (std::string line; std::getline(in, line);) {
+        for (std::string line; std::getline(in, line);)
             ok = runner.runLine(line) && ok;
-            h.app().runUntil([&] {
-                auto screen = homework();
-                return !screen || !screen->isViewLoaded() || !screen->isWaitingForReplies();
-            });
-        }
         return ok;
     }
     // What each "show" printed.
@@ -61,7 +56,7 @@ protected:
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
     AppHarness h{false};
     std::ostringstream output;
-    ScriptRunner runner{h.screen(), output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{h.screen(), output};
 };
 
 TEST_F(HomeworkScriptTest, TheTeacherPagesDeletesAndOpensAHomework) {
@@ -86,7 +81,7 @@ TEST_F(HomeworkScriptTest, TheTeacherPagesDeletesAndOpensAHomework) {
     EXPECT_THAT(shown[4], HasSubstr("拍下你做的手抄报"));
     EXPECT_THAT(shown[4], HasSubstr("王小红"));
     EXPECT_THAT(shown[4], HasSubstr("张小明"));
-    EXPECT_THAT(shown[4], HasSubstr("李老师老师点评：颜色很漂亮"));
+    EXPECT_THAT(shown[4], HasSubstr("李明老师点评：颜色很漂亮"));
     EXPECT_THAT(shown[4], Not(HasSubstr("观察今晚的月相")));
     EXPECT_EQ(demo.server().lastRequest("/v2/GetTaskDetailNew")->field("TaskID"), "501");
     EXPECT_EQ(demo.server().lastRequest("/v2/GetUserTaskList")->field("TaskID"), "501");
@@ -116,8 +111,8 @@ TEST_F(HomeworkScriptTest, TheStudentSeesHisClassesHomeworkWithTheDoneMark) {
     for (const auto& screen : shown) {
         EXPECT_THAT(screen, HasSubstr("拍下你做的手抄报"));
         EXPECT_THAT(screen, HasSubstr("观察今晚的月相并画下来"));
-        EXPECT_THAT(screen, HasSubstr("李老师"));
-        EXPECT_THAT(screen, HasSubstr("王老师"));
+        EXPECT_THAT(screen, HasSubstr("李明"));
+        EXPECT_THAT(screen, HasSubstr("王芳"));
         EXPECT_THAT(screen, HasSubstr("已完成"));
         EXPECT_THAT(screen, Not(HasSubstr("朗读课文第三段并录音"))) << "class 2's homework";
     }

@@ -16,25 +16,11 @@ using ::testing::HasSubstr;
 
 class PublishScriptTest : public ::testing::Test {
 protected:
-    // An attempt of the publish screen on top has come back to the main thread (the runner's own wait sees
-    // the app's requests, not the upload or the notice's version query on their own threads).
-    static bool attemptSettled() {
-        for (std::size_t tab : {0u, 1u}) {
-            auto root = AppHarness::tabRoot(tab);
-            auto nav = root ? root->navigationController() : nullptr;
-            auto publish =
-                nav ? std::dynamic_pointer_cast<PomavTaskReleaseViewController>(nav->topViewController()) : nullptr;
-            if (publish && ((publish->requestView() && publish->uploadFiles().empty()) || publish->isAskingVersion()))
-                return false;
-        }
-        return true;
-    }
-
     DemoScriptApp run;
 };
 
 TEST_F(PublishScriptTest, TheScriptPublishesAHomeworkWithItsPhotoAndAClassNotice) {
-    ASSERT_TRUE(run.runScript("publish.script", [] { return attemptSettled(); })) << run.printed();
+    ASSERT_TRUE(run.runScript("publish.script")) << run.printed();
     const auto shows = run.shows();
     ASSERT_EQ(shows.size(), 4u) << run.printed();
     EXPECT_THAT(shows[0], HasSubstr("画一幅秋天的树叶"));

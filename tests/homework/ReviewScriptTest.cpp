@@ -41,11 +41,11 @@ TEST_F(ReviewScriptTest, TheReviewScriptRemindsLikesCommentsAndDeletes) {
     EXPECT_THAT(shows[1], HasSubstr("背诵《春晓》。"));
     EXPECT_THAT(shows[1], Not(HasSubstr("未完成")));
     // The home page's detail of the picture homework.
-    EXPECT_THAT(shows[2], HasSubstr("李老师老师"));
+    EXPECT_THAT(shows[2], HasSubstr("李明老师"));
     EXPECT_THAT(shows[2], HasSubstr("   2人参与"));
     EXPECT_THAT(shows[2], HasSubstr("发布至：七年级1班"));
-    EXPECT_THAT(shows[2], HasSubstr("李老师老师:颜色很漂亮"));
-    EXPECT_THAT(shows[3], HasSubstr("李老师老师:颜色用得好"));
+    EXPECT_THAT(shows[2], HasSubstr("李明老师:颜色很漂亮"));
+    EXPECT_THAT(shows[3], HasSubstr("李明老师:颜色用得好"));
     EXPECT_THAT(shows[3], Not(HasSubstr("颜色很漂亮")));
     EXPECT_THAT(shows[4], Not(HasSubstr("颜色用得好")));
     EXPECT_THAT(shows[5], Not(HasSubstr("观察今晚的月相并画下来")));
@@ -91,7 +91,7 @@ TEST_F(ReviewScriptTest, TheDemoServerTellsWhoFinishedFromTheAnswers) {
     const auto detail = ask("GetTaskDetail", {{"UserID", "1001"}, {"TaskID", "501"}, {"Sign", "1"}});
     ASSERT_EQ(detail["state"], "1");
     EXPECT_EQ(detail["taskinfo"]["taskid"], "501");
-    EXPECT_EQ(detail["taskinfo"]["realname"], "李老师");
+    EXPECT_EQ(detail["taskinfo"]["realname"], "李明");
     EXPECT_EQ(detail["taskinfo"]["gradeclass"], "7001");
     EXPECT_EQ(detail["taskinfo"]["timename"].get<std::string>().size(), 11u);
     // The classmate first (two answers), then the student; each answer by its file id.

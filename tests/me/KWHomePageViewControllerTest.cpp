@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
+
 namespace {
 
 using platform::Json;
@@ -331,6 +333,10 @@ struct SignInCase {
     bool signedIn;
     const char* hud;
 };
+// Printed as its name, so the test's name reads the same in every build.
+void PrintTo(const SignInCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HomePageSignIn : public HomePage, public ::testing::WithParamInterface<SignInCase> {};
 

@@ -22,10 +22,7 @@ TEST(MicEducationScript, TheStudentPagesFiltersOpensAndSharesAnArticle) {
     ScopedTimeZone zone("Asia/Shanghai");
     DemoScriptApp run;
     auto edu = [] { return std::dynamic_pointer_cast<KWMicEducationViewController>(AppHarness::tabRoot(2)); };
-    ASSERT_TRUE(run.runScript("miced.script", [&] {
-        auto screen = edu();
-        return !screen || !screen->isWaitingForReplies();
-    })) << run.printed();
+    ASSERT_TRUE(run.runScript("miced.script")) << run.printed();
 
     const auto shows = run.shows();
     ASSERT_EQ(shows.size(), 6u) << run.printed();

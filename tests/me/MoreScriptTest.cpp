@@ -76,7 +76,7 @@ TEST(DemoInboxTest, AReminderSentWhileTheServerRunsIsReceived) {
     EXPECT_EQ(newest.value("content", ""), "快交作业");
     EXPECT_EQ(newest.value("tagid", ""), "22");
     EXPECT_EQ(newest.value("relationid", ""), "506");
-    EXPECT_EQ(newest.value("realname", ""), "李老师");
+    EXPECT_EQ(newest.value("realname", ""), "李明");
 
     FakeServer::Request count;
     count.path = "/v2/GetMsgCount";

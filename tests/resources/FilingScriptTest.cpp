@@ -32,7 +32,7 @@ protected:
     DemoServer demo{DemoServer::loadTable(DemoServer::defaultTableFile())}; // outlives the app's requests
     AppHarness h{false};
     std::ostringstream output;
-    platform::testing::ScriptRunner runner{h.screen(), output, platform::testing::ScriptRunner::Options{2.0, 0.0}};
+    platform::testing::ScriptRunner runner{h.screen(), output};
 };
 
 TEST_F(FilingScriptTest, TheFilingScriptFilesARecordingUnderAUnit) {
@@ -50,7 +50,8 @@ TEST_F(FilingScriptTest, TheFilingScriptFilesARecordingUnderAUnit) {
     ASSERT_EQ(shows.size(), 3u) << output.str();
     EXPECT_THAT(shows[0], HasSubstr("人教版七年级语文下册")) << "the editions";
     EXPECT_THAT(shows[1], HasSubstr("2 济南的冬天")) << "the units of the edition";
-    EXPECT_THAT(shows[2], HasSubstr("KWSoundLocalViewController")) << "back on the recorder";
+    EXPECT_THAT(shows[2], HasSubstr("<KWMobilePhoneResourceViewController>")) << "back on the library";
+    EXPECT_THAT(shows[2], ::testing::Not(HasSubstr("<KWSoundLocalViewController>")));
 
     // The demo server took the MP3 under the unit, and the recording's row is filed with its id.
     const auto files = demo.filing().files();

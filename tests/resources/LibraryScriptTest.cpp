@@ -30,15 +30,15 @@ TEST_F(LibraryScriptTest, TheLibraryScriptRecordsFromTheAudioSheetAndPicksFromTh
     ASSERT_TRUE(script);
     ASSERT_TRUE(runner.run(script)) << run.printed();
     const auto printed = scriptSteps(run.printed());
-    ASSERT_EQ(printed.size(), 18u) << run.printed(); // one block per step
-    EXPECT_THAT(printed[3], HasSubstr("<KWMobilePhoneResourceViewController>"));
-    EXPECT_THAT(printed[3], HasSubstr("手机资源"));
-    EXPECT_THAT(printed[3], HasSubstr("image=提示")) << "the empty list";
-    EXPECT_THAT(printed[5], HasSubstr("录制声音"));
-    EXPECT_THAT(printed[10], HasSubstr("<KWSoundPlayViewController>")) << "recorded, converted, playing";
-    EXPECT_THAT(printed[13], HasSubstr("<KWMobilePhoneResourceViewController>"));
-    EXPECT_THAT(printed[13], Not(HasSubstr("<KWSoundLocalViewController>")));
-    EXPECT_THAT(printed[14], HasSubstr("从手机选择"));
+    ASSERT_EQ(printed.size(), 20u) << run.printed(); // one block per step
+    EXPECT_THAT(printed[5], HasSubstr("<KWMobilePhoneResourceViewController>"));
+    EXPECT_THAT(printed[5], HasSubstr("手机资源"));
+    EXPECT_THAT(printed[5], HasSubstr("image=提示")) << "the empty list";
+    EXPECT_THAT(printed[7], HasSubstr("录制声音"));
+    EXPECT_THAT(printed[12], HasSubstr("<KWSoundPlayViewController>")) << "recorded, converted, playing";
+    EXPECT_THAT(printed[15], HasSubstr("<KWMobilePhoneResourceViewController>"));
+    EXPECT_THAT(printed[15], Not(HasSubstr("<KWSoundLocalViewController>")));
+    EXPECT_THAT(printed[16], HasSubstr("从手机选择"));
     EXPECT_THAT(printed.back(), HasSubstr("<FenkAssetsPickerControllerOne>"));
     for (const auto& step : printed)
         EXPECT_THAT(step, Not(HasSubstr("! "))) << "every step was done";

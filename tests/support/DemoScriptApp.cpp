@@ -1,9 +1,9 @@
 #include "tests/support/DemoScriptApp.h"
 
 #include "app/KWAppDelegate.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Config.h"
 #include "platform/core/Sandbox.h"
-#include "platform/http/HttpWorker.h"
 #include "platform/ui/Application.h"
 #include "tests/support/ScriptSteps.h"
 #include "ui/KWScreenRegistry.h"
@@ -12,8 +12,11 @@
 #include <fstream>
 
 DemoScriptApp::DemoScriptApp()
-    : demo(DemoServer::loadTable(DemoServer::defaultTableFile())),
-      runner_(driver, output_, platform::testing::ScriptRunner::Options{10.0, 0.0}) {
+    // The server's stamps count back from the test clock's start, as the demo server's from the start of
+    // harbor-quill's manual clock.
+    : demo(DemoServer::loadTable(DemoServer::defaultTableFile()), 0,
+           static_cast<std::time_t>(platform::ManualClock().now())),
+      runner_(driver, output_) {
     auto& config = app.context().config();
     // Every server address at the demo server, as scripts/run sets them.
     config.set("mainApiBase", demo.base() + "/v2/");
@@ -29,7 +32,7 @@ DemoScriptApp::DemoScriptApp()
 
 DemoScriptApp::~DemoScriptApp() = default;
 
-bool DemoScriptApp::runScript(const std::string& name, const std::function<bool()>& settled) {
+bool DemoScriptApp::runScript(const std::string& name) {
     std::ifstream script(platform::Config::assetsDir() / "demo" / name);
     if (!script) {
         output_ << "cannot read the demo script " << name << "\n";
@@ -37,29 +40,12 @@ bool DemoScriptApp::runScript(const std::string& name, const std::function<bool(
     }
     bool ok = true;
     for (std::string line; std::getline(script, line);)
-        ok = runLine(line, settled) && ok;
+        ok = runLine(line) && ok;
     return ok;
 }
 
-bool DemoScriptApp::runLine(const std::string& line, const std::function<bool()>& settled) {
-    const bool ok = runner_.runLine(line);
-    const bool served = settle() && (!settled || app.runUntil(settled));
-    return ok && served;
-}
-
-bool DemoScriptApp::settle() {
-    auto& loop = app.runLoop();
-    auto http = platform::HttpWorker::of(app.context());
-    // A reply's handler may start the next request: serve until a pass starts none.
-    for (int pass = 0; pass < 100; ++pass) {
-        loop.runUntilIdle();
-        if (!app.runUntil([&] { return http->pendingCount() == 0; }))
-            return false;
-        loop.runUntilIdle();
-        if (http->pendingCount() == 0)
-            return true;
-    }
-    return false;
+bool DemoScriptApp::runLine(const std::string& line) {
+    return runner_.runLine(line);
 }
 
 std::vector<std::string> DemoScriptApp::shows() const {

@@ -5,7 +5,6 @@
 #include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,13 +25,11 @@ public:
     DemoScriptApp(const DemoScriptApp&) = delete;
     DemoScriptApp& operator=(const DemoScriptApp&) = delete;
 
-    // Runs assets/demo/`name` line by line; after each line, serves the app until no request is on its way
-    // and `settled` (when given) holds. False when a line failed or the file cannot be read.
-    bool runScript(const std::string& name, const std::function<bool()>& settled = {});
-    // One script line, served the same way.
-    bool runLine(const std::string& line, const std::function<bool()>& settled = {});
-    // Serves the app until no request is on its way and what their replies posted has run.
-    bool settle();
+    // Runs assets/demo/`name` line by line, as the harbor-quill binary does: each step returns once the app
+    // has nothing on its way. False when a line failed or the file cannot be read.
+    bool runScript(const std::string& name);
+    // One script line.
+    bool runLine(const std::string& line);
 
     // The runner itself, for whole scripts run as the harbor-quill binary runs them.
     platform::testing::ScriptRunner& runner() { return runner_; }

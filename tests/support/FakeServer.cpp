@@ -186,6 +186,11 @@ void FakeServer::setKeepsBodies(bool keep) {
     keepBodies_ = keep;
 }
 
+void FakeServer::setCompresses(bool compress) {
+    std::lock_guard lock(mutex_);
+    compresses_ = compress;
+}
+
 FakeServer::Reply FakeServer::json(const nlohmann::json& body, int status) {
     Reply reply;
     reply.status = status;
@@ -348,11 +353,16 @@ void FakeServer::serve(const httplib::Request& req, httplib::Response& res, cons
             platform::url::parseQuery(std::string_view(req.target).substr(mark + 1), platform::url::Plus::Space);
 
     const Route answering = route(request->path, request->method);
-    bool keepBodies = true;
+    bool keepBodies = true, compresses = true;
     {
         std::lock_guard lock(mutex_);
         keepBodies = keepBodies_;
+        compresses = compresses_;
     }
+    // httplib picks the reply's encoding from this request header when it writes the reply; the request it
+    // hands us is its own (not const) object.
+    if (!compresses)
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     readBody(req, reader, *request, answering.reader, keepBodies);
     if (request->header("Content-Type").starts_with("application/x-www-form-urlencoded"))
         request->form = platform::url::parseQuery(request->body, platform::url::Plus::Space);

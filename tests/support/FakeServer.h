@@ -137,6 +137,9 @@ public:
     // false: raw bodies other than URL-encoded forms, and file parts that a reader took, are counted
     // but not kept in the recorded requests (benchmarks that send hundreds of megabytes). Default true.
     void setKeepsBodies(bool keep);
+    // false: every reply goes as it is, whatever encodings the client accepts (compressing a large reply
+    // costs more than sending it to 127.0.0.1). Default true.
+    void setCompresses(bool compress);
 
     static Reply json(const nlohmann::json& body, int status = 200);
     static Reply text(std::string body, std::string contentType = "text/plain", int status = 200);
@@ -184,4 +187,5 @@ private:
     std::map<std::pair<std::string, std::string>, Route> routes_; // (path, method or "")
     Handler otherwise_;
     bool keepBodies_ = true;
+    bool compresses_ = true;
 };

@@ -457,7 +457,7 @@ TEST(PdMenuItem, ARowWhoseTargetHasGoneIsEmptyAndCannotBeChosen) {
 
 TEST_F(PdMenuOnScreen, TurningTheDeviceInAScriptClosesTheMenu) {
     std::ostringstream output;
-    platform::testing::ScriptRunner runner{driver, output, platform::testing::ScriptRunner::Options{10.0, 0.0}};
+    platform::testing::ScriptRunner runner{driver, output};
     ASSERT_TRUE(runner.runLine("tap 发布")) << output.str();
     ASSERT_TRUE(driver.advance(0.2));
     ASSERT_TRUE(driver.isShowing("图片作业"));

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkInFlight.h"
 
 #include "tests/support/TempDir.h"
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -18,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -73,6 +76,49 @@ TEST_F(MainQueueTest, WorkFromGlobalQueueComesBackOnTheMainThread) {
     }
     EXPECT_TRUE(loop().runUntil([&] { return done == kJobs; }));
     EXPECT_EQ(wrongThread, 0);
+}
+
+// A task posted for the app is its work in flight until the main thread has run what the task sent back,
+// whichever queue runs it.
+TEST_F(MainQueueTest, ATaskCountsAsWorkInFlightUntilItsResultsHaveRunOnTheMainThread) {
+    SerialQueue serial("db");
+    const std::pair<const char*, std::function<void(DispatchTask)>> queues[] = {
+        {"global queue", [](DispatchTask task) { GlobalQueue::async(std::move(task)); }},
+        {"serial queue", [&serial](DispatchTask task) { serial.async(std::move(task)); }},
+        {"detached thread", [](DispatchTask task) { detachThread(std::move(task)); }},
+    };
+    auto work = WorkInFlight::of(*context);
+    for (const auto& [name, post] : queues) {
+        SCOPED_TRACE(name);
+        std::promise<void> go;
+        auto started = go.get_future().share();
+        int inFlightWhenTheResultRan = -1;
+        bool resultRan = false;
+        post([&, started] {
+            started.wait();
+            MainQueue::async([&] {
+                inFlightWhenTheResultRan = work->count();
+                resultRan = true;
+            });
+        });
+        EXPECT_EQ(work->count(), 1) << "counted from the post, before it starts";
+        go.set_value();
+        ASSERT_TRUE(loop().runUntil([&] { return resultRan; }));
+        EXPECT_EQ(inFlightWhenTheResultRan, 1) << "still counted while its result runs";
+        ASSERT_TRUE(loop().runUntil([&] { return work->count() == 0; }));
+    }
+}
+
+// The app goes while a task's end is still on its main queue: nothing is left counted.
+TEST_F(MainQueueTest, WorkStopsCountingWhenTheAppGoesFirst) {
+    auto work = WorkInFlight::of(*context);
+    {
+        SerialQueue serial("db");
+        serial.async([] {});
+    } // the task has run; its end waits on the main queue
+    EXPECT_EQ(work->count(), 1);
+    context.reset();
+    EXPECT_EQ(work->count(), 0);
 }
 
 TEST_F(MainQueueTest, DetachedThreadRunsAndReportsBack) {

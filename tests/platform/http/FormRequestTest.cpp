@@ -1,6 +1,7 @@
 #include "platform/http/FormRequest.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/http/CurlTransfer.h"
 #include "platform/http/HttpWorker.h"
 #include "tests/platform/http/HttpFixture.h"
@@ -800,6 +801,29 @@ TEST_F(FormRequestTest, AHandlerMayDropTheRequestThatCallsIt) {
     request->startAsynchronous();
     ASSERT_TRUE(app.runUntil([&] { return ran; }));
     EXPECT_EQ(request, nullptr);
+}
+
+// A request is the app's work in flight from its start until its handler has run on the main thread (or,
+// cancelled, until it has been let go of there).
+TEST_F(FormRequestTest, ARequestCountsAsWorkInFlightUntilItsHandlerHasRun) {
+    fake.on("/v2/Ask", FakeServer::json({{"state", "1"}}));
+    auto work = WorkInFlight::of(app.context());
+    int inFlightInTheHandler = -1;
+    auto answered = FormRequest::create(url("/v2/Ask"));
+    answered->onFinished = [&](FormRequest&) { inFlightInTheHandler = work->count(); };
+    answered->startAsynchronous();
+    EXPECT_EQ(work->count(), 1);
+    ASSERT_TRUE(waitFor(answered));
+    EXPECT_EQ(inFlightInTheHandler, 1);
+    EXPECT_EQ(work->count(), 0);
+
+    fake.on("/v2/Slow", FakeServer::delayed(30, FakeServer::json({{"state", "1"}})));
+    auto cancelled = FormRequest::create(url("/v2/Slow"));
+    cancelled->startAsynchronous();
+    ASSERT_TRUE(fake.waitForRequests(2));
+    EXPECT_EQ(work->count(), 1);
+    cancelled->cancel();
+    ASSERT_TRUE(app.runUntil([&] { return work->count() == 0; }));
 }
 
 } // namespace

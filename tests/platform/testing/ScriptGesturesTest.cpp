@@ -181,7 +181,7 @@ protected:
     std::shared_ptr<GestureScreen> screen = std::make_shared<GestureScreen>();
     ScreenDriver driver;
     std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{driver, output};
 };
 
 TEST_F(ScriptGesturesTest, APictureIsTouchedByItsNameWithEveryGesture) {

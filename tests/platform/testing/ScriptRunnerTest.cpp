@@ -7,13 +7,17 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeServer.h"
@@ -56,6 +60,8 @@ TEST(ScriptRunnerParse, ReadsEveryStep) {
         {"tap-tag 100", Action::TapTag, {}, 100},
         {"tap-tag -2", Action::TapTag, {}, -2},
         {"tab 1", Action::Tab, {}, 1},
+        {"switch 有新消息时通知", Action::Toggle, {"有新消息时通知"}},
+        {"switch \"提示 声音\"", Action::Toggle, {"提示 声音"}},
         {"back", Action::Back, {}},
         {"type 请输入Tesslink账号 teacher", Action::Type, {"请输入Tesslink账号", "teacher"}},
         {"type \"the field\" \"\"", Action::Type, {"the field", ""}},
@@ -151,6 +157,8 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
         {"type onlyfield", "usage: type FIELD TEXT"},
         {"type a b c", "usage: type FIELD TEXT"},
         {"alert", "usage: alert BUTTON"},
+        {"switch", "usage: switch TEXT"},
+        {"switch 提示 声音", "usage: switch TEXT; quote a text"},
         {"tap-tag x", "usage: tap-tag N"},
         {"tap-tag 1.5", "usage: tap-tag N"},
         {"tab 0", "counted from 1"},
@@ -200,7 +208,8 @@ TEST(ScriptRunnerParse, RefusesWhatIsNotAStep) {
         EXPECT_FALSE(parsed.step) << c.line;
         EXPECT_THAT(parsed.error, HasSubstr(c.error)) << c.line;
     }
-    EXPECT_THAT(ScriptRunner::parse("fly").error, HasSubstr("tap, double-tap, long-press, tap-tag, tab, back, type"));
+    EXPECT_THAT(ScriptRunner::parse("fly").error,
+                HasSubstr("tap, double-tap, long-press, tap-tag, switch, tab, back, type"));
 }
 
 // --- running against a screen ------------------------------------------------------------------------------
@@ -246,7 +255,37 @@ public:
             detail->setTitle("详情");
             navigationController()->pushViewController(detail, false);
         });
+        // A HUD that only the clock hides: nothing is on its way.
+        addButton("稍等", 400, [this] {
+            hud = ProgressHUD::showHUDAddedTo(view(), true);
+            hud->setLabelText("请稍候");
+            std::weak_ptr<AskScreen> weak = std::static_pointer_cast<AskScreen>(shared_from_this());
+            hideLater = ScopedTimer(Context::current().runLoop().postDelayed(5.0, [weak] {
+                if (auto self = weak.lock())
+                    self->hud->hide(false);
+            }));
+        });
+        // A full-screen picture over everything, the navigation bar too.
+        addButton("大图", 450, [this] {
+            cover = std::make_shared<View>(view()->rootView()->bounds());
+            cover->setBackgroundColor(Color::black());
+            view()->rootView()->addSubview(cover);
+        });
+        // A settings row with a switch, and the left item of a root screen, which is no back button.
+        auto row = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        row->setFrame({0, 30, 320, 44});
+        row->textLabel()->setText("有新消息时通知");
+        notify = std::make_shared<Switch>(Rect{254, 5, 51, 28});
+        notify->addAction(ControlEvent::ValueChanged,
+                          [this](Control&) { events.push_back(notify->isOn() ? "notify on" : "notify off"); });
+        row->contentView()->addSubview(notify);
+        v->addSubview(row);
+        navigationItem()->setLeftBarButtonItem(
+            BarButtonItem::withTitle("通知", [this] { events.push_back("notice"); }));
     }
+
+    std::shared_ptr<Switch> notify;
+    std::shared_ptr<View> cover;
 
 private:
     void addButton(const std::string& title, double y, std::function<void()> action) {
@@ -266,7 +305,7 @@ private:
         request->startAsynchronous();
     }
 
-    ScopedTimer later;
+    ScopedTimer later, hideLater;
 
     void ask() {
         events.push_back("ask " + account->text() + "/" + password->text());
@@ -329,7 +368,7 @@ protected:
     std::shared_ptr<AskScreen> screen = std::make_shared<AskScreen>();
     ScreenDriver driver;
     std::ostringstream output;
-    ScriptRunner runner{driver, output, ScriptRunner::Options{10.0, 0.0}};
+    ScriptRunner runner{driver, output};
 };
 
 TEST_F(ScriptRunnerTest, TypesTapsAndPrintsTheScreenAfterEachStep) {
@@ -372,6 +411,21 @@ TEST_F(ScriptRunnerTest, AWaitAnswersTheRequestsItsTimeSetOff) {
     EXPECT_THAT(steps[1], HasSubstr("{\"answer\":\"42\"}")) << "the reply shows within the wait that started it";
 }
 
+// A step after which the app waits only for the clock returns at once, HUD or not: on the manual clock only
+// `wait` and `advance` move it. (A runner that waited for them would sit out its hour-long limit here.)
+TEST_F(ScriptRunnerTest, AStepLeavingOnlyATimerReturnsAtOnce) {
+    ScriptRunner patient{driver, output, ScriptRunner::Options{3600}};
+    std::istringstream in("tap 稍后查询\n"
+                          "tap 稍等\n"
+                          "wait 5\n");
+    ASSERT_TRUE(patient.run(in)) << output.str();
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 3u) << output.str();
+    EXPECT_THAT(steps[1], HasSubstr("请稍候")) << "the HUD waits for the clock";
+    EXPECT_THAT(steps[2], Not(HasSubstr("请稍候")));
+    EXPECT_THAT(steps[2], HasSubstr("{\"answer\":\"42\"}")) << "the timer's request was answered within the wait";
+}
+
 TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
     ASSERT_TRUE(run("tap 提示\n"
                     "alert 好的\n"
@@ -389,6 +443,40 @@ TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
     EXPECT_EQ(tabs->selectedIndex(), 0);
     EXPECT_THAT(steps[4], Not(HasSubstr("待查询"))) << "tab 2 is the second tab";
     EXPECT_THAT(steps[5], HasSubstr("待查询"));
+}
+
+// `back` is the navigation bar's back button and nothing else: the root screen's left item is not pressed,
+// and a full-screen view over the bar takes the touch.
+TEST_F(ScriptRunnerTest, BackPressesOnlyTheBackButton) {
+    EXPECT_FALSE(run("back\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 1: the navigation bar has no back button"));
+    EXPECT_THAT(screen->events, Not(::testing::Contains("notice"))) << "the left item is no back button";
+
+    ASSERT_TRUE(run("tap 下一页\n")) << output.str();
+    auto detail = screen->navigationController()->topViewController();
+    screen->cover = std::make_shared<View>(window->bounds());
+    window->addSubview(screen->cover);
+    EXPECT_FALSE(run("back\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 3: the back button is covered by"));
+    EXPECT_EQ(screen->navigationController()->topViewController(), detail) << "the detail stays";
+
+    screen->cover->removeFromSuperview();
+    ASSERT_TRUE(run("back\n")) << output.str();
+    EXPECT_EQ(screen->navigationController()->topViewController(), screen);
+    EXPECT_EQ(runner.failures(), 2);
+}
+
+// A settings row's switch is turned by the text of its row; a text in no row with a switch says so.
+TEST_F(ScriptRunnerTest, SwitchTurnsTheSwitchOfTheRowShowingTheText) {
+    ASSERT_TRUE(run("switch 有新消息时通知\nswitch 有新消息时通知\n")) << output.str();
+    EXPECT_THAT(screen->events, ElementsAre("notify on", "notify off"));
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_THAT(steps[0], HasSubstr("Switch on"));
+    EXPECT_FALSE(run("switch 待查询\nswitch 不存在\n"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 3: the row showing \"待查询\" has no switch on screen"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 4: nothing on screen shows \"不存在\""));
+    EXPECT_THAT(screen->events, ElementsAre("notify on", "notify off"));
 }
 
 TEST_F(ScriptRunnerTest, AFailedStepIsReportedAndTheRestStillRuns) {

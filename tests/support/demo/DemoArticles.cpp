@@ -40,9 +40,13 @@ DemoArticles::DemoArticles(const json& articles) {
         for (const auto& [account, school] : schools->items())
             if (school.is_string())
                 schools_[account] = school.get<std::string>();
-    for (const auto& article : articles.value("list", json::array()))
-        if (article.is_object())
-            articles_.push_back(article);
+    for (auto article : articles.value("list", json::array()))
+        if (article.is_object()) {
+            // Published "minutesAgo" before the demo's clock, stamped as the app reads a time.
+            article["time"] = DemoRecords::localTime(article.value("minutesAgo", 0.0));
+            article.erase("minutesAgo");
+            articles_.push_back(std::move(article));
+        }
     // "yyyy-MM-dd HH:mm:ss" sorts as text; newest first.
     std::stable_sort(articles_.begin(), articles_.end(), [](const json& a, const json& b) {
         return DemoRecords::text(a, "time") > DemoRecords::text(b, "time");

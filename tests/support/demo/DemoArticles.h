@@ -13,8 +13,9 @@
 // first page; "flag" "1" keeps those of the asking user's school) and serves each article's page, the
 // HTML the article screen opens at "/v2/<id>/GetWJYDetail".
 //
-// An article is a record as the app reads it ("id", "title", "time" in China time, "imageurl",
-// "introduction", "content") with "school"; an "imageurl" starting with "/" is a picture of this server.
+// An article is a record as the app reads it ("id", "title", "imageurl", "introduction", "content") with
+// "school" and "minutesAgo", which becomes its local "time" (DemoRecords::localTime); an "imageurl" starting
+// with "/" is a picture of this server.
 // "schools" maps an account to its school. The articles do not change while the server runs.
 //
 // Thread rules: every call may come from any thread (the server's); nothing changes after construction.

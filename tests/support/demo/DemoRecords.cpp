@@ -2,6 +2,8 @@
 
 #include "tests/support/demo/DemoFeed.h"
 
+#include <atomic>
+#include <cmath>
 #include <ctime>
 #include <sstream>
 
@@ -30,8 +32,22 @@ std::vector<std::string> DemoRecords::items(const std::string& joined) {
     return out;
 }
 
+namespace {
+
+std::atomic<std::time_t> clockShift = 0; // seconds from the real time to the demo's
+
+} // namespace
+
+void DemoRecords::startClockAt(std::optional<std::time_t> start) {
+    clockShift = start ? *start - std::time(nullptr) : 0;
+}
+
+std::time_t DemoRecords::now() {
+    return std::time(nullptr) + clockShift.load();
+}
+
 std::string DemoRecords::localTime(double minutesAgo, const char* format) {
-    const std::time_t at = std::time(nullptr) - static_cast<std::time_t>(minutesAgo * 60);
+    const std::time_t at = now() - static_cast<std::time_t>(std::llround(minutesAgo * 60));
     std::tm local{};
     localtime_r(&at, &local);
     char out[64];

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,12 @@ public:
     static std::string text(const nlohmann::json& object, const char* key);
     // The items of a comma-separated text, without empty ones (a list of ids may end with ",").
     static std::vector<std::string> items(const std::string& joined);
-    // The local time `minutesAgo` before now, in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
+    // The demo's clock: the real time, or, once a server has been given its start, that start plus the real
+    // time since, so its stamps fall on the day of an app whose manual clock starts there. One demo server a
+    // process sets it (startClockAt, at its making); none means the real time.
+    static void startClockAt(std::optional<std::time_t> start);
+    static std::time_t now();
+    // The local time `minutesAgo` before now(), in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
     static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
     // A text member starting with "/" (a path on the demo server) becomes an address under `base`.
     static void expand(nlohmann::json& object, const char* key, const std::string& base);

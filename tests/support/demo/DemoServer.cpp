@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoServer.h"
 
 #include "platform/core/Config.h"
+#include "tests/support/demo/DemoRecords.h"
 #include "tests/support/demo/DemoTaskDetail.h"
 
 #include <fstream>
@@ -80,15 +81,18 @@ bool usesUser(const nlohmann::json& reply) {
 
 } // namespace
 
-DemoServer::DemoServer(nlohmann::json table, int port)
-    : table_((check(table), std::move(table))), feed_(table_["users"], table_.value("feed", nlohmann::json())),
-      compose_(feed_, server_), filing_(table_.value("filing", nlohmann::json())),
+DemoServer::DemoServer(nlohmann::json table, int port, std::optional<std::time_t> start)
+    : table_((check(table), DemoRecords::startClockAt(start), std::move(table))),
+      feed_(table_["users"], table_.value("feed", nlohmann::json())), compose_(feed_, server_),
+      filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),
       inbox_(table_["users"], table_.value("inbox", nlohmann::json())),
       homework_(table_["users"], table_.value("homework", nlohmann::json())),
       articles_(table_.value("microEducation", nlohmann::json())),
       homePage_(table_["users"], table_.value("homePage", nlohmann::json())), publish_(compose_, homework_, notices_),
       answers_(homework_, compose_, server_), server_(port) {
+    // A large page (a feed of a thousand posts) goes at once: compressing it costs seconds, sending it little.
+    server_.setCompresses(false);
     servePictures();
     articles_.servePages(server_, "/v2/");
     server_.otherwise([this](const FakeServer::Request& request) {

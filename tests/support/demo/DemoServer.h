@@ -16,9 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The demo main API: a FakeServer on 127.0.0.1 that answers from one table of demo accounts and
@@ -60,7 +62,9 @@ public:
     using Observer = std::function<void(const FakeServer::Request&, const nlohmann::json& reply)>;
 
     // Throws std::runtime_error when the table has not that shape or the port cannot be had (0: a free one).
-    explicit DemoServer(nlohmann::json table, int port = 0);
+    // The records' times count back from `start` (DemoRecords::startClockAt): the start of the manual clock of
+    // the app it serves; none, the real time.
+    explicit DemoServer(nlohmann::json table, int port = 0, std::optional<std::time_t> start = std::nullopt);
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;
 
