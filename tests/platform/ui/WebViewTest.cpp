@@ -51,7 +51,7 @@ TEST(HtmlText, ShowsWhatAReaderSees) {
         {"character references are decoded", "a &lt;b&gt; &amp; &quot;c&quot; &#20013;&#x6587;&nbsp;d",
          "a <b> & \"c\" 中文 d"},
         {"a lone ampersand or angle bracket is text", "1 < 2 & 3 > 0 &unknown;", "1 < 2 & 3 > 0 &unknown;"},
-        {"upper-case tags", "<P>A</P><BR>B<SCRIPT>x</SCRIPT>", "A\n\nB"},
+        {"upper-case tags", "<P>A</P>B<BR>C<SCRIPT>x</SCRIPT>", "A\n\nB\nC"},
         {"an unfinished tag at the end shows nothing", "文字<a href=", "文字"},
     };
     for (const auto& c : cases)
