@@ -26,6 +26,11 @@ namespace {
 // The pause picture of each play picture; the same pairs lead back.
 const std::map<std::string, std::string> kPauseOfPlay = {{"播放_1", "暂停1_1"}, {"播放", "暂停"}};
 
+// An answer of the upload API, with the one button "确定".
+void showAnswerAlert(const std::string& text) {
+    std::make_shared<AlertView>("", text, std::weak_ptr<AlertViewDelegate>{}, "确定")->show();
+}
+
 } // namespace
 
 SoundClassViewController::SoundClassViewController() {
@@ -129,17 +134,15 @@ void SoundClassViewController::checkArrived(const std::optional<Json>& reply) {
     if (state != "1")
         return (void)showErrorHUD(KWFailureTexts::kVerify);
     removeHUD();
-    showAlert(kAlreadyUploaded);
+    showAnswerAlert(kAlreadyUploaded);
 }
 
 void SoundClassViewController::storeArrived(const std::optional<Json>& reply) {
     removeHUD();
     if (!reply)
         return;
-    if (!KWRequest::isSuccess(*reply, kStateRule)) {
-        std::make_shared<AlertView>("", json::text(*reply, "msg"), std::weak_ptr<AlertViewDelegate>{}, "确定")->show();
-        return;
-    }
+    if (!KWRequest::isSuccess(*reply, kStateRule))
+        return showAnswerAlert(json::text(*reply, "msg"));
     Analytics::shared()->event(kHandInEvent);
     auto& settings = Context::current().settings();
     SQlite3::defaultDBManager()->updateWitype("audio", json::text(*reply, "tfid"), strPathUrl_, "", "", "", "", "",

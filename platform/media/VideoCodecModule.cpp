@@ -364,10 +364,16 @@ VideoCodecModule::Still still(const std::filesystem::path& source, double second
                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!scaler.ctx)
             return false;
-        std::vector<std::uint8_t> rgb(std::size_t(sw) * 3 * std::size_t(sh));
-        std::uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {sw * 3, 0, 0, 0};
+        // The scaler writes whole vector blocks: its rows are padded to 64 bytes, with room past the last
+        // one, and copied packed afterwards.
+        const int stride = (sw * 3 + 63) & ~63;
+        std::vector<std::uint8_t> padded(std::size_t(stride) * std::size_t(sh) + 64);
+        std::uint8_t* planes[4] = {padded.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {stride, 0, 0, 0};
         sws_scale(scaler.ctx, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        std::vector<std::uint8_t> rgb(std::size_t(sw) * 3 * std::size_t(sh));
+        for (int y = 0; y < sh; ++y)
+            std::copy_n(padded.data() + std::ptrdiff_t(y) * stride, sw * 3, rgb.data() + std::ptrdiff_t(y) * sw * 3);
         if (turns) {
             std::vector<std::uint8_t> shown(rgb.size());
             turnPlane(rgb.data(), sw * 3, sw, sh, 3, turns, shown.data(), w * 3);

@@ -52,7 +52,6 @@ TEST(MediaScriptTest, ThePlayerScriptShowsTheDiscUnderThePlayButtonAndTheSecondP
     EXPECT_THAT(shows[1], HasSubstr("<SoundClassViewController>"));
     EXPECT_THAT(shows[1], HasSubstr("\"播放\""));
     EXPECT_THAT(shows[1], HasSubstr("image=录用"));
-    EXPECT_THAT(shows[1], HasSubstr("image=暂停")) << "the play picture turned";
     EXPECT_THAT(shows[1], Not(HasSubstr("目录修改"))) << "hidden";
 }
 

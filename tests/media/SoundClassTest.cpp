@@ -176,8 +176,11 @@ TEST_F(SoundClassTest, ThePageShowsThePlayerWithoutItsButtonsAndThePlayPictureTu
     EXPECT_EQ(driver.findAllByPicture("录用").size(), 1u) << "the disc";
     EXPECT_FALSE(driver.isShowing(SoundClassViewController::kEditTitle));
     EXPECT_TRUE(driver.findAllByPicture("录音-上传按钮").empty());
+    // The title reads 播放 too: the button is found by its picture.
     const bool tall = DeviceProfile::current().isTallScreen();
-    ASSERT_TRUE(driver.tap(tall ? "播放" : "播放_1")) << driver.lastError();
+    auto play = driver.findAllByPicture(tall ? "播放" : "播放_1");
+    ASSERT_EQ(play.size(), 1u);
+    ASSERT_TRUE(driver.tap(play[0])) << driver.lastError();
     EXPECT_EQ(driver.findAllByPicture(tall ? "暂停" : "暂停1_1").size(), 1u);
     ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
     EXPECT_EQ(top(), detail);

@@ -210,7 +210,8 @@ TEST_F(SoundPlayerTest, TheDiscLiesUnderThePlayButton) {
     const auto& views = player->view()->subviews();
     const auto at = [&](const std::shared_ptr<View>& v) { return std::find(views.begin(), views.end(), v); };
     EXPECT_LT(at(discs[0]), at(play[0])) << "the disc is behind the button";
-    EXPECT_EQ(player->view()->hitTest(play[0]->center()), play[0]) << "a tap on the disc plays";
+    EXPECT_TRUE(driver.tap("播放")) << driver.lastError();
+    EXPECT_TRUE(player->audioPlayer()->isPlaying()) << "a tap on the disc plays";
 }
 
 // While it plays the library's player keeps the device awake; paused, or left while playing, it lets it

@@ -38,7 +38,11 @@ protected:
             return reply;
         });
     }
-    ~FilingQueueTest() override { held.releaseAll(); }
+    // The handler uses this fixture: its server stops before the fixture goes.
+    ~FilingQueueTest() override {
+        held.releaseAll();
+        disk.server().stop();
+    }
 
     std::vector<std::string> fivePhotosAtUnits() {
         return photosAtUnits({"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0005.jpg", "IMG_0006.jpg"});

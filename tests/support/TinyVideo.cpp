@@ -41,7 +41,7 @@ std::string writeTinyVideo(const std::filesystem::path& file, int frames, int wi
             auto* matrix = reinterpret_cast<std::int32_t*>(
                 av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
             if (matrix)
-                av_display_rotation_set(matrix, -turn); // the matrix turns counter-clockwise
+                av_display_rotation_set(matrix, turn); // the matrix a phone held upright writes for 90
         }
         if (avformat_write_header(out, nullptr) < 0)
             error = "cannot write the header";

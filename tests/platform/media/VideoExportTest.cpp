@@ -136,9 +136,11 @@ std::string brightestEdge(const Image& picture) {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     std::string edge = "(not decoded)";
-    packet->data = const_cast<std::uint8_t*>(png.data());
-    packet->size = int(png.size());
-    if (avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_send_packet(ctx, packet) == 0 &&
+    // The decoder reads a little past the end of its input: the packet has the padding it needs.
+    const bool copied = av_new_packet(packet, int(png.size())) == 0;
+    if (copied)
+        std::copy(png.begin(), png.end(), packet->data);
+    if (copied && avcodec_open2(ctx, codec, nullptr) == 0 && avcodec_send_packet(ctx, packet) == 0 &&
         avcodec_receive_frame(ctx, frame) == 0 && frame->format == AV_PIX_FMT_RGB24) {
         const int w = frame->width, h = frame->height;
         auto mean = [&](int x0, int y0, int x1, int y1) {
