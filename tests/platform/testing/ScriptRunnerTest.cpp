@@ -448,22 +448,25 @@ TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
 // `back` is the navigation bar's back button and nothing else: the root screen's left item is not pressed,
 // and a full-screen view over the bar takes the touch.
 TEST_F(ScriptRunnerTest, BackPressesOnlyTheBackButton) {
-    EXPECT_FALSE(run("back\n"));
+    run("back\n");
+    EXPECT_EQ(runner.failures(), 1);
     EXPECT_THAT(output.str(), HasSubstr("! line 1: the navigation bar has no back button"));
     EXPECT_THAT(screen->events, Not(::testing::Contains("notice"))) << "the left item is no back button";
 
-    ASSERT_TRUE(run("tap 下一页\n")) << output.str();
+    run("tap 下一页\n");
     auto detail = screen->navigationController()->topViewController();
+    ASSERT_NE(detail, screen) << output.str();
     screen->cover = std::make_shared<View>(window->bounds());
     window->addSubview(screen->cover);
-    EXPECT_FALSE(run("back\n"));
+    run("back\n");
+    EXPECT_EQ(runner.failures(), 2);
     EXPECT_THAT(output.str(), HasSubstr("! line 3: the back button is covered by"));
     EXPECT_EQ(screen->navigationController()->topViewController(), detail) << "the detail stays";
 
     screen->cover->removeFromSuperview();
-    ASSERT_TRUE(run("back\n")) << output.str();
+    run("back\n");
+    EXPECT_EQ(runner.failures(), 2) << output.str();
     EXPECT_EQ(screen->navigationController()->topViewController(), screen);
-    EXPECT_EQ(runner.failures(), 2);
 }
 
 // A settings row's switch is turned by the text of its row; a text in no row with a switch says so.
