@@ -88,7 +88,9 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
     const auto reply = KWRequest::replyObject(request);
     if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
         return;
-    const Json& records = json::member(*reply, listKey());
+    const Json& member = json::member(*reply, listKey());
+    // An accepted page without its list is a page of nothing; a list of the wrong kind cannot be read.
+    const Json records = member.is_null() ? Json::array() : member;
     if (!records.is_array()) {
         log("{}: the reply holds no list", endpoint());
         return;
