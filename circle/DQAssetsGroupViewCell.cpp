@@ -8,6 +8,18 @@
 
 using namespace platform;
 
+namespace {
+
+// The same pixels at the scale that makes them `height` points high: the row lays its picture out at
+// the picture's own size in points.
+std::shared_ptr<Image> posterOfHeight(const std::shared_ptr<Image>& poster, double height) {
+    if (!poster || !poster->data() || poster->pixelSize().height <= 0)
+        return poster;
+    return Image::fromData(*poster->data(), poster->pixelSize().height / height);
+}
+
+} // namespace
+
 DQAssetsGroupViewCell::DQAssetsGroupViewCell() : TableViewCell(TableViewCellStyle::Subtitle, kIdentifier) {}
 
 void DQAssetsGroupViewCell::bind(const std::shared_ptr<AssetsGroup>& group) {
@@ -15,13 +27,7 @@ void DQAssetsGroupViewCell::bind(const std::shared_ptr<AssetsGroup>& group) {
     if (!group)
         return;
     const std::size_t count = group->numberOfAssets();
-    auto poster = group->posterImage();
-    imageView()->setImage(poster);
-    if (poster && poster->size().height > 0) {
-        const Size size = poster->size();
-        imageView()->setFrame({imageView()->frame().x(), imageView()->frame().y(),
-                               size.width * kPosterHeight / size.height, kPosterHeight});
-    }
+    imageView()->setImage(posterOfHeight(group->posterImage(), kPosterHeight));
     textLabel()->setText(group->name());
     detailTextLabel()->setText(fmt::format("{}", count));
     setAccessoryType(CellAccessoryType::DisclosureIndicator);

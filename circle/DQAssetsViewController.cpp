@@ -57,9 +57,10 @@ void DQAssetsViewController::setupAssets() {
         }
     }
     reloadGrid();
-    if (!assets_.empty()) {
-        // The newest asset, last in the grid, comes into view.
-        const double bottom = collectionView_->contentSize().height - collectionView_->bounds().height();
+    if (!cells_.empty()) {
+        // The newest asset, last in the grid, comes into view at the bottom edge; the footer under it
+        // may stay out of view.
+        const double bottom = cells_.back()->frame().maxY() - collectionView_->bounds().height();
         collectionView_->setContentOffset({0, std::max(0.0, bottom)}, true);
     }
 }

@@ -47,6 +47,8 @@ public:
     // The selected assets in grid order.
     std::vector<std::shared_ptr<platform::Asset>> selectedAssets() const;
     const std::shared_ptr<DQAssetsSupplementaryView>& footer() const { return footer_; }
+    const std::shared_ptr<KWPhotoGridView>& collectionView() const { return collectionView_; }
+    const std::vector<std::shared_ptr<DQAssetsViewCell>>& cells() const { return cells_; }
 
 private:
     std::shared_ptr<DQAssetsPickerController> picker() const;

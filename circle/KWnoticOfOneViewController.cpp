@@ -17,6 +17,7 @@
 #include "services/KWSession.h"
 #include "services/KWStudentMessages.h"
 #include "services/KWUserInfomation.h"
+#include "ui/KWWhiteSpace.h"
 
 #include <fmt/format.h>
 
@@ -36,14 +37,6 @@ const Color kClassRowColour = Color::fromRGB255(73, 73, 73);
 constexpr double kButtonWidth = 79;
 constexpr double kButtonHeight = 44;
 constexpr double kClassRowHeight = 35;
-
-// Spaces and tabs at either end do not count as text.
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 } // namespace
 
@@ -362,7 +355,7 @@ bool KWnoticOfOneViewController::textFieldShouldReturn(TextField& field) {
 
 void KWnoticOfOneViewController::releaseNoticToOne() {
     const std::string text = pTextField_->text();
-    if (trimmed(text).empty()) {
+    if (KWWhiteSpace::isBlank(text)) {
         showTipMsg(kNoText);
         return;
     }

@@ -114,8 +114,6 @@ std::shared_ptr<Button> popupButton(const Rect& frame, int tag, const char* pict
 
 NRClassesViewController::NRClassesViewController() {
     KWSetTabBarItemPictures(*this, "班级绿@2x", "班级灰@2x");
-    // The title of a user without a class; the class choice stands in its place otherwise.
-    setTitle("班级");
 }
 
 void NRClassesViewController::viewDidLoad() {

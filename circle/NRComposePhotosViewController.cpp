@@ -22,9 +22,9 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
 #include "ui/KWAttachmentUpload.h"
+#include "ui/KWWhiteSpace.h"
 
 #include <algorithm>
-#include <cctype>
 
 using namespace platform;
 
@@ -32,10 +32,6 @@ namespace {
 
 // The redraw of a scaled camera picture keeps nearly all of what the 0.75 JPEG left.
 constexpr double kRedrawQuality = 0.95;
-
-bool onlyWhiteSpace(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 } // namespace
 
@@ -161,7 +157,7 @@ void NRComposePhotosViewController::send() {
         return;
     const std::string content = textView()->text();
     if (selectedImages_.empty()) {
-        if (onlyWhiteSpace(content)) {
+        if (KWWhiteSpace::isBlank(content)) {
             std::make_shared<AlertView>(kEmptyTitle, kEmptyMessage, std::weak_ptr<AlertViewDelegate>(),
                                         std::optional<std::string>("确定"))
                 ->show();
@@ -249,7 +245,7 @@ void NRComposePhotosViewController::postFinished(const FormRequest& request) {
 
 void NRComposePhotosViewController::postFailed() {
     sending_ = false;
-    showErrorHUD(kPublishFailed);
+    showErrorHUD(KWFailureTexts::kServerConnectError);
 }
 
 // --- leaving ---

@@ -45,6 +45,7 @@ public:
     static constexpr const char* kTitle = "新鲜事";
     static constexpr const char* kSendPicture = "发布-按下";
     static constexpr const char* kTooManyPhotos = "最多选择9张";
+    // A post the server answered but refused; one that never reached it says the connection failed.
     static constexpr const char* kPublishFailed = "发布失败";
     static constexpr const char* kCameraTitle = "拍摄照片";
     static constexpr const char* kAlbumTitle = "从手机选择";

@@ -26,8 +26,14 @@ constexpr double kPraiseTop = 126;
 constexpr double kPraiseHeight = 30;
 constexpr double kRowExtra = 52;
 
+// What the row shows, with a half-width colon.
 std::string recipientsText(const Json& record) {
     return "发送至:" + json::text(record, "recipientname");
+}
+
+// What the row's height is measured with: the full-width colon, a little wider, may wrap a line earlier.
+std::string measuredRecipientsText(const Json& record) {
+    return "发送至：" + json::text(record, "recipientname");
 }
 
 double textHeight(const std::string& text, Font font) {
@@ -43,7 +49,6 @@ bool hasLikes(const Json& record) {
 struct sendMessageCell::Layout {
     double recipients = 0; // height of the recipients text
     double content = 0;    // height of the message text
-    double praiseTop = kPraiseTop;
 };
 
 sendMessageCell::sendMessageCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier) {
@@ -60,18 +65,16 @@ sendMessageCell::Layout sendMessageCell::layoutFor(const Json& record) {
     Layout layout;
     layout.recipients = textHeight(recipientsText(record), kRecipientsFont);
     layout.content = textHeight(json::text(record, "content"), kContentFont);
-    // Under the text when the text reaches past the strip's usual place.
-    const double contentBottom = layout.recipients + 42 + layout.content;
-    layout.praiseTop = std::max(kPraiseTop, contentBottom + 10);
     return layout;
 }
 
 double sendMessageCell::heightForRecord(const Json& record) {
-    const Layout layout = layoutFor(record);
-    const double height = layout.content + layout.recipients + kRowExtra;
+    const double height = textHeight(json::text(record, "content"), kContentFont) +
+                          textHeight(measuredRecipientsText(record), kRecipientsFont) + kRowExtra;
     if (json::intValue(record, "tagid") == 0 || !hasLikes(record))
         return height;
-    return std::max(height, layout.praiseTop + kPraiseHeight + 4);
+    // The strip keeps its place whatever the text; a short row grows to hold it.
+    return std::max(height, kPraiseTop + kPraiseHeight + 4);
 }
 
 std::string sendMessageCell::likesText(const Json& record) {
@@ -131,7 +134,7 @@ void sendMessageCell::initView(const Json& record) {
 
     if (!hasLikes(record))
         return;
-    view_praise_ = std::make_shared<View>(Rect{64, layout.praiseTop, kTextWidth, kPraiseHeight});
+    view_praise_ = std::make_shared<View>(Rect{64, kPraiseTop, kTextWidth, kPraiseHeight});
     view_praise_->setBackgroundColor(kPraiseBackground);
     img_praise_ = std::make_shared<ImageView>(Rect{0, 3, 24, 24});
     img_praise_->setImage(Image::named(kPraisePicture));

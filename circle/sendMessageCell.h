@@ -17,7 +17,8 @@ class TableView;
 // "tagid" reads as 0 shows the date, the sender and one line of recipients only. initView builds every
 // view anew, so a reused row keeps nothing of the last one. The row has no control.
 //
-// The likes strip keeps its top at 126 points unless the text reaches further; the row grows to hold it.
+// The likes strip's top is 126 points whatever the text's length (a long text runs under it); a row with
+// likes is at least tall enough to hold the strip.
 // Thread rules: main thread only, like every view.
 class sendMessageCell : public platform::TableViewCell {
 public:
@@ -29,7 +30,8 @@ public:
     static std::shared_ptr<sendMessageCell> cellWithTableView(platform::TableView& tableView);
 
     void initView(const platform::Json& record);
-    // The row's height for the record: its text, its recipients and 52 points, and room for the likes.
+    // The row's height for the record: its text, its recipients (measured as "发送至：" and the names) and
+    // 52 points, and room for the likes.
     static double heightForRecord(const platform::Json& record);
     // "%@觉得很赞", or with more than two names "%@等%d人觉得很赞" naming the first two.
     static std::string likesText(const platform::Json& record);

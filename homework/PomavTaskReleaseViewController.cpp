@@ -41,11 +41,11 @@
 #include "ui/KWCommonMethod.h"
 #include "ui/KWScreenOwnHUD.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWWhiteSpace.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -62,10 +62,6 @@ constexpr const char* kStampFormat = "yyyyMMddHHmmss";
 struct PublishFlag {
     bool canPublish = true;
 };
-
-bool blank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 std::shared_ptr<View> keyWindowView() {
     auto window = Application::shared().keyWindow();
@@ -457,7 +453,7 @@ void PomavTaskReleaseViewController::leave(bool toRoot) {
 
 void PomavTaskReleaseViewController::didReleseButtonEvent() {
     down();
-    if (blank(contentTextView_->text())) {
+    if (KWWhiteSpace::isBlank(contentTextView_->text())) {
         showAlert(kEmptyText);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "ui/KWWhiteSpace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,10 +23,6 @@ int hexPair(std::string_view pair) {
     const int high = hexDigit(pair[0]);
     const int low = hexDigit(pair[1]);
     return high < 0 || low < 0 ? 0 : high * 16 + low;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 } // namespace
@@ -61,12 +58,7 @@ platform::Color KWColorFromHexString(std::string_view text) {
 }
 
 platform::Color KWColorWithHexString(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    std::string s(text.substr(first, last - first));
+    std::string s = KWWhiteSpace::trimmed(text);
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     if (s.size() < 6)
         return platform::Color::clear();

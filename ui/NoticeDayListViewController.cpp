@@ -96,7 +96,9 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
             sections_.replace(reply ? json::array(*reply, listKey()) : Json::array());
         return;
     }
-    const Json& records = json::member(*reply, listKey());
+    const Json& member = json::member(*reply, listKey());
+    // An accepted page without its list is a page of nothing; a list of the wrong kind cannot be read.
+    const Json records = member.is_null() ? Json::array() : member;
     if (!records.is_array()) {
         log("{}: the reply holds no list", endpoint());
         return;

@@ -39,6 +39,15 @@ void PullRefreshView::beginRefreshing() {
 
 void PullRefreshView::endRefreshing() {
     state_ = State::Idle;
+    // The header that came into view when it started goes back above the top.
+    auto scrollView = dynamic_cast<ScrollView*>(superviewPtr());
+    if (edge_ != Edge::Top || !scrollView)
+        return;
+    Point offset = scrollView->contentOffset();
+    if (offset.y < scrollView->minContentOffset().y) {
+        offset.y = scrollView->minContentOffset().y;
+        scrollView->setContentOffset(offset);
+    }
 }
 
 void PullRefreshView::didMoveToWindow() {
@@ -58,6 +67,13 @@ void PullRefreshView::startSoon() {
 void PullRefreshView::start() {
     auto keep = shared_from_this();
     state_ = State::Refreshing;
+    // A header shows itself as it starts, whatever part of the list was shown: the list is at its top
+    // when the new first page comes, not at an offset the new rows may not reach.
+    if (auto scrollView = dynamic_cast<ScrollView*>(superviewPtr()); scrollView && edge_ == Edge::Top) {
+        Point offset = scrollView->contentOffset();
+        offset.y = scrollView->minContentOffset().y - kHeight;
+        scrollView->setContentOffset(offset);
+    }
     if (auto action = action_)
         action();
 }

@@ -13,6 +13,8 @@ namespace platform {
 // the action; the owner ends it (endRefreshing) when it is done. While it refreshes, further pulls do
 // nothing. beginRefreshing() starts a refresh from code: at once (on the main queue) when the scroll view
 // is in a window, otherwise as soon as it comes into one, so a list refreshes when it is first shown.
+// A header that starts scrolls its list to show itself above the top, and ending it scrolls back to the
+// top, so a reload begun far down the list shows the top of the new one.
 // A scroll view has at most one of each.
 // Thread rules: main thread only, like every view.
 class PullRefreshView : public View, public ScrollViewDragObserver {

@@ -11,6 +11,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarController.h"
@@ -22,6 +23,8 @@
 #include "ui/KWScreenRegistry.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
@@ -146,6 +149,54 @@ TEST_F(ClassTabHeaderTest, TheDropDownHidesOnASecondTitleTapABackgroundTapAndLea
     EXPECT_EQ(h.server().lastRequest(kQuans)->queryValue("GradeClass"), "2014001,2014002") << "nothing was chosen";
 }
 
+// A reload that starts while the feed is scrolled far down shows the top of the new list, whatever starts
+// it: a class chosen, a post sent from the compose screen, a class notice published.
+TEST_F(ClassTabHeaderTest, AReloadStartedAtTheFootOfALongFeedShowsTheTopOfTheNewOne) {
+    Json longPage = Json::array();
+    for (int i = 1; i <= 20; ++i)
+        longPage.push_back(post(std::to_string(i), "s2002", "长列表 " + std::to_string(i)));
+    answerPage("", page(longPage));
+    ASSERT_TRUE(loginWith(signedIn(AppHarness::teacherReply())));
+    ASSERT_EQ(shownTexts().size(), 20u);
+    auto table = feed()->trendTableView();
+
+    struct Trigger {
+        const char* what;
+        std::function<bool()> start;
+    } triggers[] = {
+        {"a class chosen", [&] { return tapTitle() && h.screen().tap("一年级2班"); }},
+        {"a post sent",
+         [&] {
+             feed()->updateTablelistData();
+             return true;
+         }},
+        {"a class notice published",
+         [&] {
+             platform::Context::current().notifications().post(KWClassDataRefreshNotification);
+             return true;
+         }},
+    };
+    for (const auto& trigger : triggers) {
+        SCOPED_TRACE(trigger.what);
+        answerPage("", page(longPage));
+        ASSERT_TRUE(pullDown());
+        ASSERT_EQ(shownTexts().size(), 20u);
+        ASSERT_TRUE(h.screen().scroll("长列表 1", platform::testing::ScreenDriver::ScrollDirection::Down, 5000));
+        ASSERT_FALSE(h.screen().isShowing("长列表 1")) << "scrolled to the foot of the feed";
+        ASSERT_GT(table->contentOffset().y, 1000);
+
+        answerPage("", page({post("90", "s2002", "新的第一条"), post("91", "s2002", "新的第二条")}));
+        const auto pages = h.server().requestCount(kQuans);
+        ASSERT_TRUE(trigger.start());
+        ASSERT_TRUE(h.app().runUntil([&] { return h.server().requestCount(kQuans) > pages; }));
+        ASSERT_TRUE(settled());
+        ASSERT_THAT(shownTexts(), ElementsAre("新的第一条", "新的第二条"));
+        EXPECT_EQ(table->contentOffset().y, 0);
+        EXPECT_TRUE(h.screen().isShowing("新的第一条"));
+        EXPECT_TRUE(h.screen().isShowing("新的第二条"));
+    }
+}
+
 TEST_F(ClassTabHeaderTest, AStudentWithTwoClassesChoosesOnlyBetweenThem) {
     answerByClass();
     Json reply = withClasses(signedIn(AppHarness::studentReply()), "2014001,2014003",
@@ -175,6 +226,14 @@ TEST_F(ClassTabHeaderTest, OneClassIsATitleThatDoesNothingAndNoClassIsNoTitle) {
     const auto pages = h.server().requestCount(kQuans);
     h.app().runLoop().runUntilIdle();
     EXPECT_EQ(h.server().requestCount(kQuans), pages);
+}
+
+TEST_F(ClassTabHeaderTest, AUserWithoutAClassHasNoTitleAtAll) {
+    ASSERT_TRUE(loginWith(withClasses(signedIn(AppHarness::studentReply()), "", Json::array())));
+    EXPECT_EQ(titleView(), nullptr);
+    EXPECT_EQ(feed()->title(), "");
+    EXPECT_EQ(nav()->navigationBar()->titleLabel()->text(), "");
+    EXPECT_FALSE(h.screen().isShowing("班级"));
 }
 
 TEST_F(ClassTabHeaderTest, ATeacherWhoseClassesChangeGetsANewTitleAndDropDown) {

@@ -1,8 +1,13 @@
 // The compose demo script (assets/demo/compose.script) against the demo server, as scripts/run runs it: a
 // post with two photos of the demo album, uploaded to the demo server's file service and shown first in the
 // class circle.
+#include "circle/DQAssetsGroupViewCell.h"
+#include "circle/DQAssetsGroupViewController.h"
+#include "circle/DQAssetsPickerController.h"
 #include "circle/NRComposePhotosViewController.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "services/KWUploadRequestView.h"
 #include "tests/circle/CircleDemoScript.h"
 #include "tests/support/ScriptSteps.h"
@@ -27,12 +32,24 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     for (const auto& step : steps)
         if (step.starts_with("> show"))
             shows.push_back(screenOf(step));
-    ASSERT_EQ(shows.size(), 3u) << printed();
+    ASSERT_EQ(shows.size(), 6u) << printed();
     EXPECT_THAT(shows[0], HasSubstr("2 张被选中")) << "the grid counts the two photos";
     EXPECT_THAT(shows[1], HasSubstr("新鲜事"));
     EXPECT_THAT(shows[1], HasSubstr("春游的照片，大家看看！"));
     EXPECT_THAT(shows[2], HasSubstr("春游的照片，大家看看！")) << "the feed shows the new post";
     EXPECT_THAT(shows[2], ::testing::Not(HasSubstr("新鲜事")));
+    // Full-width spaces only: asked for a text.
+    EXPECT_THAT(shows[3], HasSubstr("请写入动态内容"));
+    // The album list, its poster 78 points high, then the album's grid.
+    EXPECT_THAT(shows[4], HasSubstr("DQAssetsGroupViewCell"));
+    EXPECT_THAT(shows[5], HasSubstr("DQAssetsViewController"));
+    auto picker = std::dynamic_pointer_cast<DQAssetsPickerController>(classTab()->presentedViewController());
+    ASSERT_TRUE(picker);
+    auto albums = std::dynamic_pointer_cast<DQAssetsGroupViewController>(picker->viewControllers().front());
+    ASSERT_TRUE(albums);
+    auto row = std::dynamic_pointer_cast<DQAssetsGroupViewCell>(albums->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->imageView()->frame().height(), 78);
 
     // The post went to the feed with both photos, stored on the demo server and served back.
     ASSERT_TRUE(feed());
@@ -51,6 +68,7 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
                                                            served->body.size()))
             << "a picture";
     }
+    EXPECT_EQ(demo.server().requestCount("/v2/SetFeedFileKey"), 1u) << "the blank text was not sent";
     const auto post = demo.server().lastRequest("/v2/SetFeedFileKey");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->field("Type"), "12");

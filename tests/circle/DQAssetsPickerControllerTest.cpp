@@ -11,12 +11,15 @@
 #include "platform/media/Asset.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "tests/circle/CircleScreen.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TinyVideo.h"
+#include "ui/KWPhotoGridView.h"
 
 #include <filesystem>
 #include <fstream>
@@ -154,6 +157,32 @@ TEST_F(DQAssetsPickerTest, TheGridCountsTheAlbumAndItsSelection) {
     EXPECT_EQ(recorder->finished, 1);
     EXPECT_EQ(recorder->names, (std::vector<std::string>{"IMG_0002.png", "IMG_0007.png"})) << "grid order";
     EXPECT_FALSE(screen->presentedViewController()) << "the picker dismisses itself";
+}
+
+// An album's row shows its poster 78 points high; its grid opens with the newest photo at the bottom edge,
+// the footer under it out of view.
+TEST_F(DQAssetsPickerTest, TheRowsPosterIs78HighAndTheGridOpensOnTheNewestPhoto) {
+    addPhotos("Saved Photos", 40);
+    auto picker = present();
+    auto row =
+        std::dynamic_pointer_cast<DQAssetsGroupViewCell>(albums(picker)->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row);
+    row->layoutIfNeeded();
+    ASSERT_TRUE(row->imageView()->image());
+    EXPECT_DOUBLE_EQ(row->imageView()->image()->size().height, 78);
+    EXPECT_DOUBLE_EQ(row->imageView()->frame().height(), 78);
+    EXPECT_DOUBLE_EQ(row->imageView()->frame().width(), 78) << "a square poster";
+
+    ASSERT_TRUE(driver.tap("Saved Photos"));
+    auto g = grid(picker);
+    ASSERT_TRUE(g);
+    const double shown = g->collectionView()->bounds().height();
+    // Ten rows of four: 9 points above the first row, 78-point rows 2 points apart.
+    const double lastRowBottom = 9 + 10 * 78 + 9 * 2;
+    ASSERT_GT(lastRowBottom, shown);
+    EXPECT_DOUBLE_EQ(g->collectionView()->contentOffset().y, lastRowBottom - shown);
+    EXPECT_TRUE(driver.isOnScreen(*g->cells().back()));
+    EXPECT_FALSE(driver.isOnScreen(*g->footer()));
 }
 
 TEST_F(DQAssetsPickerTest, TheFooterAndTitleTellPhotosFromVideos) {

@@ -200,10 +200,15 @@ TEST_F(PersonalNoticeTest, OneRecipientIsTheBareId) {
 }
 
 TEST_F(PersonalNoticeTest, NothingIsSentWithoutTextOrWithoutStudents) {
-    ASSERT_TRUE(typeNotice(" \t "));
-    ASSERT_TRUE(send());
-    EXPECT_EQ(h.screen().alertText(), "提示 / 公告不能为空") << "the text is checked first";
-    ASSERT_TRUE(h.screen().tapAlertButton("好的"));
+    // Spaces and tabs, full-width spaces (U+3000) among them, are no text.
+    for (const char* blanks : {" \t ", "\u3000", "\u3000 \u3000"}) {
+        SCOPED_TRACE(blanks);
+        ASSERT_TRUE(h.screen().replace("请输入待发布内容", blanks));
+        ASSERT_TRUE(send());
+        EXPECT_EQ(h.screen().alertText(), "提示 / 公告不能为空") << "the text is checked first";
+        ASSERT_TRUE(h.screen().tapAlertButton("好的"));
+    }
+    ASSERT_TRUE(h.screen().clear("请输入待发布内容"));
     ASSERT_TRUE(typeNotice("内容"));
     ASSERT_TRUE(send());
     EXPECT_EQ(h.screen().alertText(), "提示 / 对象不能为空");

@@ -33,12 +33,13 @@ TEST_F(ClassTabFeedTest, FirstPageLeavesOutTheServersOwnPostsAndIsCachedAsShown)
     const auto sent = h.server().lastRequest(kQuans);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->method, "GET");
-    EXPECT_EQ(sent->queryValue("UserID"), AppHarness::kStudentAccount);
-    EXPECT_EQ(sent->queryValue("GradeClass"), "2014001");
-    EXPECT_EQ(sent->queryValue("Time"), "");
-    EXPECT_EQ(sent->queryValue("Type"), "1");
-    EXPECT_EQ(sent->queryValue("UserType"), "1");
-    EXPECT_EQ(sent->queryValue("Sign"), "1");
+    // The fields go as a dictionary, which the HTTP client writes into the query sorted by name.
+    EXPECT_EQ(sent->query, (FakeServer::Fields{{"GradeClass", "2014001"},
+                                               {"Sign", "1"},
+                                               {"Time", ""},
+                                               {"Type", "1"},
+                                               {"UserID", AppHarness::kStudentAccount},
+                                               {"UserType", "1"}}));
     // The top line of the first row is hidden, the others show theirs.
     ASSERT_EQ(rowCount(), 2);
     EXPECT_TRUE(row(0)->view1()->isHidden());
@@ -84,6 +85,21 @@ TEST_F(ClassTabFeedTest, AFailedVersionCheckSaysTheNetworkFailed) {
     EXPECT_THAT(shownTexts(), ElementsAre("甲"));
 }
 
+// A failed page takes down the waiting HUD an action left up, then says the network failed: the error
+// is what is seen, not the waiting HUD, and no HUD stays up for good.
+TEST_F(ClassTabFeedTest, AFailedPageTakesDownTheWaitingHudBeforeItSaysTheNetworkFailed) {
+    ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page({post("1", "s2002", "甲")})));
+    answerPage("", FakeServer::fault(FakeServer::Fault::DropConnection));
+    auto waiting = feed()->showHUD("请稍候");
+    ASSERT_EQ(h.screen().hudText(), "请稍候");
+    ASSERT_TRUE(pullDown());
+    ASSERT_TRUE(h.app().runUntil([&] { return !waiting->isShown(); })) << "the waiting HUD is taken down";
+    EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
+    EXPECT_THAT(shownTexts(), ElementsAre("甲"));
+    h.screen().advance(UIViewControllerExtend::kResultHUDSeconds + 1);
+    EXPECT_EQ(h.screen().hudText(), "") << "nothing is left up";
+}
+
 TEST_F(ClassTabFeedTest, AForcedUpdateIsPushedOnTheClassTab) {
     h.server().on(kUpdate, FakeServer::json(
                                {{"state", "1"}, {"updetail", {{"force", "1"}, {"guideurl", "http://127.0.0.1:9/g"}}}}));
@@ -118,7 +134,12 @@ TEST_F(ClassTabFeedTest, PullingUpAsksForThePostsBeforeTheLastOneShown) {
         ASSERT_THAT(shownTexts(), ElementsAre("甲", "乙"));
         answerPage(c.cursor, page({post("3", "s2002", "丙"), post("1", "s2002", "甲")}));
         ASSERT_TRUE(pullUp());
-        EXPECT_EQ(h.server().lastRequest(kQuans)->queryValue("Time"), c.cursor);
+        EXPECT_EQ(h.server().lastRequest(kQuans)->query, (FakeServer::Fields{{"GradeClass", "2014001"},
+                                                                             {"Sign", "1"},
+                                                                             {"Time", c.cursor},
+                                                                             {"Type", "1"},
+                                                                             {"UserID", AppHarness::kStudentAccount},
+                                                                             {"UserType", "1"}}));
         // Appended as sent, a post that comes twice included.
         EXPECT_THAT(shownTexts(), ElementsAre("甲", "乙", "丙", "甲"));
         EXPECT_THAT(ids(cacheFile()), ElementsAre("1", "2", "3", "1"));

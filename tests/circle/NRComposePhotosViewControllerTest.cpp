@@ -28,15 +28,12 @@ TEST_F(ComposeTest, ATextWithoutPhotosIsPostedAtOnceAndTheFeedReloads) {
 
     ASSERT_EQ(h.server().requestCount(kPost), 1u);
     const auto post = *h.server().lastRequest(kPost);
-    std::vector<std::string> names;
-    for (const auto& [name, value] : post.form)
-        names.push_back(name);
-    EXPECT_THAT(names, ElementsAre("Userid", "Type", "GradeClass", "Content", "Sign"));
-    EXPECT_EQ(post.field("Userid"), AppHarness::kTeacherAccount);
-    EXPECT_EQ(post.field("Type"), "11");
-    EXPECT_EQ(post.field("GradeClass"), "2014001,2014002");
-    EXPECT_EQ(post.field("Content"), "明天春游 ") << "the text as typed";
-    EXPECT_EQ(post.field("Sign"), "1");
+    // The text as typed, trailing blank included.
+    EXPECT_EQ(post.form, (FakeServer::Fields{{"Userid", AppHarness::kTeacherAccount},
+                                             {"Type", "11"},
+                                             {"GradeClass", "2014001,2014002"},
+                                             {"Content", "明天春游 "},
+                                             {"Sign", "1"}}));
     EXPECT_EQ(files.count(FakeFileService::Step::Exist), 0u) << "no upload without photos";
     EXPECT_EQ(top(), feed()) << "the screen closes";
     ASSERT_TRUE(settled());
@@ -65,14 +62,18 @@ TEST_F(ComposeTest, ALongTextKeepsItsEndInView) {
 TEST_F(ComposeTest, OnlyBlanksAndNoPhotosAsksForAText) {
     auto compose = openCompose();
     ASSERT_TRUE(compose);
-    ASSERT_TRUE(h.screen().type("请输入内容", "  \n "));
-    ASSERT_TRUE(h.screen().tap(h.screen().findAllByPicture(NRComposePhotosViewController::kSendPicture).at(0)));
-    EXPECT_EQ(h.screen().alertText(), "警告 / 请写入动态内容");
-    ASSERT_TRUE(h.screen().tapAlertButton("确定"));
-    h.screen().runUntilIdle();
-    EXPECT_EQ(h.server().requestCount(kPost), 0u);
-    EXPECT_FALSE(compose->isSending()) << "another try may follow";
-    EXPECT_EQ(top(), compose);
+    // Blanks, line ends, full-width (U+3000), no-break (U+00A0) and em (U+2003) spaces are all white space.
+    for (const char* blanks : {"  \n ", "\u3000\u3000", " \u00A0\t\u2003"}) {
+        SCOPED_TRACE(blanks);
+        ASSERT_TRUE(h.screen().replace("请输入内容", blanks));
+        ASSERT_TRUE(h.screen().tap(h.screen().findAllByPicture(NRComposePhotosViewController::kSendPicture).at(0)));
+        EXPECT_EQ(h.screen().alertText(), "警告 / 请写入动态内容");
+        ASSERT_TRUE(h.screen().tapAlertButton("确定"));
+        h.screen().runUntilIdle();
+        EXPECT_EQ(h.server().requestCount(kPost), 0u);
+        EXPECT_FALSE(compose->isSending()) << "another try may follow";
+        EXPECT_EQ(top(), compose);
+    }
 }
 
 TEST_F(ComposeTest, ACameraPhotoIsScaledUploadedAndPostedWithBlanksAsItsText) {
@@ -87,8 +88,13 @@ TEST_F(ComposeTest, ACameraPhotoIsScaledUploadedAndPostedWithBlanksAsItsText) {
 
     ASSERT_EQ(h.server().requestCount(kPost), 1u);
     const auto post = *h.server().lastRequest(kPost);
-    EXPECT_EQ(post.field("Type"), "12");
-    EXPECT_EQ(post.field("Content"), "  ");
+    // "files" comes after the text; what it holds is read below.
+    EXPECT_EQ(post.form, (FakeServer::Fields{{"Userid", AppHarness::kTeacherAccount},
+                                             {"Type", "12"},
+                                             {"GradeClass", "2014001,2014002"},
+                                             {"Content", "  "},
+                                             {"files", post.field("files")},
+                                             {"Sign", "1"}}));
     const auto list = postedFiles();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["fileextension"], "jpg");
@@ -211,11 +217,13 @@ TEST_F(ComposeTest, SendIsIgnoredWhileASendIsOnItsWay) {
 }
 
 // What the post's reply can be, and what the screen makes of it: only a 2xx JSON object whose "state" is 1
-// is a post; anything else says "发布失败" and keeps the screen as it was.
+// is a post; a reply that is not says "发布失败", a post that got no reply "连接服务器错误", and both keep the
+// screen as it was.
 struct PostReply {
     const char* name;
     FakeServer::Reply reply;
     bool posted;
+    const char* says = "发布失败";
 };
 
 void PrintTo(const PostReply& c, std::ostream* out) {
@@ -239,9 +247,11 @@ TEST_P(ComposeReplyTest, OnlyAnAcceptedPostClosesTheScreen) {
         EXPECT_EQ(top(), feed());
         EXPECT_GT(h.server().requestCount(kQuans), pages);
         EXPECT_FALSE(sawHud("发布失败"));
+        EXPECT_FALSE(sawHud("连接服务器错误"));
         return;
     }
-    EXPECT_TRUE(sawHud("发布失败"));
+    EXPECT_TRUE(sawHud(c.says));
+    EXPECT_FALSE(sawHud(std::string(c.says) == "发布失败" ? "连接服务器错误" : "发布失败"));
     EXPECT_EQ(top(), compose);
     EXPECT_EQ(h.server().requestCount(kQuans), pages) << "nothing new to show";
     EXPECT_EQ(compose->textView()->text(), "照片一张");
@@ -264,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PostReply{"Status500WithState1", FakeServer::json({{"state", "1"}}, 500), false},
                       PostReply{"Status302WithState1", FakeServer::json({{"state", "1"}}, 302), false},
                       PostReply{"Status404", FakeServer::text("Not Found", "text/plain", 404), false},
-                      PostReply{"Dropped", FakeServer::fault(FakeServer::Fault::DropConnection), false}),
+                      PostReply{"Dropped", FakeServer::fault(FakeServer::Fault::DropConnection), false,
+                                "连接服务器错误"}),
     [](const ::testing::TestParamInfo<PostReply>& info) { return std::string(info.param.name); });
 
 class ComposeBadReplyTest : public ComposeScreen, public ::testing::WithParamInterface<BadReply> {};
@@ -282,7 +293,7 @@ TEST_P(ComposeBadReplyTest, ABadReplyIsNeverTakenForAPost) {
         EXPECT_EQ(top(), feed());
         return;
     }
-    EXPECT_TRUE(sawHud("发布失败")) << bad.name;
+    EXPECT_TRUE(sawHud(bad.kind == BadReply::Kind::Transport ? "连接服务器错误" : "发布失败")) << bad.name;
     EXPECT_EQ(top(), compose);
     EXPECT_EQ(compose->textView()->text(), "坏回复");
 }

@@ -72,9 +72,7 @@ TEST_F(NoticeDetailTest, TheNoticeIsLaidOutWithWhoLikedItLastFirst) {
     ASSERT_TRUE(open(notice()));
     EXPECT_EQ(detail->navigationItem()->title(), "详情");
     const auto request = *api.lastRequest(kDetail);
-    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "ID", "Sign"}));
-    EXPECT_EQ(request.field("UserID"), kTeacher);
-    EXPECT_EQ(request.field("ID"), "41");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", kTeacher}, {"ID", "41"}, {"Sign", "1"}}));
 
     EXPECT_TRUE(driver.isShowing("06"));
     EXPECT_TRUE(driver.isShowing("12月"));
@@ -147,8 +145,7 @@ TEST_F(NoticeDetailTest, DeletingLeavesOnlyAfterTheServerSaysSo) {
     ASSERT_TRUE(app.runUntil([&] { return top() != detail; }));
     EXPECT_EQ(top(), root);
     const auto request = *api.lastRequest(kDelete);
-    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "ID", "Sign"}));
-    EXPECT_EQ(request.field("ID"), "41");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", kTeacher}, {"ID", "41"}, {"Sign", "1"}}));
     EXPECT_EQ(api.requestCount(kDelete), 2u);
 }
 

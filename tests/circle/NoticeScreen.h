@@ -82,6 +82,20 @@ public:
         return r;
     }
 
+    // Replies that accept a page ("state" 1, as text or number) but hold no list under `listKey`: none,
+    // null, and the corpus's accepted reply of wrongly typed members.
+    static std::vector<BadReply> acceptedWithoutAList(const std::string& listKey) {
+        std::vector<BadReply> cases = {
+            {"Missing", BadReply::Kind::BadObject, FakeServer::json({{"state", "1"}})},
+            {"Null", BadReply::Kind::BadObject, FakeServer::json({{"state", "1"}, {listKey, nullptr}})},
+            {"StateAsNumber", BadReply::Kind::BadObject, FakeServer::json({{"state", 1}})},
+        };
+        for (const auto& bad : badReplies(false))
+            if (bad.name == "WrongTypes")
+                cases.push_back(bad);
+        return cases;
+    }
+
     // What a deletion can get back that is not a success: the malformed replies (without the time-out,
     // for the request keeps the client's 10 seconds) and refusals. The case whose "state" is "1" is left
     // out: a deletion reads nothing else, so for it that is a success.
@@ -91,13 +105,6 @@ public:
         cases.push_back({"Refused", BadReply::Kind::BadObject, FakeServer::json({{"state", "0"}})});
         cases.push_back({"RefusedAsNumber", BadReply::Kind::BadObject, FakeServer::json({{"state", -1}})});
         return cases;
-    }
-
-    static std::vector<std::string> fieldNames(const FakeServer::Request& request) {
-        std::vector<std::string> names;
-        for (const auto& [name, value] : request.form)
-            names.push_back(name);
-        return names;
     }
 
 protected:
@@ -154,6 +161,24 @@ public:
     }
     // Pulls the list down (newest page) or up (next page) and waits for the answer.
     bool pull(platform::ScrollEdge edge) { return driver.pull("", edge) && settled(); }
+
+    // An accepted reply without its list (`reply`): as a next page (from `cursor`) it adds nothing; as the
+    // newest page it is a page of nothing, which empties the list. Neither says anything.
+    void expectAcceptedPagesWithoutAList(const FakeServer::Reply& reply, const std::string& cursor) {
+        const Rows before = shown();
+        ASSERT_NE(before, (Rows{{"?"}})) << "the list shows something to begin with";
+        answerPage(cursor, reply);
+        ASSERT_TRUE(pull(platform::ScrollEdge::Bottom));
+        EXPECT_EQ(api.lastRequest(endpoint_)->field("time"), cursor);
+        driver.advance(NoticeDayListViewController::kRefreshSeconds);
+        EXPECT_EQ(shown(), before) << "a next page of nothing adds nothing";
+        answerPage("0", reply);
+        ASSERT_TRUE(pull(platform::ScrollEdge::Top));
+        EXPECT_EQ(api.lastRequest(endpoint_)->field("time"), "0");
+        driver.advance(NoticeDayListViewController::kRefreshSeconds);
+        EXPECT_EQ(shown(), (Rows{{"?"}})) << "the one empty row";
+        EXPECT_EQ(driver.hudText(), "");
+    }
 
     // A reply that cannot be used, to the newest page and to the next one (from `cursor`), leaves the rows
     // as they were; a failed request shows the network error.

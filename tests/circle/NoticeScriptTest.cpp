@@ -2,6 +2,7 @@
 // filtered by class, the advertisement's page, the daily sign-in, and a personal notice sent from the notice
 // menu.
 #include "circle/KWnoticOfOneViewController.h"
+#include "circle/NRTrendTableView.h"
 #include "tests/circle/CircleDemoScript.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +17,7 @@ class NoticeScriptTest : public CircleDemoScript {};
 TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
     ASSERT_TRUE(runScript("notice.script")) << printed();
     const auto shows = this->shows();
-    ASSERT_EQ(shows.size(), 4u) << printed();
+    ASSERT_EQ(shows.size(), 5u) << printed();
     // Class 2 only: its one post, not the class notice of class 1.
     EXPECT_THAT(shows[0], HasSubstr("二班的运动会报名表明天交"));
     EXPECT_THAT(shows[0], Not(HasSubstr("周五下午开家长会")));
@@ -31,6 +32,11 @@ TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
     EXPECT_THAT(shows[3], HasSubstr("发布成功"));
     EXPECT_THAT(shows[3], Not(HasSubstr("KWnoticOfOneViewController")));
     EXPECT_THAT(shows[3], Not(HasSubstr("NRSignInView"))) << "signed in";
+    // Chosen far down the feed, class 2's one post shows (what is printed is what is in view), from the top
+    // of the list.
+    EXPECT_THAT(shows[4], HasSubstr("二班的运动会报名表明天交"));
+    EXPECT_THAT(shows[4], Not(HasSubstr("周五下午开家长会")));
+    EXPECT_EQ(feed()->trendTableView()->contentOffset().y, 0);
 
     bool askedForClassTwo = false;
     for (const auto& request : demo.server().requests())

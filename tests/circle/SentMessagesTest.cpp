@@ -41,10 +41,7 @@ TEST_F(SentMessagesTest, MessagesAreGroupedByDayAndEveryRowShowsItsDate) {
     ASSERT_TRUE(open());
     EXPECT_EQ(list->title(), "我发布的个人通知");
     const auto request = *api.lastRequest(kMsgs);
-    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "Type", "time", "Sign"}));
-    EXPECT_EQ(request.field("UserID"), kTeacher);
-    EXPECT_EQ(request.field("Type"), "5");
-    EXPECT_EQ(request.field("time"), "0");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", kTeacher}, {"Type", "5"}, {"time", "0"}, {"Sign", "1"}}));
     EXPECT_EQ(shown(), (Rows{{"消息1", "消息2"}, {"消息3"}}));
     for (auto [s, r] : {std::pair{0, 0}, {0, 1}, {1, 0}}) {
         EXPECT_FALSE(row(s, r)->lbl_day()->isHidden());
@@ -60,7 +57,7 @@ TEST_F(SentMessagesTest, MessagesAreGroupedByDayAndEveryRowShowsItsDate) {
                               {{"content", std::string(60, 'x')}, {"recipientname", "张小明,王小红,刘小红,李小白"}});
     const double expected =
         TextMetrics::measure(std::string(60, 'x'), Font::system(17), 236, LineBreakMode::CharWrap).height +
-        TextMetrics::measure("发送至:张小明,王小红,刘小红,李小白", Font::system(13), 236, LineBreakMode::CharWrap)
+        TextMetrics::measure("发送至：张小明,王小红,刘小红,李小白", Font::system(13), 236, LineBreakMode::CharWrap)
             .height +
         52;
     EXPECT_GT(expected, 52 + 2 * 20.0);
@@ -88,6 +85,35 @@ TEST_F(SentMessagesTest, TheLikesStripNamesTheFirstTwoOfMany) {
     const auto strip = row(0, 0)->view_praise()->frame();
     EXPECT_EQ(strip.y(), 126);
     EXPECT_LE(strip.maxY(), list->tableList()->rectForRowAtIndexPath({0, 0}).height());
+}
+
+// The row's height measures the recipients as "发送至：" (a full-width colon, one em at 13 points) and the
+// names, though the row shows "发送至:"; the likes strip's top is 126 however long the text is.
+TEST_F(SentMessagesTest, TheRowMeasuresAFullWidthColonAndTheStripKeepsItsPlace) {
+    // Fourteen names' characters and a digit: one line of 236 points after "发送至:", two after "发送至：".
+    const std::string names = "张王李赵钱孙周吴郑冯陈褚卫蒋1";
+    const std::string longText(200, 'x');
+    answerPage(
+        "0",
+        FakeServer::json(page({
+            message("1", "2025-12-06", "09:00:00", {{"recipientname", names}}),
+            message("2", "2025-12-06", "08:00:00", {{"content", longText}, {"supportnum", 1}, {"supportlist", "甲"}}),
+        })));
+    ASSERT_TRUE(open());
+    const double line13 = Font::system(13).lineHeight();
+    const double line17 = Font::system(17).lineHeight();
+    ASSERT_EQ(row(0, 0)->lbl_class()->text(), "发送至:" + names);
+    EXPECT_DOUBLE_EQ(row(0, 0)->lbl_class()->frame().height(), line13) << "one line shown";
+    EXPECT_DOUBLE_EQ(list->tableList()->rectForRowAtIndexPath({0, 0}).height(), line17 + 2 * line13 + 52)
+        << "two lines measured";
+
+    // A text that reaches past 126 points runs under the strip; the strip does not move down.
+    const double textBottom = row(0, 1)->view_content()->frame().maxY();
+    ASSERT_GT(textBottom, 126 + 30);
+    ASSERT_TRUE(row(0, 1)->view_praise());
+    EXPECT_EQ(row(0, 1)->view_praise()->frame().y(), 126);
+    EXPECT_DOUBLE_EQ(list->tableList()->rectForRowAtIndexPath({0, 1}).height(),
+                     row(0, 1)->lbl_content()->frame().height() + line13 + 52);
 }
 
 TEST_F(SentMessagesTest, PullingUpPagesFromTheLastMessageAndAnEmptyListSendsNothing) {
@@ -130,11 +156,26 @@ TEST_P(SentMessagesBadReplyTest, TheListStays) {
 
 std::vector<BadReply> pageCases() {
     auto cases = badReplies(false);
+    // Accepted, without a list: a test of its own below.
+    std::erase_if(cases, [](const BadReply& bad) { return bad.name == "WrongTypes"; });
     cases.push_back(
         {"Refused", BadReply::Kind::BadObject, FakeServer::json({{"state", "0"}, {"msgs", Json::array()}})});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, SentMessagesBadReplyTest, ::testing::ValuesIn(pageCases()), badReplyName);
+
+// "state" "1" without a list of msgs: the newest page is a page of nothing and empties the list.
+class SentMessagesAcceptedWithoutAListTest : public SentMessagesTest, public ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(SentMessagesAcceptedWithoutAListTest, EmptiesTheListAsTheNewestPageOnly) {
+    answerPage("0", FakeServer::json(page({message("1", "2025-12-06")})));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(shown(), (Rows{{"消息1"}}));
+    expectAcceptedPagesWithoutAList(GetParam().reply, "2025-12-06 08:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, SentMessagesAcceptedWithoutAListTest,
+                         ::testing::ValuesIn(acceptedWithoutAList("msgs")), badReplyName);
 
 } // namespace

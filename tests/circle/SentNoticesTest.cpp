@@ -50,10 +50,7 @@ TEST_F(SentNoticesTest, TheNewestPageIsShownByDayWithTheDateOnTheFirstRowOfEachD
     ASSERT_TRUE(open());
     EXPECT_EQ(list->title(), "我发布的班级通知");
     const auto request = *api.lastRequest(kNotices);
-    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "time", "Sign"}));
-    EXPECT_EQ(request.field("UserID"), kTeacher);
-    EXPECT_EQ(request.field("time"), "0");
-    EXPECT_EQ(request.field("Sign"), "1");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", kTeacher}, {"time", "0"}, {"Sign", "1"}}));
 
     EXPECT_EQ(shown(), (Rows{{"通知1", "通知2", "通知3"}, {"通知4", "通知5", "通知6"}, {"通知7"}}));
     for (int s = 0; s < 3; ++s)
@@ -164,9 +161,7 @@ TEST_F(SentNoticesTest, ADeletedNoticeLeavesItsDayAndTheNextOneShowsTheDate) {
     EXPECT_EQ(driver.hudText(), "正在删除");
     ASSERT_TRUE(app.runUntil([&] { return api.requestCount(kDelete) == 1 && driver.hudText() != "正在删除"; }));
     const auto request = *api.lastRequest(kDelete);
-    EXPECT_EQ(fieldNames(request), (std::vector<std::string>{"UserID", "ID", "Sign"}));
-    EXPECT_EQ(request.field("UserID"), kTeacher);
-    EXPECT_EQ(request.field("ID"), "1");
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"UserID", kTeacher}, {"ID", "1"}, {"Sign", "1"}}));
     EXPECT_EQ(driver.hudText(), "删除成功");
     EXPECT_EQ(shown(), (Rows{{"通知2"}, {"通知3"}}));
     EXPECT_FALSE(row(0, 0)->lbl_day()->isHidden()) << "the day's next notice shows the date";
@@ -257,6 +252,8 @@ TEST_P(SentNoticesPageBadReplyTest, TheListStays) {
 
 std::vector<BadReply> pageCases() {
     auto cases = badReplies(false);
+    // Accepted, without a list: a test of its own below.
+    std::erase_if(cases, [](const BadReply& bad) { return bad.name == "WrongTypes"; });
     cases.push_back(
         {"Refused", BadReply::Kind::BadObject, FakeServer::json({{"state", "0"}, {"notices", Json::array()}})});
     cases.push_back(
@@ -265,6 +262,19 @@ std::vector<BadReply> pageCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, SentNoticesPageBadReplyTest, ::testing::ValuesIn(pageCases()), badReplyName);
+
+// "state" "1" without a list of notices: the newest page is a page of nothing and empties the list.
+class SentNoticesAcceptedWithoutAListTest : public SentNoticesTest, public ::testing::WithParamInterface<BadReply> {};
+
+TEST_P(SentNoticesAcceptedWithoutAListTest, EmptiesTheListAsTheNewestPageOnly) {
+    answerPage("0", FakeServer::json(page({record("1", "2025-12-06")})));
+    ASSERT_TRUE(open());
+    ASSERT_EQ(shown(), (Rows{{"通知1"}}));
+    expectAcceptedPagesWithoutAList(GetParam().reply, "2025-12-06 08:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, SentNoticesAcceptedWithoutAListTest,
+                         ::testing::ValuesIn(acceptedWithoutAList("notices")), badReplyName);
 
 TEST(NoticeScreensRegistryTest, TheMoreTabOpensTheNoticeScreensByName) {
     TestApp app;

@@ -158,8 +158,8 @@ TEST_F(PublishHomeworkTest, WithoutAttachmentsNoFilesAreSentAndTheSelectionWants
     ASSERT_TRUE(login());
     auto publish = openHomework("录音作业");
     ASSERT_TRUE(publish);
-    // Nothing or blanks: asked for a text, nothing opens.
-    for (const char* text : {"", " \n "}) {
+    // Nothing or white space (full-width U+3000 and no-break U+00A0 spaces too): asked for a text.
+    for (const char* text : {"", " \n ", "\u3000\u00A0"}) {
         ASSERT_TRUE(h.screen().clear(publish->contentTextView()) &&
                     (std::string(text).empty() || h.screen().type(publish->contentTextView(), text)));
         ASSERT_TRUE(h.screen().tapBarButton(platform::testing::ScreenDriver::BarSide::Right));

@@ -28,6 +28,7 @@ TEST(KWColorWithHexString, ReadsPairsAfterTheOptionalPrefixes) {
         {"0x474747", grey},
         {"0X474747", grey},
         {"  474747\n", grey},
+        {"\u3000474747\u00A0", grey}, // full-width and no-break spaces are white space too
         {"474747", grey},
         {"#bfc1c2", Color::fromRGB255(0xbf, 0xc1, 0xc2)},
         {"#47474", Color::clear()},     // five digits after "#"

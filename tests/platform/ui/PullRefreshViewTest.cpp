@@ -99,6 +99,43 @@ TEST_F(PullRefreshViewTest, AListTakenAwayBeforeTheRefreshStartsWaitsForTheNextT
     EXPECT_EQ(headerRuns, 1);
 }
 
+// A header started from code while the list is scrolled far down shows itself above the top, and the list
+// is at its top once the refresh ends; a footer leaves the list where it is.
+TEST_F(PullRefreshViewTest, AHeaderStartedFarDownTheListBringsTheListToItsTop) {
+    double seenWhileRefreshing = 1;
+    header = PullRefreshView::attach(*list, Edge::Top, [&] {
+        ++headerRuns;
+        seenWhileRefreshing = list->contentOffset().y;
+    });
+    show();
+    ASSERT_TRUE(list->simulateScroll({0, 600}));
+    header->beginRefreshing();
+    app.runLoop().runUntilIdle();
+    ASSERT_EQ(headerRuns, 1);
+    EXPECT_EQ(seenWhileRefreshing, -64) << "the header's 64 points are in view while it refreshes";
+    EXPECT_EQ(list->contentOffset().y, -64);
+    header->endRefreshing();
+    EXPECT_EQ(list->contentOffset().y, 0);
+
+    // With a top inset the top is where the inset puts it.
+    list->setContentInset({20, 0, 0, 0});
+    ASSERT_TRUE(list->simulateScroll({0, 600}));
+    header->beginRefreshing();
+    app.runLoop().runUntilIdle();
+    EXPECT_EQ(list->contentOffset().y, -84);
+    header->endRefreshing();
+    EXPECT_EQ(list->contentOffset().y, -20);
+
+    // Ending a header that did not move the list leaves the list alone; so does a footer.
+    ASSERT_TRUE(list->simulateScroll({0, 300}));
+    header->endRefreshing();
+    EXPECT_EQ(list->contentOffset().y, 300);
+    ASSERT_TRUE(list->simulatePull(ScrollEdge::Bottom));
+    EXPECT_EQ(footerRuns, 1);
+    footer->endRefreshing();
+    EXPECT_EQ(list->contentOffset().y, 600) << "the bottom edge";
+}
+
 TEST_F(PullRefreshViewTest, AListHasOneHeaderAndOneFooter) {
     int replaced = 0;
     auto again = PullRefreshView::attach(*list, Edge::Top, [&] { ++replaced; });
