@@ -7,7 +7,8 @@
 // stored); the ratio is the median of the rounds' own ratios, so a busy moment hits both sides of a round.
 //
 // Then lists and groups 10,000 rows of the local resource store, against the time the `sqlite3` shell's
-// own timer (".timer on", "Run Time: real") gives for the same query, without the shell's start.
+// own timer (".timer on", "Run Time: real ... user ... sys") gives for the same query, without the shell's
+// start: wall and CPU time, the median of paired rounds (goal: at most 1.5).
 //
 // The service runs in a child process, so the memory figures are the uploader's alone.
 //
@@ -42,6 +43,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -198,11 +200,19 @@ double median(std::vector<double> values) {
 }
 
 struct StoreFigures {
-    double store = 0, shell = 0;
+    double store = 0, shell = 0;       // wall time
+    double storeCpu = 0, shellCpu = 0; // user and system time
+    double ratio = 0, cpuRatio = 0;    // medians of the rounds' own ratios
     std::size_t days = 0, rows = 0;
 };
 
-StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
+double processCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+StoreFigures benchStore(const std::filesystem::path& folder, int rowCount, int rounds) {
     const auto db = folder / "harborQuill.db";
     auto store = std::make_shared<SQlite3>(db);
     store->createTableSourceUrl();
@@ -223,42 +233,64 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
         out.close();
         runShell(fmt::format("sqlite3 '{}' < '{}'", db.string(), sql.string()));
     }
-    StoreFigures figures;
-    const int rounds = 5;
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
-        best = std::min(best, since(start));
-        figures.days = days.size();
-        figures.rows = 0;
-        for (const auto& d : days)
-            figures.rows += d.size();
-    }
-    figures.store = best;
-    // The shell's own timer for the same query, run `rounds` times in one session: the rows are formatted
+    // The shell's own timer for the same query, run `runs` times in one session: the rows are formatted
     // and thrown away, and its start-up is not counted.
+    const int runs = 5;
     const auto sql = folder / "query.sql";
     {
         std::ofstream out(sql);
         out << ".timer on\n.output /dev/null\n";
-        for (int r = 0; r < rounds; ++r)
+        for (int r = 0; r < runs; ++r)
             out << "SELECT userId,type,sourceurl,time,fid,size,Thumimage,audioState,className,classId,keName,keId,"
                    "fileurl,usertype,filename FROM SourceTab WHERE type='audio' AND userId='u1' ORDER BY ID DESC;\n";
     }
     const auto times = folder / "times.txt";
-    runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
-    std::ifstream in(times);
-    std::string line;
-    const std::string prefix = "Run Time: real ";
-    figures.shell = 0;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) {
-            const double seconds = std::strtod(line.c_str() + prefix.size(), nullptr);
-            figures.shell = figures.shell > 0 ? std::min(figures.shell, seconds) : seconds;
+
+    // Paired rounds: the best of `runs` listings by the store, then the best of `runs` by the shell.
+    StoreFigures figures;
+    std::vector<double> storeWall, shellWall, storeCpu, shellCpu, ratios, cpuRatios;
+    for (int round = 0; round < rounds; ++round) {
+        double best = 1e9, bestCpu = 1e9;
+        for (int r = 0; r < runs; ++r) {
+            const double cpu = processCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
+            best = std::min(best, since(start));
+            bestCpu = std::min(bestCpu, processCpuSeconds() - cpu);
+            figures.days = days.size();
+            figures.rows = 0;
+            for (const auto& d : days)
+                figures.rows += d.size();
         }
-    if (figures.shell <= 0)
-        fmt::print(stderr, "the sqlite3 shell gave no run time\n");
+        runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
+        std::ifstream in(times);
+        std::string line;
+        double shellBest = 1e9, shellBestCpu = 1e9;
+        while (std::getline(in, line)) {
+            double real = 0, user = 0, system = 0;
+            if (std::sscanf(line.c_str(), "Run Time: real %lf user %lf sys %lf", &real, &user, &system) == 3) {
+                shellBest = std::min(shellBest, real);
+                shellBestCpu = std::min(shellBestCpu, user + system);
+            }
+        }
+        if (shellBest >= 1e9) {
+            fmt::print(stderr, "the sqlite3 shell gave no run time\n");
+            return figures;
+        }
+        storeWall.push_back(best);
+        storeCpu.push_back(bestCpu);
+        shellWall.push_back(shellBest);
+        shellCpu.push_back(shellBestCpu);
+        ratios.push_back(best / shellBest);
+        if (shellBestCpu > 0)
+            cpuRatios.push_back(bestCpu / shellBestCpu);
+    }
+    figures.store = median(storeWall);
+    figures.shell = median(shellWall);
+    figures.storeCpu = median(storeCpu);
+    figures.shellCpu = median(shellCpu);
+    figures.ratio = median(ratios);
+    figures.cpuRatio = median(cpuRatios);
     return figures;
 }
 
@@ -346,10 +378,12 @@ int main(int argc, char** argv) {
                mib, rounds, median(uploaderSeconds), median(baselineSeconds), median(ratios));
     fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64)\n", uploader.growthKb / 1024.0);
 
-    const StoreFigures st = benchStore(folder, rows);
-    fmt::print("store: list and group {} rows into {} days: {:.2f} ms; sqlite3's own run time for the same query: "
-               "{:.2f} ms; ratio {:.2f}\n",
-               st.rows, st.days, st.store * 1000, st.shell * 1000, st.shell > 0 ? st.store / st.shell : 0.0);
+    const StoreFigures st = benchStore(folder, rows, rounds);
+    fmt::print("store: list and group {} rows into {} days, median of {} paired rounds: {:.2f} ms ({:.2f} ms CPU); "
+               "sqlite3's own run time for the same query: {:.2f} ms ({:.2f} ms CPU); ratio {:.2f}, CPU {:.2f} "
+               "(goal <= 1.5)\n",
+               st.rows, st.days, rounds, st.store * 1000, st.storeCpu * 1000, st.shell * 1000, st.shellCpu * 1000,
+               st.ratio, st.cpuRatio);
 
     context->clearShared();
     context->resignCurrent();

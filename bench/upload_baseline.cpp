@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     }
     const std::string base = argv[2];
     const int fd = ::open(argv[1], O_RDONLY);
-    struct stat info{};
+    struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0)
         return 1;
     const auto size = static_cast<std::uint64_t>(info.st_size);
