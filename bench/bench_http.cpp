@@ -1,7 +1,8 @@
 // The cost of the request path screens use (form request on the HTTP worker, answer on the main run
 // loop) next to a plain libcurl request of the same reply, and of reading a large JSON reply.
 //
-// Goal: the form request round trip within 1.2 times the plain libcurl one ("vs_curl" counter). The
+// Goal: the form request round trip within 1.2 times the plain libcurl one ("vs_curl" counter of
+// BM_FormRequestPairedWithCurl). The
 // argument is the server's think time in milliseconds: 0 shows the fixed cost of the two thread hops (to
 // the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
 // server.
@@ -14,9 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,71 @@ void BM_FormRequestPost(benchmark::State& state) {
     state.counters["curl_us"] = curl * 1e6;
 }
 BENCHMARK(BM_FormRequestPost)->Arg(0)->Arg(1)->UseRealTime();
+
+// Both clients in turns on the same connection handling: each iteration times a batch of plain libcurl
+// requests and a batch of form requests back to back (which goes first alternates), so a busy moment of the
+// machine hits both; "vs_curl" is the median of the batches' own ratios. This is the figure the goal reads.
+void BM_FormRequestPairedWithCurl(benchmark::State& state) {
+    const std::string url = loginUrl(state);
+    constexpr int kBatch = 20;
+    TestApp app;
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "UserName=teacher01&PassWord=secret&Sign=1");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    const auto curlBatch = [&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            body.clear();
+            if (curl_easy_perform(easy) != CURLE_OK)
+                state.SkipWithError("libcurl request failed");
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto formBatch = [&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            auto request = platform::FormRequest::create(url);
+            request->setPostValue("UserName", "teacher01");
+            request->setPostValue("PassWord", "secret");
+            request->setPostValue("Sign", "1");
+            bool finished = false;
+            request->onFinished = [&](platform::FormRequest&) { finished = true; };
+            request->startAsynchronous();
+            if (!app.runUntil([&] { return finished; }))
+                state.SkipWithError("the form request did not finish");
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios, curlTimes, formTimes;
+    bool formFirst = false;
+    for (auto _ : state) {
+        double curl = 0, form = 0;
+        if (formFirst) {
+            form = formBatch();
+            curl = curlBatch();
+        } else {
+            curl = curlBatch();
+            form = formBatch();
+        }
+        formFirst = !formFirst;
+        ratios.push_back(form / curl);
+        curlTimes.push_back(curl / kBatch);
+        formTimes.push_back(form / kBatch);
+    }
+    curl_easy_cleanup(easy);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["vs_curl"] = median(ratios);
+    state.counters["curl_us"] = median(curlTimes) * 1e6;
+    state.counters["form_us"] = median(formTimes) * 1e6;
+}
+BENCHMARK(BM_FormRequestPairedWithCurl)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2);
 
 // A reply of about 1 MB: a page of feed items as the server sends them.
 const std::string& bigReply() {

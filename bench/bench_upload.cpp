@@ -1,16 +1,18 @@
 // Uploads a large file through KWUploadRequestView to the fake chunked file service on 127.0.0.1 and, in
-// the same run, has standard tools do the same server work on a file of the same size (upload_baseline.sh
-// beside this file: `md5sum` of the file, the exist check, init, one `curl` request per signed 10 MiB block
-// to the same "/block/bput", the merge); prints the time ratio (goal: at most 1.1) and the uploader's peak
-// memory growth (goal: at most 64 MiB over idle, VmHWM). Each side runs `--rounds` times, alternating, on
-// new files of its own (the service would otherwise find them stored); the best round of each counts.
+// the same run, has the least client that does the same server work upload a file of the same size
+// (upload_baseline, built beside this bench: one libcurl process sending the whole-file MD5, the exist
+// check, init, each signed 10 MiB block to the same "/block/bput", and the merge); prints the time ratio
+// (goal: at most 1.1) and the uploader's peak memory growth (goal: at most 64 MiB over idle, VmHWM). Each
+// round runs both sides back to back, on new files of their own (the service would otherwise find them
+// stored); the ratio is the median of the rounds' own ratios, so a busy moment hits both sides of a round.
 //
 // Then lists and groups 10,000 rows of the local resource store, against the time the `sqlite3` shell's
-// own timer (".timer on", "Run Time: real") gives for the same query, without the shell's start.
+// own timer (".timer on", "Run Time: real ... user ... sys") gives for the same query, without the shell's
+// start: wall and CPU time, the median of paired rounds (goal: at most 1.5).
 //
 // The service runs in a child process, so the memory figures are the uploader's alone.
 //
-//   bench_upload [--mib 200] [--rows 10000] [--rounds 3]
+//   bench_upload [--mib 200] [--rows 10000] [--rounds 5]
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
@@ -37,8 +39,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -159,26 +164,55 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     return figures;
 }
 
-// The same requests by standard tools: upload_baseline.sh prints the merge's "FileKey".
+// The same requests by upload_baseline, which prints the merge's "FileKey".
 UploadFigures benchBaseline(const std::filesystem::path& file, const std::string& base) {
     UploadFigures figures;
-    const auto script = std::filesystem::path(HQ_SOURCE_DIR) / "bench" / "upload_baseline.sh";
     const auto keyFile = file.string() + ".key";
-    figures.seconds =
-        runShell(fmt::format("bash '{}' '{}' '{}' '{}' > '{}'", script.string(), file.string(), base, kKey, keyFile));
+    const std::string program = HQ_UPLOAD_BASELINE;
+    std::vector<std::string> args = {program, file.string(), base, kKey};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, keyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    figures.seconds = since(start);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran)
+        fmt::print(stderr, "upload_baseline failed\n");
     std::ifstream in(keyFile);
     std::string key;
     std::getline(in, key);
-    figures.stored = !key.empty();
+    figures.stored = ran && !key.empty();
     return figures;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 struct StoreFigures {
-    double store = 0, shell = 0;
+    double store = 0, shell = 0;       // wall time
+    double storeCpu = 0, shellCpu = 0; // user and system time
+    double ratio = 0, cpuRatio = 0;    // medians of the rounds' own ratios
     std::size_t days = 0, rows = 0;
 };
 
-StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
+double processCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+StoreFigures benchStore(const std::filesystem::path& folder, int rowCount, int rounds) {
     const auto db = folder / "harborQuill.db";
     auto store = std::make_shared<SQlite3>(db);
     store->createTableSourceUrl();
@@ -199,42 +233,64 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
         out.close();
         runShell(fmt::format("sqlite3 '{}' < '{}'", db.string(), sql.string()));
     }
-    StoreFigures figures;
-    const int rounds = 5;
-    double best = 1e9;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
-        best = std::min(best, since(start));
-        figures.days = days.size();
-        figures.rows = 0;
-        for (const auto& d : days)
-            figures.rows += d.size();
-    }
-    figures.store = best;
-    // The shell's own timer for the same query, run `rounds` times in one session: the rows are formatted
+    // The shell's own timer for the same query, run `runs` times in one session: the rows are formatted
     // and thrown away, and its start-up is not counted.
+    const int runs = 5;
     const auto sql = folder / "query.sql";
     {
         std::ofstream out(sql);
         out << ".timer on\n.output /dev/null\n";
-        for (int r = 0; r < rounds; ++r)
+        for (int r = 0; r < runs; ++r)
             out << "SELECT userId,type,sourceurl,time,fid,size,Thumimage,audioState,className,classId,keName,keId,"
                    "fileurl,usertype,filename FROM SourceTab WHERE type='audio' AND userId='u1' ORDER BY ID DESC;\n";
     }
     const auto times = folder / "times.txt";
-    runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
-    std::ifstream in(times);
-    std::string line;
-    const std::string prefix = "Run Time: real ";
-    figures.shell = 0;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0) {
-            const double seconds = std::strtod(line.c_str() + prefix.size(), nullptr);
-            figures.shell = figures.shell > 0 ? std::min(figures.shell, seconds) : seconds;
+
+    // Paired rounds: the best of `runs` listings by the store, then the best of `runs` by the shell.
+    StoreFigures figures;
+    std::vector<double> storeWall, shellWall, storeCpu, shellCpu, ratios, cpuRatios;
+    for (int round = 0; round < rounds; ++round) {
+        double best = 1e9, bestCpu = 1e9;
+        for (int r = 0; r < runs; ++r) {
+            const double cpu = processCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
+            best = std::min(best, since(start));
+            bestCpu = std::min(bestCpu, processCpuSeconds() - cpu);
+            figures.days = days.size();
+            figures.rows = 0;
+            for (const auto& d : days)
+                figures.rows += d.size();
         }
-    if (figures.shell <= 0)
-        fmt::print(stderr, "the sqlite3 shell gave no run time\n");
+        runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
+        std::ifstream in(times);
+        std::string line;
+        double shellBest = 1e9, shellBestCpu = 1e9;
+        while (std::getline(in, line)) {
+            double real = 0, user = 0, system = 0;
+            if (std::sscanf(line.c_str(), "Run Time: real %lf user %lf sys %lf", &real, &user, &system) == 3) {
+                shellBest = std::min(shellBest, real);
+                shellBestCpu = std::min(shellBestCpu, user + system);
+            }
+        }
+        if (shellBest >= 1e9) {
+            fmt::print(stderr, "the sqlite3 shell gave no run time\n");
+            return figures;
+        }
+        storeWall.push_back(best);
+        storeCpu.push_back(bestCpu);
+        shellWall.push_back(shellBest);
+        shellCpu.push_back(shellBestCpu);
+        ratios.push_back(best / shellBest);
+        if (shellBestCpu > 0)
+            cpuRatios.push_back(bestCpu / shellBestCpu);
+    }
+    figures.store = median(storeWall);
+    figures.shell = median(shellWall);
+    figures.storeCpu = median(storeCpu);
+    figures.shellCpu = median(shellCpu);
+    figures.ratio = median(ratios);
+    figures.cpuRatio = median(cpuRatios);
     return figures;
 }
 
@@ -243,7 +299,7 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount) {
 int main(int argc, char** argv) {
     std::uint64_t mib = 200;
     int rows = 10000;
-    int rounds = 3;
+    int rounds = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--mib") == 0)
             mib = std::strtoull(argv[i + 1], nullptr, 10);
@@ -279,35 +335,55 @@ int main(int argc, char** argv) {
     auto context = platform::Context::create({folder / "home", nullptr, {}});
     context->makeCurrent();
 
-    // Rounds alternate between the two sides; every file is new, of the same size and made just before.
-    UploadFigures uploader{1e9, 0, true}, baseline{1e9, 0, true};
+    // Each round runs both sides, in turns of which goes first; every file is new, of the same size and
+    // made just before.
+    UploadFigures uploader{0, 0, true}, baseline{0, 0, true};
+    std::vector<double> uploaderSeconds, baselineSeconds, ratios;
     for (int r = 0; r < rounds; ++r) {
-        const auto file = folder / fmt::format("upload-{}.bin", r);
-        makeFile(file, mib << 20, 2 * r);
-        const UploadFigures u = benchUploader(file, base);
-        std::filesystem::remove(file);
-        const auto other = folder / fmt::format("baseline-{}.bin", r);
-        makeFile(other, mib << 20, 2 * r + 1);
-        const UploadFigures b = benchBaseline(other, base);
-        std::filesystem::remove(other);
-        fmt::print("round {}: uploader {:.3f} s, peak growth {:.1f} MiB{}; baseline {:.3f} s{}\n", r + 1, u.seconds,
-                   u.growthKb / 1024.0, u.stored ? "" : " [FILE NOT STORED]", b.seconds,
-                   b.stored ? "" : " [FILE NOT STORED]");
-        uploader.seconds = std::min(uploader.seconds, u.seconds);
+        const auto runUploader = [&] {
+            const auto file = folder / fmt::format("upload-{}.bin", r);
+            makeFile(file, mib << 20, 2 * r);
+            const UploadFigures u = benchUploader(file, base);
+            std::filesystem::remove(file);
+            return u;
+        };
+        const auto runBaseline = [&] {
+            const auto file = folder / fmt::format("baseline-{}.bin", r);
+            makeFile(file, mib << 20, 2 * r + 1);
+            const UploadFigures b = benchBaseline(file, base);
+            std::filesystem::remove(file);
+            std::filesystem::remove(file.string() + ".key");
+            return b;
+        };
+        UploadFigures u, b;
+        if (r % 2 == 0) {
+            u = runUploader();
+            b = runBaseline();
+        } else {
+            b = runBaseline();
+            u = runUploader();
+        }
+        fmt::print("round {}: uploader {:.3f} s, peak growth {:.1f} MiB{}; baseline {:.3f} s{}; ratio {:.2f}\n", r + 1,
+                   u.seconds, u.growthKb / 1024.0, u.stored ? "" : " [FILE NOT STORED]", b.seconds,
+                   b.stored ? "" : " [FILE NOT STORED]", u.seconds / b.seconds);
+        uploaderSeconds.push_back(u.seconds);
+        baselineSeconds.push_back(b.seconds);
+        ratios.push_back(u.seconds / b.seconds);
         uploader.growthKb = std::max(uploader.growthKb, u.growthKb);
         uploader.stored = uploader.stored && u.stored;
-        baseline.seconds = std::min(baseline.seconds, b.seconds);
         baseline.stored = baseline.stored && b.stored;
     }
-    fmt::print("upload of {} MiB, best of {}: uploader {:.3f} s; md5sum + curl per block {:.3f} s; ratio {:.2f} "
-               "(goal <= 1.1)\n",
-               mib, rounds, uploader.seconds, baseline.seconds, uploader.seconds / baseline.seconds);
+    fmt::print("upload of {} MiB, median of {} paired rounds: uploader {:.3f} s; upload_baseline {:.3f} s; ratio "
+               "{:.2f} (goal <= 1.1)\n",
+               mib, rounds, median(uploaderSeconds), median(baselineSeconds), median(ratios));
     fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64)\n", uploader.growthKb / 1024.0);
 
-    const StoreFigures st = benchStore(folder, rows);
-    fmt::print("store: list and group {} rows into {} days: {:.2f} ms; sqlite3's own run time for the same query: "
-               "{:.2f} ms; ratio {:.2f}\n",
-               st.rows, st.days, st.store * 1000, st.shell * 1000, st.shell > 0 ? st.store / st.shell : 0.0);
+    const StoreFigures st = benchStore(folder, rows, rounds);
+    fmt::print("store: list and group {} rows into {} days, median of {} paired rounds: {:.2f} ms ({:.2f} ms CPU); "
+               "sqlite3's own run time for the same query: {:.2f} ms ({:.2f} ms CPU); ratio {:.2f}, CPU {:.2f} "
+               "(goal <= 1.5)\n",
+               st.rows, st.days, rounds, st.store * 1000, st.storeCpu * 1000, st.shell * 1000, st.shellCpu * 1000,
+               st.ratio, st.cpuRatio);
 
     context->clearShared();
     context->resignCurrent();

@@ -43,7 +43,7 @@ void KWRecordingListViewController::loadRows() {
     mutableArray_.assign(1, {});
     if (!days.empty())
         for (const auto& row : days.front())
-            if (KWDocumentsFile::byteCount(json::text(row, "sourceurl")) >= 0)
+            if (KWDocumentsFile::byteCount(row.sourceurl) >= 0)
                 mutableArray_.front().push_back(row);
     tableView_->reloadData();
 }
@@ -90,7 +90,7 @@ std::shared_ptr<TableViewCell> KWRecordingListViewController::cellForRowAtIndexP
     while (!cell->contentView()->subviews().empty())
         cell->contentView()->subviews().back()->removeFromSuperview();
     const auto& row = mutableArray_[path.section][path.row];
-    const std::string sourceUrl = json::text(row, "sourceurl");
+    const std::string sourceUrl = row.sourceurl;
     const std::string name = std::filesystem::path(sourceUrl).filename().string();
 
     auto picture = std::make_shared<ImageView>(Rect{10, 10, 40, 40});
@@ -118,7 +118,7 @@ std::optional<double> KWRecordingListViewController::heightForRowAtIndexPath(Tab
 }
 
 void KWRecordingListViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path) {
-    const std::string sourceUrl = json::text(mutableArray_[path.section][path.row], "sourceurl");
+    const std::string sourceUrl = mutableArray_[path.section][path.row].sourceurl;
     auto player = makePlayer(sourceUrl);
     log("dddddd===={}", sourceUrl);
     if (auto nav = navigationController())

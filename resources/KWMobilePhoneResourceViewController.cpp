@@ -172,17 +172,17 @@ KWMobilePhoneResourceViewController::cellForRowInTableView(TableView& table, con
     if (!cell)
         cell = std::make_shared<MyTableViewCell>(kRecordCellIdentifier);
     const auto& row = day[static_cast<std::size_t>(path.row)];
-    const std::string type = json::text(row, "type");
+    const std::string type = row.type;
     if (type == "image")
-        cell->imgView()->setImage(Image::fromFile(json::text(row, "sourceurl")));
+        cell->imgView()->setImage(Image::fromFile(row.sourceurl));
     else if (type == "audio")
         cell->imgView()->setImage(Image::named("音频缩略图"));
     else
-        cell->imgView()->setImage(Image::fromFile(json::text(row, "Thumimage")));
-    cell->titleTimeLab()->setText(json::text(row, "filename"));
-    cell->titleLab()->setText(json::text(row, "keName"));
+        cell->imgView()->setImage(Image::fromFile(row.Thumimage));
+    cell->titleTimeLab()->setText(row.filename);
+    cell->titleLab()->setText(row.keName);
     const bool firstOfDay = path.row == 0;
-    const auto [dayText, monthText] = dayAndMonthTexts(json::text(row, "time"));
+    const auto [dayText, monthText] = dayAndMonthTexts(row.time);
     cell->dateLab()->setText(dayText);
     cell->monthLab()->setText(monthText);
     cell->dateLab()->setHidden(!firstOfDay);
@@ -218,22 +218,19 @@ void KWMobilePhoneResourceViewController::didSelectedRowAthIndexPath(TableView&,
 }
 
 void KWMobilePhoneResourceViewController::openResource(const SQlite3::Row& row) {
-    if (json::text(row, "type") == "audio") {
-        pushScreen(kPlayerClass,
-                   {{"_strPathUrl", json::text(row, "sourceurl")},
-                    {"_fileID", json::text(row, "fid")},
-                    {"fileUrl", json::text(row, "fileurl")}},
-                   "", true);
+    if (row.type == "audio") {
+        pushScreen(kPlayerClass, {{"_strPathUrl", row.sourceurl}, {"_fileID", row.fid}, {"fileUrl", row.fileurl}}, "",
+                   true);
         return;
     }
     auto preview = std::make_shared<KWchangeDirectoryViewController>();
-    preview->setFileID(json::text(row, "fid"));
-    preview->setDownloadUrl(json::text(row, "fileurl"));
-    preview->setFileType(json::text(row, "type"));
-    preview->setFileUrl(json::text(row, "sourceurl"));
-    preview->setFlag(json::text(row, "type"));
-    preview->setFileTime(json::text(row, "time"));
-    preview->setFileThumb(json::text(row, "Thumimage"));
+    preview->setFileID(row.fid);
+    preview->setDownloadUrl(row.fileurl);
+    preview->setFileType(row.type);
+    preview->setFileUrl(row.sourceurl);
+    preview->setFlag(row.type);
+    preview->setFileTime(row.time);
+    preview->setFileThumb(row.Thumimage);
     pushScreen(preview, true);
 }
 
@@ -255,7 +252,7 @@ void KWMobilePhoneResourceViewController::alertViewClickedButtonAtIndex(AlertVie
 void KWMobilePhoneResourceViewController::deleteDay(int section) {
     if (section < 0 || section >= static_cast<int>(userData_.size()) || userData_[section].empty())
         return;
-    const std::string time = json::text(userData_[static_cast<std::size_t>(section)].front(), "time");
+    const std::string time = userData_[static_cast<std::size_t>(section)].front().time;
     // A shorter time names no day: as a prefix it would reach the rows of other days.
     if (time.size() < kDayLength) {
         log("the day of \"{}\" cannot be deleted: the time holds no day", time);

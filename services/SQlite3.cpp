@@ -8,6 +8,7 @@
 #include "services/KWSettingsKeys.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <functional>
@@ -20,24 +21,43 @@ constexpr const char* kCreateTable =
     "text,time text,fid text,size text,Thumimage text,audioState text,className text ,classId text,keName "
     "text,keId text,fileurl text,usertype text,filename text)";
 
-// Every column a row dictionary carries, in table order after ID.
-constexpr std::array<const char*, 15> kColumns = {"userId", "type",      "sourceurl",  "time",      "fid",
-                                                  "size",   "Thumimage", "audioState", "className", "classId",
-                                                  "keName", "keId",      "fileurl",    "usertype",  "filename"};
+// Every column a row carries, in table order after ID, with its member.
+struct Column {
+    const char* name;
+    std::string SQlite3::Row::*member;
+};
+using R = SQlite3::Row;
+constexpr std::array<Column, 15> kColumns = {{{"userId", &R::userId},
+                                              {"type", &R::type},
+                                              {"sourceurl", &R::sourceurl},
+                                              {"time", &R::time},
+                                              {"fid", &R::fid},
+                                              {"size", &R::size},
+                                              {"Thumimage", &R::Thumimage},
+                                              {"audioState", &R::audioState},
+                                              {"className", &R::className},
+                                              {"classId", &R::classId},
+                                              {"keName", &R::keName},
+                                              {"keId", &R::keId},
+                                              {"fileurl", &R::fileurl},
+                                              {"usertype", &R::usertype},
+                                              {"filename", &R::filename}}};
+constexpr int kTimeColumn = 3;
+static_assert(std::string_view(kColumns[kTimeColumn].name) == "time");
 
 std::string columnList() {
     std::string list;
-    for (const char* c : kColumns) {
+    for (const Column& c : kColumns) {
         if (!list.empty())
             list += ',';
-        list += c;
+        list += c.name;
     }
     return list;
 }
 
 // Characters [from, from + count) of a time text read as "intValue" reads them (an optional sign, then
 // the leading digits); 0 when the text is too short or they are not a number.
-int datePart(const std::string& time, std::size_t from, std::size_t count) {
+int datePart(std::string_view time, std::size_t from, std::size_t count) {
     if (time.size() < from + count)
         return 0;
     std::size_t i = from;
@@ -49,6 +69,17 @@ int datePart(const std::string& time, std::size_t from, std::size_t count) {
     for (; i < end && time[i] >= '0' && time[i] <= '9'; ++i)
         value = value * 10 + (time[i] - '0');
     return negative ? -value : value;
+}
+
+// The day array a row of that day goes in, rows coming newest first: the last array when the row's day is
+// the one before it, else a new one. A day with a zero part stands alone.
+SQlite3::Day& dayArrayFor(std::vector<SQlite3::Day>& days, SQlite3::DayOfTime& previous,
+                          const SQlite3::DayOfTime& current) {
+    if (previous.year == 0 || previous.month == 0 || previous.day == 0 || !(previous == current)) {
+        previous = current;
+        days.emplace_back();
+    }
+    return days.back();
 }
 
 } // namespace
@@ -154,33 +185,44 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
                                        "ID DESC";
     static const std::string byType =
         "SELECT " + columnList() + " FROM SourceTab WHERE type=? AND userId=? ORDER BY ID DESC";
-    std::vector<Row> rows;
+    std::vector<Day> days;
     queue_->sync([&] {
         SQLite::Database* db = connection_->db.get();
         if (!db)
             return;
-        try {
-            SQLite::Statement query(*db, with.empty() ? byType : byState);
-            int index = 1;
-            if (!with.empty()) {
-                query.bind(index++, with);
-                query.bind(index++, type);
-            } else {
-                query.bind(index++, type);
-            }
-            query.bind(index, userId);
-            while (query.executeStep()) {
-                Row row = platform::Json::object();
-                for (int c = 0; c < static_cast<int>(kColumns.size()); ++c)
-                    row[kColumns[static_cast<std::size_t>(c)]] = query.getColumn(c).getString();
-                rows.push_back(std::move(row));
-            }
-        } catch (const std::exception& e) {
-            // Keeps what was read before the failure.
-            platform::log("SQlite3: listing failed: {}", e.what());
+        // SQLite's own calls: the wrapper's column objects cost more than the row's texts themselves.
+        const std::string& sql = with.empty() ? byType : byState;
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db->getHandle(), sql.c_str(), static_cast<int>(sql.size()), &query, nullptr) !=
+            SQLITE_OK) {
+            platform::log("SQlite3: listing failed: {}", sqlite3_errmsg(db->getHandle()));
+            sqlite3_finalize(query);
+            return;
         }
+        int index = 1;
+        for (const std::string* value : {&with, &type, &userId})
+            if (value != &with || !with.empty())
+                sqlite3_bind_text(query, index++, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+        // The text before its length: a NULL column reads as "".
+        const auto text = [query](int column) {
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(query, column));
+            return bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(query, column)))
+                         : std::string_view();
+        };
+        // Each row is made in its day's array as it is read: grouping afterwards would move every row again.
+        DayOfTime previous;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(query)) == SQLITE_ROW) {
+            Row& row = dayArrayFor(days, previous, dayOfTime(text(kTimeColumn))).emplace_back();
+            for (std::size_t c = 0; c < kColumns.size(); ++c)
+                row.*kColumns[c].member = text(static_cast<int>(c));
+        }
+        // Keeps what was read before a failure.
+        if (step != SQLITE_DONE)
+            platform::log("SQlite3: listing failed: {}", sqlite3_errmsg(db->getHandle()));
+        sqlite3_finalize(query);
     });
-    return groupByDay(std::move(rows));
+    return days;
 }
 
 std::optional<std::vector<std::string>> SQlite3::unfiledLocalFiles() {
@@ -209,24 +251,15 @@ std::optional<std::vector<std::string>> SQlite3::unfiledLocalFiles() {
     return files;
 }
 
-SQlite3::DayOfTime SQlite3::dayOfTime(const std::string& time) {
+SQlite3::DayOfTime SQlite3::dayOfTime(std::string_view time) {
     return {datePart(time, 0, 4), datePart(time, 4, 2), datePart(time, 6, 2)};
 }
 
 std::vector<SQlite3::Day> SQlite3::groupByDay(std::vector<Row> rows) {
     std::vector<Day> days;
     DayOfTime previous;
-    for (Row& row : rows) {
-        const platform::Json& time = platform::json::member(row, "time");
-        const DayOfTime current = dayOfTime(time.is_string() ? time.get_ref<const std::string&>() : std::string());
-        if (previous.year != 0 && previous.month != 0 && previous.day != 0 && previous == current) {
-            days.back().push_back(std::move(row));
-        } else {
-            previous = current;
-            days.emplace_back();
-            days.back().push_back(std::move(row));
-        }
-    }
+    for (Row& row : rows)
+        dayArrayFor(days, previous, dayOfTime(row.time)).push_back(std::move(row));
     return days;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -14,8 +15,9 @@ class SerialQueue;
 
 // The app's local resource store: one SQLite database file, "harborQuill.db" in Documents, with the table
 // `SourceTab` (one row per recording, picture or video the user recorded, picked, uploaded or downloaded).
-// Rows come back as dictionaries keyed by column name (every column but `ID`, each as text, empty when
-// the column holds nothing), grouped by day for the screens that show resources under day headings.
+// Rows come back as records of every column but `ID`, each as text (empty when the column holds
+// nothing), grouped by day for the screens that show resources under day headings. Records, not
+// dictionaries: a listing of thousands of rows would otherwise spend most of its time building maps.
 //
 // Thread rules: every operation may be called from any thread. Each runs its statement on the store's
 // one serial queue, which holds the one connection, and returns when it is done, so operations never
@@ -23,8 +25,12 @@ class SerialQueue;
 // and reported as NO (or an empty listing); when the file cannot be opened every operation does nothing.
 class SQlite3 {
 public:
-    // One row dictionary: the fifteen text columns by name.
-    using Row = platform::Json;
+    // One row: the fifteen text columns, named as in the table.
+    struct Row {
+        std::string userId, type, sourceurl, time, fid, size, Thumimage, audioState, className, classId, keName, keId,
+            fileurl, usertype, filename;
+        bool operator==(const Row&) const = default;
+    };
     // Rows of one day, newest first.
     using Day = std::vector<Row>;
 
@@ -91,7 +97,7 @@ public:
         int year = 0, month = 0, day = 0;
         bool operator==(const DayOfTime&) const = default;
     };
-    static DayOfTime dayOfTime(const std::string& time);
+    static DayOfTime dayOfTime(std::string_view time);
 
     // Groups rows (newest first) into day arrays: neighbours whose year, month and day are equal and
     // non-zero share an array. A time too short or not numeric reads as day 0 and stands alone.

@@ -4,9 +4,30 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/RegularFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+// Equal as the file holds them: JSON's own == takes 1 and 1.0 for the same, but the file keeps an
+// integer and a real apart.
+bool sameStored(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if (i.key() != j.key() || !sameStored(*i, *j))
+                return false;
+        return true;
+    }
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), sameStored);
+    return a == b;
+}
+
+} // namespace
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
     if (auto stored = PlistFile(file_).read(); stored && stored->is_object()) {
@@ -44,6 +65,9 @@ void Settings::set(std::string_view key, Json value) {
     }
     Json stored = PlistFile::withoutNulls(std::move(value));
     std::lock_guard lock(mutex_);
+    // Setting the value a key already holds changes nothing: the file is not written again for it.
+    if (auto it = values_.find(key); it != values_.end() && sameStored(*it, stored))
+        return;
     values_[std::string(key)] = std::move(stored);
     dirty_ = true;
 }

@@ -156,8 +156,8 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
     ASSERT_EQ(rows.size(), 2u);
     std::set<std::string> fids;
     for (const auto& row : rows) {
-        fids.insert(platform::json::text(row, "fid"));
-        EXPECT_EQ(platform::json::text(row, "type"), "image");
+        fids.insert(row.fid);
+        EXPECT_EQ(row.type, "image");
     }
     EXPECT_EQ(fids, (std::set<std::string>{"901", "902"}));
     EXPECT_EQ(top(), screen) << "back to the detail";

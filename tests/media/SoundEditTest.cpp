@@ -34,7 +34,7 @@ protected:
         std::vector<std::string> names;
         for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "t1001"))
             for (const auto& row : day)
-                names.push_back(json::text(row, "filename"));
+                names.push_back(row.filename);
         return names;
     }
 

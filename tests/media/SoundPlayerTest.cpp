@@ -130,8 +130,8 @@ TEST_F(HandInTest, TheRecordingIsUploadedHandedInAndFiled) {
     EXPECT_EQ(handInEvents(), 1);
     const auto rows = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "s2001");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(json::text(rows[0][0], "audioState"), "1");
-    EXPECT_EQ(json::text(rows[0][0], "fid"), "F9");
+    EXPECT_EQ(rows[0][0].audioState, "1");
+    EXPECT_EQ(rows[0][0].fid, "F9");
 }
 
 TEST_F(HandInTest, ARefusedHandInCanBeRepeatedWithOneEntryEachTime) {

@@ -85,13 +85,13 @@ TEST_F(SoundRecorderTest, ARecordingBecomesAnMp3ARowAndThePlayer) {
     const auto rows = audioRows();
     ASSERT_EQ(rows.size(), 1u);
     const auto& row = rows.front();
-    EXPECT_EQ(json::text(row, "sourceurl"), mp3.string());
-    EXPECT_EQ(json::text(row, "time"), stamp + ".mp3");
-    EXPECT_EQ(json::text(row, "filename"), stamp);
-    EXPECT_EQ(json::text(row, "fid"), "");
-    EXPECT_EQ(json::text(row, "audioState"), "0");
-    EXPECT_EQ(json::text(row, "usertype"), "2");
-    EXPECT_EQ(json::text(row, "size"), fmt::format("{:.2f}", std::filesystem::file_size(mp3) / 1024.0));
+    EXPECT_EQ(row.sourceurl, mp3.string());
+    EXPECT_EQ(row.time, stamp + ".mp3");
+    EXPECT_EQ(row.filename, stamp);
+    EXPECT_EQ(row.fid, "");
+    EXPECT_EQ(row.audioState, "0");
+    EXPECT_EQ(row.usertype, "2");
+    EXPECT_EQ(row.size, fmt::format("{:.2f}", std::filesystem::file_size(mp3) / 1024.0));
     EXPECT_FALSE(driver.isShowing("正在转换为MP3格式"));
 }
 

@@ -51,8 +51,8 @@ TEST_F(FilingFailuresTest, AnUploadThatIsNotAcceptedFilesNothingAndCanBeRepeated
             ASSERT_TRUE(alert->tapButton("确定"));
         }
         screen().advance(3);
-        EXPECT_NE(json::text(recordings().front(), "audioState"), "1");
-        EXPECT_EQ(json::text(recordings().front(), "fid"), "");
+        EXPECT_NE(recordings().front().audioState, "1");
+        EXPECT_EQ(recordings().front().fid, "");
     }
     EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 0);
     EXPECT_TRUE(disk.stored().empty());
@@ -60,7 +60,7 @@ TEST_F(FilingFailuresTest, AnUploadThatIsNotAcceptedFilesNothingAndCanBeRepeated
     disk.answerNormally(nameOf(mp3));
     ASSERT_TRUE(upload());
     EXPECT_EQ(top(), second());
-    EXPECT_EQ(json::text(recordings().front(), "fid"), "CD1");
+    EXPECT_EQ(recordings().front().fid, "CD1");
 }
 
 TEST_F(FilingFailuresTest, ARecordingThatIsGoneIsNotSent) {
@@ -94,8 +94,8 @@ TEST_F(FilingFailuresTest, ARefusedPictureGetsNoRowWhileTheOthersAreFiled) {
     const auto rows = filedRows("image");
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
-        EXPECT_NE(json::text(row, "sourceurl"), saved[1]);
-        EXPECT_EQ(disk.storedNamed(json::text(row, "time"))->id, json::text(row, "fid"));
+        EXPECT_NE(row.sourceurl, saved[1]);
+        EXPECT_EQ(disk.storedNamed(row.time)->id, row.fid);
     }
 }
 
@@ -123,9 +123,9 @@ TEST_F(FilingFailuresTest, ASlowUploadIsNotCutOffByTheClock) {
     ASSERT_TRUE(disk.server().waitForRequests(1));
     for (int i = 0; i < 30; ++i)
         screen().advance(10);
-    EXPECT_EQ(json::text(recordings().front(), "fid"), "");
+    EXPECT_EQ(recordings().front().fid, "");
     ASSERT_TRUE(h.app().runUntil([&] { return top() == second(); }));
-    EXPECT_EQ(json::text(recordings().front(), "fid"), "CD1");
+    EXPECT_EQ(recordings().front().fid, "CD1");
 }
 
 TEST_F(FilingFailuresTest, TheNetworkCheckAsksOnACellularLinkAndStopsWithoutOne) {

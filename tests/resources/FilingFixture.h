@@ -122,7 +122,7 @@ protected:
         EXPECT_TRUE(recordAndPlay(2)) << screen().lastError();
         EXPECT_TRUE(screen().tap("录音-上传按钮")) << screen().lastError();
         EXPECT_TRUE(chooseUnit(kEdition, kSpring)) << screen().lastError();
-        return recordings().empty() ? std::string() : platform::json::text(recordings().front(), "sourceurl");
+        return recordings().empty() ? std::string() : recordings().front().sourceurl;
     }
     // The photos (the three of the camera roll unless named) picked and handed to the unit list under
     // kSpring, once they are saved.
@@ -146,7 +146,7 @@ protected:
         std::vector<SQlite3::Row> rows;
         for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("2", "1", "t1001"))
             for (const auto& row : day)
-                if (platform::json::text(row, "type") == type)
+                if (row.type == type)
                     rows.push_back(row);
         return rows;
     }

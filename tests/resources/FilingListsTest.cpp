@@ -69,8 +69,8 @@ TEST_F(FilingListsTest, TheOtherTeachingWorkEditionHasItsUnitPreset) {
     ASSERT_TRUE(upload());
     ASSERT_EQ(disk.stored().size(), 1u);
     EXPECT_EQ(disk.stored().front().unit, Catolog::kOtherEditionCode);
-    EXPECT_EQ(json::text(recordings().front(), "keName"), Catolog::kOtherUnitName);
-    EXPECT_EQ(json::text(recordings().front(), "className"), "其他教学工作");
+    EXPECT_EQ(recordings().front().keName, Catolog::kOtherUnitName);
+    EXPECT_EQ(recordings().front().className, "其他教学工作");
 }
 
 TEST_F(FilingListsTest, AFiledResourceIsMovedNotUploaded) {
@@ -85,7 +85,7 @@ TEST_F(FilingListsTest, AFiledResourceIsMovedNotUploaded) {
     ASSERT_TRUE(screen().tap(Catolog::kMoveTitle));
     ASSERT_TRUE(settle());
     EXPECT_EQ(screen().hudText(), Catolog::kMoveRefusedText);
-    EXPECT_EQ(json::text(filedRows("image").front(), "keName"), kSpring);
+    EXPECT_EQ(filedRows("image").front().keName, kSpring);
     EXPECT_EQ(top()->className(), "KWchooseCourseCatologViewController");
     screen().advance(3);
 
@@ -97,9 +97,9 @@ TEST_F(FilingListsTest, AFiledResourceIsMovedNotUploaded) {
         ElementsAre(Pair("UserID", "t1001"), Pair("UnitCode", kSummerCode), Pair("FID", "F7"), Pair("Sign", "1")));
     EXPECT_EQ(screen().hudText(), Catolog::kMovedText);
     const auto row = filedRows("image").front();
-    EXPECT_EQ(json::text(row, "keName"), kSummer);
-    EXPECT_EQ(json::text(row, "keId"), kSummerCode);
-    EXPECT_EQ(json::text(row, "className"), kEdition) << "the edition fields stay";
+    EXPECT_EQ(row.keName, kSummer);
+    EXPECT_EQ(row.keId, kSummerCode);
+    EXPECT_EQ(row.className, kEdition) << "the edition fields stay";
     EXPECT_EQ(top(), library);
     EXPECT_TRUE(disk.requests().empty());
 }

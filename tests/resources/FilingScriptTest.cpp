@@ -61,9 +61,9 @@ TEST_F(FilingScriptTest, TheFilingScriptFilesARecordingUnderAUnit) {
     EXPECT_EQ(files[0].unit, "RJ7YW0100000000000001");
     const auto days = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "teacher");
     ASSERT_EQ(days.size(), 1u);
-    EXPECT_EQ(platform::json::text(days[0][0], "fid"), files[0].id);
-    EXPECT_EQ(platform::json::text(days[0][0], "keName"), "1 春");
-    EXPECT_EQ(platform::json::text(days[0][0], "audioState"), "1");
+    EXPECT_EQ(days[0][0].fid, files[0].id);
+    EXPECT_EQ(days[0][0].keName, "1 春");
+    EXPECT_EQ(days[0][0].audioState, "1");
     EXPECT_GT(files[0].size, 0u);
 }
 

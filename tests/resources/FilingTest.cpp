@@ -36,7 +36,7 @@ TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
     EXPECT_THAT(unitList.form, ElementsAre(Pair("UserID", "t1001"), Pair("UnitCode", kEditionCode), Pair("Sign", "1")));
     EXPECT_EQ(units()->keyName(), kSpring);
 
-    const std::string mp3 = json::text(recordings().front(), "sourceurl");
+    const std::string mp3 = recordings().front().sourceurl;
     ASSERT_TRUE(upload());
     ASSERT_EQ(disk.stored().size(), 1u);
     const auto sent = disk.requests().front();
@@ -50,13 +50,13 @@ TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
     // The recording's own row is filed; no row is added.
     const auto rows = recordings();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(json::text(rows[0], "audioState"), "1");
-    EXPECT_EQ(json::text(rows[0], "fid"), "CD1");
-    EXPECT_EQ(json::text(rows[0], "fileurl"), disk.base() + "files/CD1.mp3");
-    EXPECT_EQ(json::text(rows[0], "className"), kEdition);
-    EXPECT_EQ(json::text(rows[0], "classId"), kEditionCode);
-    EXPECT_EQ(json::text(rows[0], "keName"), kSpring);
-    EXPECT_EQ(json::text(rows[0], "keId"), kSpringCode);
+    EXPECT_EQ(rows[0].audioState, "1");
+    EXPECT_EQ(rows[0].fid, "CD1");
+    EXPECT_EQ(rows[0].fileurl, disk.base() + "files/CD1.mp3");
+    EXPECT_EQ(rows[0].className, kEdition);
+    EXPECT_EQ(rows[0].classId, kEditionCode);
+    EXPECT_EQ(rows[0].keName, kSpring);
+    EXPECT_EQ(rows[0].keId, kSpringCode);
     EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 1);
     EXPECT_EQ(top(), recorder) << "back on the second screen of the stack";
 }
@@ -92,16 +92,15 @@ TEST_F(FilingTest, PhotosAreSavedSmallUploadedOneByOneAndEachGetsItsOwnRow) {
         ASSERT_TRUE(pixels);
         EXPECT_EQ(pixels->width, 1100) << "the long side is scaled to 1100 pixels";
         // The row of this picture carries the id the server gave this picture.
-        auto row = std::find_if(rows.begin(), rows.end(),
-                                [&](const auto& r) { return json::text(r, "sourceurl") == saved[i]; });
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.sourceurl == saved[i]; });
         ASSERT_NE(row, rows.end());
-        EXPECT_EQ(json::text(*row, "fid"), stored->id);
-        EXPECT_EQ(json::text(*row, "fileurl"), disk.base() + "files/" + stored->id + ".jpg");
-        EXPECT_EQ(json::text(*row, "time"), name);
-        EXPECT_EQ(json::text(*row, "filename"), name.substr(0, name.size() - 4));
-        EXPECT_EQ(json::text(*row, "size"), std::to_string(stored->body.size()));
-        EXPECT_EQ(json::text(*row, "keName"), kSummer);
-        EXPECT_EQ(json::text(*row, "usertype"), "2");
+        EXPECT_EQ(row->fid, stored->id);
+        EXPECT_EQ(row->fileurl, disk.base() + "files/" + stored->id + ".jpg");
+        EXPECT_EQ(row->time, name);
+        EXPECT_EQ(row->filename, name.substr(0, name.size() - 4));
+        EXPECT_EQ(row->size, std::to_string(stored->body.size()));
+        EXPECT_EQ(row->keName, kSummer);
+        EXPECT_EQ(row->usertype, "2");
         fids.insert(stored->id);
     }
     EXPECT_EQ(fids.size(), 3u);
@@ -149,11 +148,11 @@ TEST_F(FilingTest, AVideoIsUploadedWithItsStillAsTheRowsPicture) {
     EXPECT_EQ(stored.type, ".mp4");
     const auto rows = filedRows("video");
     ASSERT_EQ(rows.size(), 1u);
-    const std::string mp4 = json::text(rows[0], "sourceurl");
+    const std::string mp4 = rows[0].sourceurl;
     EXPECT_EQ(std::filesystem::path(mp4).filename().string(), stored.name);
     EXPECT_TRUE(stored.body == readFile(mp4));
-    EXPECT_EQ(json::text(rows[0], "fid"), stored.id);
-    const std::string still = json::text(rows[0], "Thumimage");
+    EXPECT_EQ(rows[0].fid, stored.id);
+    const std::string still = rows[0].Thumimage;
     EXPECT_TRUE(still.ends_with("-0.jpg")) << still;
     EXPECT_TRUE(std::filesystem::is_regular_file(still));
 }

@@ -72,7 +72,7 @@ protected:
             for (const auto& day :
                  SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType(type, "", AppHarness::kTeacherAccount))
                 for (const auto& row : day)
-                    names.push_back(platform::json::text(row, "filename"));
+                    names.push_back(row.filename);
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -288,10 +288,10 @@ TEST_F(ResourceLibraryTest, ARecordingMadeFromTheLibraryIsListedOnceFiled) {
     backToLibrary();
     EXPECT_TRUE(shownSections().empty()) << "not filed yet";
 
-    ASSERT_TRUE(SQlite3::defaultDBManager()->updateWitype("audio", "F77", json::text(row, "sourceurl"), "人教版", "e1",
-                                                          "第二单元", "u2", "http://files/F77", "2"));
+    ASSERT_TRUE(SQlite3::defaultDBManager()->updateWitype("audio", "F77", row.sourceurl, "人教版", "e1", "第二单元",
+                                                          "u2", "http://files/F77", "2"));
     reappear();
-    EXPECT_EQ(shownSections(), (Sections{{json::text(row, "filename"), "-"}}));
+    EXPECT_EQ(shownSections(), (Sections{{row.filename, "-"}}));
     EXPECT_TRUE(h.screen().isShowing("第二单元"));
 }
 

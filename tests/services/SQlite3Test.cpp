@@ -42,7 +42,7 @@ protected:
         for (const auto& day : days) {
             out.emplace_back();
             for (const auto& row : day)
-                out.back().push_back(row["time"].get<std::string>());
+                out.back().push_back(row.time);
         }
         return out;
     }
@@ -70,23 +70,31 @@ TEST_F(SQlite3Test, SharedStoreLivesInDocumentsAndCreatesTableOnce) {
     EXPECT_FALSE(store_->createTableSourceUrl()); // made in SetUp
 }
 
-TEST_F(SQlite3Test, RowsAreDictionariesOfFifteenTextsNewestFirst) {
+TEST_F(SQlite3Test, RowsAreRecordsOfFifteenTextsNewestFirst) {
     ASSERT_TRUE(insert({.time = "20240105100000", .fid = "f1"}));
     ASSERT_TRUE(insert({.time = "20240105110000", .fid = "f2"}));
     auto days = store_->selectAllDataFromSourceTabWithType("audio", "", "u1");
     ASSERT_EQ(days.size(), 1u);
     ASSERT_EQ(days[0].size(), 2u);
-    const auto& row = days[0][0];
-    EXPECT_EQ(row["fid"], "f2");
-    EXPECT_EQ(row.size(), 15u);
-    EXPECT_FALSE(row.contains("ID"));
-    EXPECT_EQ(row["userId"], "u1");
-    EXPECT_EQ(row["size"], "1.00");
-    EXPECT_EQ(row["Thumimage"], "");
-    EXPECT_EQ(row["className"], "ed");
-    EXPECT_EQ(row["keId"], "u1c");
-    EXPECT_EQ(row["fileurl"], "http://files/x");
-    EXPECT_EQ(row["filename"], "a");
+    // Every column in its own member: a column read into its neighbour's place shows here.
+    const SQlite3::Row newest{.userId = "u1",
+                              .type = "audio",
+                              .sourceurl = "/tmp/a.mp3",
+                              .time = "20240105110000",
+                              .fid = "f2",
+                              .size = "1.00",
+                              .Thumimage = "",
+                              .audioState = "1",
+                              .className = "ed",
+                              .classId = "e1",
+                              .keName = "unit",
+                              .keId = "u1c",
+                              .fileurl = "http://files/x",
+                              .usertype = "2",
+                              .filename = "a"};
+    EXPECT_EQ(days[0][0], newest);
+    EXPECT_EQ(days[0][1].fid, "f1");
+    EXPECT_EQ(days[0][1].time, "20240105100000");
 }
 
 TEST_F(SQlite3Test, MissingColumnsReadAsEmptyTexts) {
@@ -97,10 +105,10 @@ TEST_F(SQlite3Test, MissingColumnsReadAsEmptyTexts) {
     }
     auto days = store_->selectAllDataFromSourceTabWithType("audio", "", "u1");
     ASSERT_EQ(days.size(), 2u);
-    EXPECT_EQ(days[0][0]["time"], "");
-    EXPECT_EQ(days[1][0]["fid"], "");
-    EXPECT_EQ(days[1][0]["filename"], "");
-    EXPECT_TRUE(days[1][0]["usertype"].is_string());
+    EXPECT_EQ(days[0][0].time, "");
+    EXPECT_EQ(days[1][0].fid, "");
+    EXPECT_EQ(days[1][0].filename, "");
+    EXPECT_EQ(days[1][0].usertype, "");
 }
 
 TEST_F(SQlite3Test, ListingFiltersByTypeOrByStateAndUserType) {
@@ -113,7 +121,7 @@ TEST_F(SQlite3Test, ListingFiltersByTypeOrByStateAndUserType) {
         std::vector<std::string> fids;
         for (const auto& d : days)
             for (const auto& r : d)
-                fids.push_back(r["fid"].get<std::string>());
+                fids.push_back(r.fid);
         return fids;
     };
     // Empty second text: type and user only, whatever the state and user type.
@@ -141,12 +149,12 @@ class SQlite3GroupTest : public ::testing::TestWithParam<GroupCase> {};
 TEST_P(SQlite3GroupTest, GroupsNeighbouringRowsOfOneDay) {
     std::vector<SQlite3::Row> rows;
     for (const auto& t : GetParam().times)
-        rows.push_back({{"time", t}});
+        rows.push_back({.time = t});
     std::vector<std::vector<std::string>> got;
     for (const auto& day : SQlite3::groupByDay(rows)) {
         got.emplace_back();
         for (const auto& r : day)
-            got.back().push_back(r["time"].get<std::string>());
+            got.back().push_back(r.time);
     }
     EXPECT_EQ(got, GetParam().days);
 }
@@ -185,25 +193,25 @@ TEST_F(SQlite3Test, UpdatesChangeOnlyMatchingRowsAndReportThatTheyRan) {
     auto teacher = store_->selectAllDataFromSourceTabWithType("audio", "", "u1");
     ASSERT_EQ(teacher.size(), 1u);
     const auto& filed = teacher[0][1]; // older row, user type 2
-    EXPECT_EQ(filed["audioState"], "1");
-    EXPECT_EQ(filed["fid"], "F9");
-    EXPECT_EQ(filed["className"], "cn");
-    EXPECT_EQ(filed["classId"], "ci");
-    EXPECT_EQ(filed["keName"], "kn");
-    EXPECT_EQ(filed["keId"], "ki");
-    EXPECT_EQ(filed["fileurl"], "http://s/F9");
-    EXPECT_EQ(teacher[0][0]["audioState"], "0"); // user type 1 untouched
+    EXPECT_EQ(filed.audioState, "1");
+    EXPECT_EQ(filed.fid, "F9");
+    EXPECT_EQ(filed.className, "cn");
+    EXPECT_EQ(filed.classId, "ci");
+    EXPECT_EQ(filed.keName, "kn");
+    EXPECT_EQ(filed.keId, "ki");
+    EXPECT_EQ(filed.fileurl, "http://s/F9");
+    EXPECT_EQ(teacher[0][0].audioState, "0"); // user type 1 untouched
 
     EXPECT_TRUE(store_->updateSoureWithFidWithKeyId("F9", "k2", "unit 2", "2"));
     EXPECT_TRUE(store_->updateSoureWithFidWithName("F9", "new name", "2"));
     EXPECT_TRUE(store_->updateSoureWithFidWithType("F9", "2", "/d/downloaded.mp3", "/d/thumb.jpg"));
     EXPECT_TRUE(store_->updateSoureWithFidWithName("no-such-fid", "x", "2")); // ran, matched nothing
     const auto row = store_->selectAllDataFromSourceTabWithType("2", "1", "u1").at(0).at(0);
-    EXPECT_EQ(row["keId"], "k2");
-    EXPECT_EQ(row["keName"], "unit 2");
-    EXPECT_EQ(row["filename"], "new name");
-    EXPECT_EQ(row["sourceurl"], "/d/downloaded.mp3");
-    EXPECT_EQ(row["Thumimage"], "/d/thumb.jpg");
+    EXPECT_EQ(row.keId, "k2");
+    EXPECT_EQ(row.keName, "unit 2");
+    EXPECT_EQ(row.filename, "new name");
+    EXPECT_EQ(row.sourceurl, "/d/downloaded.mp3");
+    EXPECT_EQ(row.Thumimage, "/d/thumb.jpg");
 }
 
 TEST_F(SQlite3Test, QuotesAreStoredAndMatchedUnchanged) {
@@ -211,9 +219,9 @@ TEST_F(SQlite3Test, QuotesAreStoredAndMatchedUnchanged) {
     ASSERT_TRUE(insert({.userId = tricky, .fid = tricky, .name = tricky}));
     auto days = store_->selectAllDataFromSourceTabWithType("audio", "", tricky);
     ASSERT_EQ(days.size(), 1u);
-    EXPECT_EQ(days[0][0]["filename"], tricky);
+    EXPECT_EQ(days[0][0].filename, tricky);
     EXPECT_TRUE(store_->updateSoureWithFidWithName(tricky, tricky + "2", "2"));
-    EXPECT_EQ(store_->selectAllDataFromSourceTabWithType("audio", "", tricky)[0][0]["filename"], tricky + "2");
+    EXPECT_EQ(store_->selectAllDataFromSourceTabWithType("audio", "", tricky)[0][0].filename, tricky + "2");
     store_->deleteFromSourceTabWithUserID(tricky, tricky);
     EXPECT_TRUE(store_->selectAllDataFromSourceTabWithType("audio", "", tricky).empty());
 }

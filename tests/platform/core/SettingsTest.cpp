@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 #include <vector>
 
@@ -185,6 +187,62 @@ TEST_F(SettingsTest, AnUnreadableFileIsReplacedBySettingsThatHoldSomething) {
     settings.set("userID", "1001");
     ASSERT_TRUE(settings.synchronize());
     EXPECT_EQ(Settings(file()).string("userID"), "1001");
+}
+
+// The file is replaced (a new inode) on every write, so an unchanged inode shows no write happened.
+ino_t inodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(SettingsTest, SettingTheHeldValueWritesNothing) {
+    struct Case {
+        const char* name;
+        Json held, set;
+        bool written;
+    };
+    const Json dict = {{"name", "李老师"}, {"classes", Json::array({701, 702})}, {"ratio", 0.5}};
+    const Case cases[] = {
+        {"same text", "1001", "1001", false},
+        {"same dictionary", dict, dict, false},
+        {"dictionary with a null, as stored", {{"a", 1}}, {{"a", 1}, {"b", nullptr}}, false},
+        {"other text", "1001", "1002", true},
+        {"integer to real of the same number", 2, 2.0, true},
+        {"real inside a dictionary", {{"n", 1}}, {{"n", 1.0}}, true},
+        {"integer inside an array", Json::array({1.5, 2.0}), Json::array({1.5, 2}), true},
+        {"key renamed in a dictionary", {{"a", 1}}, {{"b", 1}}, true},
+        {"text to number", "1", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        Settings settings(file());
+        settings.set("other", "kept");
+        settings.set("key", c.held);
+        ASSERT_TRUE(settings.synchronize());
+        const ino_t before = inodeOf(file());
+        ASSERT_NE(before, 0u);
+        settings.set("key", c.set);
+        ASSERT_TRUE(settings.synchronize());
+        EXPECT_EQ(inodeOf(file()) != before, c.written);
+        Settings again(file());
+        EXPECT_EQ(again.value("key").dump(), platform::PlistFile::withoutNulls(c.set).dump());
+    }
+}
+
+TEST_F(SettingsTest, RemovingAMissingKeyWritesNothing) {
+    Settings settings(file());
+    settings.set("userID", "1001");
+    ASSERT_TRUE(settings.synchronize());
+    const ino_t before = inodeOf(file());
+    settings.remove("nothing");
+    settings.set("nothing", nullptr);
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_EQ(inodeOf(file()), before);
+    settings.remove("userID");
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_NE(inodeOf(file()), before);
+    EXPECT_FALSE(Settings(file()).has("userID"));
 }
 
 } // namespace
