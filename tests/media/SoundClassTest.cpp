@@ -104,8 +104,8 @@ TEST_F(SoundClassTest, TheFileIsCheckedThenStoredWholeFiledAndTheScreenGoesBack)
     EXPECT_EQ(converterAdded, 0) << "even over the homework detail";
     const auto rows = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "s2001");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(json::text(rows[0][0], "audioState"), "1");
-    EXPECT_EQ(json::text(rows[0][0], "fid"), "F7");
+    EXPECT_EQ(rows[0][0].audioState, "1");
+    EXPECT_EQ(rows[0][0].fid, "F7");
     // The login's classes are collected on the way.
     EXPECT_EQ(player->classNames(), std::vector<std::string>{"三年级3班"});
     EXPECT_EQ(player->dic().at("2014003"), "三年级3班");
@@ -158,7 +158,7 @@ TEST_F(SoundClassTest, ARefusedStoreShowsTheServersTextAndAFailedOneOnlyTakesThe
     EXPECT_EQ(top(), player);
     EXPECT_EQ(handInEvents(), 0);
     const auto rows = SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", "s2001");
-    EXPECT_EQ(json::text(rows[0][0], "audioState"), "0");
+    EXPECT_EQ(rows[0][0].audioState, "0");
 }
 
 TEST_F(SoundClassTest, ForATeacherTheUseButtonOnlyShowsTheNavigationBar) {
