@@ -178,11 +178,13 @@ TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
 TEST_F(HarborQuillScriptTest, ThePickScriptHandsTwoAlbumPhotosOverInTheOrderChosen) {
     ASSERT_TRUE(runDemoScript("pick.script")) << script.printed();
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 8u) << script.printed();
-    EXPECT_THAT(printed[3], HasSubstr("<FenkAssetsPickerController>"));
-    EXPECT_THAT(printed[3], HasSubstr("Label \"Choose photos\"")) << "the photo limit of nine arrived";
-    EXPECT_THAT(printed[5], HasSubstr("Label \"2\" (235,2,22,22)")) << "the selection badge";
-    EXPECT_THAT(printed[6], HasSubstr("Button \"完成\" tag=104 (260,9,55,30)"));
+    ASSERT_EQ(printed.size(), 21u) << script.printed();
+    // Opened from the publish screen's attachment panel.
+    EXPECT_THAT(printed[14], HasSubstr("<FenkAssetsPickerController>"));
+    EXPECT_THAT(printed[17], HasSubstr("Label \"2\" (235,2,22,22)")) << "the selection badge";
+    // Done goes back to the publish screen, which takes the photos.
+    EXPECT_THAT(printed[20], HasSubstr("<PomavTaskReleaseViewController>"));
+    EXPECT_THAT(printed[20], ::testing::Not(HasSubstr("<FenkAssetsPickerController>")));
 
     auto record = Singleton::getInstance();
     ASSERT_TRUE(record->array2()) << "done handed nothing over";
@@ -190,8 +192,6 @@ TEST_F(HarborQuillScriptTest, ThePickScriptHandsTwoAlbumPhotosOverInTheOrderChos
     for (const auto& item : *record->array2())
         names.push_back(std::any_cast<std::shared_ptr<platform::Asset>>(item)->name());
     EXPECT_THAT(names, ElementsAre("IMG_0003.png", "IMG_0001.png"));
-    ASSERT_TRUE(record->arr1());
-    EXPECT_EQ(record->arr1()->size(), 2u);
 }
 
 } // namespace

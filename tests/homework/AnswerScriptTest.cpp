@@ -45,7 +45,7 @@ TEST_F(AnswerScriptTest, AStudentHandsInAnAlbumPhotoAndSeesItListed) {
     EXPECT_THAT(shows[1], HasSubstr("\"1/1\""));
     // The answer's picture, from the demo server, full screen.
     EXPECT_THAT(shows[3], HasSubstr("<PomavDetailPreviewViewController>"));
-    EXPECT_THAT(shows[3], HasSubstr("image=png 160x120"));
+    EXPECT_THAT(shows[3], ::testing::ContainsRegex("image=[^ ]+\\.png")) << "named by its file on the server";
     // The server keeps the new answer, the detail lists it.
     const auto answers = demo.answer(answersOf501())["usertasks"];
     ASSERT_EQ(answers.size(), 4u);

@@ -42,6 +42,7 @@ TEST_F(ReviewScriptTest, TheReviewScriptRemindsLikesCommentsAndDeletes) {
     EXPECT_THAT(shows[1], Not(HasSubstr("未完成")));
     // The home page's detail of the picture homework.
     EXPECT_THAT(shows[2], HasSubstr("李明老师"));
+    EXPECT_THAT(text, Not(HasSubstr("老师老师"))) << "the demo names carry no title of their own";
     EXPECT_THAT(shows[2], HasSubstr("   2人参与"));
     EXPECT_THAT(shows[2], HasSubstr("发布至：七年级1班"));
     EXPECT_THAT(shows[2], HasSubstr("李明老师:颜色很漂亮"));
