@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 namespace platform {
 
 namespace {
@@ -34,13 +37,21 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
         values_ = std::move(*stored);
     } else if (RegularFile::isOccupied(file_)) {
         storedUnreadable_ = true;
-        log("Settings: {} cannot be read; starting without the stored settings", file_.string());
+        log("Settings: {} cannot be read; starting without the stored settings (the file is kept, renamed with "
+            "\".unreadable\" at the next save)",
+            file_.string());
     }
 }
 
 Settings::~Settings() {
     if (!synchronize())
         log("Settings: could not save {}", file_.string());
+}
+
+std::filesystem::path Settings::keptAside() const {
+    auto aside = file_;
+    aside += ".unreadable";
+    return aside;
 }
 
 Json Settings::value(std::string_view key) const {
@@ -86,9 +97,15 @@ bool Settings::synchronize() {
     std::lock_guard lock(mutex_);
     if (!dirty_)
         return true;
-    // Nothing to keep is no reason to write an empty file over one that could not be read.
-    if (storedUnreadable_ && values_.empty())
-        return true;
+    if (storedUnreadable_) {
+        // Nothing to keep is no reason to touch a file that could not be read; something to keep goes to a
+        // new file, the unreadable one kept beside it, never written over.
+        if (values_.empty())
+            return true;
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, keptAside().c_str(), RENAME_NOREPLACE) != 0)
+            return false;
+        storedUnreadable_ = false;
+    }
     if (!PlistFile(file_).write(values_))
         return false;
     dirty_ = false;

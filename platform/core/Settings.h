@@ -15,8 +15,8 @@ namespace platform {
 // plist has no null; nulls inside arrays and dictionaries are left out as the value is set, so what is
 // read back is the same before and after a restart). Nothing is written while nothing has changed.
 // A stored file that cannot be read (damaged, a folder in its place, nested past the JSON reader's depth)
-// reads as empty and is said once on the console; it is replaced only by settings that hold something,
-// never by an empty file.
+// reads as empty and is said once on the console. It is never written over: the first save of settings
+// that hold something moves it aside ("<file>.unreadable") first, and fails when that name is taken.
 // Thread-safe: any method may be called from any thread.
 class Settings {
 public:
@@ -36,7 +36,9 @@ private:
     mutable std::mutex mutex_;
     Json values_ = Json::object();
     bool dirty_ = false;
-    bool storedUnreadable_ = false; // the file is there but could not be read: never emptied
+    std::filesystem::path keptAside() const;
+
+    bool storedUnreadable_ = false; // the file is there but could not be read: moved aside before a save
 };
 
 } // namespace platform

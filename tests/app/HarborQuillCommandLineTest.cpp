@@ -195,9 +195,8 @@ TEST_F(HarborQuillCommandLineTest, ASecondRunOnTheSameHomeCanChangeTheAccount) {
     EXPECT_EQ(login->field("PWD"), "demo123");
 }
 
-// A home whose stored settings cannot be read: the app starts on the login screen, says so once and
-// leaves the file as it found it; a login still gets to the tab bar (a folder in the settings' place
-// stays, with what it holds).
+// A home whose stored settings cannot be read: the app starts on the login screen and says so once; what
+// was there is never written over but kept aside, whole, and a login still gets to the tab bar.
 TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAndAreLeftAsTheyAre) {
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
     writeFile(dir / "demo.json",
@@ -241,16 +240,22 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
              at = shown.err.find(settings.string(), at + 1))
             ++mentions;
         EXPECT_EQ(mentions, 1u) << shown.err;
-        if (c.content.empty())
-            EXPECT_EQ(readFile(settings / "kept"), "user data");
-        else
-            EXPECT_TRUE(readFile(settings) == c.content) << "the stored file was written over";
+        const fs::path aside = settings.string() + ".unreadable";
+        // Where it was, or aside once something was saved.
+        auto expectKept = [&] {
+            const fs::path kept = fs::exists(aside) ? aside : settings;
+            if (c.content.empty())
+                EXPECT_EQ(readFile(kept / "kept"), "user data");
+            else
+                EXPECT_TRUE(readFile(kept) == c.content) << "the stored file was written over";
+        };
+        expectKept();
 
         const Run login = run(args("login.script"));
         EXPECT_EQ(login.status, 0) << login.err;
         EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
-        if (c.content.empty())
-            EXPECT_EQ(readFile(settings / "kept"), "user data");
+        EXPECT_TRUE(fs::exists(aside)) << "the login was saved";
+        expectKept();
     }
 }
 

@@ -181,12 +181,31 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
     }
 }
 
-TEST_F(SettingsTest, AnUnreadableFileIsReplacedBySettingsThatHoldSomething) {
-    writeFile(file(), std::string(300, '[') + "not a plist");
-    Settings settings(file());
-    settings.set("userID", "1001");
-    ASSERT_TRUE(settings.synchronize());
-    EXPECT_EQ(Settings(file()).string("userID"), "1001");
+// Settings that hold something are saved to a new file; the unreadable one is moved aside first, and a
+// save that cannot move it (the name is taken) fails and leaves both alone.
+TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideWhenSettingsAreSaved) {
+    const auto aside = dir_ / "harbor-quill.plist.unreadable";
+    {
+        writeFile(file(), std::string(300, '[') + "not a plist");
+        Settings settings(file());
+        settings.set("userID", "1001");
+        ASSERT_TRUE(settings.synchronize());
+        EXPECT_EQ(Settings(file()).string("userID"), "1001");
+        EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist");
+        settings.set("userType", "2");
+        ASSERT_TRUE(settings.synchronize());
+        EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist") << "moved aside once";
+    }
+    std::filesystem::remove(file());
+    std::filesystem::create_directory(file());
+    writeFile(file() / "kept", "user data");
+    {
+        Settings settings(file());
+        settings.set("userID", "1002");
+        EXPECT_FALSE(settings.synchronize()) << "the name to keep it under is taken";
+    }
+    EXPECT_EQ(readFile(file() / "kept"), "user data");
+    EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist");
 }
 
 // The file is replaced (a new inode) on every write, so an unchanged inode shows no write happened.
