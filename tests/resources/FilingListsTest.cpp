@@ -50,6 +50,25 @@ TEST_F(FilingListsTest, OnlyAUnitWithAFullCodeCanBeChosenAndOnlyTheLastChoiceIsM
     EXPECT_THAT(circles(), ElementsAre(Catolog::kEmptyCircle, "", Catolog::kFilledCircle));
 }
 
+TEST_F(FilingListsTest, TheChosenUnitKeepsItsCircleWhenItsRowComesBackIntoView) {
+    // Forty units: far more than the list shows at once.
+    Json many = Json::array({{{"ucode", kSpringCode}, {"uname", kSpring}}});
+    for (int i = 1; i < 40; ++i)
+        many.push_back({{"ucode", "2" + std::string(18, '0') + (i < 10 ? "0" : "") + std::to_string(i)},
+                        {"uname", "单元 " + std::to_string(i)}});
+    ASSERT_EQ(json::text(many[39], "ucode").size(), Catolog::kUnitCodeLength);
+    h.server().on("/v2/GetMyEditionUnits", FakeServer::json({{"state", "1"}, {"units", many}}));
+    recordingAtUnits();
+    auto table = units()->pTableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 40);
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, 39}), nullptr) << "the last unit is out of view";
+    // Down to the last unit, whose row takes a cell the chosen one had, and back up.
+    ASSERT_EQ(scrollToCell(*table, {0, 39})->imageView()->image()->name(), Catolog::kEmptyCircle);
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(scrollToCell(*table, {0, 0})->imageView()->image()->name(), Catolog::kFilledCircle);
+    EXPECT_EQ(units()->keyName(), kSpring);
+}
+
 TEST_F(FilingListsTest, WithoutAChosenUnitTheButtonDoesNothing) {
     ASSERT_TRUE(recordAndPlay(1));
     ASSERT_TRUE(screen().tap("录音-上传按钮"));
