@@ -132,10 +132,6 @@ hq_unity_group(tests/homework/KWHomeWorkStudentViewControllerTest.cpp
                tests/homework/PublishWidgetsTest.cpp tests/homework/ReviewScriptTest.cpp)
 hq_unity_group(tests/homework/PomavDetailsViewControllerTest.cpp tests/homework/PublishHomeworkTest.cpp
                tests/homework/SelectClassTest.cpp)
-hq_unity_group(tests/me/AboutPagesTest.cpp tests/me/HomePageScriptTest.cpp
-               tests/me/KWHomePageViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp
-               tests/me/MoreScriptTest.cpp tests/me/PomavTaskClassViewControllerTest.cpp
-               tests/me/SettingsScriptTest.cpp)
 hq_unity_group(tests/media/AlbumDropDownTest.cpp tests/media/AlbumPickerTest.cpp
                tests/media/AnswerPickerTest.cpp tests/media/KWAudioToolTest.cpp
                tests/media/KWDocumentsFileTest.cpp tests/media/KWMp3ConverterTest.cpp
@@ -167,10 +163,6 @@ hq_unity_group(tests/platform/ui/NavigationControllerTest.cpp tests/platform/ui/
                tests/platform/ui/TabBarControllerTest.cpp tests/platform/ui/TextFieldTest.cpp)
 hq_unity_group(tests/platform/ui/TableViewTest.cpp tests/platform/ui/TextMetricsTest.cpp
                tests/platform/ui/ViewControllerTest.cpp tests/platform/ui/ViewTest.cpp)
-hq_unity_group(tests/resources/CustomTableViewTest.cpp tests/resources/DemoFilingTest.cpp
-               tests/resources/FilingFailuresTest.cpp tests/resources/FilingListsTest.cpp
-               tests/resources/FilingScriptTest.cpp tests/resources/FilingTest.cpp
-               tests/resources/LibraryFixture.cpp tests/resources/LibraryScriptTest.cpp)
 hq_unity_group(tests/resources/ResetNameTest.cpp tests/resources/ResourceLibraryTest.cpp)
 hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCodeTest.cpp
                tests/services/KWFileEntityTest.cpp tests/services/KWRequestTest.cpp
