@@ -1,13 +1,42 @@
-# Precompiled headers: what nearly every source includes (directly, or through platform/core/Json.h and the
-# test support), compiled once per build. Every library and benchmark reuses the one made for platform_core;
-# every test executable and the test support's other libraries reuse the one made for hq_test_support.
-# A reused header is valid only for the same compile flags, so flags that differ go on every target alike
-# (add_compile_options); CMake adds -Winvalid-pch, so a mismatch is a warning, not a quietly slower build.
-set(HQ_PCH_HEADERS <nlohmann/json.hpp> <fmt/format.h> <algorithm> <functional> <map> <memory> <optional>
-    <string> <string_view> <vector>)
-set(HQ_TEST_PCH_HEADERS ${HQ_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
-set(HQ_PCH_LIBRARY platform_core)
-set(HQ_TEST_PCH_LIBRARY hq_test_support)
+# Unity builds: the sources of a target that cmake/HqUnityGroups.cmake puts in one group are compiled as one
+# unit; every other source is compiled alone. No precompiled header: the cost of a unit is in template
+# instantiation and code generation, which a precompiled header does not save, and forcing one into every
+# unit made the small ones several times dearer and hid missing includes.
+option(HQ_UNITY_BUILD "Compile the source groups of cmake/HqUnityGroups.cmake as one unit each" ON)
+
+# hq_unity_group(FILES...): files (relative to the repository root) compiled as one unit.
+function(hq_unity_group)
+  get_property(count GLOBAL PROPERTY HQ_UNITY_GROUP_COUNT)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY HQ_UNITY_GROUP_COUNT ${count})
+  foreach(file ${ARGN})
+    string(MAKE_C_IDENTIFIER "${file}" key)
+    set_property(GLOBAL PROPERTY HQ_UNITY_GROUP_OF_${key} group${count})
+  endforeach()
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/HqUnityGroups.cmake)
+
+# hq_unity(TARGET): the target's sources compiled by their groups (called where the target is made: the
+# group is a property of the source in that folder).
+function(hq_unity target)
+  if(NOT HQ_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(path "${source}" ABSOLUTE)
+    file(RELATIVE_PATH file ${CMAKE_SOURCE_DIR} "${path}")
+    string(MAKE_C_IDENTIFIER "${file}" key)
+    get_property(group GLOBAL PROPERTY HQ_UNITY_GROUP_OF_${key})
+    if(group)
+      set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
 
 # hq_library(NAME DIR LINKS...): a static library from every source in DIR (and its sub-folders),
 # with the repository root on the include path so headers are included as "platform/core/RunLoop.h".
@@ -20,11 +49,7 @@ function(hq_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
-  if(name STREQUAL HQ_PCH_LIBRARY)
-    target_precompile_headers(${name} PRIVATE ${HQ_PCH_HEADERS})
-  else()
-    target_precompile_headers(${name} REUSE_FROM ${HQ_PCH_LIBRARY})
-  endif()
+  hq_unity(${name})
 endfunction()
 
 # hq_test(NAME DIR LINKS...): one GoogleTest executable from every test source in DIR, on the test support.
@@ -34,6 +59,16 @@ function(hq_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} hq_test_main hq_test_support)
-  target_precompile_headers(${name} REUSE_FROM ${HQ_TEST_PCH_LIBRARY})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  hq_unity(${name})
+  # One CTest entry per test suite (cmake/HqTestSuites.cmake), listed again after every link; until the
+  # executable is built there is one entry that fails, so a missing build is never a quietly smaller run.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${list_file}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D OUTPUT=${list_file}
+            -D TIMEOUT=600 -P ${CMAKE_SOURCE_DIR}/cmake/HqTestSuites.cmake
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file} "if(EXISTS [=[${list_file}]=])\n  include([=[${list_file}]=])\nelse()\n"
+                             "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -15,6 +15,7 @@
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
