@@ -115,7 +115,7 @@ hq_unity_group(tests/circle/NRClassesViewControllerActionsTest.cpp
                tests/circle/NRClassesViewControllerFeedTest.cpp
                tests/circle/NRComposePhotosViewControllerTest.cpp tests/circle/NoticeDaySectionsTest.cpp)
 hq_unity_group(tests/circle/NRTrendsBigPhotosViewTest.cpp tests/circle/NRTrendsTest.cpp
-               tests/circle/NoticeDetailTest.cpp tests/circle/NoticeScriptTest.cpp
+               tests/circle/NoticeScriptTest.cpp
                tests/circle/NoticesScriptTest.cpp)
 hq_unity_group(tests/circle/NRTrendsTableViewCellTest.cpp tests/circle/SentMessagesTest.cpp)
 hq_unity_group(tests/homework/AnswerPreviewTest.cpp tests/homework/AnswerScriptTest.cpp

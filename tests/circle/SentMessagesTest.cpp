@@ -176,6 +176,6 @@ TEST_P(SentMessagesAcceptedWithoutAListTest, EmptiesTheListAsTheNewestPageOnly) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Accepted, SentMessagesAcceptedWithoutAListTest,
-                         ::testing::ValuesIn(acceptedWithoutAList("msgs")), badReplyName);
+                         ::testing::ValuesIn(NoticeScreen::acceptedWithoutAList("msgs")), badReplyName);
 
 } // namespace

@@ -274,7 +274,7 @@ TEST_P(SentNoticesAcceptedWithoutAListTest, EmptiesTheListAsTheNewestPageOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accepted, SentNoticesAcceptedWithoutAListTest,
-                         ::testing::ValuesIn(acceptedWithoutAList("notices")), badReplyName);
+                         ::testing::ValuesIn(NoticeScreen::acceptedWithoutAList("notices")), badReplyName);
 
 TEST(NoticeScreensRegistryTest, TheMoreTabOpensTheNoticeScreensByName) {
     TestApp app;
