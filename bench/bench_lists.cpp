@@ -9,6 +9,7 @@
 // this process starts any thread; the reply's text is made before the fork, so both children hold it alike.
 
 #include "circle/NRClassesViewController.h"
+#include "circle/NRTrendTableView.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "platform/core/Json.h"
 #include "platform/ui/TableView.h"
