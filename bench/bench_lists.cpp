@@ -76,6 +76,8 @@ std::optional<long> feedPeakKiB(const FakeServer::Reply& firstPage, int posts) {
         long peak = -1;
         {
             AppHarness h;
+            // Uncompressed: compressing 10,000 posts takes longer than the request's inactivity limit.
+            h.server().setCompresses(false);
             h.server().on("/v2/GetQuans", [&](const FakeServer::Request& request) {
                 return request.queryValue("Time").empty() ? firstPage : FakeServer::json({{"quans", Json::array()}});
             });
@@ -160,6 +162,7 @@ std::map<int, double> gPullUpSeconds;
 void BM_HomeworkPullUp(benchmark::State& state) {
     const int rows = int(state.range(0));
     AppHarness h;
+    h.server().setCompresses(false);
     const FakeServer::Reply firstPage = taskPage(0, rows);
     const FakeServer::Reply nextPage = taskPage(rows, 20);
     h.server().on("/v2/GetMyTasks", [&](const FakeServer::Request& request) {
