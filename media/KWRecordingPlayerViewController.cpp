@@ -63,6 +63,13 @@ void KWRecordingPlayerViewController::viewWillAppear(bool animated) {
     initWithRecoder(strPathUrl_);
 }
 
+// The screen this one covered lets the device sleep once it has disappeared, which is after this one began to
+// show; keep it awake again now that this one is shown.
+void KWRecordingPlayerViewController::viewDidAppear(bool) {
+    if (awakeWhileShown())
+        Application::shared().setIdleTimerDisabled(true);
+}
+
 void KWRecordingPlayerViewController::viewWillDisappear(bool) {
     if (!awakeWhileShown())
         stopPlayer();

@@ -80,6 +80,13 @@ void KWSoundRecorderViewController::viewWillAppear(bool animated) {
     session->setActive(true);
 }
 
+// The player popped off this screen lets the device sleep once it has disappeared, after this one began to
+// show; keep it awake again now that this one is shown.
+void KWSoundRecorderViewController::viewDidAppear(bool) {
+    if (keepsDeviceAwake())
+        Application::shared().setIdleTimerDisabled(true);
+}
+
 void KWSoundRecorderViewController::viewDidDisappear(bool) {
     if (keepsDeviceAwake())
         Application::shared().setIdleTimerDisabled(false);

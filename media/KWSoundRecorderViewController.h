@@ -49,6 +49,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     // Resets the time label, makes the recorder on the temporary file and prepares it (the header alone).

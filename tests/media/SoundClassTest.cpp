@@ -30,6 +30,8 @@ protected:
             Json{{"myclass", Json::array({{{"grade", "2014"}, {"classid", "3"}, {"name", "三年级3班"}}})}});
         signIn("s2001", "1");
         app.context().settings().set(KWTaskIdKey, "T77");
+        // The row goes in before the fixture's SetUp would make the table.
+        SQlite3::defaultDBManager()->createTableSourceUrl();
         SQlite3::defaultDBManager()->insertTeacherUserID("s2001", "audio", mp3.string(), mp3.filename().string(), "",
                                                          "1.00", "", "0", "", "", "", "", "", "1", "x");
         nav->setViewControllers({root, detail});

@@ -106,6 +106,7 @@ TEST_F(SoundRecorderTest, ThePublishRecorderPushesThePublishPlayerAndKeepsTheDev
     EXPECT_TRUE(application.isIdleTimerDisabled()) << "the publish player keeps it awake too";
     ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
     ASSERT_EQ(top(), recorder);
+    EXPECT_TRUE(application.isIdleTimerDisabled()) << "the recorder shown again keeps it awake";
     ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
     ASSERT_EQ(top(), second);
     EXPECT_FALSE(application.isIdleTimerDisabled()) << "the device may sleep again once the recorder has gone";
