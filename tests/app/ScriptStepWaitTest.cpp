@@ -39,6 +39,7 @@ TEST_F(ScriptStepWaitTest, ThePublishTapReturnsOnlyAfterTheHeldUploadReplyHasCom
     // tap: that happens only while the driver waits for the step's work.
     held.hold("mkfile");
     std::atomic<int> heldReplies = 0;
+    std::atomic<int> answeredReplies = 0;
     auto& loop = run.app.runLoop();
     run.demo.setObserver([&](const FakeServer::Request& request, const nlohmann::json&) {
         if (!request.path.ends_with("/block/mkfile"))
@@ -46,13 +47,20 @@ TEST_F(ScriptStepWaitTest, ThePublishTapReturnsOnlyAfterTheHeldUploadReplyHasCom
         ++heldReplies;
         loop.post([this] { held.release("mkfile"); });
         held.answer<bool>("mkfile", [] { return true; });
+        ++answeredReplies;
     });
 
     ASSERT_TRUE(run.runLine("tap 发布-按下")) << run.printed();
-    const std::string step = scriptSteps(run.printed()).back();
-    EXPECT_EQ(heldReplies.load(), 1) << step;
-    EXPECT_THAT(step, Not(HasSubstr("上传中"))) << "the upload came back before the screen was shown";
-    EXPECT_EQ(run.demo.server().requestCount("/v2/SetFeedFileKey"), 1u) << step;
+    const std::string tap = scriptSteps(run.printed()).back();
+    EXPECT_EQ(heldReplies.load(), 1) << tap;
+    EXPECT_EQ(answeredReplies.load(), 1) << "the tap returned before the upload's last reply: " << tap;
+    // The screen posts the stored photos a quarter of a second after the upload: a timer, left to the clock.
+    EXPECT_EQ(run.demo.server().requestCount("/v2/SetFeedFileKey"), 0u) << tap;
+
+    ASSERT_TRUE(run.runLine("wait 0.25")) << run.printed();
+    const std::string waited = scriptSteps(run.printed()).back();
+    EXPECT_THAT(waited, Not(HasSubstr("上传中"))) << "the overlay goes when the post is sent";
+    EXPECT_EQ(run.demo.server().requestCount("/v2/SetFeedFileKey"), 1u) << waited;
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
         writePhoto(roll / "IMG_0006.jpg", {1606, 1200});
         // Every picture waits until the test lets its name go; a name set to fail drops the connection.
         held.hold("all");
-        disk.server().on("/muploadv2.ashx", [this](const FakeServer::Request& request) {
+        disk.server().on("/muploadv2.ashx", "POST", [this](const FakeServer::Request& request) {
             const std::string name = request.queryValue("Name");
             {
                 std::lock_guard lock(held.mutex());
