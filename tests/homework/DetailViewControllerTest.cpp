@@ -12,8 +12,8 @@
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/homework/DetailScreen.h"
-#include "ui/HUDHelper.h"
 #include "tests/support/ListRows.h"
+#include "ui/HUDHelper.h"
 
 #include <gmock/gmock.h>
 
