@@ -211,9 +211,14 @@ TEST_F(AttachmentPreviewTest, AddressesAreRemoteByHttpOrHttpsAndNamedByThePlainN
         preview.setMp3Path(c.address);
         EXPECT_EQ(preview.filePath(), documents() / c.local) << c.address;
     }
+    // A local path is kept as it is inside the app's folders and refused outside them.
+    const auto inside = documents() / "clip.mp4";
     PomavDetailPreviewViewController local;
-    local.setMp3Path("/var/x/clip.mp4");
-    EXPECT_EQ(local.filePath(), "/var/x/clip.mp4");
+    local.setMp3Path(inside.string());
+    EXPECT_EQ(local.filePath(), inside);
+    PomavDetailPreviewViewController foreign;
+    foreign.setMp3Path("/var/x/clip.mp4");
+    EXPECT_EQ(foreign.filePath(), "");
 }
 
 TEST_F(AttachmentPreviewTest, AKeptHttpsRecordingPlaysWithoutADownload) {

@@ -13,6 +13,7 @@
 #include "services/KWSettingsKeys.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/ListRows.h"
+#include "ui/HUDHelper.h"
 
 #include <gmock/gmock.h>
 
@@ -287,7 +288,10 @@ TEST_F(DetailViewControllerTest, ADeletedHomeworkSaysSoAndShowsNothing) {
             EXPECT_TRUE(screen->page()->isHidden());
             EXPECT_FALSE(h.screen().isShowing("背诵课文第三段"));
             EXPECT_EQ(h.server().requestCount(kAnswers), asked);
-            ASSERT_TRUE(h.screen().tap(screen->answerButton()));
+            // The error HUD covers the screen until it goes; the button is tapped after.
+            h.screen().advance(HUDHelper::kIconHUDSeconds + 0.5);
+            ASSERT_EQ(h.screen().hudText(), "");
+            ASSERT_TRUE(h.screen().tap(screen->answerButton())) << h.screen().lastError();
             EXPECT_TRUE(platform::ActionSheet::visibleSheets().empty()) << "no answer to a deleted homework";
             EXPECT_EQ(h.app().context().settings().string(KWTaskIdKey), key) << "no answer key written";
         }

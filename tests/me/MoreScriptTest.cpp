@@ -35,7 +35,9 @@ TEST(MoreScriptTest, TheStudentsPollAndMessagesScriptRuns) {
     EXPECT_EQ(sounds->count(KWMyStudentViewController::kNewMessageSound), 2);
     ASSERT_TRUE(more->redPoint());
     EXPECT_EQ(more->redPoint()->text(), "6");
-    EXPECT_TRUE(run.driver.isOnScreen(*more->redPoint()));
+    // The mark showed on the messages row after the third poll (the script then goes on to a review).
+    EXPECT_THAT(shown[4], HasSubstr("Label \"6\" (170,13,18,18)"));
+    EXPECT_THAT(shown[4], HasSubstr("image=SY_notificationPoint"));
 
     EXPECT_THAT(shown[0], HasSubstr("badge=\"6\""));
     EXPECT_THAT(shown[1], HasSubstr("接收到的消息"));
@@ -54,8 +56,8 @@ TEST(MoreScriptTest, TheStudentsPollAndMessagesScriptRuns) {
               (FakeServer::Fields{{"userID", "2001"}, {"TaskID", "501"}, {"Sign", "1"}, {"TaskUserID", "1001"}}));
     EXPECT_THAT(shown[5], HasSubstr("<PomavDetailPreviewViewController>"));
     EXPECT_THAT(shown[5], Not(HasSubstr("加载失败")));
-    // The student's answer 5013, the 160 by 120 harbor picture.
-    EXPECT_THAT(shown[5], HasSubstr("image=png 160x120"));
+    // The student's answer 5013, the harbor picture (a fetched picture is named by its file).
+    EXPECT_THAT(shown[5], HasSubstr("image=harbor.png"));
 }
 
 // The demo inbox lists what a teacher sends while the server runs, newest first, with the sender's name.

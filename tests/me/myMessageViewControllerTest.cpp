@@ -242,7 +242,7 @@ TEST_F(MessagesTest, TextsOfAnyShapeNeverBreakARow) {
     // The reminder and the review without ids still open their screens, with empty ids.
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]->properties(), (Json{{"buttonTag", "21"}, {"taskid", ""}}));
-    EXPECT_EQ(opened[1]->properties(), (Json{{"taskType", "21"}, {"taskId", ""}, {"userUid", ""}}));
+    EXPECT_EQ(opened[1]->properties(), (Json{{"taskType", "21"}, {"taskId", ""}, {"userUid", ""}, {"comment", ""}}));
 }
 
 TEST_F(MessagesTest, AMessageAlreadyReadIsMuted) {
