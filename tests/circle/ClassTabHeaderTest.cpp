@@ -228,7 +228,8 @@ TEST_F(ClassTabHeaderTest, OneClassIsATitleThatDoesNothingAndNoClassIsNoTitle) {
     EXPECT_EQ(h.server().requestCount(kQuans), pages);
 }
 
-// Nobody without a class gets past the login: a teacher comes to have none by leaving his last class.
+// Nobody without a class gets past the login; a teacher's class list may still come back empty from the
+// server when his classes change.
 TEST_F(ClassTabHeaderTest, AUserWithoutAClassHasNoTitleAtAll) {
     ASSERT_TRUE(loginWith(signedIn(AppHarness::teacherReply())));
     ASSERT_NE(titleView(), nullptr);
