@@ -1,7 +1,6 @@
 // The class circle's demo script (assets/demo/circle.script) against the demo server, as scripts/run runs
 // it: the feed with photos, likes and comments, a like and a comment made in it, a photo opened.
 #include "circle/NRTrendsBigPhotosView.h"
-#include "platform/ui/NavigationItem.h"
 #include "tests/circle/CircleDemoScript.h"
 
 #include <gmock/gmock.h>
@@ -42,18 +41,6 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_EQ(notice["comments"][0]["content"], "家长会在三楼会议室");
     EXPECT_EQ(notice["comments"][0]["userid"], "1001");
     EXPECT_NE(notice["comments"][0]["id"], "") << "the server's copy has its id";
-}
-
-// A student without a class: the class tab has no title, neither "班级" nor a class choice.
-TEST_F(CircleScriptTest, TheClasslessScriptShowsAClassTabWithoutATitle) {
-    ASSERT_TRUE(runScript("classless.script")) << printed();
-    const auto shows = this->shows();
-    ASSERT_EQ(shows.size(), 1u) << printed();
-    EXPECT_THAT(shows[0], HasSubstr("NRClassesViewController"));
-    EXPECT_THAT(shows[0], ::testing::Not(HasSubstr("\"班级\""))) << "no title on the tab";
-    ASSERT_TRUE(feed());
-    EXPECT_EQ(feed()->title(), "");
-    EXPECT_EQ(feed()->navigationItem()->titleView(), nullptr);
 }
 
 } // namespace

@@ -228,12 +228,28 @@ TEST_F(ClassTabHeaderTest, OneClassIsATitleThatDoesNothingAndNoClassIsNoTitle) {
     EXPECT_EQ(h.server().requestCount(kQuans), pages);
 }
 
+// Nobody without a class gets past the login; a teacher's class list may still come back empty from the
+// server when his classes change.
 TEST_F(ClassTabHeaderTest, AUserWithoutAClassHasNoTitleAtAll) {
-    ASSERT_TRUE(loginWith(withClasses(signedIn(AppHarness::studentReply()), "", Json::array())));
+    ASSERT_TRUE(loginWith(signedIn(AppHarness::teacherReply())));
+    ASSERT_NE(titleView(), nullptr);
+    auto& settings = platform::Context::current().settings();
+    Json info = settings.value("myinfo");
+    info["gradeclass"] = "";
+    settings.set("myinfo", info);
+    Json dic = settings.value("UserDic");
+    dic["myclass"] = Json::array();
+    dic["myinfo"]["gradeclass"] = "";
+    settings.set("UserDic", dic);
+    platform::Context::current().notifications().post(KWClassesChangeNotification);
+    h.app().runLoop().runUntilIdle();
     EXPECT_EQ(titleView(), nullptr);
     EXPECT_EQ(feed()->title(), "");
-    EXPECT_EQ(nav()->navigationBar()->titleLabel()->text(), "");
     EXPECT_FALSE(h.screen().isShowing("班级"));
+    EXPECT_FALSE(h.screen().isShowing("全部班级")) << "the old title is gone from the bar";
+    // The bar makes a title label only for a title to show.
+    auto label = nav()->navigationBar()->titleLabel();
+    EXPECT_TRUE(!label || label->text().empty());
 }
 
 TEST_F(ClassTabHeaderTest, ATeacherWhoseClassesChangeGetsANewTitleAndDropDown) {

@@ -90,9 +90,11 @@ TEST_F(ClassTabFeedTest, AFailedVersionCheckSaysTheNetworkFailed) {
 TEST_F(ClassTabFeedTest, AFailedPageTakesDownTheWaitingHudBeforeItSaysTheNetworkFailed) {
     ASSERT_TRUE(loginWithFeed(AppHarness::User::Student, page({post("1", "s2002", "甲")})));
     answerPage("", FakeServer::fault(FakeServer::Fault::DropConnection));
+    // The pull comes first: the waiting HUD covers the list, and nothing can be pulled through it.
+    ASSERT_TRUE(feed()->trendTableView()->simulatePull(platform::ScrollEdge::Top));
     auto waiting = feed()->showHUD("请稍候");
     ASSERT_EQ(h.screen().hudText(), "请稍候");
-    ASSERT_TRUE(pullDown());
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(h.app().runUntil([&] { return !waiting->isShown(); })) << "the waiting HUD is taken down";
     EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
     EXPECT_THAT(shownTexts(), ElementsAre("甲"));

@@ -65,7 +65,9 @@ TEST_F(ComposeTest, OnlyBlanksAndNoPhotosAsksForAText) {
     // Blanks, line ends, full-width (U+3000), no-break (U+00A0) and em (U+2003) spaces are all white space.
     for (const char* blanks : {"  \n ", "\u3000\u3000", " \u00A0\t\u2003"}) {
         SCOPED_TRACE(blanks);
-        ASSERT_TRUE(h.screen().replace("请输入内容", blanks));
+        // The placeholder is gone once a text is in: the text view itself is cleared and typed into.
+        ASSERT_TRUE(h.screen().clear(compose->textView()));
+        ASSERT_TRUE(h.screen().type(compose->textView(), blanks));
         ASSERT_TRUE(h.screen().tap(h.screen().findAllByPicture(NRComposePhotosViewController::kSendPicture).at(0)));
         EXPECT_EQ(h.screen().alertText(), "警告 / 请写入动态内容");
         ASSERT_TRUE(h.screen().tapAlertButton("确定"));
