@@ -70,11 +70,17 @@ CurlTransfer::~CurlTransfer() {
         curl_slist_free_all(static_cast<curl_slist*>(headers_));
     if (bodyFile_)
         std::fclose(bodyFile_);
-    if (downloadFile_) {
-        std::fclose(downloadFile_);
-        std::error_code ec;
-        std::filesystem::remove(downloadTemp_, ec);
-    }
+    discardDownload();
+}
+
+// A failed download leaves nothing behind, and is gone before its request's handlers run.
+void CurlTransfer::discardDownload() {
+    if (!downloadFile_)
+        return;
+    std::fclose(downloadFile_);
+    downloadFile_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(downloadTemp_, ec);
 }
 
 bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
@@ -236,6 +242,7 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
     }
     const auto curlCode = static_cast<CURLcode>(code);
     if (replyTooLarge_ || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        discardDownload();
         result.failed = true;
         result.body.clear();
         result.error = fmt::format("The reply is larger than {} bytes", maxReplyBytes_);
@@ -258,6 +265,7 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
     if (curlCode == CURLE_OK)
         return result;
 
+    discardDownload();
     result.failed = true;
     result.body.clear();
     const auto unread = std::find_if(ranges_.begin(), ranges_.end(), [](const auto& r) { return r->failed; });

@@ -51,6 +51,7 @@ public:
     FormRequest::Result finish(int code, bool idleTimedOut = false);
 
 private:
+    void discardDownload();
     CurlTransfer() = default;
     bool setUp(const FormRequest& request, std::string& error);
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
