@@ -6,7 +6,8 @@
 # anonymous namespace cannot clash with another file's. To batch it, add it to a group of its folder and
 # build; names that clash (an anonymous-namespace helper, a fixture, a macro, or `using namespace platform;`
 # beside a file that names `testing::` unqualified) mean a different group or a more particular name. A renamed
-# or removed file is simply ignored here.
+# or removed file is simply ignored here. A file whose class keeps members of an anonymous-namespace type
+# (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns.
 
 hq_unity_group(app/KWAppDelegate.cpp app/KWLoginSetClassViewController.cpp app/KWNavigationController.cpp
                app/KWRelogin.cpp app/MainTabBarViewController.cpp)
@@ -61,13 +62,13 @@ hq_unity_group(platform/core/Log.cpp platform/core/MainThread.cpp platform/core/
                platform/core/Sandbox.cpp platform/core/Settings.cpp)
 hq_unity_group(platform/core/SharedLibrary.cpp platform/core/Url.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
-               platform/http/FormRequest.cpp platform/http/HttpWorker.cpp platform/http/JsonClient.cpp
+               platform/http/FormRequest.cpp platform/http/JsonClient.cpp
                platform/http/TransportError.cpp)
 hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/media/AudioInput.cpp
                platform/media/AudioPlayer.cpp platform/media/AudioRecorder.cpp platform/media/AudioSession.cpp
                platform/media/Camera.cpp platform/media/ImageCodec.cpp)
 hq_unity_group(platform/media/MediaBytes.cpp platform/media/MoviePlayerController.cpp
-               platform/media/Mp3Decoder.cpp platform/media/PhotoAlbum.cpp platform/media/Reachability.cpp
+               platform/media/PhotoAlbum.cpp platform/media/Reachability.cpp
                platform/media/SystemSound.cpp platform/media/VideoExport.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
