@@ -1,5 +1,6 @@
 // The harbor-quill binary as a person starts it: arguments that cannot be used are refused with one line
 // and status 2 before the app starts; a usable home keeps the session from one run to the next.
+#include "tests/support/BadReplies.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gmock/gmock.h>
@@ -205,12 +206,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
     writeFile(dir / "login.script", "type 请输入Tesslink账号 teacher\n"
                                     "type 请输入Tesslink密码 demo123\n"
                                     "tap 登录\n");
-    std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
-    for (int i = 0; i < 100'000; ++i)
-        deep += "<array>";
-    for (int i = 0; i < 100'000; ++i)
-        deep += "</array>";
-    deep += "</plist>";
+    const std::string deep = nestedPlist(100'000);
     struct Case {
         const char* name;
         std::string content; // empty: a folder

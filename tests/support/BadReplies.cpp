@@ -61,6 +61,15 @@ FakeServer::Reply expandingReply() {
 
 } // namespace
 
+std::string nestedPlist(int depth) {
+    std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+    for (int i = 0; i < depth; ++i)
+        plist += "<array>";
+    for (int i = 0; i < depth; ++i)
+        plist += "</array>";
+    return plist + "</plist>";
+}
+
 std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding) {
     BitWriter out;
     out.bits(1, 1); // the last block

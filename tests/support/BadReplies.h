@@ -42,6 +42,9 @@ inline constexpr double kBadReplyTimeOutSeconds = 1.0;
 // 1 byte on the wire for every 160 it expands to).
 std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding);
 
+// An XML plist of `depth` arrays nested in one another: a damaged stored file.
+std::string nestedPlist(int depth);
+
 // Every case; without the time-out case when `includeTimeOut` is false (for requests whose time-out
 // cannot be shortened).
 std::vector<BadReply> badReplies(bool includeTimeOut = true);

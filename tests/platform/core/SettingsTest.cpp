@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/PlistFile.h"
+#include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -138,12 +139,7 @@ TEST_F(SettingsTest, ConcurrentWritersAndSaves) {
 // A stored file that cannot be read: the app starts without it, says so once, and an empty set of settings
 // never replaces it; settings that hold something do.
 TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
-    std::string deep = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
-    for (int i = 0; i < 100'000; ++i)
-        deep += "<array>";
-    for (int i = 0; i < 100'000; ++i)
-        deep += "</array>";
-    deep += "</plist>";
+    const std::string deep = nestedPlist(100'000);
     struct Case {
         const char* name;
         std::string content; // empty: a folder holding one file
