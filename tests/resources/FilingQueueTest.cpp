@@ -70,10 +70,11 @@ TEST_F(FilingQueueTest, AtMostFourPicturesGoAtOnceAndTheProgressSaysHowMuchIsSen
     auto chooser = top();
     ASSERT_TRUE(startUpload(4));
     // Four of five pictures of nearly the same size are sent whole: 80 per cent, in whole numbers.
+    // The server logs a request before its handler runs: wait for the handlers too.
     ASSERT_TRUE(h.app().runUntil([&] {
         screen().advance(0.05);
-        return screen().hudText() == "已经上传:80%";
-    })) << screen().hudText();
+        return screen().hudText() == "已经上传:80%" && inside.load() == 4;
+    })) << screen().hudText() << ", inside the handler: " << inside.load();
     screen().runUntilIdle();
     EXPECT_EQ(disk.requests().size(), 4u) << "the fifth waits for a place";
     EXPECT_EQ(most.load(), 4);
