@@ -78,11 +78,16 @@ bool sameId(const Json& dict, const std::string& id) {
 }
 
 // The posts of a page that are shown: dictionaries not by the server's own account, in order.
-Json filteredPage(const Json& reply) {
+// Moves the posts to show out of the reply: a long page is not held twice.
+Json filteredPage(Json& reply) {
     Json page = Json::array();
-    for (const auto& post : json::array(reply, "quans"))
+    auto found = reply.find("quans");
+    if (found == reply.end() || !found->is_array())
+        return page;
+    for (auto& post : *found)
         if (post.is_object() && json::text(post, "userid") != NRClassesViewController::kServerUserId)
-            page.push_back(post);
+            page.push_back(std::move(post));
+    found->clear();
     return page;
 }
 
@@ -259,7 +264,7 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
     const std::uint64_t generation = classGeneration_;
     requests().hold(KWNetWorkingTool::GET(
         KWRequest::mainApi(kQuansEndpoint), query,
-        [weak, page, generation](const Json& reply) {
+        [weak, page, generation](Json& reply) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -279,14 +284,14 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
         }));
 }
 
-void NRClassesViewController::applyPage(Page page, const Json& reply) {
+void NRClassesViewController::applyPage(Page page, Json& reply) {
     image_ = json::text(reply, "activityImg");
     url_ = json::text(reply, "activityUrl");
     Json filtered = filteredPage(reply);
     if (page == Page::First)
         cache_.setPosts(std::move(filtered));
     else
-        cache_.appendPosts(filtered);
+        cache_.appendPosts(std::move(filtered));
     rebuild();
 }
 

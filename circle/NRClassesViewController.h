@@ -227,7 +227,8 @@ private:
     // this one. Nothing for no screen.
     void openAbove(const std::shared_ptr<platform::ViewController>& screen, bool animated);
     void setupNewTrends(Page page, const std::string& time);
-    void applyPage(Page page, const platform::Json& reply);
+    // Takes the posts out of `reply`.
+    void applyPage(Page page, platform::Json& reply);
     void pageFailed();
     // Rebuilds the records and layouts from the master list and reloads the table.
     void rebuild();

@@ -14,9 +14,10 @@ bool NRTrendsCache::setPosts(platform::Json posts) {
     return write();
 }
 
-bool NRTrendsCache::appendPosts(const platform::Json& page) {
+bool NRTrendsCache::appendPosts(platform::Json page) {
     if (page.is_array())
-        posts_.insert(posts_.end(), page.begin(), page.end());
+        for (auto& post : page)
+            posts_.push_back(std::move(post));
     return write();
 }
 

@@ -28,7 +28,7 @@ public:
     bool setPosts(platform::Json posts);
     // The elements of `page` (when it is a list) go after the list, which is then written whole: a next
     // page.
-    bool appendPosts(const platform::Json& page);
+    bool appendPosts(platform::Json page);
     // Changes the list in place (a like, a comment, a deletion), then writes it whole.
     bool change(const std::function<void(platform::Json& posts)>& edit);
 

@@ -18,8 +18,9 @@ std::shared_ptr<platform::FormRequest> KWNetWorkingTool::POST(const std::string&
 
 std::shared_ptr<platform::FormRequest> KWNetWorkingTool::GET(const std::string& url, const platform::Json& parmams,
                                                              Success success, Failure failure) {
-    auto logged = [success = std::move(success)](const platform::Json& reply) {
-        platform::log("{}", reply.dump());
+    auto logged = [success = std::move(success)](platform::Json& reply) {
+        // Straight to the line: a large reply's text is not formatted into a second copy.
+        platform::logLine(reply.dump());
         if (success)
             success(reply);
     };

@@ -13,7 +13,8 @@
 // the request they started, for a screen to hold in its request scope.
 class KWNetWorkingTool {
 public:
-    using Success = std::function<void(const platform::Json& reply)>;
+    // The reply is the handler's own to move parts out of.
+    using Success = std::function<void(platform::Json& reply)>;
     using Failure = std::function<void(const std::string& error)>;
 
     // `params`: a JSON object whose members are sent as "%@" texts, in the order of their names.

@@ -199,6 +199,8 @@ std::string PlistFile::toXml(const Json& value) {
     char* raw = nullptr;
     std::uint32_t length = 0;
     plist_to_xml(root.get(), &raw, &length);
+    // The node tree goes before the text is copied: a long list is not held three times at once.
+    root.reset();
     std::string xml(raw ? raw : "", raw ? length : 0);
     plist_to_xml_free(raw);
     return xml;

@@ -17,7 +17,8 @@ namespace platform {
 // reaches `failure` with a text saying why. Nothing is retried. A missing handler is simply not called.
 class JsonClient {
 public:
-    using Success = std::function<void(const Json& reply)>;
+    // The reply is the handler's own: it may move parts out instead of copying a large reply.
+    using Success = std::function<void(Json& reply)>;
     using Failure = std::function<void(const std::string& error)>;
 
     // The platform's default for URL requests.
