@@ -74,7 +74,8 @@ TEST_F(FilingQueueTest, AtMostFourPicturesGoAtOnceAndTheProgressSaysHowMuchIsSen
     ASSERT_TRUE(h.app().runUntil([&] {
         screen().advance(0.05);
         return screen().hudText() == "已经上传:80%" && inside.load() == 4;
-    })) << screen().hudText() << ", inside the handler: " << inside.load();
+    })) << screen().hudText()
+        << ", inside the handler: " << inside.load();
     screen().runUntilIdle();
     EXPECT_EQ(disk.requests().size(), 4u) << "the fifth waits for a place";
     EXPECT_EQ(most.load(), 4);
