@@ -60,7 +60,7 @@ hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/C
 hq_unity_group(platform/core/Log.cpp platform/core/MainThread.cpp platform/core/NotificationCenter.cpp
                platform/core/PlistFile.cpp platform/core/RegularFile.cpp platform/core/RunLoop.cpp
                platform/core/Sandbox.cpp platform/core/Settings.cpp)
-hq_unity_group(platform/core/SharedLibrary.cpp platform/core/Url.cpp)
+hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
                platform/http/FormRequest.cpp platform/http/JsonClient.cpp
                platform/http/TransportError.cpp)

@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
 
 #include <plist/plist.h>
@@ -33,9 +34,8 @@ using CString = std::unique_ptr<char, MallocDeleter>;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
 constexpr double kPlistDateEpoch = 978307200.0;
 
-// A plist has no null; a real that is not finite is a null in JSON too.
 bool isNull(const Json& value) {
-    return value.is_null() || value.is_discarded() || (value.is_number_float() && !std::isfinite(value.get<double>()));
+    return PlistXmlWriter::isLeftOut(value);
 }
 
 // Builds the node for a value that is not null.
@@ -166,7 +166,19 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
     }
 }
 
-bool writeAll(int fd, const std::string& data) {
+// The library's own writer, for the values PlistXmlWriter leaves to it.
+std::string libraryXml(const Json& value) {
+    PlistPtr root(isNull(value) ? plist_new_dict() : toNode(value));
+    char* raw = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(root.get(), &raw, &length);
+    root.reset();
+    std::string xml(raw ? raw : "", raw ? length : 0);
+    plist_to_xml_free(raw);
+    return xml;
+}
+
+bool writeAll(int fd, std::string_view data) {
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -195,15 +207,15 @@ void syncFolder(const std::filesystem::path& folder) {
 PlistFile::PlistFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::string PlistFile::toXml(const Json& value) {
-    PlistPtr root(isNull(value) ? plist_new_dict() : toNode(value));
-    char* raw = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(root.get(), &raw, &length);
-    // The node tree goes before the text is copied: a long list is not held three times at once.
-    root.reset();
-    std::string xml(raw ? raw : "", raw ? length : 0);
-    plist_to_xml_free(raw);
-    return xml;
+    std::string xml;
+    if (PlistXmlWriter::supports(value)) {
+        PlistXmlWriter([&xml](std::string_view piece) {
+            xml.append(piece);
+            return true;
+        }).write(value);
+        return xml;
+    }
+    return libraryXml(value);
 }
 
 std::optional<Json> PlistFile::fromData(std::string_view data) {
@@ -246,7 +258,6 @@ std::optional<Json> PlistFile::read() const {
 }
 
 bool PlistFile::write(const Json& value) const {
-    const std::string xml = toXml(value);
     std::filesystem::path folder = file_.parent_path();
     if (folder.empty())
         folder = ".";
@@ -257,7 +268,11 @@ bool PlistFile::write(const Json& value) const {
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, xml) && ::fsync(fd) == 0;
+    // Straight to the file in pieces: a long list is never held as a whole text.
+    bool ok = PlistXmlWriter::supports(value)
+                  ? PlistXmlWriter([fd](std::string_view piece) { return writeAll(fd, piece); }).write(value)
+                  : writeAll(fd, libraryXml(value));
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(temp.c_str(), file_.c_str()) == 0;
