@@ -2,7 +2,8 @@
 
 #include "platform/core/RegularFile.h"
 
-#include <openssl/evp.h>
+#include <nettle/base64.h>
+#include <nettle/md5.h>
 
 #include <algorithm>
 #include <vector>
@@ -24,8 +25,8 @@ std::string toHex(const unsigned char* bytes, unsigned int size) {
     return hex;
 }
 
-EVP_MD_CTX* context(void* p) {
-    return static_cast<EVP_MD_CTX*>(p);
+md5_ctx* context(void* p) {
+    return static_cast<md5_ctx*>(p);
 }
 
 // Hashes up to `length` bytes from `offset`, stopping early at the end of the file. Only a regular file is
@@ -54,26 +55,24 @@ std::optional<std::string> hashFile(const std::filesystem::path& path, std::uint
 
 } // namespace
 
-Md5::Md5() : ctx_(EVP_MD_CTX_new()) {
-    EVP_DigestInit_ex(context(ctx_), EVP_md5(), nullptr);
+Md5::Md5() : ctx_(new md5_ctx) {
+    md5_init(context(ctx_));
 }
 
 Md5::~Md5() {
-    EVP_MD_CTX_free(context(ctx_));
+    delete context(ctx_);
 }
 
 void Md5::update(const void* data, std::size_t size) {
     if (size > 0)
-        EVP_DigestUpdate(context(ctx_), data, size);
+        md5_update(context(ctx_), size, static_cast<const std::uint8_t*>(data));
 }
 
 std::string Md5::finalHex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(context(ctx_), digest, &size);
-    // Ready for the next message, so a second call does not read a finished context.
-    EVP_DigestInit_ex(context(ctx_), EVP_md5(), nullptr);
-    return toHex(digest, size);
+    unsigned char digest[MD5_DIGEST_SIZE];
+    // Also starts the context afresh, so a second call hashes the next message.
+    md5_digest(context(ctx_), MD5_DIGEST_SIZE, digest);
+    return toHex(digest, MD5_DIGEST_SIZE);
 }
 
 std::string md5Hex(std::string_view bytes) {
@@ -92,25 +91,14 @@ std::optional<std::string> md5HexOfRange(const std::filesystem::path& path, std:
 }
 
 std::string base64Encode(std::string_view bytes) {
-    // EVP_EncodeBlock takes an int length: encode in slices that are a multiple of 3 bytes.
-    constexpr std::size_t kSlice = std::size_t{3} << 20;
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
-        const std::size_t n = std::min(kSlice, bytes.size() - at);
-        const std::size_t start = out.size();
-        out.resize(start + (n + 2) / 3 * 4 + 1);
-        const int written =
-            EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
-                            reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int>(n));
-        out.resize(start + static_cast<std::size_t>(written));
-    }
+    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
     return out;
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
     // Strict: the standard alphabet, a length that is a multiple of 4, and at most two '=' at the end.
-    // (EVP_DecodeBlock alone would skip white space and keep the padding's zero bytes.)
+    // (The library's decoder alone would skip white space.)
     if (text.size() % 4 != 0)
         return std::nullopt;
     std::size_t padding = 0;
@@ -123,20 +111,14 @@ std::optional<std::string> base64Decode(std::string_view text) {
         if (!ok)
             return std::nullopt;
     }
-    std::string out;
-    constexpr std::size_t kSlice = std::size_t{4} << 20;
-    for (std::size_t at = 0; at < text.size(); at += kSlice) {
-        const std::size_t n = std::min(kSlice, text.size() - at);
-        const std::size_t start = out.size();
-        out.resize(start + n / 4 * 3);
-        const int written =
-            EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
-                            reinterpret_cast<const unsigned char*>(text.data() + at), static_cast<int>(n));
-        if (written < 0)
-            return std::nullopt;
-        out.resize(start + static_cast<std::size_t>(written));
-    }
-    out.erase(out.size() - padding); // the zero bytes decoded from the padding
+    std::string out(BASE64_DECODE_LENGTH(text.size()), '\0');
+    base64_decode_ctx ctx;
+    base64_decode_init(&ctx);
+    std::size_t written = 0;
+    if (!base64_decode_update(&ctx, &written, reinterpret_cast<std::uint8_t*>(out.data()), text.size(), text.data()) ||
+        !base64_decode_final(&ctx))
+        return std::nullopt;
+    out.resize(written);
     return out;
 }
 
