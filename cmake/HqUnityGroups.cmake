@@ -207,3 +207,19 @@ hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDa
 hq_unity_group(ui/NoticeNames.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp ui/PdMenuView.cpp
                ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
 hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp)
+hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp)
+hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp)
+hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
+               tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp)
+hq_unity_group(tests/me/MoreScriptTest.cpp tests/me/PomavTaskClassViewControllerTest.cpp
+               tests/me/SettingsScriptTest.cpp)
+hq_unity_group(tests/me/AboutPagesTest.cpp tests/me/JTEducateViewControllerTest.cpp
+               tests/me/KWCourseClassViewControllerTest.cpp)
+hq_unity_group(tests/me/KWMicEducationViewControllerTest.cpp tests/me/KWMyStudentViewControllerTest.cpp
+               tests/me/SettingsTest.cpp)
+hq_unity_group(tests/resources/FilingScriptTest.cpp tests/resources/LibraryScriptTest.cpp
+               tests/resources/FilingListsTest.cpp tests/resources/FilingTest.cpp)
+hq_unity_group(tests/resources/CustomTableViewTest.cpp tests/resources/DemoFilingTest.cpp
+               tests/resources/FilingFailuresTest.cpp tests/resources/FilingQueueTest.cpp)
+hq_unity_group(tests/resources/LibraryFixture.cpp tests/resources/ResourcePreviewTest.cpp)
+hq_unity_group(tests/app/PhotoViewerScriptTest.cpp tests/app/ScriptStepWaitTest.cpp)
