@@ -52,7 +52,7 @@ hq_unity_group(media/KWRecordingPlayerViewController.cpp media/KWSoundFromListVi
                media/KWSoundLocalViewController.cpp media/KWSoundPlayViewController.cpp
                media/KWSoundRecorderViewController.cpp media/KWSoundScreenParts.cpp media/KWStudentUpMode.cpp
                media/MediaScreens.cpp)
-hq_unity_group(media/SoundPlayViewController.cpp media/SoundViewController.cpp
+hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp media/SoundViewController.cpp
                media/SoundlistViewController.cpp)
 hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/CredentialStore.cpp
                platform/core/Crypto.cpp platform/core/DateFormatter.cpp platform/core/Dispatch.cpp
@@ -60,7 +60,8 @@ hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/C
 hq_unity_group(platform/core/Log.cpp platform/core/MainThread.cpp platform/core/NotificationCenter.cpp
                platform/core/PlistFile.cpp platform/core/RegularFile.cpp platform/core/RunLoop.cpp
                platform/core/Sandbox.cpp platform/core/Settings.cpp)
-hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp)
+hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp
+               platform/core/WorkInFlight.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
                platform/http/FormRequest.cpp platform/http/JsonClient.cpp
                platform/http/TransportError.cpp)
@@ -204,7 +205,8 @@ hq_unity_group(ui/KWResourceEditSheet.cpp ui/KWScreenOwnHUD.cpp ui/KWScreenRegis
 hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDataTool.cpp
                ui/NSDateTimeInterval.cpp ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp
                ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp)
-hq_unity_group(ui/NoticeNames.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp ui/PdMenuView.cpp
+hq_unity_group(ui/KWWhiteSpace.cpp ui/NoticeNames.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp
+               ui/PdMenuView.cpp
                ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
 hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp)
 hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp)
@@ -223,3 +225,5 @@ hq_unity_group(tests/resources/CustomTableViewTest.cpp tests/resources/DemoFilin
                tests/resources/FilingFailuresTest.cpp tests/resources/FilingQueueTest.cpp)
 hq_unity_group(tests/resources/LibraryFixture.cpp tests/resources/ResourcePreviewTest.cpp)
 hq_unity_group(tests/app/PhotoViewerScriptTest.cpp tests/app/ScriptStepWaitTest.cpp)
+hq_unity_group(resources/HitView.cpp resources/LoadMoreCell.cpp)
+hq_unity_group(services/KWWholeFileUpload.cpp services/Singleton.cpp)
