@@ -22,10 +22,13 @@ namespace {
 
 std::string written(const Json& value) {
     std::string xml;
-    PlistXmlWriter([&xml](std::string_view piece) {
-        xml.append(piece);
-        return true;
-    }, 7).write(value); // a tiny buffer: every piece boundary is crossed
+    PlistXmlWriter(
+        [&xml](std::string_view piece) {
+            xml.append(piece);
+            return true;
+        },
+        7)
+        .write(value); // a tiny buffer: every piece boundary is crossed
     return xml;
 }
 
