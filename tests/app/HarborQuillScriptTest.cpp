@@ -166,11 +166,13 @@ TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
 TEST_F(HarborQuillScriptTest, TheSoundScriptRecordsConvertsAndPlays) {
     ASSERT_TRUE(runDemoScript("sound.script")) << script.printed();
     auto printed = steps();
-    ASSERT_EQ(printed.size(), 10u) << script.printed();
-    EXPECT_THAT(printed[3], HasSubstr("<KWSoundLocalViewController>"));
-    EXPECT_THAT(printed[5], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
+    ASSERT_EQ(printed.size(), 14u) << script.printed();
+    // The library's audio sheet opened the recorder.
+    EXPECT_THAT(printed[6], HasSubstr("<KWMobilePhoneResourceViewController>"));
+    EXPECT_THAT(printed[7], HasSubstr("<KWSoundLocalViewController>"));
+    EXPECT_THAT(printed[9], HasSubstr("\"00:00:03\"")) << "the recorder counts on the manual clock";
     // Stopping converted the recording and opened the player on it.
-    EXPECT_THAT(printed[6], HasSubstr("<KWSoundPlayViewController>"));
+    EXPECT_THAT(printed[10], HasSubstr("<KWSoundPlayViewController>"));
     EXPECT_THAT(printed.back(), HasSubstr("<KWSoundPlayViewController>")) << script.printed();
     EXPECT_THAT(printed.back(), HasSubstr("00:00:02")) << "a second of the three has played";
 }

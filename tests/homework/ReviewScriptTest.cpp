@@ -1,6 +1,6 @@
 // The review's demo script (assets/demo/review.script) against the demo server, as scripts/run runs it: the
-// review of who finished with its reminder, then the home page's homework detail with a like, a comment, an
-// answer deleted and a homework deleted.
+// review of who finished with its reminder, then the home page's homework detail, reached from the home page's
+// list, with a like, a comment, an answer deleted and a homework deleted.
 #include "tests/support/DemoScriptApp.h"
 #include "tests/support/demo/DemoServer.h"
 #include "tests/support/demo/DemoTaskDetail.h"
@@ -31,7 +31,7 @@ TEST_F(ReviewScriptTest, TheReviewScriptRemindsLikesCommentsAndDeletes) {
     ASSERT_TRUE(run.runScript("review.script")) << run.printed();
     const auto shows = run.shows();
     const std::string text = run.printed();
-    ASSERT_EQ(shows.size(), 6u) << text;
+    ASSERT_EQ(shows.size(), 7u) << text;
     // The recording homework: the classmate answered, the student did not.
     EXPECT_THAT(shows[0], HasSubstr("未完成1/2"));
     EXPECT_THAT(shows[0], HasSubstr("已完成1/2"));
@@ -40,16 +40,24 @@ TEST_F(ReviewScriptTest, TheReviewScriptRemindsLikesCommentsAndDeletes) {
     // Reminded: back on the homework detail.
     EXPECT_THAT(shows[1], HasSubstr("背诵《春晓》。"));
     EXPECT_THAT(shows[1], Not(HasSubstr("未完成")));
+    // The home page's second page lists both picture homework, whose rows open the detail.
+    EXPECT_THAT(shows[2], HasSubstr("<KWHomePageViewController>"));
+    EXPECT_THAT(shows[2], HasSubstr("拍下你做的手抄报，注意画面清晰。"));
+    EXPECT_THAT(shows[2], HasSubstr("观察今晚的月相并画下来。"));
     // The home page's detail of the picture homework.
-    EXPECT_THAT(shows[2], HasSubstr("李明老师"));
+    EXPECT_THAT(shows[3], HasSubstr("<PomavDetailsViewController>"));
+    EXPECT_THAT(shows[3], HasSubstr("李明老师"));
     EXPECT_THAT(text, Not(HasSubstr("老师老师"))) << "the demo names carry no title of their own";
-    EXPECT_THAT(shows[2], HasSubstr("   2人参与"));
-    EXPECT_THAT(shows[2], HasSubstr("发布至：七年级1班"));
-    EXPECT_THAT(shows[2], HasSubstr("李明老师:颜色很漂亮"));
-    EXPECT_THAT(shows[3], HasSubstr("李明老师:颜色用得好"));
-    EXPECT_THAT(shows[3], Not(HasSubstr("颜色很漂亮")));
-    EXPECT_THAT(shows[4], Not(HasSubstr("颜色用得好")));
-    EXPECT_THAT(shows[5], Not(HasSubstr("观察今晚的月相并画下来")));
+    EXPECT_THAT(shows[3], HasSubstr("   2人参与"));
+    EXPECT_THAT(shows[3], HasSubstr("发布至：七年级1班"));
+    EXPECT_THAT(shows[3], HasSubstr("李明老师:颜色很漂亮"));
+    EXPECT_THAT(shows[4], HasSubstr("李明老师:颜色用得好"));
+    EXPECT_THAT(shows[4], Not(HasSubstr("颜色很漂亮")));
+    EXPECT_THAT(shows[5], Not(HasSubstr("颜色用得好")));
+    // The deleted homework is gone from the home page's list too; the other stays.
+    EXPECT_THAT(shows[6], HasSubstr("<KWHomePageViewController>"));
+    EXPECT_THAT(shows[6], Not(HasSubstr("观察今晚的月相并画下来")));
+    EXPECT_THAT(shows[6], HasSubstr("拍下你做的手抄报，注意画面清晰。"));
 
     // The reminder went to the student, about the recording homework, quoted by characters.
     const auto messages = demo.messages().messages();

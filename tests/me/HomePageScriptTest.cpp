@@ -49,8 +49,8 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     EXPECT_EQ(lastPage->field("time"), "0");
     EXPECT_THAT(shows[5], Not(HasSubstr("两周前的手抄报作业。")));
     EXPECT_THAT(shows[5], HasSubstr("拍一段一分钟的跳绳视频。"));
-    // The server keeps it: a new first page has no picture homework, and not the notice of a class the
-    // teacher does not teach either.
+    // The server keeps it: a new first page has neither deleted entry, and not the notice of a class the
+    // teacher does not teach either; the older picture homework of the second page move up.
     auto home = std::dynamic_pointer_cast<KWHomePageViewController>(
         AppHarness::tabRoot(0)->navigationController()->topViewController());
     ASSERT_TRUE(home);
@@ -62,7 +62,7 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     for (const auto& day : home->testInfoArray().sections())
         for (const auto& entry : day)
             ids.push_back(platform::json::text(entry, "id"));
-    EXPECT_EQ(ids, (std::vector<std::string>{"801", "901", "303"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"801", "901", "303", "501", "507"}));
 }
 
 } // namespace

@@ -30,6 +30,7 @@ TEST(MediaScriptTest, TheMarksScriptShowsEachChosenPhotoMarkedAndTheBadgeCountin
     ASSERT_TRUE(run.runScript("marks.script")) << run.printed();
     const auto shows = run.shows();
     ASSERT_EQ(shows.size(), 3u) << run.printed();
+    EXPECT_THAT(shows[0], HasSubstr("<FenkAssetsPickerController>")) << "the publish screen's picker";
     // Newest first: IMG_0003 is the first cell, IMG_0001 the third.
     EXPECT_THAT(cellLine(shows[0], 0), HasSubstr("[selected]"));
     EXPECT_THAT(cellLine(shows[0], 1), Not(HasSubstr("[selected]")));

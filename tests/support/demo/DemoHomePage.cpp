@@ -104,6 +104,12 @@ json DemoHomePage::remove(const FakeServer::Request& request, const DemoFeed::Us
     return {{"state", "1"}};
 }
 
+void DemoHomePage::drop(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    if (auto gone = findEntry(entries_, id); gone != entries_.end())
+        entries_.erase(gone);
+}
+
 json DemoHomePage::like(const FakeServer::Request& request, const DemoFeed::User& user) {
     auto entry = findEntry(entries_, request.value("RelationID"));
     const std::string opt = request.value("OPT");

@@ -29,6 +29,8 @@ public:
     // Whether the request is one of the legacy API's.
     static bool handles(const FakeServer::Request& request);
     nlohmann::json answer(std::string_view endpoint, const FakeServer::Request& request, const DemoFeed::User& user);
+    // Takes the entry with this id off the list (a homework deleted in its detail), if it is there.
+    void drop(const std::string& id);
 
 private:
     nlohmann::json quans(const FakeServer::Request& request, const DemoFeed::User& user) const;

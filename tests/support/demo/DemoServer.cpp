@@ -215,7 +215,13 @@ nlohmann::json DemoServer::answer(const FakeServer::Request& request) {
     // "DelTask" deletes a homework or a notice: whichever has the id.
     if (DemoHomework::handles(name, request) && (name != "DelTask" || homework_.holds(request.value("ID")))) {
         auto user = who(DemoHomework::userField(name));
-        return user ? homework_.answer(name, request, user->id, base()) : refusedReply();
+        if (!user)
+            return refusedReply();
+        nlohmann::json reply = homework_.answer(name, request, user->id, base());
+        // The home page lists some of the homework: one deleted goes from there as well.
+        if (name == "DelTask" && DemoRecords::text(reply, "state") == "1")
+            homePage_.drop(request.value("ID"));
+        return reply;
     }
     if (DemoFeed::handles(name)) {
         // The notice count names its user with a lower-case u.
