@@ -143,7 +143,7 @@ TEST_F(HarborQuillScriptTest, TheDemoStudentWithoutAClassCannotGoOn) {
     EXPECT_EQ(setting("userType"), "");
 }
 
-TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenThatNothingOpensYet) {
+TEST_F(HarborQuillScriptTest, OpenShowsARegisteredScreenByItsName) {
     EXPECT_FALSE(run("type 请输入Tesslink账号 teacher\n"
                      "type 请输入Tesslink密码 demo123\n"
                      "tap 登录\n"
