@@ -60,12 +60,12 @@ function(hq_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} hq_test_main hq_test_support)
   hq_unity(${name})
-  # One CTest entry per test suite (cmake/HqTestSuites.cmake), listed again after every link; until the
-  # executable is built there is one entry that fails, so a missing build is never a quietly smaller run.
+  # CTest entries of a few test suites each (cmake/HqTestSuites.cmake), listed again after every link; until
+  # the executable is built there is one entry that fails, so a missing build is never a quietly smaller run.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${list_file}
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=${name} -D EXECUTABLE=$<TARGET_FILE:${name}> -D OUTPUT=${list_file}
-            -D TIMEOUT=600 -P ${CMAKE_SOURCE_DIR}/cmake/HqTestSuites.cmake
+            -D TIMEOUT=900 -D SUITES_PER_ENTRY=8 -P ${CMAKE_SOURCE_DIR}/cmake/HqTestSuites.cmake
     VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include_file} "if(EXISTS [=[${list_file}]=])\n  include([=[${list_file}]=])\nelse()\n"
