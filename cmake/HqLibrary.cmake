@@ -59,6 +59,10 @@ function(hq_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} hq_test_main hq_test_support)
+  # The tests themselves are run, never measured: built without optimisation (in well under half the time -O2
+  # takes), whatever the build type. The test support keeps the build type's flags: the benchmarks link it,
+  # and the linker keeps one copy of each inline function, which would otherwise be the unoptimised one.
+  target_compile_options(${name} PRIVATE -O0)
   hq_unity(${name})
   # CTest entries of a few test suites each (cmake/HqTestSuites.cmake), listed again after every link; until
   # the executable is built there is one entry that fails, so a missing build is never a quietly smaller run.
