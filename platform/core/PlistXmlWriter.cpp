@@ -83,14 +83,10 @@ void PlistXmlWriter::node(const Json& value, std::uint32_t depth) {
         const std::string_view tag = value.is_object() ? "dict" : "array";
         indent(depth);
         if (!hasItems(value)) {
-            put("<");
-            put(tag);
-            put("/>\n");
+            openTag(tag, "/>\n");
             return;
         }
-        put("<");
-        put(tag);
-        put(">\n");
+        openTag(tag, ">\n");
         if (value.is_object()) {
             for (const auto& [key, item] : value.items()) {
                 if (isLeftOut(item))
@@ -104,9 +100,7 @@ void PlistXmlWriter::node(const Json& value, std::uint32_t depth) {
                     node(item, depth + 1);
         }
         indent(depth);
-        put("</");
-        put(tag);
-        put(">\n");
+        closeTag(tag);
         return;
     }
     case Json::value_t::string:
@@ -132,13 +126,9 @@ void PlistXmlWriter::node(const Json& value, std::uint32_t depth) {
             number = integerText(value.get<std::int64_t>());
         }
         indent(depth);
-        put("<");
-        put(tag);
-        put(">");
+        openTag(tag, ">");
         put(number);
-        put("</");
-        put(tag);
-        put(">\n");
+        closeTag(tag);
         return;
     }
     case Json::value_t::binary:
@@ -152,16 +142,8 @@ void PlistXmlWriter::node(const Json& value, std::uint32_t depth) {
 void PlistXmlWriter::text(std::string_view tag, const std::string& value, std::uint32_t depth) {
     const std::string_view s = cText(value);
     indent(depth);
-    put("<");
-    put(tag);
-    if (s.empty()) {
-        // The library writes an empty text as an empty element with both tags.
-        put("></");
-        put(tag);
-        put(">\n");
-        return;
-    }
-    put(">");
+    // The library writes an empty text as an empty element with both tags.
+    openTag(tag, ">");
     std::size_t start = 0;
     for (std::size_t at = s.find_first_of("<>&"); at != std::string_view::npos; at = s.find_first_of("<>&", start)) {
         put(s.substr(start, at - start));
@@ -169,6 +151,16 @@ void PlistXmlWriter::text(std::string_view tag, const std::string& value, std::u
         start = at + 1;
     }
     put(s.substr(start));
+    closeTag(tag);
+}
+
+void PlistXmlWriter::openTag(std::string_view tag, std::string_view end) {
+    put("<");
+    put(tag);
+    put(end);
+}
+
+void PlistXmlWriter::closeTag(std::string_view tag) {
     put("</");
     put(tag);
     put(">\n");

@@ -34,6 +34,9 @@ private:
     void node(const Json& value, std::uint32_t depth);
     void text(std::string_view tag, const std::string& value, std::uint32_t depth);
     void data(const Json::binary_t& bytes, std::uint32_t depth);
+    // "<tag" then `end` (">", ">\n" or "/>\n"); "</tag>\n".
+    void openTag(std::string_view tag, std::string_view end);
+    void closeTag(std::string_view tag);
     void indent(std::uint32_t depth);
     void put(std::string_view piece);
     bool flush();
