@@ -54,15 +54,34 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* out) 
     return size * count;
 }
 
-void BM_CurlEasyPost(benchmark::State& state) {
-    const std::string url = loginUrl(state);
+// A libcurl handle that posts the login form to `url`, the reply going to `body`; one handle is reused, as a
+// plain client would.
+CURL* plainPost(const std::string& url, std::string& body) {
     CURL* easy = curl_easy_init();
-    std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "UserName=teacher01&PassWord=secret&Sign=1");
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    return easy;
+}
+
+// The same form as a screen sends it, its answer run on the app's loop; false when it did not finish.
+bool formPost(TestApp& app, const std::string& url) {
+    auto request = platform::FormRequest::create(url);
+    request->setPostValue("UserName", "teacher01");
+    request->setPostValue("PassWord", "secret");
+    request->setPostValue("Sign", "1");
+    bool finished = false;
+    request->onFinished = [&](platform::FormRequest&) { finished = true; };
+    request->startAsynchronous();
+    return app.runUntil([&] { return finished; });
+}
+
+void BM_CurlEasyPost(benchmark::State& state) {
+    const std::string url = loginUrl(state);
+    std::string body;
+    CURL* easy = plainPost(url, body);
     const auto start = Clock::now();
     std::int64_t done = 0;
     for (auto _ : state) {
@@ -84,14 +103,7 @@ void BM_FormRequestPost(benchmark::State& state) {
     const auto start = Clock::now();
     std::int64_t done = 0;
     for (auto _ : state) {
-        auto request = platform::FormRequest::create(url);
-        request->setPostValue("UserName", "teacher01");
-        request->setPostValue("PassWord", "secret");
-        request->setPostValue("Sign", "1");
-        bool finished = false;
-        request->onFinished = [&](platform::FormRequest&) { finished = true; };
-        request->startAsynchronous();
-        if (!app.runUntil([&] { return finished; }))
+        if (!formPost(app, url))
             state.SkipWithError("the form request did not finish");
         ++done;
     }
@@ -110,13 +122,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     const std::string url = loginUrl(state);
     constexpr int kBatch = 20;
     TestApp app;
-    CURL* easy = curl_easy_init();
     std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "UserName=teacher01&PassWord=secret&Sign=1");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    CURL* easy = plainPost(url, body);
     const auto curlBatch = [&] {
         const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
@@ -129,14 +136,7 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     const auto formBatch = [&] {
         const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
-            auto request = platform::FormRequest::create(url);
-            request->setPostValue("UserName", "teacher01");
-            request->setPostValue("PassWord", "secret");
-            request->setPostValue("Sign", "1");
-            bool finished = false;
-            request->onFinished = [&](platform::FormRequest&) { finished = true; };
-            request->startAsynchronous();
-            if (!app.runUntil([&] { return finished; }))
+            if (!formPost(app, url))
                 state.SkipWithError("the form request did not finish");
         }
         return std::chrono::duration<double>(Clock::now() - start).count();
