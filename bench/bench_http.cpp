@@ -7,6 +7,7 @@
 // the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
 // server.
 
+#include "bench/BenchProcess.h"
 #include "platform/core/Json.h"
 #include "platform/http/FormRequest.h"
 #include "tests/support/FakeServer.h"
@@ -158,10 +159,7 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         formTimes.push_back(form / kBatch);
     }
     curl_easy_cleanup(easy);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
+    using bench::median;
     state.counters["vs_curl"] = median(ratios);
     state.counters["curl_us"] = median(curlTimes) * 1e6;
     state.counters["form_us"] = median(formTimes) * 1e6;

@@ -7,6 +7,8 @@
 //
 //   bench_startup [--rounds 40]
 
+#include "bench/BenchProcess.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -19,53 +21,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-struct Run {
-    double wall = 0, cpu = 0;
-    bool ok = false;
-};
-
-// Starts the program with its output thrown away and waits for it.
-Run run(const std::vector<std::string>& command) {
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    rusage usage{};
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-        ::wait4(pid, &status, 0, &usage) == pid) {
-        result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-        result.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-} // namespace
+using bench::median;
+using bench::runProgram;
 
 int main(int argc, char** argv) {
     int rounds = 40;
@@ -82,20 +41,20 @@ int main(int argc, char** argv) {
     const std::vector<std::string> app = {HQ_APP, "--home", (folder / "home").string(), "--script", script.string()};
     const std::vector<std::string> hello = {HQ_HELLO_WORLD};
 
-    if (!run(app).ok || !run(hello).ok) {
+    if (!runProgram(app).ok || !runProgram(hello).ok) {
         fmt::print(stderr, "a program did not start and quit cleanly\n");
         return 1;
     }
     std::vector<double> appWall, appCpu, helloWall, helloCpu, wallRatios, cpuRatios;
     bool ok = true;
     for (int r = 0; r < rounds; ++r) {
-        Run a, h;
+        bench::ProgramRun a, h;
         if (r % 2 == 0) {
-            a = run(app);
-            h = run(hello);
+            a = runProgram(app);
+            h = runProgram(hello);
         } else {
-            h = run(hello);
-            a = run(app);
+            h = runProgram(hello);
+            a = runProgram(app);
         }
         ok = ok && a.ok && h.ok;
         appWall.push_back(a.wall);

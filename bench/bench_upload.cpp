@@ -14,6 +14,7 @@
 //
 //   bench_upload [--mib 200] [--rows 10000] [--rounds 5]
 
+#include "bench/BenchProcess.h"
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
@@ -39,9 +40,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -168,36 +167,18 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
 UploadFigures benchBaseline(const std::filesystem::path& file, const std::string& base) {
     UploadFigures figures;
     const auto keyFile = file.string() + ".key";
-    const std::string program = HQ_UPLOAD_BASELINE;
-    std::vector<std::string> args = {program, file.string(), base, kKey};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, keyFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = 0;
-    const bool ran = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0 &&
-                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    figures.seconds = since(start);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!ran)
+    const bench::ProgramRun run = bench::runProgram({HQ_UPLOAD_BASELINE, file.string(), base, kKey}, keyFile, false);
+    figures.seconds = run.wall;
+    if (!run.ok)
         fmt::print(stderr, "upload_baseline failed\n");
     std::ifstream in(keyFile);
     std::string key;
     std::getline(in, key);
-    figures.stored = ran && !key.empty();
+    figures.stored = run.ok && !key.empty();
     return figures;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 struct StoreFigures {
     double store = 0, shell = 0;       // wall time
