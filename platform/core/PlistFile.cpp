@@ -34,9 +34,7 @@ using CString = std::unique_ptr<char, MallocDeleter>;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
 constexpr double kPlistDateEpoch = 978307200.0;
 
-bool isNull(const Json& value) {
-    return PlistXmlWriter::isLeftOut(value);
-}
+constexpr auto isNull = PlistXmlWriter::isLeftOut;
 
 // Builds the node for a value that is not null.
 plist_t toNode(const Json& value) {
@@ -194,6 +192,13 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The XML of `value` to `sink` in pieces, by our writer where it can, else by the library's.
+bool writeXml(const Json& value, const PlistXmlWriter::Sink& sink) {
+    if (PlistXmlWriter::supports(value))
+        return PlistXmlWriter(sink).write(value);
+    return sink(libraryXml(value));
+}
+
 void syncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -208,14 +213,11 @@ PlistFile::PlistFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::string PlistFile::toXml(const Json& value) {
     std::string xml;
-    if (PlistXmlWriter::supports(value)) {
-        PlistXmlWriter([&xml](std::string_view piece) {
-            xml.append(piece);
-            return true;
-        }).write(value);
-        return xml;
-    }
-    return libraryXml(value);
+    writeXml(value, [&xml](std::string_view piece) {
+        xml.append(piece);
+        return true;
+    });
+    return xml;
 }
 
 std::optional<Json> PlistFile::fromData(std::string_view data) {
@@ -269,9 +271,7 @@ bool PlistFile::write(const Json& value) const {
     if (fd < 0)
         return false;
     // Straight to the file in pieces: a long list is never held as a whole text.
-    bool ok = PlistXmlWriter::supports(value)
-                  ? PlistXmlWriter([fd](std::string_view piece) { return writeAll(fd, piece); }).write(value)
-                  : writeAll(fd, libraryXml(value));
+    bool ok = writeXml(value, [fd](std::string_view piece) { return writeAll(fd, piece); });
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

@@ -133,7 +133,11 @@ TEST(PlistXmlWriterTest, AKeyWithANulIsLeftToTheLibrary) {
     const Json value = {{std::string("a\0x", 3), 1}, {std::string("a\0y", 3), 2}};
     EXPECT_FALSE(PlistXmlWriter::supports(value));
     EXPECT_TRUE(PlistXmlWriter::supports({{"a", Json::array({{{"b", 1}}})}}));
-    const auto back = PlistFile::fromData(PlistFile::toXml(value));
+    // The library merges the two cut keys into one, as its own text says.
+    const std::string xml = PlistFile::toXml(value);
+    EXPECT_EQ(libraryRewrite(xml), xml);
+    EXPECT_EQ(xml.find("<key>a</key>"), xml.rfind("<key>a</key>")) << xml;
+    const auto back = PlistFile::fromData(xml);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->size(), 1u);
 }
