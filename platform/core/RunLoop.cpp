@@ -228,10 +228,20 @@ void RunLoop::runDue() {
 void RunLoop::waitForWork(std::unique_lock<std::mutex>& lock,
                           std::optional<std::chrono::steady_clock::time_point> deadline) {
     using namespace std::chrono;
-    const auto seen = generation_;
+    const std::uint64_t seen = generation_;
     auto woken = [&] { return generation_ != seen || !tasks_.empty(); };
     if (woken())
         return;
+    if (awaitedPosts_ > 0) {
+        // Look for the awaited post for a short while, giving the processor to any thread that needs it.
+        lock.unlock();
+        const auto spinUntil = steady_clock::now() + kAwaitedPostSpin;
+        while (generation_ == seen && steady_clock::now() < spinUntil)
+            std::this_thread::yield();
+        lock.lock();
+        if (woken())
+            return;
+    }
     auto until = deadline;
     if (!manualClock_) {
         if (auto due = nextDueTimeLocked()) {

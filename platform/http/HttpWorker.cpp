@@ -8,6 +8,7 @@
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
@@ -17,6 +18,8 @@
 namespace platform {
 
 namespace {
+
+constexpr std::chrono::microseconds kNextRequestSpin{50};
 
 struct Running {
     std::shared_ptr<FormRequest> request;
@@ -35,6 +38,8 @@ struct HttpWorker::State {
     bool held = false;                               // guarded by mutex: new work waits (tests only)
     std::function<void(const FormRequest&)> started; // guarded by mutex: sees each start (tests only)
     std::vector<Running> running;                    // worker thread only
+    // Set with each change to what is guarded by mutex, so that the worker can look for new work without it.
+    std::atomic<bool> news = false;
     std::thread thread;
 };
 
@@ -50,12 +55,16 @@ HttpWorker::~HttpWorker() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        state_->news = true;
     }
     state_->multi.wakeup();
     state_->thread.join();
     // The multi handle lets go of the transfers before they are cleaned up.
     for (auto& r : state_->running)
         state_->multi.remove(r.transfer.get());
+    // Requests that will never be answered are no longer awaited by the main loop.
+    for (std::size_t i = 0; i < state_->running.size() + state_->incoming.size(); ++i)
+        mainLoop_.awaitedPostDone();
 }
 
 std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
@@ -70,6 +79,9 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
         if (state_->stopping)
             return;
         started = state_->started;
+        state_->news = true;
+        // Counted before the worker can see it, so that its answer is never counted first.
+        mainLoop_.awaitPost();
         state_->incoming.push_back(
             {request, std::move(transfer),
              std::make_shared<WorkInFlight::Token>(work_ ? work_->begin() : WorkInFlight::Token())});
@@ -84,6 +96,7 @@ void HttpWorker::cancel(std::uint64_t requestId) {
     {
         std::lock_guard lock(state_->mutex);
         state_->cancels.push_back(requestId);
+        state_->news = true;
     }
     state_->multi.wakeup();
 }
@@ -97,6 +110,7 @@ void HttpWorker::hold(bool held) {
     {
         std::lock_guard lock(state_->mutex);
         state_->held = held;
+        state_->news = true;
     }
     state_->multi.wakeup();
 }
@@ -114,6 +128,7 @@ void HttpWorker::run() {
                 incoming.swap(s.incoming);
                 cancels.swap(s.cancels);
             }
+            s.news = false;
         }
         for (auto& r : incoming) {
             s.multi.add(r.transfer.get());
@@ -130,9 +145,11 @@ void HttpWorker::run() {
                 --*pending;
                 busy->release();
             });
+            mainLoop_.awaitedPostDone();
             s.running.erase(it);
         }
 
+        bool delivered = false;
         for (const CurlMulti::Done& done : s.multi.perform()) {
             const auto it = std::find_if(s.running.begin(), s.running.end(),
                                          [&](const Running& r) { return r.transfer.get() == done.transfer; });
@@ -146,7 +163,18 @@ void HttpWorker::run() {
                 request->deliver(std::move(*result));
                 busy->release();
             });
+            mainLoop_.awaitedPostDone();
             s.running.erase(it);
+            delivered = true;
+        }
+        if (delivered && s.running.empty()) {
+            // An answer often sets off the next request at once: look for it briefly before sleeping in
+            // libcurl's poll, as waking from there costs more than a short request takes.
+            const auto spinUntil = std::chrono::steady_clock::now() + kNextRequestSpin;
+            while (!s.news && std::chrono::steady_clock::now() < spinUntil)
+                std::this_thread::yield();
+            if (s.news)
+                continue;
         }
         s.multi.wait(1000);
     }
