@@ -119,8 +119,10 @@ std::vector<IncludeRules::Violation> IncludeRules::checkSource(const fs::path& r
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
+        // The pattern only on lines that can hold an include: std::regex on every line of the tree took
+        // seconds (more under the sanitizers).
         std::smatch match;
-        if (!std::regex_search(line, match, includeLine))
+        if (line.find("include") == std::string::npos || !std::regex_search(line, match, includeLine))
             continue;
         const std::string written = match[1];
         // As the compiler looks: beside the including file first, then from the repository root.
