@@ -64,6 +64,9 @@ function(hq_test name dir)
   # and the linker keeps one copy of each inline function, which would otherwise be the unoptimised one.
   target_compile_options(${name} PRIVATE -O0)
   hq_unity(${name})
+  # In a unit, GoogleMock comes first: a test that says `using namespace platform;` would otherwise make
+  # `testing` ambiguous in the GoogleMock headers a later test of the unit includes.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <gmock/gmock.h>")
   # CTest entries of a few test suites each (cmake/HqTestSuites.cmake), listed again after every link; until
   # the executable is built there is one entry that fails, so a missing build is never a quietly smaller run.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)

@@ -4,8 +4,9 @@
 #
 # A file named in no group is compiled alone: a new source never joins a unit by itself, so a name in its
 # anonymous namespace cannot clash with another file's. To batch it, add it to a group of its folder and
-# build; names that clash (an anonymous-namespace helper, a fixture, a macro, or `using namespace platform;`
-# beside a file that names `testing::` unqualified) mean a different group or a more particular name. A renamed
+# build; names that clash (an anonymous-namespace helper, a fixture, a macro) mean a different group or a more
+# particular name. A test unit includes GoogleMock first (cmake/HqLibrary.cmake), so a test's
+# `using namespace platform;` cannot make `testing` ambiguous in a later test of its unit. A renamed
 # or removed file is simply ignored here. A file whose class keeps members of an anonymous-namespace type
 # (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns.
 
@@ -52,8 +53,8 @@ hq_unity_group(media/KWRecordingPlayerViewController.cpp media/KWSoundFromListVi
                media/KWSoundLocalViewController.cpp media/KWSoundPlayViewController.cpp
                media/KWSoundRecorderViewController.cpp media/KWSoundScreenParts.cpp media/KWStudentUpMode.cpp
                media/MediaScreens.cpp)
-hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp media/SoundViewController.cpp
-               media/SoundlistViewController.cpp)
+hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp
+               media/SoundViewController.cpp media/SoundlistViewController.cpp)
 hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/CredentialStore.cpp
                platform/core/Crypto.cpp platform/core/DateFormatter.cpp platform/core/Dispatch.cpp
                platform/core/Json.cpp)
@@ -63,14 +64,13 @@ hq_unity_group(platform/core/Log.cpp platform/core/MainThread.cpp platform/core/
 hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp
                platform/core/WorkInFlight.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
-               platform/http/FormRequest.cpp platform/http/JsonClient.cpp
-               platform/http/TransportError.cpp)
+               platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp)
 hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/media/AudioInput.cpp
                platform/media/AudioPlayer.cpp platform/media/AudioRecorder.cpp platform/media/AudioSession.cpp
                platform/media/Camera.cpp platform/media/ImageCodec.cpp)
 hq_unity_group(platform/media/MediaBytes.cpp platform/media/MoviePlayerController.cpp
-               platform/media/PhotoAlbum.cpp platform/media/Reachability.cpp
-               platform/media/SystemSound.cpp platform/media/VideoExport.cpp)
+               platform/media/PhotoAlbum.cpp platform/media/Reachability.cpp platform/media/SystemSound.cpp
+               platform/media/VideoExport.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
                platform/sdk/WeChatApi.cpp)
@@ -106,48 +106,49 @@ hq_unity_group(services/KWFileEntity.cpp services/KWStudentMessages.cpp services
                services/KWUserInfomation.cpp services/KWVersionCheck.cpp services/SQlite3.cpp)
 hq_unity_group(tests/app/AppScreensTest.cpp tests/app/AppShareTest.cpp tests/app/AppSignUpTest.cpp
                tests/app/AppVersionCheckTest.cpp tests/app/DemoComposeTest.cpp tests/app/DemoFeedTest.cpp
-               tests/app/HarborQuillCommandLineTest.cpp tests/app/HarborQuillScriptTest.cpp)
-hq_unity_group(tests/app/DemoServerTest.cpp tests/app/LaunchTest.cpp tests/app/LogOutTest.cpp
+               tests/app/HarborQuillCommandLineTest.cpp tests/app/HarborQuillScriptTest.cpp
+               tests/app/DemoServerTest.cpp tests/app/LaunchTest.cpp tests/app/LogOutTest.cpp
                tests/app/LoginSetClassTest.cpp)
 hq_unity_group(tests/circle/CircleScriptTest.cpp tests/circle/ClassTabHeaderTest.cpp
                tests/circle/ComposeScriptTest.cpp tests/circle/DQAssetsPickerControllerTest.cpp
                tests/circle/KWnoticOfOneViewControllerTest.cpp tests/circle/NRTrendsTimeTest.cpp
-               tests/circle/PersonalNoticeByNameTest.cpp)
-hq_unity_group(tests/circle/NRClassesViewControllerActionsTest.cpp
+               tests/circle/PersonalNoticeByNameTest.cpp tests/circle/NRClassesViewControllerActionsTest.cpp
                tests/circle/NRClassesViewControllerFeedTest.cpp
-               tests/circle/NRComposePhotosViewControllerTest.cpp tests/circle/NoticeDaySectionsTest.cpp)
-hq_unity_group(tests/circle/NRTrendsBigPhotosViewTest.cpp tests/circle/NRTrendsTest.cpp
-               tests/circle/NoticeScriptTest.cpp
-               tests/circle/NoticesScriptTest.cpp)
+               tests/circle/NRComposePhotosViewControllerTest.cpp tests/circle/NoticeDaySectionsTest.cpp
+               tests/circle/NRTrendsBigPhotosViewTest.cpp tests/circle/NRTrendsTest.cpp
+               tests/circle/NoticeScriptTest.cpp tests/circle/NoticesScriptTest.cpp)
 hq_unity_group(tests/circle/NRTrendsTableViewCellTest.cpp tests/circle/SentMessagesTest.cpp)
 hq_unity_group(tests/homework/AnswerPreviewTest.cpp tests/homework/AnswerScriptTest.cpp
                tests/homework/AnswerViewTest.cpp tests/homework/DemoAnswersTest.cpp
                tests/homework/DemoHomeworkTest.cpp tests/homework/DemoPublishTest.cpp
-               tests/homework/DetailAnswerActionsTest.cpp tests/homework/DetailScriptTest.cpp)
-hq_unity_group(tests/homework/AttachmentPreviewTest.cpp tests/homework/DetailAnswerEntryTest.cpp
+               tests/homework/DetailAnswerActionsTest.cpp tests/homework/DetailScriptTest.cpp
+               tests/homework/AttachmentPreviewTest.cpp tests/homework/DetailAnswerEntryTest.cpp
                tests/homework/DetailBadRepliesTest.cpp tests/homework/DetailViewControllerTest.cpp
                tests/homework/HomeworkBadRepliesTest.cpp tests/homework/HomeworkScriptTest.cpp
                tests/homework/KWHomeWorkHeadViewTest.cpp tests/homework/PublishNoticeTest.cpp)
 hq_unity_group(tests/homework/KWHomeWorkStudentViewControllerTest.cpp
                tests/homework/KWHomeWorkViewControllerTest.cpp
                tests/homework/PomavDetailsExamineViewControllerTest.cpp tests/homework/PublishScriptTest.cpp
-               tests/homework/PublishWidgetsTest.cpp tests/homework/ReviewScriptTest.cpp)
-hq_unity_group(tests/homework/PomavDetailsViewControllerTest.cpp tests/homework/PublishHomeworkTest.cpp
+               tests/homework/PublishWidgetsTest.cpp tests/homework/ReviewScriptTest.cpp
+               tests/homework/PomavDetailsViewControllerTest.cpp tests/homework/PublishHomeworkTest.cpp
                tests/homework/SelectClassTest.cpp)
 hq_unity_group(tests/media/AlbumDropDownTest.cpp tests/media/AlbumPickerTest.cpp
                tests/media/AnswerPickerTest.cpp tests/media/KWAudioToolTest.cpp
                tests/media/KWDocumentsFileTest.cpp tests/media/KWMp3ConverterTest.cpp
-               tests/media/MediaPreviewTest.cpp tests/media/RecordingListTest.cpp)
-hq_unity_group(tests/media/SoundEditTest.cpp tests/media/SoundPlayerTest.cpp tests/media/SoundRecorderTest.cpp)
+               tests/media/MediaPreviewTest.cpp tests/media/RecordingListTest.cpp
+               tests/media/SoundEditTest.cpp tests/media/SoundPlayerTest.cpp tests/media/SoundRecorderTest.cpp
+               tests/media/AlbumSelectionTest.cpp tests/media/MediaScriptTest.cpp
+               tests/media/SoundClassTest.cpp)
 hq_unity_group(tests/platform/core/ClockTest.cpp tests/platform/core/ConfigTest.cpp
                tests/platform/core/ContextTest.cpp tests/platform/core/CredentialStoreTest.cpp
                tests/platform/core/CryptoTest.cpp tests/platform/core/DateFormatterTest.cpp
-               tests/platform/core/DispatchTest.cpp tests/platform/core/SharedLibraryTest.cpp)
-hq_unity_group(tests/platform/core/JsonTest.cpp tests/platform/core/NotificationCenterTest.cpp
+               tests/platform/core/DispatchTest.cpp tests/platform/core/SharedLibraryTest.cpp
+               tests/platform/core/JsonTest.cpp tests/platform/core/NotificationCenterTest.cpp
                tests/platform/core/PlistFileTest.cpp tests/platform/core/RegularFileTest.cpp
                tests/platform/core/SettingsTest.cpp tests/platform/core/UrlTest.cpp)
 hq_unity_group(tests/platform/http/BadRepliesTest.cpp tests/platform/http/FakeFileServiceTest.cpp
-               tests/platform/http/FakeServerTest.cpp tests/platform/http/FormRequestTest.cpp)
+               tests/platform/http/FakeServerTest.cpp tests/platform/http/FormRequestTest.cpp
+               tests/platform/http/JsonClientTest.cpp)
 hq_unity_group(tests/platform/media/AudioPlayerTest.cpp tests/platform/media/AudioRecorderTest.cpp
                tests/platform/media/ImageCodecTest.cpp tests/platform/media/MoviePlayerControllerTest.cpp
                tests/platform/media/PhotoAlbumTest.cpp tests/platform/media/PhotoLibraryTest.cpp
@@ -159,19 +160,20 @@ hq_unity_group(tests/platform/testing/ScreenDriverTest.cpp tests/platform/testin
 hq_unity_group(tests/platform/ui/AlertViewTest.cpp tests/platform/ui/ApplicationTest.cpp
                tests/platform/ui/ButtonTest.cpp tests/platform/ui/GeometryTest.cpp
                tests/platform/ui/ImageCacheTest.cpp tests/platform/ui/MainThreadRulesTest.cpp
-               tests/platform/ui/PickerViewTest.cpp tests/platform/ui/ToolbarTest.cpp)
-hq_unity_group(tests/platform/ui/NavigationControllerTest.cpp tests/platform/ui/ProgressHUDTest.cpp
+               tests/platform/ui/PickerViewTest.cpp tests/platform/ui/ToolbarTest.cpp
+               tests/platform/ui/NavigationControllerTest.cpp tests/platform/ui/ProgressHUDTest.cpp
                tests/platform/ui/PullRefreshViewTest.cpp tests/platform/ui/ScrollViewTest.cpp
                tests/platform/ui/TabBarControllerTest.cpp tests/platform/ui/TextFieldTest.cpp)
 hq_unity_group(tests/platform/ui/TableViewTest.cpp tests/platform/ui/TextMetricsTest.cpp
-               tests/platform/ui/ViewControllerTest.cpp tests/platform/ui/ViewTest.cpp)
+               tests/platform/ui/ViewControllerTest.cpp tests/platform/ui/ViewTest.cpp
+               tests/platform/ui/WebViewTest.cpp)
 hq_unity_group(tests/resources/ResetNameTest.cpp tests/resources/ResourceLibraryTest.cpp)
 hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCodeTest.cpp
                tests/services/KWFileEntityTest.cpp tests/services/KWRequestTest.cpp
                tests/services/KWSessionTest.cpp tests/services/KWShareServiceTest.cpp
-               tests/services/KWSignUpTest.cpp tests/services/KWUniqueFileTest.cpp)
-hq_unity_group(tests/services/KWUploadRequestViewTest.cpp tests/services/KWVersionCheckTest.cpp
-               tests/services/SingletonTest.cpp)
+               tests/services/KWSignUpTest.cpp tests/services/KWUniqueFileTest.cpp
+               tests/services/KWUploadRequestViewTest.cpp tests/services/KWVersionCheckTest.cpp
+               tests/services/SingletonTest.cpp tests/services/SQlite3Test.cpp)
 hq_unity_group(tests/structure/IncludeRules.cpp tests/structure/IncludeRulesTest.cpp)
 hq_unity_group(tests/support/AppHarness.cpp tests/support/BadReplies.cpp tests/support/DemoScriptApp.cpp
                tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp
@@ -187,10 +189,9 @@ hq_unity_group(tests/support/demo/DemoFiling.cpp tests/support/demo/DemoInbox.cp
 hq_unity_group(tests/ui/KWBaseWebViewControllerTest.cpp tests/ui/KWChooseClassViewTest.cpp
                tests/ui/KWCommonMethodTest.cpp tests/ui/KWListTableViewControllerTest.cpp
                tests/ui/KWRelativeTimeTest.cpp tests/ui/KWRequestScopeTest.cpp
-               tests/ui/KWScreenRegistryTest.cpp)
-hq_unity_group(tests/ui/KWThirdShareViewTest.cpp tests/ui/KWUpDateViewControllerTest.cpp
-               tests/ui/NSDateTimeIntervalTest.cpp tests/ui/PdMenuTest.cpp tests/ui/ScreenHelpersTest.cpp
-               tests/ui/ViewHelpersTest.cpp)
+               tests/ui/KWScreenRegistryTest.cpp tests/ui/KWThirdShareViewTest.cpp
+               tests/ui/KWUpDateViewControllerTest.cpp tests/ui/NSDateTimeIntervalTest.cpp
+               tests/ui/PdMenuTest.cpp tests/ui/ScreenHelpersTest.cpp tests/ui/ViewHelpersTest.cpp)
 hq_unity_group(ui/GVZoomScrollView.cpp ui/HUDHelper.cpp ui/KWAnswerPlayer.cpp ui/KWAppShell.cpp
                ui/KWAttachmentUpload.cpp ui/KWBaseWebViewController.cpp ui/KWCacheCleaner.cpp
                ui/KWChooseClassView.cpp)
@@ -206,24 +207,24 @@ hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDa
                ui/NSDateTimeInterval.cpp ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp
                ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp)
 hq_unity_group(ui/KWWhiteSpace.cpp ui/NoticeNames.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp
-               ui/PdMenuView.cpp
-               ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
-hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp)
+               ui/PdMenuView.cpp ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
+hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp
+               tests/circle/NoticeDetailTest.cpp)
 hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp)
 hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp)
 hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
-               tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp)
-hq_unity_group(tests/me/MoreScriptTest.cpp tests/me/PomavTaskClassViewControllerTest.cpp
-               tests/me/SettingsScriptTest.cpp)
-hq_unity_group(tests/me/AboutPagesTest.cpp tests/me/JTEducateViewControllerTest.cpp
-               tests/me/KWCourseClassViewControllerTest.cpp)
-hq_unity_group(tests/me/KWMicEducationViewControllerTest.cpp tests/me/KWMyStudentViewControllerTest.cpp
-               tests/me/SettingsTest.cpp)
+               tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp
+               tests/me/MoreScriptTest.cpp tests/me/PomavTaskClassViewControllerTest.cpp
+               tests/me/SettingsScriptTest.cpp tests/me/AboutPagesTest.cpp
+               tests/me/JTEducateViewControllerTest.cpp tests/me/KWCourseClassViewControllerTest.cpp
+               tests/me/KWMicEducationViewControllerTest.cpp tests/me/KWMyStudentViewControllerTest.cpp
+               tests/me/SettingsTest.cpp tests/me/myMessageViewControllerTest.cpp)
 hq_unity_group(tests/resources/FilingScriptTest.cpp tests/resources/LibraryScriptTest.cpp
-               tests/resources/FilingListsTest.cpp tests/resources/FilingTest.cpp)
-hq_unity_group(tests/resources/CustomTableViewTest.cpp tests/resources/DemoFilingTest.cpp
-               tests/resources/FilingFailuresTest.cpp tests/resources/FilingQueueTest.cpp)
-hq_unity_group(tests/resources/LibraryFixture.cpp tests/resources/ResourcePreviewTest.cpp)
-hq_unity_group(tests/app/PhotoViewerScriptTest.cpp tests/app/ScriptStepWaitTest.cpp)
+               tests/resources/FilingListsTest.cpp tests/resources/FilingTest.cpp
+               tests/resources/CustomTableViewTest.cpp tests/resources/DemoFilingTest.cpp
+               tests/resources/FilingFailuresTest.cpp tests/resources/FilingQueueTest.cpp
+               tests/resources/LibraryFixture.cpp tests/resources/ResourcePreviewTest.cpp)
+hq_unity_group(tests/app/PhotoViewerScriptTest.cpp tests/app/ScriptStepWaitTest.cpp tests/app/LoginTest.cpp
+               tests/app/TabBarTest.cpp)
 hq_unity_group(resources/HitView.cpp resources/LoadMoreCell.cpp)
 hq_unity_group(services/KWWholeFileUpload.cpp services/Singleton.cpp)

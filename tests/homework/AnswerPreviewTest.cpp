@@ -15,6 +15,7 @@
 #include "services/SQlite3.h"
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/FakeFileService.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
@@ -30,11 +31,6 @@ constexpr const char* kCheck = "/up/v2/CheckUpload";
 constexpr const char* kWholeFile = "/up/v2/SetUserTask";
 constexpr const char* kHandIn = "/up/v2/SetUserTaskFileKey";
 constexpr const char* kKey = "0123456789abcdef";
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A student hands in an answer from the homework detail through the answer preview: album photos as whole
 // files, a camera photo or a video through the chunked file service; against the fake upload API.
@@ -130,7 +126,7 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
     ASSERT_EQ(preview->mutableArray().size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string& file = preview->mutableArray()[i];
-        const std::string bytes = fileText(file);
+        const std::string bytes = readFile(file);
         EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8") << "JPEG";
         const std::string key = std::string("1001|77|") + kStudent;
         const std::string size = std::to_string(bytes.size());

@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TimerLabel.h"
 #include "tests/homework/DetailScreen.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/KWDocumentsFile.h"
 
@@ -33,11 +34,6 @@ std::string silentMp3(int frames) {
     for (int i = 0; i < frames; ++i)
         out += frame;
     return out;
-}
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The attachment preview as the homework detail opens it for an answer, against the fake server that holds
@@ -137,7 +133,7 @@ TEST_F(AttachmentPreviewTest, ARemoteRecordingIsDownloadedOnceThenPlaysWithACoun
     ASSERT_TRUE(preview);
     EXPECT_EQ(downloads("/files/r1.mp3"), 1u);
     EXPECT_EQ(preview->filePath(), documents() / "r1.mp3");
-    EXPECT_EQ(fileText(preview->filePath()), mp3);
+    EXPECT_EQ(readFile(preview->filePath()), mp3);
     EXPECT_FALSE(std::filesystem::exists(documents() / "r1.mp3.part"));
     EXPECT_EQ(h.screen().hudText(), "") << "the download's HUD is gone";
     EXPECT_TRUE(preview->navigationController()->isNavigationBarHidden());
@@ -182,7 +178,7 @@ TEST_F(AttachmentPreviewTest, AVideoIsDownloadedAndPlaysAtOnce) {
     const auto movie = h.app().context().sandbox().tmp() / "clip.mp4";
     std::filesystem::create_directories(movie.parent_path());
     ASSERT_EQ(writeTinyVideo(movie), "");
-    h.server().on("/files/v1.mp4", FakeServer::text(fileText(movie), "video/mp4"));
+    h.server().on("/files/v1.mp4", FakeServer::text(readFile(movie), "video/mp4"));
     auto preview = openAnswer(AppHarness::User::Student, "23", url("/files/v1.mp4"));
     ASSERT_TRUE(preview);
     ASSERT_TRUE(preview->moviePlayer());

@@ -42,7 +42,7 @@ using Fault = FakeFileService::Fault;
 using platform::Json;
 
 constexpr std::uint64_t kTestBlock = 64 * 1024;
-const std::string kSigningKey = "k3yForTests0042Z";
+const std::string kUploadViewSigningKey = "k3yForTests0042Z";
 
 std::string pattern(std::uint64_t size, unsigned seed = 7) {
     std::string bytes(size, '\0');
@@ -60,9 +60,9 @@ class UploadTest : public ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        service_ = std::make_unique<FakeFileService>(kSigningKey, kTestBlock);
+        service_ = std::make_unique<FakeFileService>(kUploadViewSigningKey, kTestBlock);
         context().config().set("fileServiceBase", service_->base());
-        context().config().set("uploadSigningKey", kSigningKey);
+        context().config().set("uploadSigningKey", kUploadViewSigningKey);
     }
     void TearDown() override {
         view_.reset();
@@ -379,7 +379,7 @@ TEST_F(UploadTest, RequestsCarrySignedPoliciesAsTheServiceExpects) {
     for (std::size_t i = 1; i < requests.size(); ++i) {
         const auto& r = requests[i];
         const std::string policy = r.field("Policy");
-        EXPECT_EQ(r.field("Signature"), platform::crypto::md5Hex(policy + kSigningKey));
+        EXPECT_EQ(r.field("Signature"), platform::crypto::md5Hex(policy + kUploadViewSigningKey));
         EXPECT_EQ(r.field("Time"), "1700000000250");
         EXPECT_EQ(policy.find('\n'), std::string::npos);
     }
@@ -587,12 +587,12 @@ TEST_F(UploadTest, TheSigningKeyNeverReachesTheConsole) {
     upload({a, b, c});
     const std::string console = testing::internal::GetCapturedStderr();
     EXPECT_NE(console, ""); // the failures were logged
-    EXPECT_EQ(console.find(kSigningKey), std::string::npos);
+    EXPECT_EQ(console.find(kUploadViewSigningKey), std::string::npos);
 }
 
 TEST_F(UploadTest, TheRealBlockSizeCutsTenMebibytesAndOneByteIntoTwoBlocks) {
     const std::uint64_t size = KWUploadRequestView::kBlockSize + 1;
-    service_ = std::make_unique<FakeFileService>(kSigningKey); // the real block size
+    service_ = std::make_unique<FakeFileService>(kUploadViewSigningKey); // the real block size
     context().config().set("fileServiceBase", service_->base());
     const auto file = context().sandbox().documents() / "big.mp4";
     {
@@ -737,7 +737,7 @@ TEST_F(UploadTest, WhileShownItTakesTheTouchesOfTheScreenBeneath) {
 TEST_F(UploadTest, TheOverlayFollowsTheBytesWithinEachBlock) {
     // Blocks of several of libcurl's 64 KiB upload buffers, so that each reports progress on its way.
     constexpr std::uint64_t block = 4 * kTestBlock;
-    service_ = std::make_unique<FakeFileService>(kSigningKey, block);
+    service_ = std::make_unique<FakeFileService>(kUploadViewSigningKey, block);
     context().config().set("fileServiceBase", service_->base());
     for (const Source source : {Source::WithPath, Source::Data}) {
         SCOPED_TRACE(testing::PrintToString(source));
