@@ -13,6 +13,7 @@
 #include "tests/circle/CircleScreen.h"
 #include "tests/circle/ClassTab.h"
 #include "tests/support/FakeFileService.h"
+#include "tests/support/TestPhotos.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,22 +34,17 @@ protected:
         config.set("fileServiceBase", files.base());
         config.set("uploadSigningKey", kKey);
         const auto camera = h.app().home() / "camera.jpg";
-        writePhoto(camera, {3264, 2448});
+        writeBluePhoto(camera, {3264, 2448});
         config.set("cameraPhoto", camera.string());
         std::filesystem::create_directories(cameraRoll());
         for (int i = 1; i <= kAlbumPhotos; ++i)
-            writePhoto(cameraRoll() / photoName(i), {700.0 + i, 500});
+            writeBluePhoto(cameraRoll() / photoName(i), {700.0 + i, 500});
         h.server().on(kPost, FakeServer::json({{"state", "1"}}));
     }
 
     static std::string photoName(int i) { return fmt::format("IMG_{:04}.jpg", i); }
     std::filesystem::path cameraRoll() {
         return h.app().context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
-    }
-    static void writePhoto(const std::filesystem::path& path, platform::Size size) {
-        auto bytes = platform::ImageCodec::jpegData(*platform::Image::fromColor(platform::Color::blue(), size), 0.9);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     // Logs the teacher in and pushes the compose screen over the class tab with the tab as its delegate.

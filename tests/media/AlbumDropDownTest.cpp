@@ -42,7 +42,7 @@ TEST_F(AlbumDropDownTest, SlidesDownOnTheClockAndBackUp) {
 
 TEST_F(AlbumDropDownTest, ARowTapReportsItsIndexAndTheListFollowsThePickersGroups) {
     std::filesystem::create_directories(app.context().sandbox().media() / "Holiday");
-    writePhoto(app.context().sandbox().media() / "Holiday" / "IMG_0001.jpg", {300, 200});
+    writeBluePhoto(app.context().sandbox().media() / "Holiday" / "IMG_0001.jpg", {300, 200});
     auto picker = open<FenkAssetsPickerController>(100, 0);
     auto dropDown = picker->groupPicker();
     ASSERT_EQ(dropDown->tableView()->numberOfRowsInSection(0), 2);
@@ -66,7 +66,7 @@ TEST_F(AlbumDropDownTest, ThePickerFollowsAlbumChangesAndKeepsWhatWasPicked) {
     auto picker = open<FenkAssetsPickerController>(100, 0);
     ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg"));
     // A new photo: the asset and its album are updated.
-    writePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
+    writeBluePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
     PhotoAlbum::shared()->notifyChange(PhotoAlbum::Change{{Asset::fromFile(cameraRoll() / "IMG_0005.jpg")->url()},
                                                           {PhotoAlbum::groupUrl(PhotoAlbum::kSavedPhotos)},
                                                           {},
@@ -80,7 +80,7 @@ TEST_F(AlbumDropDownTest, ThePickerFollowsAlbumChangesAndKeepsWhatWasPicked) {
 
     // A new album shows in the drop-down.
     std::filesystem::create_directories(app.context().sandbox().media() / "Screenshots");
-    writePhoto(app.context().sandbox().media() / "Screenshots" / "IMG_0001.jpg", {300, 200});
+    writeBluePhoto(app.context().sandbox().media() / "Screenshots" / "IMG_0001.jpg", {300, 200});
     PhotoAlbum::Change added;
     added.insertedGroups.push_back("Screenshots");
     PhotoAlbum::shared()->notifyChange(added);

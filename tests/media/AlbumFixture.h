@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestApp.h"
+#include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         std::filesystem::create_directories(cameraRoll());
         const char* names[] = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"};
         for (int i = 0; i < 3; ++i)
-            writePhoto(cameraRoll() / names[i], {800.0 + i, 600});
+            writeBluePhoto(cameraRoll() / names[i], {800.0 + i, 600});
         EXPECT_EQ(writeTinyVideo(cameraRoll() / "IMG_0004.mp4"), "");
         nav->initWithRootViewController(std::make_shared<platform::ViewController>());
         nav->pushViewController(second, false);
@@ -39,11 +40,6 @@ protected:
 
     std::filesystem::path cameraRoll() const {
         return app.context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
-    }
-    static void writePhoto(const std::filesystem::path& path, platform::Size size) {
-        auto bytes = platform::ImageCodec::jpegData(*platform::Image::fromColor(platform::Color::blue(), size), 0.9);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     template <class Picker> std::shared_ptr<Picker> open(int photos, int videos) {
         auto picker = std::make_shared<Picker>();

@@ -93,7 +93,7 @@ TEST_F(AlbumSelectionTest, OneUpdatedAssetMarksTheFirstCellOnlyWhenItIsTheAssetT
     expectShows({"IMG_0001.jpg"}, "another asset updated");
 
     // A photo added since the grid was listed is not on show: the grid stays as it is.
-    writePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
+    writeBluePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
     change({{url("IMG_0005.jpg")}, {}, {}, {}});
     EXPECT_EQ(picker->assets().size(), 3u);
     expectShows({"IMG_0001.jpg"}, "a new asset updated");
@@ -120,8 +120,8 @@ TEST_F(AlbumSelectionTest, AnUpdatedAlbumIsListedAgainWithThePicksMarkedAndTheGr
     auto grid = driver.findOfType<KWPhotoGridView>();
     grid->setContentOffset({0, 40});
     // Two pictures are written on top of one another: both updated, the album too.
-    writePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
-    writePhoto(cameraRoll() / "IMG_0006.jpg", {640, 480});
+    writeBluePhoto(cameraRoll() / "IMG_0005.jpg", {640, 480});
+    writeBluePhoto(cameraRoll() / "IMG_0006.jpg", {640, 480});
     change({{url("IMG_0005.jpg"), url("IMG_0006.jpg")}, {}, {}, {}});
     ASSERT_EQ(picker->assets().size(), 5u);
     EXPECT_EQ(picker->assets()[0]->name(), "IMG_0006.jpg");

@@ -119,7 +119,7 @@ TEST_F(AnswerPickerTest, PhotosAreUploadedAsJpegInPickOrderAndHandedInOnce) {
 }
 
 TEST_F(AnswerPickerTest, ALargePhotoIsScaledToElevenHundredPixels) {
-    writePhoto(cameraRoll() / "IMG_0005.jpg", {2400, 1200});
+    writeBluePhoto(cameraRoll() / "IMG_0005.jpg", {2400, 1200});
     PhotoAlbum::shared()->notifyChange();
     api.on(kHandIn, FakeServer::json({{"state", 1}}));
     answer(100, 0, {"IMG_0005.jpg"});

@@ -16,6 +16,7 @@
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeCloudDisk.h"
+#include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
         const auto roll = h.app().context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
         std::filesystem::create_directories(roll);
         for (int i = 1; i <= 3; ++i)
-            writePhoto(roll / ("IMG_000" + std::to_string(i) + ".jpg"), {1600.0 + i, 1200});
+            writeBluePhoto(roll / ("IMG_000" + std::to_string(i) + ".jpg"), {1600.0 + i, 1200});
         EXPECT_EQ(writeTinyVideo(roll / "IMG_0004.mp4"), "");
     }
 
@@ -64,11 +65,6 @@ protected:
                                                  {{"ucode", kSummerCode}, {"uname", kSummer}}})}};
     }
 
-    static void writePhoto(const std::filesystem::path& path, platform::Size size) {
-        auto bytes = platform::ImageCodec::jpegData(*platform::Image::fromColor(platform::Color::blue(), size), 0.9);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
     static std::string readFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -16,8 +16,8 @@ class FilingQueueTest : public FilingFixture {
 protected:
     FilingQueueTest() {
         const auto roll = h.app().context().sandbox().media() / PhotoAlbum::kSavedPhotos;
-        writePhoto(roll / "IMG_0005.jpg", {1605, 1200});
-        writePhoto(roll / "IMG_0006.jpg", {1606, 1200});
+        writeBluePhoto(roll / "IMG_0005.jpg", {1605, 1200});
+        writeBluePhoto(roll / "IMG_0006.jpg", {1606, 1200});
         // Every picture waits until the test lets its name go; a name set to fail drops the connection.
         held.hold("all");
         disk.server().on("/muploadv2.ashx", "POST", [this](const FakeServer::Request& request) {
