@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,6 +91,12 @@ public:
     Config& config() const { return *config_; }
     NotificationCenter& notifications() const { return *notifications_; }
 
+    // The most an HTTP reply may take in memory when its request sets no limit of its own; 0 (the default)
+    // leaves it to the HTTP layer (FormRequest::kMaxReplyBytes). Tests lower it, to try the limit on every
+    // screen without tens of megabytes each time.
+    void setMaxReplyBytes(std::uint64_t bytes) { maxReplyBytes_ = bytes; }
+    std::uint64_t maxReplyBytes() const { return maxReplyBytes_; }
+
     // The one shared instance of T in this context, made by `make` on first use (thread-safe).
     template <class T> std::shared_ptr<T> shared(const std::function<std::shared_ptr<T>()>& make) {
         std::lock_guard lock(sharedMutex_);
@@ -113,6 +121,7 @@ private:
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<Config> config_;
     std::unique_ptr<NotificationCenter> notifications_;
+    std::atomic<std::uint64_t> maxReplyBytes_ = 0;
     std::recursive_mutex sharedMutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> made_; // in order of making

@@ -68,7 +68,11 @@ void FormRequest::setDownloadDestination(std::filesystem::path path) {
 std::uint64_t FormRequest::maxReplyBytes() const {
     if (maxReplyBytes_ > 0)
         return maxReplyBytes_;
-    return downloadFile_.empty() ? kMaxReplyBytes : kMaxDownloadBytes;
+    if (!downloadFile_.empty())
+        return kMaxDownloadBytes;
+    if (Context::hasCurrent() && Context::current().maxReplyBytes() > 0)
+        return Context::current().maxReplyBytes();
+    return kMaxReplyBytes;
 }
 
 std::string FormRequest::requestMethod() const {

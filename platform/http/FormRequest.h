@@ -84,7 +84,8 @@ public:
         assertOwnerThread();
         maxReplyBytes_ = bytes;
     }
-    // The limit in force: the one set, else the default for a reply in memory or a download.
+    // The limit in force: the one set, else the default for a download, else the current context's limit for
+    // replies in memory (Context::setMaxReplyBytes), else kMaxReplyBytes.
     std::uint64_t maxReplyBytes() const;
 
     // "POST", "GET", ...; without one, POST when there is something to send, else GET.

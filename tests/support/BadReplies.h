@@ -31,8 +31,9 @@ struct BadReply {
     bool needsShortTimeOut = false;
 };
 
-// What the expanding case's body grows to once decoded: past any reply the app accepts.
-inline constexpr std::uint64_t kBadReplyExpandedBytes = std::uint64_t{40} << 20;
+// What the expanding case's body grows to once decoded: past any reply a test app accepts
+// (TestApp::kMaxReplyBytes).
+inline constexpr std::uint64_t kBadReplyExpandedBytes = std::uint64_t{10} << 20;
 
 // The server-side wait of the time-out case, and a request time-out that expires well before it.
 inline constexpr double kBadReplyDelaySeconds = 2.0;

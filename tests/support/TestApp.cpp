@@ -4,13 +4,14 @@
 #include <stdexcept>
 #include <string>
 
-TestApp::TestApp() {
+TestApp::TestApp(std::uint64_t maxReplyBytes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hq-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("TestApp: cannot make a sandbox under " + pattern);
     home_ = pattern;
     clock_ = std::make_shared<platform::ManualClock>();
     context_ = platform::Context::create({home_, clock_, {}});
+    context_->setMaxReplyBytes(maxReplyBytes);
     context_->makeCurrent();
 }
 

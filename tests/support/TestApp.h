@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,7 +14,12 @@
 // current; all of it is taken down (and the sandbox removed) when the TestApp goes.
 class TestApp {
 public:
-    TestApp();
+    // The most a reply may take in memory in a test app: the bad-reply corpus's expanding reply passes it
+    // (kBadReplyExpandedBytes) on every screen in a fraction of what the app's own limit would cost. A test of
+    // the app's own limit makes its app with 0 (FormRequest::kMaxReplyBytes).
+    static constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{8} << 20;
+
+    explicit TestApp(std::uint64_t maxReplyBytes = kMaxReplyBytes);
     ~TestApp();
     TestApp(const TestApp&) = delete;
     TestApp& operator=(const TestApp&) = delete;

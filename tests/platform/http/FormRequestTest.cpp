@@ -392,6 +392,34 @@ TEST_F(FormRequestTest, AReplyOrDownloadPastItsLimitFailsAndLeavesNothing) {
     }
 }
 
+// Test apps take a lower limit (TestApp::kMaxReplyBytes); an app made without one keeps the HTTP layer's.
+TEST(FormRequestDefaultLimit, AnAppWithoutALimitOfItsOwnTakesRepliesUpToThePlatformsLimit) {
+    FakeServer fake;
+    TestApp app(0);
+    struct Case {
+        const char* name;
+        std::uint64_t expandsTo;
+        bool fails;
+    } cases[] = {
+        {"past a test app's limit", TestApp::kMaxReplyBytes + 1024, false},
+        {"past the platform's limit", FormRequest::kMaxReplyBytes + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto expanding = FakeServer::text(deflatedWithBlanks("{}", c.expandsTo), "application/octet-stream");
+        expanding.headers.emplace_back("Content-Encoding", "deflate");
+        fake.on("/expanding", expanding);
+        auto request = FormRequest::create(fake.base() + "/expanding");
+        request->startAsynchronous();
+        ASSERT_TRUE(app.runUntil([&] { return request->isComplete(); }));
+        EXPECT_EQ(request->failed(), c.fails) << request->error();
+        if (c.fails)
+            EXPECT_EQ(request->error(), fmt::format("The reply is larger than {} bytes", FormRequest::kMaxReplyBytes));
+        else
+            EXPECT_EQ(request->responseData().size(), c.expandsTo + 2);
+    }
+}
+
 // The in-memory limit is for replies: a download may be larger (a video), up to its own limit.
 TEST_F(FormRequestTest, ADownloadMayBeLargerThanAReplyInMemory) {
     const std::uint64_t size = FormRequest::kMaxReplyBytes + 1024 * 1024;
