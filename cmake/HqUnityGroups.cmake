@@ -15,95 +15,89 @@ hq_unity_group(app/KWAppDelegate.cpp app/KWLoginSetClassViewController.cpp app/K
 hq_unity_group(circle/ArchiveAccessFile.cpp circle/ArchivePath.cpp circle/CircleScreens.cpp
                circle/DQAssetsGroupViewCell.cpp circle/DQAssetsGroupViewController.cpp
                circle/DQAssetsPickerController.cpp circle/DQAssetsSupplementaryView.cpp
-               circle/DQAssetsViewCell.cpp)
-hq_unity_group(circle/DQAssetsViewController.cpp circle/KWAdvertisementView.cpp
+               circle/DQAssetsViewCell.cpp circle/DQAssetsViewController.cpp circle/KWAdvertisementView.cpp
                circle/KWnoticOfOneViewController.cpp circle/KWnoticTableViewCell.cpp circle/MYTextView.cpp
                circle/NRClassNames.cpp circle/NRComposeBaseViewController.cpp circle/NRComposePhotosView.cpp)
 hq_unity_group(circle/NRClassesViewController.cpp circle/NRPhoto.cpp circle/NRSignInView.cpp
-               circle/NRSupportView.cpp circle/NRTitleButton.cpp circle/NRTrends.cpp circle/SendPara.cpp)
-hq_unity_group(circle/NRComposePhotosViewController.cpp circle/NRTrendsBigPhotosView.cpp
+               circle/NRSupportView.cpp circle/NRTitleButton.cpp circle/NRTrends.cpp circle/SendPara.cpp
+               circle/NRComposePhotosViewController.cpp circle/NRTrendsBigPhotosView.cpp
                circle/NRTrendsCache.cpp circle/NRTrendsCommentsView.cpp circle/NRTrendsFrame.cpp
                circle/NRTrendsPhotoView.cpp circle/NRTrendsPhotosView.cpp circle/NRTrendsTime.cpp)
 hq_unity_group(circle/NRTrendsTableViewCell.cpp circle/myNotificationView.cpp circle/sendMessageView.cpp)
 hq_unity_group(homework/AnswerView.cpp homework/AttachmentView.cpp homework/DetailAnswerSources.cpp
                homework/DetailClassDropDown.cpp homework/HomeworkScreens.cpp
                homework/ImageSeeViewController.cpp homework/KWAutoTimeLabel.cpp
-               homework/KWClassChooseTableCell.cpp)
-hq_unity_group(homework/DetailViewController.cpp homework/KWFileDisplayView.cpp
-               homework/KWHomeWorkCellParts.cpp homework/KWHomeWorkHeadView.cpp
+               homework/KWClassChooseTableCell.cpp homework/DetailViewController.cpp
+               homework/KWFileDisplayView.cpp homework/KWHomeWorkCellParts.cpp homework/KWHomeWorkHeadView.cpp
                homework/KWHomeWorkStudentTaskCell.cpp homework/KWHomeWorkStudentViewController.cpp
                homework/KWHomeWorkTaskCell.cpp homework/KWTaskText.cpp)
 hq_unity_group(homework/KWHomeWorkListViewController.cpp homework/KWHomeWorkViewController.cpp
                homework/KWPlaceholderTextView.cpp homework/KWTaskTypeHeader.cpp homework/PomavAnswerCell.cpp
-               homework/PomavDetailPreviewViewController.cpp)
-hq_unity_group(homework/PomavDetailsExamineViewController.cpp homework/PomavTaskReleaseViewController.cpp)
-hq_unity_group(homework/PomavDetailsViewController.cpp homework/SelectClassViewController.cpp)
+               homework/PomavDetailPreviewViewController.cpp homework/PomavDetailsExamineViewController.cpp
+               homework/PomavTaskReleaseViewController.cpp homework/PomavDetailsViewController.cpp
+               homework/SelectClassViewController.cpp)
 hq_unity_group(me/FeedbackViewController.cpp me/JTEducateViewController.cpp me/KWAboutViewController.cpp
                me/KWAppProfileViewController.cpp me/KWAppProtocolViewController.cpp me/KWClassDisplayView.cpp
-               me/KWCourseClassViewController.cpp me/KWMyStudentViewController.cpp)
-hq_unity_group(me/KWHomePageViewController.cpp me/KWMicEducationViewController.cpp
+               me/KWCourseClassViewController.cpp me/KWMyStudentViewController.cpp
+               me/KWHomePageViewController.cpp me/KWMicEducationViewController.cpp
                me/KWMoreTabViewController.cpp me/KWMyViewController.cpp me/KWProfileTableViewCell.cpp
                me/KWWeiEduButton.cpp me/MeScreens.cpp)
 hq_unity_group(me/PomavTaskClassViewController.cpp me/myMessageViewController.cpp me/settingViewController.cpp)
 hq_unity_group(media/FenkAssetsPickerController.cpp media/FenkAssetsPickerControllerOne.cpp
                media/FenkAssetsPickerCore.cpp media/FenkGroupPickerView.cpp media/KWAudioTool.cpp
                media/KWImageSeeViewController.cpp media/KWMp3Converter.cpp
-               media/KWRecordingListViewController.cpp)
-hq_unity_group(media/KWRecordingPlayerViewController.cpp media/KWSoundFromListViewController.cpp
-               media/KWSoundLocalViewController.cpp media/KWSoundPlayViewController.cpp
-               media/KWSoundRecorderViewController.cpp media/KWSoundScreenParts.cpp media/KWStudentUpMode.cpp
-               media/MediaScreens.cpp)
+               media/KWRecordingListViewController.cpp media/KWRecordingPlayerViewController.cpp
+               media/KWSoundFromListViewController.cpp media/KWSoundLocalViewController.cpp
+               media/KWSoundPlayViewController.cpp media/KWSoundRecorderViewController.cpp
+               media/KWSoundScreenParts.cpp media/KWStudentUpMode.cpp media/MediaScreens.cpp)
 hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp
                media/SoundViewController.cpp media/SoundlistViewController.cpp)
 hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/CredentialStore.cpp
                platform/core/Crypto.cpp platform/core/DateFormatter.cpp platform/core/Dispatch.cpp
-               platform/core/Json.cpp)
-hq_unity_group(platform/core/Log.cpp platform/core/MainThread.cpp platform/core/NotificationCenter.cpp
-               platform/core/PlistFile.cpp platform/core/RegularFile.cpp platform/core/RunLoop.cpp
-               platform/core/Sandbox.cpp platform/core/Settings.cpp)
+               platform/core/Json.cpp platform/core/Log.cpp platform/core/MainThread.cpp
+               platform/core/NotificationCenter.cpp platform/core/PlistFile.cpp platform/core/RegularFile.cpp
+               platform/core/RunLoop.cpp platform/core/Sandbox.cpp platform/core/Settings.cpp)
 hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp
                platform/core/WorkInFlight.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
                platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp)
 hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/media/AudioInput.cpp
                platform/media/AudioPlayer.cpp platform/media/AudioRecorder.cpp platform/media/AudioSession.cpp
-               platform/media/Camera.cpp platform/media/ImageCodec.cpp)
-hq_unity_group(platform/media/MediaBytes.cpp platform/media/MoviePlayerController.cpp
-               platform/media/PhotoAlbum.cpp platform/media/Reachability.cpp platform/media/SystemSound.cpp
-               platform/media/VideoExport.cpp)
+               platform/media/Camera.cpp platform/media/ImageCodec.cpp platform/media/MediaBytes.cpp
+               platform/media/MoviePlayerController.cpp platform/media/PhotoAlbum.cpp
+               platform/media/Reachability.cpp platform/media/SystemSound.cpp platform/media/VideoExport.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
                platform/sdk/WeChatApi.cpp)
 hq_unity_group(platform/testing/DriverOptions.cpp platform/testing/ScreenDriver.cpp)
 hq_unity_group(platform/ui/ActionSheet.cpp platform/ui/ActivityIndicatorView.cpp platform/ui/Animation.cpp
                platform/ui/Application.cpp platform/ui/BarButtonItem.cpp platform/ui/Button.cpp
-               platform/ui/ContainerBar.cpp platform/ui/Control.cpp)
-hq_unity_group(platform/ui/AlertView.cpp platform/ui/DeviceProfile.cpp platform/ui/Geometry.cpp
-               platform/ui/GestureRecognizer.cpp platform/ui/Image.cpp platform/ui/ImageCache.cpp
-               platform/ui/ImageView.cpp platform/ui/Label.cpp)
+               platform/ui/ContainerBar.cpp platform/ui/Control.cpp platform/ui/AlertView.cpp
+               platform/ui/DeviceProfile.cpp platform/ui/Geometry.cpp platform/ui/GestureRecognizer.cpp
+               platform/ui/Image.cpp platform/ui/ImageCache.cpp platform/ui/ImageView.cpp
+               platform/ui/Label.cpp)
 hq_unity_group(platform/ui/LongPressGestureRecognizer.cpp platform/ui/NavigationBar.cpp
                platform/ui/NavigationController.cpp platform/ui/NavigationItem.cpp platform/ui/PageControl.cpp
-               platform/ui/PickerView.cpp platform/ui/PinchGestureRecognizer.cpp platform/ui/ProgressHUD.cpp)
-hq_unity_group(platform/ui/ProgressView.cpp platform/ui/PullRefreshView.cpp platform/ui/ScrollView.cpp
+               platform/ui/PickerView.cpp platform/ui/PinchGestureRecognizer.cpp platform/ui/ProgressHUD.cpp
+               platform/ui/ProgressView.cpp platform/ui/PullRefreshView.cpp platform/ui/ScrollView.cpp
                platform/ui/SwipeGestureRecognizer.cpp platform/ui/Switch.cpp platform/ui/TabBar.cpp
                platform/ui/TabBarButton.cpp platform/ui/TabBarController.cpp)
 hq_unity_group(platform/ui/TabBarItem.cpp platform/ui/TableView.cpp platform/ui/TableViewCell.cpp
                platform/ui/TapGestureRecognizer.cpp platform/ui/TextField.cpp platform/ui/TextInput.cpp
-               platform/ui/TextView.cpp platform/ui/TimerLabel.cpp)
-hq_unity_group(platform/ui/TextMetrics.cpp platform/ui/Toolbar.cpp platform/ui/View.cpp
-               platform/ui/WebView.cpp)
-hq_unity_group(platform/ui/ViewController.cpp platform/ui/Window.cpp)
+               platform/ui/TextView.cpp platform/ui/TimerLabel.cpp platform/ui/TextMetrics.cpp
+               platform/ui/Toolbar.cpp platform/ui/View.cpp platform/ui/WebView.cpp
+               platform/ui/ViewController.cpp platform/ui/Window.cpp)
 hq_unity_group(resources/CustomTableView.cpp resources/KWCloudDiskRequest.cpp resources/KWListReply.cpp
                resources/KWMobilePhoneResourceViewController.cpp resources/KWchangeDirectoryViewController.cpp
-               resources/KWchooseCourseCatologViewController.cpp resources/KWresetNameViewController.cpp)
-hq_unity_group(resources/KWchooseCourseViewController.cpp resources/MyTableViewCell.cpp
+               resources/KWchooseCourseCatologViewController.cpp resources/KWresetNameViewController.cpp
+               resources/KWchooseCourseViewController.cpp resources/MyTableViewCell.cpp
                resources/ResourceScreens.cpp resources/Resourses.cpp resources/SlideTableViewCell.cpp)
 hq_unity_group(services/KWChunkedUploader.cpp services/KWClassCode.cpp services/KWClassRequest.cpp
                services/KWNetWorkingTool.cpp services/KWRequest.cpp services/KWSession.cpp
-               services/KWShareService.cpp services/KWSignUp.cpp)
-hq_unity_group(services/KWFileEntity.cpp services/KWStudentMessages.cpp services/KWUniqueFile.cpp
-               services/KWUploadProgressView.cpp services/KWUploadRequestView.cpp
-               services/KWUserInfomation.cpp services/KWVersionCheck.cpp services/SQlite3.cpp)
+               services/KWShareService.cpp services/KWSignUp.cpp services/KWFileEntity.cpp
+               services/KWStudentMessages.cpp services/KWUniqueFile.cpp services/KWUploadProgressView.cpp
+               services/KWUploadRequestView.cpp services/KWUserInfomation.cpp services/KWVersionCheck.cpp
+               services/SQlite3.cpp)
 hq_unity_group(tests/app/AppScreensTest.cpp tests/app/AppShareTest.cpp tests/app/AppSignUpTest.cpp
                tests/app/AppVersionCheckTest.cpp tests/app/DemoComposeTest.cpp tests/app/DemoFeedTest.cpp
                tests/app/HarborQuillCommandLineTest.cpp tests/app/HarborQuillScriptTest.cpp
@@ -194,15 +188,14 @@ hq_unity_group(tests/ui/KWBaseWebViewControllerTest.cpp tests/ui/KWChooseClassVi
                tests/ui/PdMenuTest.cpp tests/ui/ScreenHelpersTest.cpp tests/ui/ViewHelpersTest.cpp)
 hq_unity_group(ui/GVZoomScrollView.cpp ui/HUDHelper.cpp ui/KWAnswerPlayer.cpp ui/KWAppShell.cpp
                ui/KWAttachmentUpload.cpp ui/KWBaseWebViewController.cpp ui/KWCacheCleaner.cpp
-               ui/KWChooseClassView.cpp)
-hq_unity_group(ui/KWCommentOverlay.cpp ui/KWCommonMethod.cpp ui/KWCourseButton.cpp ui/KWDocumentsFile.cpp
-               ui/KWFileDownload.cpp ui/KWFilesUpload.cpp ui/KWInputBar.cpp ui/KWListPulls.cpp)
+               ui/KWChooseClassView.cpp ui/KWCommentOverlay.cpp ui/KWCommonMethod.cpp ui/KWCourseButton.cpp
+               ui/KWDocumentsFile.cpp ui/KWFileDownload.cpp ui/KWFilesUpload.cpp ui/KWInputBar.cpp
+               ui/KWListPulls.cpp)
 hq_unity_group(ui/KWListTableViewController.cpp ui/KWLogDescription.cpp ui/KWMediaFiles.cpp
                ui/KWMediaPreviewController.cpp ui/KWPhotoGridView.cpp ui/KWPhotoViewer.cpp
-               ui/KWRelativeTime.cpp ui/KWRequestScope.cpp)
-hq_unity_group(ui/KWResourceEditSheet.cpp ui/KWScreenOwnHUD.cpp ui/KWScreenRegistry.cpp ui/KWSharedHUD.cpp
-               ui/KWTabBarItemPictures.cpp ui/KWThirdShareButton.cpp ui/KWThirdShareView.cpp
-               ui/KWUpDateViewController.cpp)
+               ui/KWRelativeTime.cpp ui/KWRequestScope.cpp ui/KWResourceEditSheet.cpp ui/KWScreenOwnHUD.cpp
+               ui/KWScreenRegistry.cpp ui/KWSharedHUD.cpp ui/KWTabBarItemPictures.cpp
+               ui/KWThirdShareButton.cpp ui/KWThirdShareView.cpp ui/KWUpDateViewController.cpp)
 hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDataTool.cpp
                ui/NSDateTimeInterval.cpp ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp
                ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp)

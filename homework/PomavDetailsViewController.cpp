@@ -37,7 +37,7 @@ constexpr double kTextMeasureLimit = 2000;
 constexpr double kStripRoom = 63;
 constexpr double kTableTop = 204;
 constexpr double kCommentBarAboveBottom = 120;
-constexpr double kNavigationRoom = 64;
+constexpr double kDetailsNavigationRoom = 64;
 const Color kYellow = Color::yellow();
 const Color kGreen = Color::green();
 const Color kBrown = Color::fromRGB255(153, 102, 51);
@@ -82,7 +82,7 @@ void PomavDetailsViewController::buildViews() {
     auto root = view();
     // The view as it shows under the navigation bar, the tab bar hidden.
     const Rect screen = DeviceProfile::current().screenBounds();
-    const Rect bounds{0, 0, screen.width(), screen.height() - kNavigationRoom};
+    const Rect bounds{0, 0, screen.width(), screen.height() - kDetailsNavigationRoom};
     auto weak = weakSelf<PomavDetailsViewController>();
 
     // A touch outside the controls ends editing.

@@ -55,7 +55,7 @@ namespace {
 
 constexpr const char* kPreviewClass = "PomavDetailPreviewViewController";
 constexpr const char* kVideoTile = "videoicon.png";
-constexpr const char* kCancelTitle = "取消";
+constexpr const char* kReleaseCancelTitle = "取消";
 constexpr const char* kLeaveTitle = "退出";
 constexpr const char* kStampFormat = "yyyyMMddHHmmss";
 
@@ -422,9 +422,9 @@ void PomavTaskReleaseViewController::reBack() {
         leave(true);
         return;
     }
-    auto alert =
-        std::make_shared<AlertView>("", kUnsavedMessage, weakSelf<PomavTaskReleaseViewController>(),
-                                    std::optional<std::string>(kCancelTitle), std::vector<std::string>{kLeaveTitle});
+    auto alert = std::make_shared<AlertView>("", kUnsavedMessage, weakSelf<PomavTaskReleaseViewController>(),
+                                             std::optional<std::string>(kReleaseCancelTitle),
+                                             std::vector<std::string>{kLeaveTitle});
     alert->setTag(kLeaveAlertTag);
     alert->show();
 }

@@ -22,7 +22,7 @@ constexpr const char* kSpacerCell = "Cell1";
 constexpr const char* kProfileCell = "profile";
 constexpr Color kSpacerColour = Color::fromRGB255(235, 235, 235);
 // Room for the navigation bar and the tab bar.
-constexpr double kBarsHeight = 64 + 44;
+constexpr double kMoreTabBarsHeight = 64 + 44;
 
 } // namespace
 
@@ -37,7 +37,7 @@ void KWMoreTabViewController::viewDidLoad() {
 }
 
 void KWMoreTabViewController::initView(bool scrolls) {
-    tableList_ = std::make_shared<TableView>(Rect{0, 0, 320, view()->bounds().height() - kBarsHeight});
+    tableList_ = std::make_shared<TableView>(Rect{0, 0, 320, view()->bounds().height() - kMoreTabBarsHeight});
     tableList_->setSeparatorInset({});
     tableList_->setDataSource(weakSelf<KWMoreTabViewController>());
     tableList_->setDelegate(std::static_pointer_cast<KWMoreTabViewController>(shared_from_this()));

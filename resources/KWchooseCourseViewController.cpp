@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "cellIdentifier";
+constexpr const char* kCourseCellIdentifier = "cellIdentifier";
 
 } // namespace
 
@@ -69,9 +69,9 @@ int KWchooseCourseViewController::numberOfRowsInSection(TableView&, int section)
 
 std::shared_ptr<TableViewCell> KWchooseCourseViewController::cellForRowAtIndexPath(TableView& table,
                                                                                    const IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = table.dequeueReusableCell(kCourseCellIdentifier);
     if (!cell)
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCellIdentifier);
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCourseCellIdentifier);
     while (!cell->contentView()->subviews().empty())
         cell->contentView()->subviews().back()->removeFromSuperview();
     auto background = std::make_shared<ImageView>(cell->bounds());

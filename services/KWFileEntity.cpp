@@ -18,7 +18,7 @@
 namespace {
 
 // The size the file system reports for a regular file; 0 when it reports nothing.
-std::int64_t fileSystemSize(const std::string& path) {
+std::int64_t entityFileSystemSize(const std::string& path) {
     return static_cast<std::int64_t>(platform::RegularFile::sizeOf(path).value_or(0));
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<KWFileEntity> KWFileEntity::initFile(const std::string& pathOrUr
     // The bytes stay on disk and are read block by block at upload; the size and name are those the
     // loaded bytes would have had.
     const auto path = localPath(pathOrUrl);
-    entity->fileSize_ = path ? fileSystemSize(*path) : 0;
+    entity->fileSize_ = path ? entityFileSystemSize(*path) : 0;
     entity->filename_ = std::filesystem::path(path.value_or(pathOrUrl)).filename().string();
     return entity;
 }

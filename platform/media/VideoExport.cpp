@@ -13,7 +13,7 @@ namespace {
 
 // The FFmpeg libraries and the hundred-odd libraries they bring would take the loader longer than the rest
 // of the app's start-up; they are loaded with the codec module on the first video read instead.
-const VideoCodecModule& module() {
+const VideoCodecModule& videoModule() {
     static const VideoCodecModule* const loaded = [] {
         static SharedLibrary library(HQ_VIDEO_CODEC_MODULE);
         return library.function<const VideoCodecModule*()>("hqVideoCodecModule")();
@@ -24,7 +24,7 @@ const VideoCodecModule& module() {
 } // namespace
 
 std::vector<std::string> VideoExport::compatiblePresets(const std::filesystem::path& source) {
-    if (!module().isVideo(source))
+    if (!videoModule().isVideo(source))
         return {};
     return {kPresetHighestQuality, kPresetMediumQuality, "AVAssetExportPresetLowQuality"};
 }
@@ -38,7 +38,7 @@ std::string VideoExport::exportNow(const std::filesystem::path& source, const st
         return output.string() + " exists already";
     std::filesystem::path part = output;
     part += ".part.mp4";
-    std::string error = module().exportMedium(source, part);
+    std::string error = videoModule().exportMedium(source, part);
     if (error.empty()) {
         std::filesystem::rename(part, output, ec);
         if (ec)
@@ -60,12 +60,12 @@ void VideoExport::exportAsync(std::filesystem::path source, std::filesystem::pat
 }
 
 std::optional<double> VideoExport::duration(const std::filesystem::path& source) {
-    return module().duration(source);
+    return videoModule().duration(source);
 }
 
 std::shared_ptr<Image> VideoExport::still(const std::filesystem::path& source, double seconds, int maxWidth,
                                           int maxHeight) {
-    auto picture = module().still(source, seconds, maxWidth, maxHeight);
+    auto picture = videoModule().still(source, seconds, maxWidth, maxHeight);
     if (picture.rgb.empty())
         return nullptr;
     Image::Bytes png = ImageCodec::pngFromRgb(picture.rgb.data(), picture.width, picture.height, picture.width * 3);

@@ -13,7 +13,7 @@ struct VisibleAlerts {
     std::vector<std::shared_ptr<AlertView>> list;
 };
 
-VisibleAlerts* visible() {
+VisibleAlerts* shownAlerts() {
     return Context::hasCurrent() ? Context::current().shared<VisibleAlerts>().get() : nullptr;
 }
 } // namespace
@@ -84,7 +84,7 @@ int AlertView::firstOtherButtonIndex() const {
 }
 
 void AlertView::show() {
-    auto* v = visible();
+    auto* v = shownAlerts();
     if (!v || isVisible())
         return;
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
@@ -96,12 +96,12 @@ void AlertView::show() {
 }
 
 bool AlertView::isVisible() const {
-    auto* v = visible();
+    auto* v = shownAlerts();
     return v && std::any_of(v->list.begin(), v->list.end(), [&](auto& a) { return a.get() == this; });
 }
 
 void AlertView::dismissWithClickedButtonIndex(int index, bool) {
-    auto* v = visible();
+    auto* v = shownAlerts();
     if (!v || !isVisible())
         return;
     auto self = shared_from_this();
@@ -130,12 +130,12 @@ bool AlertView::tapButton(const std::string& title) {
 }
 
 std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() {
-    auto* v = visible();
+    auto* v = shownAlerts();
     return v ? v->list : std::vector<std::shared_ptr<AlertView>>{};
 }
 
 std::shared_ptr<AlertView> AlertView::topAlert() {
-    auto* v = visible();
+    auto* v = shownAlerts();
     return v && !v->list.empty() ? v->list.back() : nullptr;
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kMargin = 8;
+constexpr double kWebMargin = 8;
 constexpr double kFontSize = 16;
 
 std::string lowerCase(std::string text) {
@@ -42,7 +42,7 @@ WebView::WebView(const Rect& frame) : View(frame) {
     scrollView_ = std::make_shared<ScrollView>(Rect{{0, 0}, frame.size});
     scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(scrollView_);
-    page_ = std::make_shared<Label>(Rect{kMargin, kMargin, std::max(0.0, frame.width() - 2 * kMargin), 0});
+    page_ = std::make_shared<Label>(Rect{kWebMargin, kWebMargin, std::max(0.0, frame.width() - 2 * kWebMargin), 0});
     page_->setFont(Font::system(kFontSize));
     page_->setNumberOfLines(0);
     page_->setLineBreakMode(LineBreakMode::WordWrap);
@@ -108,12 +108,12 @@ std::string WebView::readableText(const std::string& url) const {
 
 void WebView::show(const std::string& text) {
     // Laid out in the view's width as it is now: the frame may have been set after the view was made.
-    const double width = std::max(0.0, bounds().width() - 2 * kMargin);
+    const double width = std::max(0.0, bounds().width() - 2 * kWebMargin);
     const double height = text.empty() ? 0 : TextMetrics::measure(text, page_->font(), width).height;
     page_->setText(text);
     page_->setHidden(text.empty());
-    page_->setFrame({kMargin, kMargin, width, height});
-    scrollView_->setContentSize({bounds().width(), text.empty() ? 0 : height + 2 * kMargin});
+    page_->setFrame({kWebMargin, kWebMargin, width, height});
+    scrollView_->setContentSize({bounds().width(), text.empty() ? 0 : height + 2 * kWebMargin});
 }
 
 void WebView::loadRequest(const std::string& url) {
