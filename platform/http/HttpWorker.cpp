@@ -140,12 +140,13 @@ void HttpWorker::run() {
             if (it == s.running.end())
                 continue;
             s.multi.remove(it->transfer.get());
-            // Let go of the request on the main thread, where its handlers belong.
+            // Let go of the request on the main thread, where its handlers belong. It is no longer awaited
+            // from before the post, so that the main loop never runs the post while still counting it.
+            mainLoop_.awaitedPostDone();
             mainLoop_.post([pending = pending_, request = std::move(it->request), busy = std::move(it->busy)] {
                 --*pending;
                 busy->release();
             });
-            mainLoop_.awaitedPostDone();
             s.running.erase(it);
         }
 
@@ -158,12 +159,12 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
+            mainLoop_.awaitedPostDone();
             mainLoop_.post([pending = pending_, request = std::move(it->request), result, busy = std::move(it->busy)] {
                 --*pending;
                 request->deliver(std::move(*result));
                 busy->release();
             });
-            mainLoop_.awaitedPostDone();
             s.running.erase(it);
             delivered = true;
         }

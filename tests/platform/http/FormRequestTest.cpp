@@ -670,6 +670,14 @@ TEST_F(FormRequestTest, TheMainLoopAwaitsAnAnswerOnlyWhileARequestIsUnderWay) {
     cancelled->startAsynchronous();
     cancelled->cancel();
     EXPECT_TRUE(app.runUntil([&] { return loop.awaitedPostCount() == 0; }, std::chrono::seconds(2)));
+
+    // A worker that goes with requests it has not answered (the app closing) awaits nothing any more.
+    worker.hold();
+    auto unanswered = FormRequest::create(url("/v2/List"));
+    unanswered->startAsynchronous();
+    EXPECT_EQ(loop.awaitedPostCount(), 1);
+    app.context().clearShared();
+    EXPECT_EQ(loop.awaitedPostCount(), 0);
 }
 
 TEST_F(FormRequestTest, TheWorkerKeepsARequestAliveUntilItHasReported) {
