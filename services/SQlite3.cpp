@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 
 namespace {
 
@@ -82,6 +83,15 @@ SQlite3::Day& dayArrayFor(std::vector<SQlite3::Day>& days, SQlite3::DayOfTime& p
     return days.back();
 }
 
+// SQLite's page cache by default takes twenty pages in one allocation when a connection first reads, and
+// writes through all of them to link them up: a fifth of the pages a start of the app touches, for a
+// store that reads a page or two then. Pages are allocated as they are needed instead. Process-wide, so
+// set once before SQLite is first used; refused (and harmless) if something else used it first.
+void configureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
+
 } // namespace
 
 struct SQlite3::Connection {
@@ -97,6 +107,7 @@ SQlite3::SQlite3() : SQlite3(platform::Context::current().sandbox().documents() 
 SQlite3::SQlite3(std::filesystem::path file)
     : sqliteFilePath_(file.string()), connection_(std::make_unique<Connection>()),
       queue_(std::make_unique<platform::SerialQueue>("harborQuill.db")) {
+    configureSqliteOnce();
     queue_->sync([this] {
         try {
             // One connection, used only on this queue: SQLite's own per-call locking is not needed.

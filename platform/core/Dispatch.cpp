@@ -161,14 +161,42 @@ struct SerialQueue::Core {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<DispatchTask> tasks;
+    bool running = false; // a task is running, on the worker or inline in a sync() caller
     bool stopping = false;
 };
 
-SerialQueue::SerialQueue(std::string label)
-    : label_(std::move(label)), core_(std::make_shared<Core>()), thread_([core = core_] {
-          markWorkerThread();
-          loop(core);
-      }) {}
+namespace {
+
+// The queues whose task the calling thread is running, innermost first: a sync() to one of them from
+// inside its own task runs inline, where waiting would never end.
+struct RunningQueue {
+    const void* core;
+    const RunningQueue* outer;
+};
+thread_local const RunningQueue* runningQueues = nullptr;
+
+bool runningTaskOf(const void* core) {
+    for (auto* q = runningQueues; q; q = q->outer)
+        if (q->core == core)
+            return true;
+    return false;
+}
+
+// Marks the calling thread as running a task of `core` for the scope's length.
+class RunningScope {
+public:
+    explicit RunningScope(const void* core) : entry_{core, runningQueues} { runningQueues = &entry_; }
+    ~RunningScope() { runningQueues = entry_.outer; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    RunningQueue entry_;
+};
+
+} // namespace
+
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), core_(std::make_shared<Core>()) {}
 
 SerialQueue::~SerialQueue() {
     {
@@ -176,8 +204,12 @@ SerialQueue::~SerialQueue() {
         core_->stopping = true;
     }
     core_->wake.notify_all();
-    if (thread_.get_id() == std::this_thread::get_id())
-        thread_.detach(); // a thread cannot join itself; it holds the core and drains the queue
+    if (!thread_.joinable())
+        return;
+    // A thread cannot join itself, nor wait for a worker that waits for the task it is running: the
+    // worker holds the core and drains the queue on its own.
+    if (thread_.get_id() == std::this_thread::get_id() || runningTaskOf(core_.get()))
+        thread_.detach();
     else
         thread_.join();
 }
@@ -189,6 +221,11 @@ void SerialQueue::async(DispatchTask task) {
     {
         std::lock_guard lock(core_->mutex);
         core_->tasks.push_back(std::move(task));
+        if (!thread_.joinable())
+            thread_ = std::thread([core = core_] {
+                markWorkerThread();
+                loop(core);
+            });
     }
     core_->wake.notify_one();
 }
@@ -196,9 +233,19 @@ void SerialQueue::async(DispatchTask task) {
 void SerialQueue::sync(const DispatchTask& task) {
     if (!task)
         return;
-    if (std::this_thread::get_id() == thread_.get_id()) {
+    if (runningTaskOf(core_.get())) {
         task(); // waiting for ourselves would never end
         return;
+    }
+    {
+        auto core = core_; // the task may destroy this queue; its core stays until the task has ended
+        std::unique_lock lock(core->mutex);
+        if (!core->running && core->tasks.empty()) {
+            core->running = true;
+            lock.unlock();
+            runExclusively(core, task);
+            return;
+        }
     }
     std::promise<void> done;
     auto finished = done.get_future();
@@ -213,18 +260,41 @@ void SerialQueue::sync(const DispatchTask& task) {
     finished.get();
 }
 
+// Runs `task` on the calling thread, the queue marked as running (by the caller) until it ends, however it
+// ends; what was queued meanwhile goes to the worker then.
+void SerialQueue::runExclusively(const std::shared_ptr<Core>& core, const DispatchTask& task) {
+    struct Release {
+        const std::shared_ptr<Core>& core;
+        ~Release() {
+            bool queued;
+            {
+                std::lock_guard lock(core->mutex);
+                core->running = false;
+                queued = !core->tasks.empty();
+            }
+            if (queued)
+                core->wake.notify_all();
+        }
+    } release{core};
+    RunningScope scope(core.get());
+    task();
+}
+
 void SerialQueue::loop(const std::shared_ptr<Core>& core) {
+    RunningScope scope(core.get());
     std::unique_lock lock(core->mutex);
     while (true) {
-        core->wake.wait(lock, [&] { return core->stopping || !core->tasks.empty(); });
+        core->wake.wait(lock, [&] { return (core->stopping || !core->tasks.empty()) && !core->running; });
         if (core->tasks.empty())
             return; // stopping, and everything queued has run
         DispatchTask task = std::move(core->tasks.front());
         core->tasks.pop_front();
+        core->running = true;
         lock.unlock();
         task();
         task = nullptr; // what it captured goes before the lock is taken again
         lock.lock();
+        core->running = false;
     }
 }
 

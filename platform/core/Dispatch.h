@@ -49,9 +49,12 @@ namespace GlobalQueue {
 void async(DispatchTask task);
 } // namespace GlobalQueue
 
-// A serial queue: one worker thread that runs its tasks one after another, in order.
-// Thread rules: async() and sync() may be called from any thread; sync() from the queue's own thread
-// runs the task inline instead of dead-locking, and an exception thrown by a sync() task reaches the
+// A serial queue: its tasks run one after another, in order, never two at once.
+// Thread rules: async() and sync() may be called from any thread. A sync() on an idle queue (nothing
+// running or queued) runs the task at once on the calling thread, as the platform's serial queues do;
+// otherwise it waits behind what is queued. The queue's worker thread starts with the first async(), so
+// a queue only ever used with sync() costs no thread. A sync() from a thread already running one of the
+// queue's tasks runs inline instead of dead-locking, and an exception thrown by a sync() task reaches the
 // caller. The queue may be destroyed from one of its own tasks (its owner's last reference going
 // there): what is queued still runs, on the detached thread.
 class SerialQueue {
@@ -68,9 +71,10 @@ public:
 private:
     struct Core; // shared with the thread, which may outlive the queue object (see above)
     static void loop(const std::shared_ptr<Core>& core);
+    static void runExclusively(const std::shared_ptr<Core>& core, const DispatchTask& task);
     std::string label_;
     std::shared_ptr<Core> core_;
-    std::thread thread_;
+    std::thread thread_; // started by the first async()
 };
 
 // A detached thread, as the platform's "detach new thread". Once-only initialisation is std::call_once.

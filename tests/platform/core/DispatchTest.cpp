@@ -315,6 +315,71 @@ TEST(SerialQueueTest, SyncFromItsOwnThreadRunsInline) {
     EXPECT_EQ(order, (std::vector<std::string>{"outer start", "inner", "outer end"}));
 }
 
+TEST(SerialQueueTest, SyncOnAnIdleQueueRunsOnTheCallingThread) {
+    SerialQueue queue("db");
+    std::thread::id ranOn;
+    queue.sync([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Callers on several threads mixing sync and async: the tasks never overlap, whether a sync runs on its
+// caller's thread or behind others on the queue's, and each caller's tasks run in the order it gave them.
+TEST(SerialQueueTest, SyncAndAsyncFromManyThreadsNeverOverlap) {
+    SerialQueue queue("db");
+    constexpr int kCallers = 4;
+    constexpr int kTasks = 300;
+    std::atomic<int> running = 0;
+    std::atomic<bool> overlapped = false;
+    std::vector<std::vector<int>> ran(kCallers); // touched only by the queue's tasks
+    auto task = [&](int caller, int i) {
+        return [&, caller, i] {
+            if (running.fetch_add(1) != 0)
+                overlapped = true;
+            ran[caller].push_back(i);
+            for (int k = 0; k < 20; ++k)
+                std::this_thread::yield(); // room for another task to start, were that allowed
+            running.fetch_sub(1);
+        };
+    };
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            for (int i = 0; i < kTasks; ++i) {
+                if (i % 3 == 0)
+                    queue.sync(task(c, i));
+                else
+                    queue.async(task(c, i));
+            }
+        });
+    for (auto& caller : callers)
+        caller.join();
+    queue.sync([] {});
+    EXPECT_FALSE(overlapped);
+    for (int c = 0; c < kCallers; ++c) {
+        ASSERT_EQ(ran[c].size(), std::size_t(kTasks)) << "caller " << c;
+        for (int i = 0; i < kTasks; ++i)
+            ASSERT_EQ(ran[c][i], i) << "caller " << c;
+    }
+}
+
+// A task posted while a sync task runs on its caller's thread waits for it, though the queue's own
+// thread is idle.
+TEST(SerialQueueTest, AsyncPostedDuringASyncTaskWaitsForIt) {
+    SerialQueue queue("db");
+    std::atomic<bool> laterStarted = false;
+    bool overlapped = false;
+    queue.sync([&] {
+        queue.async([&] { laterStarted = true; }); // starts the queue's thread
+        // Long enough for that thread to take the task up, were it allowed to.
+        for (int i = 0; i < 20000 && !laterStarted; ++i)
+            std::this_thread::yield();
+        overlapped = laterStarted;
+    });
+    queue.sync([] {});
+    EXPECT_FALSE(overlapped);
+    EXPECT_TRUE(laterStarted);
+}
+
 TEST(SerialQueueTest, SyncWaitsForEarlierTasksAndHandsBackExceptions) {
     SerialQueue queue("db");
     std::vector<int> order;
@@ -339,6 +404,25 @@ TEST(SerialQueueTest, DestructionRunsWhatIsQueued) {
     }
     ASSERT_EQ(order.size(), 51u);
     EXPECT_EQ(order.back(), 50);
+}
+
+// A sync task running on its caller's thread may destroy the queue while another task waits: that one
+// still runs, after it.
+TEST(SerialQueueTest, OwnerReleasedFromASyncTaskWithATaskQueued) {
+    auto queue = std::make_unique<SerialQueue>("owner");
+    std::vector<std::string> order; // the queue's tasks never overlap
+    std::promise<void> ranAfter;
+    auto after = ranAfter.get_future();
+    queue->sync([&] {
+        queue->async([&] {
+            order.push_back("queued");
+            ranAfter.set_value();
+        });
+        queue.reset();
+        order.push_back("sync");
+    });
+    ASSERT_EQ(after.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(order, (std::vector<std::string>{"sync", "queued"}));
 }
 
 // The queue's owner may lose its last reference inside one of the queue's tasks.
