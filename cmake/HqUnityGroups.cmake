@@ -65,7 +65,8 @@ hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/
                platform/media/AudioPlayer.cpp platform/media/AudioRecorder.cpp platform/media/AudioSession.cpp
                platform/media/Camera.cpp platform/media/ImageCodec.cpp platform/media/MediaBytes.cpp
                platform/media/MoviePlayerController.cpp platform/media/PhotoAlbum.cpp
-               platform/media/Reachability.cpp platform/media/SystemSound.cpp platform/media/VideoExport.cpp)
+               platform/media/Mpg123EntryPoints.cpp platform/media/Reachability.cpp platform/media/SystemSound.cpp
+               platform/media/VideoExport.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
                platform/sdk/WeChatApi.cpp)

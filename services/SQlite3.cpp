@@ -162,7 +162,9 @@ bool SQlite3::createTableSourceUrl() {
         if (!db)
             return;
         try {
-            if (db->tableExists("SourceTab"))
+            // Looked up in the schema, not by a query: the start of the app then compiles no statement.
+            if (sqlite3_table_column_metadata(db->getHandle(), "main", "SourceTab", nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK)
                 return;
             db->exec(kCreateTable);
             created = true;

@@ -20,8 +20,14 @@ namespace platform {
 
 namespace {
 
+// libsodium is made ready when a secret is first sealed or opened, not when the app starts.
 bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0; // sodium_init once per process
+    static const bool ready = [] {
+        if (sodium_init() >= 0) // once per process
+            return true;
+        log("CredentialStore: libsodium could not be initialised");
+        return false;
+    }();
     return ready;
 }
 
@@ -44,10 +50,7 @@ Json readItems(const std::filesystem::path& file) {
 
 } // namespace
 
-CredentialStore::CredentialStore(std::filesystem::path folder) : folder_(std::move(folder)) {
-    if (!sodiumReady())
-        log("CredentialStore: libsodium could not be initialised");
-}
+CredentialStore::CredentialStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::optional<CredentialStore::Key> CredentialStore::readKey() const {
     const int fd = ::open(keyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -130,12 +133,11 @@ bool CredentialStore::set(std::string_view name, std::string_view secret) {
 }
 
 std::optional<std::string> CredentialStore::get(std::string_view name) const {
-    if (!sodiumReady())
-        return std::nullopt;
     std::lock_guard lock(mutex_);
     const Json items = readItems(itemsFile());
     const Json& item = json::member(items, name);
-    if (!item.is_object())
+    // Only a sealed secret needs libsodium: asking for one never stored (the first start) does not ready it.
+    if (!item.is_object() || !sodiumReady())
         return std::nullopt;
     const auto nonce = crypto::base64Decode(json::text(item, "nonce"));
     const auto box = crypto::base64Decode(json::text(item, "box"));

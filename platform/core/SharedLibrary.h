@@ -31,3 +31,12 @@ private:
 };
 
 } // namespace platform
+
+// Defines the C function `name` (result name params) to call the function of that name in the library that
+// `library()` returns (a platform::SharedLibrary&) with `args`, its address looked up on the first call: how
+// a binary calls a library it opens on first use instead of linking it.
+#define HQ_FORWARD_TO_LIBRARY(library, result, name, params, args)                                                     \
+    extern "C" result name params {                                                                                    \
+        static auto* const real = library().function<result params>(#name);                                            \
+        return real args;                                                                                              \
+    }

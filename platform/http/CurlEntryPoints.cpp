@@ -21,12 +21,7 @@ platform::SharedLibrary& libcurl() {
 
 } // namespace
 
-// result name(params) { return libcurl's name(args); }, its address looked up on the first call.
-#define HQ_CURL_FORWARD(result, name, params, args)                                                                    \
-    extern "C" result name params {                                                                                    \
-        static auto* const real = libcurl().function<result params>(#name);                                            \
-        return real args;                                                                                              \
-    }
+#define HQ_CURL_FORWARD(result, name, params, args) HQ_FORWARD_TO_LIBRARY(libcurl, result, name, params, args)
 
 HQ_CURL_FORWARD(CURLcode, curl_global_init, (long flags), (flags))
 HQ_CURL_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code))
