@@ -84,9 +84,9 @@ SQlite3::Day& dayArrayFor(std::vector<SQlite3::Day>& days, SQlite3::DayOfTime& p
 }
 
 // SQLite's page cache by default takes twenty pages in one allocation when a connection first reads, and
-// writes through all of them to link them up: a fifth of the pages a start of the app touches, for a
-// store that reads a page or two then. Pages are allocated as they are needed instead. Process-wide, so
-// set once before SQLite is first used; refused (and harmless) if something else used it first.
+// writes through all of them to link them up: some twenty pages of memory every start of the app touched
+// for a store that reads a page or two then. Pages are allocated as they are needed instead. Process-wide,
+// so set once before SQLite is first used; refused (and harmless) if something else used it first.
 void configureSqliteOnce() {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
