@@ -5,11 +5,10 @@
 #include "platform/ui/Label.h"
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/TempDir.h"
 #include "ui/KWAnswerTimeLabel.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -46,8 +45,7 @@ class KWAudioToolTest : public SoundScreenFixture {
 protected:
     std::string mp3Bytes() {
         const auto path = makeMp3(2.0, "made.mp3");
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        std::string bytes = readFile(path);
         std::filesystem::remove(path);
         return bytes;
     }

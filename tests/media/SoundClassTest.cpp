@@ -10,9 +10,7 @@
 #include "services/KWNotificationNames.h"
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/FakeServer.h"
-
-#include <fstream>
-#include <iterator>
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,10 +49,7 @@ protected:
         });
         driver.runUntilIdle();
     }
-    std::string fileBytes() const {
-        std::ifstream in(mp3, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string fileBytes() const { return readFile(mp3); }
     // The query both requests describe the file with, in order; the store adds "flag".
     FakeServer::Fields query(bool store) const {
         FakeServer::Fields fields{

@@ -8,11 +8,11 @@
 #include "platform/ui/Label.h"
 #include "services/SQlite3.h"
 #include "tests/media/SoundScreenFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
-#include <iterator>
 #include <regex>
 
 namespace {
@@ -41,10 +41,6 @@ protected:
         for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", user))
             rows.insert(rows.end(), day.begin(), day.end());
         return rows;
-    }
-    static std::string readText(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<std::filesystem::path> mp3s() const {
         std::vector<std::filesystem::path> found;
@@ -182,11 +178,11 @@ TEST_F(SoundRecorderTest, ANameAlreadyTakenIsNeverWrittenOver) {
         EXPECT_EQ(player->_strPathUrl(), mine.string());
         std::string error;
         EXPECT_TRUE(AudioPlayer::create(mine, error)) << error;
-        EXPECT_EQ(readText(outside), "a system file");
+        EXPECT_EQ(readFile(outside), "a system file");
         if (c.link)
             EXPECT_TRUE(std::filesystem::is_symlink(taken));
         else
-            EXPECT_EQ(readText(taken), "a filed recording");
+            EXPECT_EQ(readFile(taken), "a filed recording");
         std::filesystem::remove(taken);
     }
 }

@@ -16,13 +16,13 @@
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeCloudDisk.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +63,6 @@ protected:
                 {"units", platform::Json::array({{{"ucode", kSpringCode}, {"uname", kSpring}},
                                                  {{"ucode", "E01-HEAD"}, {"uname", kHeading}},
                                                  {{"ucode", kSummerCode}, {"uname", kSummer}}})}};
-    }
-
-    static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     platform::testing::ScreenDriver& screen() { return h.screen(); }
