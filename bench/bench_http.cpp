@@ -1,11 +1,11 @@
 // The cost of the request path screens use (form request on the HTTP worker, answer on the main run
 // loop) next to a plain libcurl request of the same reply, and of reading a large JSON reply.
 //
-// Goal: the form request round trip within 1.2 times the plain libcurl one ("vs_curl" counter of
-// BM_FormRequestPairedWithCurl). The
+// Goals, read from BM_FormRequestPairedWithCurl: the form request round trip within 1.2 times the plain
+// libcurl one in wall time ("vs_curl") and within 1.3 times in the CPU of this process ("cpu_vs_curl"). The
 // argument is the server's think time in milliseconds: 0 shows the fixed cost of the two thread hops (to
 // the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
-// server.
+// server. The server runs in a process of its own, so the process CPU counted here is the clients' alone.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/Json.h"
@@ -18,9 +18,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,23 +34,37 @@ using Clock = std::chrono::steady_clock;
 
 const nlohmann::json kSmallReply = {{"state", "1"}, {"msg", "ok"}, {"signup", "0"}};
 
-FakeServer& server() {
-    // One server for the whole run, so both clients meet the same connection handling.
-    static FakeServer fake;
-    static const bool routed = [] {
-        // With a charset the test server does not compress the reply, so its own cost stays small next to
-        // the clients'.
-        const auto reply = FakeServer::text(kSmallReply.dump(), "application/json; charset=utf-8");
-        fake.on("/v2/Login/0", reply);
-        fake.on("/v2/Login/1", FakeServer::delayed(0.001, reply));
-        return true;
-    }();
-    (void)routed;
-    return fake;
+// The base address of the server, which runs in a child process started by main() before any thread.
+std::string gServerBase;
+
+// Serves the two routes in this (child) process until the parent goes; writes the port to `portOut` first.
+[[noreturn]] void serveForParent(int portOut) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    FakeServer fake;
+    // With a charset the test server does not compress the reply, so its own cost stays small next to
+    // the clients'.
+    const auto reply = FakeServer::text(kSmallReply.dump(), "application/json; charset=utf-8");
+    fake.on("/v2/Login/0", reply);
+    fake.on("/v2/Login/1", FakeServer::delayed(0.001, reply));
+    fake.setKeepsBodies(false);
+    const int port = fake.port();
+    if (write(portOut, &port, sizeof port) != sizeof port)
+        _exit(1);
+    close(portOut);
+    for (;;)
+        pause();
+}
+
+// This process's CPU time (user and system, every thread) in seconds.
+double processCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string loginUrl(const benchmark::State& state) {
-    return server().base() + "/v2/Login/" + std::to_string(state.range(0));
+    return gServerBase + "/v2/Login/" + std::to_string(state.range(0));
 }
 
 // Mean wall time of one plain libcurl round trip per think time, for the ratio.
@@ -118,51 +138,65 @@ BENCHMARK(BM_FormRequestPost)->Arg(0)->Arg(1)->UseRealTime();
 
 // Both clients in turns on the same connection handling: each iteration times a batch of plain libcurl
 // requests and a batch of form requests back to back (which goes first alternates), so a busy moment of the
-// machine hits both; "vs_curl" is the median of the batches' own ratios. This is the figure the goal reads.
+// machine hits both; "vs_curl" (wall) and "cpu_vs_curl" (this process's CPU) are the medians of the
+// batches' own ratios. These are the figures the goals read; "*_us" are per request.
 void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     const std::string url = loginUrl(state);
-    constexpr int kBatch = 20;
+    constexpr int kBatch = 40;
     TestApp app;
     std::string body;
     CURL* easy = plainPost(url, body);
-    const auto curlBatch = [&] {
+    struct Cost {
+        double wall = 0, cpu = 0;
+    };
+    const auto timed = [](const auto& batch) {
         const auto start = Clock::now();
+        const double cpuStart = processCpu();
+        batch();
+        return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart};
+    };
+    const auto curlBatch = [&] {
         for (int i = 0; i < kBatch; ++i) {
             body.clear();
             if (curl_easy_perform(easy) != CURLE_OK)
                 state.SkipWithError("libcurl request failed");
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
     const auto formBatch = [&] {
-        const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             if (!formPost(app, url))
                 state.SkipWithError("the form request did not finish");
         }
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    std::vector<double> ratios, curlTimes, formTimes;
+    std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu;
     bool formFirst = false;
     for (auto _ : state) {
-        double curl = 0, form = 0;
+        Cost curl, form;
         if (formFirst) {
-            form = formBatch();
-            curl = curlBatch();
+            form = timed(formBatch);
+            curl = timed(curlBatch);
         } else {
-            curl = curlBatch();
-            form = formBatch();
+            curl = timed(curlBatch);
+            form = timed(formBatch);
         }
         formFirst = !formFirst;
-        ratios.push_back(form / curl);
-        curlTimes.push_back(curl / kBatch);
-        formTimes.push_back(form / kBatch);
+        ratios.push_back(form.wall / curl.wall);
+        if (curl.cpu > 0)
+            cpuRatios.push_back(form.cpu / curl.cpu);
+        curlTimes.push_back(curl.wall / kBatch);
+        formTimes.push_back(form.wall / kBatch);
+        curlCpu.push_back(curl.cpu / kBatch);
+        formCpu.push_back(form.cpu / kBatch);
     }
     curl_easy_cleanup(easy);
     using bench::median;
     state.counters["vs_curl"] = median(ratios);
+    state.counters["cpu_vs_curl"] = median(cpuRatios);
     state.counters["curl_us"] = median(curlTimes) * 1e6;
     state.counters["form_us"] = median(formTimes) * 1e6;
+    state.counters["curl_cpu_us"] = median(curlCpu) * 1e6;
+    state.counters["form_cpu_us"] = median(formCpu) * 1e6;
+    state.counters["batches"] = static_cast<double>(ratios.size());
 }
 BENCHMARK(BM_FormRequestPairedWithCurl)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2);
 
@@ -216,4 +250,32 @@ BENCHMARK(BM_JsonReadBigReply)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The server's process is started before this one has threads, so that fork() copies none.
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return 1;
+    const pid_t child = fork();
+    if (child < 0)
+        return 1;
+    if (child == 0) {
+        close(pipeEnds[0]);
+        serveForParent(pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    int port = 0;
+    if (read(pipeEnds[0], &port, sizeof port) != sizeof port) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
+    close(pipeEnds[0]);
+    gServerBase = "http://127.0.0.1:" + std::to_string(port);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kill(child, SIGTERM);
+    return 0;
+}

@@ -232,16 +232,6 @@ void RunLoop::waitForWork(std::unique_lock<std::mutex>& lock,
     auto woken = [&] { return generation_ != seen || !tasks_.empty(); };
     if (woken())
         return;
-    if (awaitedPosts_ > 0) {
-        // Look for the awaited post for a short while, giving the processor to any thread that needs it.
-        lock.unlock();
-        const auto spinUntil = steady_clock::now() + kAwaitedPostSpin;
-        while (generation_ == seen && steady_clock::now() < spinUntil)
-            std::this_thread::yield();
-        lock.lock();
-        if (woken())
-            return;
-    }
     auto until = deadline;
     if (!manualClock_) {
         if (auto due = nextDueTimeLocked()) {

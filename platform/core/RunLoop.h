@@ -72,8 +72,6 @@ public:
     static constexpr double kDueTolerance = 1e-5;
     // Repeating timers fire at most this often, so a zero interval cannot spin the loop.
     static constexpr double kMinimumInterval = 1e-3;
-    // How long a wait looks for an awaited post before it sleeps.
-    static constexpr std::chrono::microseconds kAwaitedPostSpin{200};
 
     explicit RunLoop(std::shared_ptr<Clock> clock);
     ~RunLoop();
@@ -103,13 +101,6 @@ public:
 
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-    // A worker tells the loop that it will post an answer soon (an HTTP reply on its way), and again when
-    // it has posted it. While an answer is awaited a wait first looks for it briefly before it sleeps:
-    // waking a sleeping thread costs more than a short request's answer takes to come.
-    void awaitPost() { ++awaitedPosts_; }
-    void awaitedPostDone() { --awaitedPosts_; }
-    int awaitedPostCount() const { return awaitedPosts_; }
-
     // For ManualClock::advance: the earliest due time of a pending timer, and running what is due.
     std::optional<TimePoint> nextDueTime() const;
     void runDue();
@@ -134,10 +125,8 @@ private:
     std::deque<Task> tasks_;
     mutable std::map<TimerKey, std::shared_ptr<TimerHandle::State>> timers_;
     std::uint64_t sequence_ = 0;
-    // Bumped (under mutex_) by every post, schedule and stop, to end a wait; read without the lock while a
-    // wait looks for an awaited post.
-    std::atomic<std::uint64_t> generation_ = 0;
-    std::atomic<int> awaitedPosts_ = 0;
+    // Bumped (under mutex_) by every post, schedule and stop, to end a wait.
+    std::uint64_t generation_ = 0;
     std::atomic<bool> stopped_ = false;
 };
 

@@ -8,7 +8,6 @@
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <pthread.h>
@@ -18,8 +17,6 @@
 namespace platform {
 
 namespace {
-
-constexpr std::chrono::microseconds kNextRequestSpin{50};
 
 struct Running {
     std::shared_ptr<FormRequest> request;
@@ -38,8 +35,6 @@ struct HttpWorker::State {
     bool held = false;                               // guarded by mutex: new work waits (tests only)
     std::function<void(const FormRequest&)> started; // guarded by mutex: sees each start (tests only)
     std::vector<Running> running;                    // worker thread only
-    // Set with each change to what is guarded by mutex, so that the worker can look for new work without it.
-    std::atomic<bool> news = false;
     std::thread thread;
 };
 
@@ -55,16 +50,12 @@ HttpWorker::~HttpWorker() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
-        state_->news = true;
     }
     state_->multi.wakeup();
     state_->thread.join();
     // The multi handle lets go of the transfers before they are cleaned up.
     for (auto& r : state_->running)
         state_->multi.remove(r.transfer.get());
-    // Requests that will never be answered are no longer awaited by the main loop.
-    for (std::size_t i = 0; i < state_->running.size() + state_->incoming.size(); ++i)
-        mainLoop_.awaitedPostDone();
 }
 
 std::shared_ptr<HttpWorker> HttpWorker::of(Context& context) {
@@ -79,9 +70,6 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
         if (state_->stopping)
             return;
         started = state_->started;
-        state_->news = true;
-        // Counted before the worker can see it, so that its answer is never counted first.
-        mainLoop_.awaitPost();
         state_->incoming.push_back(
             {request, std::move(transfer),
              std::make_shared<WorkInFlight::Token>(work_ ? work_->begin() : WorkInFlight::Token())});
@@ -96,7 +84,6 @@ void HttpWorker::cancel(std::uint64_t requestId) {
     {
         std::lock_guard lock(state_->mutex);
         state_->cancels.push_back(requestId);
-        state_->news = true;
     }
     state_->multi.wakeup();
 }
@@ -110,7 +97,6 @@ void HttpWorker::hold(bool held) {
     {
         std::lock_guard lock(state_->mutex);
         state_->held = held;
-        state_->news = true;
     }
     state_->multi.wakeup();
 }
@@ -128,7 +114,6 @@ void HttpWorker::run() {
                 incoming.swap(s.incoming);
                 cancels.swap(s.cancels);
             }
-            s.news = false;
         }
         for (auto& r : incoming) {
             s.multi.add(r.transfer.get());
@@ -140,9 +125,7 @@ void HttpWorker::run() {
             if (it == s.running.end())
                 continue;
             s.multi.remove(it->transfer.get());
-            // Let go of the request on the main thread, where its handlers belong. It is no longer awaited
-            // from before the post, so that the main loop never runs the post while still counting it.
-            mainLoop_.awaitedPostDone();
+            // Let go of the request on the main thread, where its handlers belong.
             mainLoop_.post([pending = pending_, request = std::move(it->request), busy = std::move(it->busy)] {
                 --*pending;
                 busy->release();
@@ -150,7 +133,6 @@ void HttpWorker::run() {
             s.running.erase(it);
         }
 
-        bool delivered = false;
         for (const CurlMulti::Done& done : s.multi.perform()) {
             const auto it = std::find_if(s.running.begin(), s.running.end(),
                                          [&](const Running& r) { return r.transfer.get() == done.transfer; });
@@ -159,24 +141,14 @@ void HttpWorker::run() {
             auto result = std::make_shared<FormRequest::Result>(it->transfer->finish(done.code, done.idleTimedOut));
             // The posted task holds the request until its handlers have run. The easy handle is cleaned up
             // after the post, off the reply's path.
-            mainLoop_.awaitedPostDone();
             mainLoop_.post([pending = pending_, request = std::move(it->request), result, busy = std::move(it->busy)] {
                 --*pending;
                 request->deliver(std::move(*result));
                 busy->release();
             });
             s.running.erase(it);
-            delivered = true;
         }
-        if (delivered && s.running.empty()) {
-            // An answer often sets off the next request at once: look for it briefly before sleeping in
-            // libcurl's poll, as waking from there costs more than a short request takes.
-            const auto spinUntil = std::chrono::steady_clock::now() + kNextRequestSpin;
-            while (!s.news && std::chrono::steady_clock::now() < spinUntil)
-                std::this_thread::yield();
-            if (s.news)
-                continue;
-        }
+        // Sleeps in libcurl's poll until the network, a time-out or wakeup() (new work, a cancel, stopping).
         s.multi.wait(1000);
     }
 }

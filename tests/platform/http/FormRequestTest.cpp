@@ -652,34 +652,6 @@ TEST_F(FormRequestTest, NothingHearsFromACancelledRequest) {
     }
 }
 
-// While an answer is awaited the main loop looks for it before it sleeps; a count left over would make
-// every later wait of the app spin.
-TEST_F(FormRequestTest, TheMainLoopAwaitsAnAnswerOnlyWhileARequestIsUnderWay) {
-    fake.on("/v2/List", FakeServer::json({{"state", "1"}}));
-    platform::RunLoop& loop = app.runLoop();
-    HttpWorkerTestApi worker(*HttpWorker::of(app.context()));
-    worker.hold();
-    auto answered = FormRequest::create(url("/v2/List"));
-    answered->startAsynchronous();
-    EXPECT_EQ(loop.awaitedPostCount(), 1);
-    worker.release();
-    ASSERT_TRUE(waitFor(answered));
-    EXPECT_EQ(loop.awaitedPostCount(), 0);
-
-    auto cancelled = FormRequest::create(url("/v2/List"));
-    cancelled->startAsynchronous();
-    cancelled->cancel();
-    EXPECT_TRUE(app.runUntil([&] { return loop.awaitedPostCount() == 0; }, std::chrono::seconds(2)));
-
-    // A worker that goes with requests it has not answered (the app closing) awaits nothing any more.
-    worker.hold();
-    auto unanswered = FormRequest::create(url("/v2/List"));
-    unanswered->startAsynchronous();
-    EXPECT_EQ(loop.awaitedPostCount(), 1);
-    app.context().clearShared();
-    EXPECT_EQ(loop.awaitedPostCount(), 0);
-}
-
 TEST_F(FormRequestTest, TheWorkerKeepsARequestAliveUntilItHasReported) {
     fake.on("/v2/Login", FakeServer::json({{"state", "1"}}));
     bool finished = false;
