@@ -3,6 +3,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/RegularFile.h"
+#include "services/KWFailureTexts.h"
 #include "services/KWRequest.h"
 #include "services/KWSession.h"
 
@@ -46,5 +47,10 @@ std::optional<KWCloudDiskRequest::Accepted> KWCloudDiskRequest::accepted(const F
 
 std::string KWCloudDiskRequest::refusal(const FormRequest& request) {
     auto reply = KWRequest::replyObject(request);
-    return reply ? json::text(*reply, "msg") : std::string();
+    if (!reply)
+        return {};
+    // "Accepted" without an id filed nothing: whatever "msg" says, the upload failed.
+    if (KWRequest::isSuccess(*reply, KWRequest::StateRule::AsText))
+        return KWFailureTexts::kUpload;
+    return json::text(*reply, "msg");
 }

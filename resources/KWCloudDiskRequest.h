@@ -44,6 +44,7 @@ public:
 
     // The accepted file of a finished request, or nothing for a refusal or a reply that cannot be read.
     static std::optional<Accepted> accepted(const platform::FormRequest& request);
-    // The server's word on a refusal ("msg"), "" when it gave none.
+    // What to say of a file not accepted: the server's word on a refusal ("msg"), "" when it gave none or
+    // the reply cannot be read; the upload failure text for an "accepted" reply without an id.
     static std::string refusal(const platform::FormRequest& request);
 };

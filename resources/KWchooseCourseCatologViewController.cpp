@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/media/Asset.h"
@@ -168,6 +169,8 @@ void KWchooseCourseCatologViewController::unitsArrived(FormRequest& request) {
         showErrorHUD(kRefusedText);
         return;
     }
+    // A new list shows every row with the empty circle; the unit chosen before stays the one filed under.
+    lastIndexPath_.reset();
     pTableView_->reloadData();
 }
 
@@ -414,11 +417,16 @@ void KWchooseCourseCatologViewController::startUploading() {
         files.push_back(
             {videoUrl_, kSingleFileTag, makeUpload(videoUrl_, KWCloudDiskRequest::kVideoType, kSingleFileTag, 0)});
     }
-    // A file that is not there is never sent, nor are the others of the same filing.
-    const bool missing = std::any_of(files.begin(), files.end(), [](const Upload& u) { return !u.request; });
-    if (files.empty() || missing) {
+    // Nothing to send: the upload ends here, and its HUD with it.
+    if (files.empty()) {
         removeHud();
-        showErrorHUD(KWFailureTexts::kUpload);
+        return;
+    }
+    // A file that is not there is never sent, nor are the others of the same filing: it fails as a request
+    // with no file to read would.
+    if (std::any_of(files.begin(), files.end(), [](const Upload& u) { return !u.request; })) {
+        removeHud();
+        showErrorHUD(kDisconnectedText);
         return;
     }
     uploads_ = std::move(files);
@@ -444,8 +452,11 @@ void KWchooseCourseCatologViewController::startNextPictures() {
 void KWchooseCourseCatologViewController::progressed(int tag, std::int64_t sent) {
     std::int64_t total = 0;
     for (auto& upload : uploads_) {
-        if (upload.tag == tag)
+        if (upload.tag == tag) {
+            // The bytes this report adds to what the request had sent.
+            log("==={}", sent - upload.sent);
             upload.sent = sent;
+        }
         total += upload.sent;
     }
     if (totalBytes_ > 0)
@@ -506,10 +517,8 @@ void KWchooseCourseCatologViewController::requestFailed(FormRequest& request) {
 }
 
 void KWchooseCourseCatologViewController::showRefusal(const FormRequest& request) {
-    std::string message = KWCloudDiskRequest::refusal(request);
-    if (message.empty())
-        message = KWFailureTexts::kUpload;
-    std::make_shared<AlertView>("", message, std::weak_ptr<AlertViewDelegate>(), "确定")->show();
+    std::make_shared<AlertView>("", KWCloudDiskRequest::refusal(request), std::weak_ptr<AlertViewDelegate>(), "确定")
+        ->show();
 }
 
 void KWchooseCourseCatologViewController::insertRow(const std::string& type, const std::string& path,

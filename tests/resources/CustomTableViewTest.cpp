@@ -150,6 +150,33 @@ TEST_F(CustomTableViewTest, AReusedRowComesBackClosedTouchableAndReported) {
     EXPECT_EQ(watch->hidden[0], cell.get());
 }
 
+// A row left open (its moving content aside, its views untouchable) and selected as it scrolls out of view:
+// the row that takes its cell shows its content in place, every view touchable.
+TEST_F(CustomTableViewTest, ARowThatTakesTheCellOfAnOpenRowShowsItClosed) {
+    auto owner = std::make_shared<Owner>(std::vector<int>{60});
+    auto view = show(owner);
+    const auto& table = view->homeTableView();
+    auto cell = scrollToCell<MyTableViewCell>(*table, {0, 1});
+    ASSERT_TRUE(cell);
+    cell->moveContentView()->setFrame({-120, 0, 320, 20});
+    for (const auto& subview : cell->contentView()->subviews())
+        subview->setUserInteractionEnabled(false);
+    cell->setSelected(true);
+
+    ASSERT_TRUE(scrollToCell(*table, {0, 59}));
+    auto path = table->indexPathForCell(cell.get());
+    ASSERT_TRUE(path.has_value()) << "the cell shows a row further down";
+    EXPECT_EQ(cell->titleTimeLab()->text(), "row 0." + std::to_string(path->row));
+    EXPECT_EQ(cell->moveContentView()->frame(), (Rect{0, 0, 320, 20}));
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_TRUE(cell->contentView()->clipsToBounds());
+    for (const auto& subview : cell->contentView()->subviews())
+        EXPECT_TRUE(subview->isUserInteractionEnabled());
+    EXPECT_TRUE(scrollAndTapRow(*table, *path)) << "the row takes taps";
+    ASSERT_EQ(owner->selected.size(), 1u);
+    EXPECT_EQ(owner->selected[0], *path);
+}
+
 TEST_F(CustomTableViewTest, AResourceRowHoldsItsFiveViewsWhereTheLibraryFillsThem) {
     MyTableViewCell cell("cell");
     EXPECT_EQ(cell.dateLab()->frame(), (Rect{20, 0, 24, 50}));

@@ -6,6 +6,9 @@
 #include "platform/ui/AlertView.h"
 #include "resources/KWCloudDiskRequest.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using namespace platform;
@@ -24,17 +27,20 @@ TEST_F(FilingFailuresTest, AnUploadThatIsNotAcceptedFilesNothingAndCanBeRepeated
     struct Case {
         const char* name;
         FakeServer::Reply reply;
-        const char* alert; // "" when the HUD says it instead
+        std::optional<std::string> alert; // none when the HUD says it instead
         const char* hud;
     };
     const Case cases[] = {
         {"refused", FakeServer::json({{"state", "0"}, {"msg", "空间已满"}}), "空间已满", ""},
-        {"accepted without an id", FakeServer::json({{"state", "1"}, {"id", ""}, {"url", "http://x/1.mp3"}}),
-         "文件上传失败", ""},
+        // "Accepted" with no id filed nothing: it is told as a failed upload, never with the server's text.
+        {"accepted without an id",
+         FakeServer::json({{"state", "1"}, {"id", ""}, {"url", "http://x/1.mp3"}, {"msg", "上传成功"}}), "文件上传失败",
+         ""},
         {"id missing", FakeServer::json({{"state", "1"}, {"url", "http://x/1.mp3"}, {"msg", ""}}), "文件上传失败", ""},
-        {"not JSON", FakeServer::fault(FakeServer::Fault::NotJson), "文件上传失败", ""},
-        {"server error", FakeServer::fault(FakeServer::Fault::Http500NotJson), "文件上传失败", ""},
-        {"dropped connection", FakeServer::fault(FakeServer::Fault::DropConnection), "", "与服务器中断连接"},
+        // A reply that cannot be read gives no "msg": the alert has no words.
+        {"not JSON", FakeServer::fault(FakeServer::Fault::NotJson), "", ""},
+        {"server error", FakeServer::fault(FakeServer::Fault::Http500NotJson), "", ""},
+        {"dropped connection", FakeServer::fault(FakeServer::Fault::DropConnection), std::nullopt, "与服务器中断连接"},
     };
     const std::string mp3 = recordingAtUnits();
     auto chooser = top();
@@ -43,7 +49,8 @@ TEST_F(FilingFailuresTest, AnUploadThatIsNotAcceptedFilesNothingAndCanBeRepeated
         disk.answerFor(nameOf(mp3), c.reply);
         ASSERT_TRUE(upload());
         EXPECT_EQ(top(), chooser);
-        EXPECT_EQ(alertText(), c.alert);
+        EXPECT_EQ(AlertView::topAlert() != nullptr, c.alert.has_value());
+        EXPECT_EQ(alertText(), c.alert.value_or(""));
         if (*c.hud) {
             EXPECT_EQ(screen().hudText(), c.hud);
         }
@@ -68,7 +75,7 @@ TEST_F(FilingFailuresTest, ARecordingThatIsGoneIsNotSent) {
     auto chooser = top();
     ASSERT_TRUE(std::filesystem::remove(mp3));
     ASSERT_TRUE(upload());
-    EXPECT_EQ(screen().hudText(), "文件上传失败");
+    EXPECT_EQ(screen().hudText(), KWchooseCourseCatologViewController::kDisconnectedText);
     EXPECT_TRUE(disk.requests().empty());
     EXPECT_EQ(top(), chooser);
 }
@@ -78,9 +85,25 @@ TEST_F(FilingFailuresTest, APictureThatCouldNotBeSavedKeepsTheWholeFilingBack) {
     ASSERT_EQ(saved.size(), 3u);
     ASSERT_TRUE(std::filesystem::remove(saved[1]));
     ASSERT_TRUE(upload());
-    EXPECT_EQ(screen().hudText(), "文件上传失败");
+    EXPECT_EQ(screen().hudText(), KWchooseCourseCatologViewController::kDisconnectedText);
     EXPECT_TRUE(disk.requests().empty());
     EXPECT_TRUE(filedRows("image").empty());
+}
+
+// Reached with nothing to file (no recording, video or picture came along): nothing is sent, and the
+// upload's HUD, which covers the whole screen, goes.
+TEST_F(FilingFailuresTest, WithNothingToFileTheUploadEndsAndItsHudGoes) {
+    ASSERT_TRUE(screen().open("KWchooseCourseViewController"));
+    ASSERT_TRUE(chooseUnit(kEdition, kSpring));
+    auto chooser = top();
+    ASSERT_TRUE(screen().tap(KWchooseCourseCatologViewController::kUploadTitle));
+    EXPECT_EQ(screen().hudText(), KWchooseCourseCatologViewController::kUploadingText);
+    screen().advance(3);
+    screen().runUntilIdle();
+    EXPECT_EQ(screen().hudText(), "");
+    EXPECT_FALSE(AlertView::topAlert());
+    EXPECT_TRUE(disk.requests().empty());
+    EXPECT_EQ(top(), chooser);
 }
 
 TEST_F(FilingFailuresTest, ARefusedPictureGetsNoRowWhileTheOthersAreFiled) {

@@ -29,6 +29,15 @@ protected:
         }
         return names;
     }
+    // Forty units, kSpring first: far more than the list shows at once.
+    void answerFortyUnits() {
+        Json many = Json::array({{{"ucode", kSpringCode}, {"uname", kSpring}}});
+        for (int i = 1; i < 40; ++i)
+            many.push_back({{"ucode", "2" + std::string(18, '0') + (i < 10 ? "0" : "") + std::to_string(i)},
+                            {"uname", "单元 " + std::to_string(i)}});
+        ASSERT_EQ(json::text(many[39], "ucode").size(), Catolog::kUnitCodeLength);
+        h.server().on("/v2/GetMyEditionUnits", FakeServer::json({{"state", "1"}, {"units", many}}));
+    }
     // A filed picture of the teacher, fid "F7", under kSpring.
     void insertFiledPicture() {
         SQlite3::defaultDBManager()->insertTeacherUserID("t1001", "image", "/nowhere/a.jpg", "20251206080559-0.jpg",
@@ -51,13 +60,7 @@ TEST_F(FilingListsTest, OnlyAUnitWithAFullCodeCanBeChosenAndOnlyTheLastChoiceIsM
 }
 
 TEST_F(FilingListsTest, TheChosenUnitKeepsItsCircleWhenItsRowComesBackIntoView) {
-    // Forty units: far more than the list shows at once.
-    Json many = Json::array({{{"ucode", kSpringCode}, {"uname", kSpring}}});
-    for (int i = 1; i < 40; ++i)
-        many.push_back({{"ucode", "2" + std::string(18, '0') + (i < 10 ? "0" : "") + std::to_string(i)},
-                        {"uname", "单元 " + std::to_string(i)}});
-    ASSERT_EQ(json::text(many[39], "ucode").size(), Catolog::kUnitCodeLength);
-    h.server().on("/v2/GetMyEditionUnits", FakeServer::json({{"state", "1"}, {"units", many}}));
+    answerFortyUnits();
     recordingAtUnits();
     auto table = units()->pTableView();
     ASSERT_EQ(table->numberOfRowsInSection(0), 40);
@@ -67,6 +70,27 @@ TEST_F(FilingListsTest, TheChosenUnitKeepsItsCircleWhenItsRowComesBackIntoView) 
     ASSERT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
     EXPECT_EQ(scrollToCell(*table, {0, 0})->imageView()->image()->name(), Catolog::kFilledCircle);
     EXPECT_EQ(units()->keyName(), kSpring);
+}
+
+TEST_F(FilingListsTest, AFreshUnitListShowsEveryCircleEmptyAndKeepsTheChosenUnit) {
+    answerFortyUnits();
+    recordingAtUnits();
+    // The screen shows again (back from a screen above it) and asks for the list anew.
+    ASSERT_TRUE(screen().open("KWSoundFromListViewController"));
+    ASSERT_TRUE(screen().tapBack());
+    ASSERT_TRUE(settle());
+    auto table = units()->pTableView();
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->imageView()->image()->name(), Catolog::kEmptyCircle);
+    // Down to the last unit, in a reused cell, and back up: no row carries the filled circle.
+    ASSERT_EQ(scrollToCell(*table, {0, 39})->imageView()->image()->name(), Catolog::kEmptyCircle);
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+    EXPECT_EQ(scrollToCell(*table, {0, 0})->imageView()->image()->name(), Catolog::kEmptyCircle);
+    EXPECT_EQ(units()->keyName(), kSpring);
+    EXPECT_EQ(units()->keyId(), std::optional<std::string>(kSpringCode));
+    // The files still go under the unit chosen before.
+    ASSERT_TRUE(upload());
+    ASSERT_EQ(disk.stored().size(), 1u);
+    EXPECT_EQ(disk.stored().front().unit, kSpringCode);
 }
 
 TEST_F(FilingListsTest, WithoutAChosenUnitTheButtonDoesNothing) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -37,7 +38,21 @@ TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
     EXPECT_EQ(units()->keyName(), kSpring);
 
     const std::string mp3 = recordings().front().sourceurl;
-    ASSERT_TRUE(upload());
+    ::testing::internal::CaptureStderr();
+    const bool uploaded = upload();
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(uploaded);
+    // Each progress report writes the bytes it adds: together, the whole file.
+    std::istringstream lines(console);
+    std::uintmax_t reported = 0;
+    int reports = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("===")) {
+            reported += std::stoull(line.substr(3));
+            ++reports;
+        }
+    EXPECT_GT(reports, 0) << console;
+    EXPECT_EQ(reported, std::filesystem::file_size(mp3)) << console;
     ASSERT_EQ(disk.stored().size(), 1u);
     const auto sent = disk.requests().front();
     const std::string name = std::filesystem::path(mp3).filename().string();

@@ -378,6 +378,24 @@ TEST_F(LongTableTest, SelectionAndEditingFollowTheRowNotTheCell) {
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3}));
 }
 
+TEST_F(LongTableTest, ACellHighlightedWhenItsRowLeftComesBackPlainForTheNextRow) {
+    root->layoutIfNeeded();
+    // A finger held on row 3 highlights it; the list is scrolled on before the finger lifts.
+    auto cell = table->cellForRowAtIndexPath({0, 3});
+    cell->setHighlighted(true);
+    ASSERT_TRUE(table->tapRow({0, 4}));
+    table->cellForRowAtIndexPath({0, 4})->setHighlighted(true);
+    table->setContentOffset({0, 100 * 44});
+    auto path = table->indexPathForCell(cell.get());
+    ASSERT_TRUE(path.has_value()) << "the cell shows a row further down";
+    EXPECT_FALSE(cell->isHighlighted());
+    for (auto& shown : table->visibleCells()) {
+        EXPECT_FALSE(shown->isHighlighted()) << shown->textLabel()->text();
+        EXPECT_FALSE(shown->isSelected()) << shown->textLabel()->text();
+        EXPECT_FALSE(shown->textLabel()->isHighlighted()) << shown->textLabel()->text();
+    }
+}
+
 TEST_F(LongTableTest, TheDeleteButtonGoesWithItsRowOutOfView) {
     screen->editable = true;
     root->layoutIfNeeded();
