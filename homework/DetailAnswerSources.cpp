@@ -1,5 +1,6 @@
 #include "homework/DetailAnswerSources.h"
 
+#include "platform/core/WritableFile.h"
 #include "platform/media/Camera.h"
 #include "platform/media/VideoExport.h"
 #include "platform/ui/Application.h"
@@ -9,7 +10,6 @@
 #include "ui/KWScreenRegistry.h"
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 using namespace platform;
@@ -30,9 +30,7 @@ std::string stillFile(const std::filesystem::path& movie, int pixels) {
         return {};
     auto path = movie;
     path.replace_extension(".png");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(still->data()->data()), std::streamsize(still->data()->size()));
-    return out ? path.string() : std::string();
+    return WritableFile::save(path, still->data()->data(), still->data()->size()) ? path.string() : std::string();
 }
 
 } // namespace

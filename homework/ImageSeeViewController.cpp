@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/sdk/Analytics.h"
@@ -31,7 +32,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 using namespace platform;
@@ -128,11 +128,8 @@ void ImageSeeViewController::savePictures(std::function<void(ImageSeeViewControl
             const auto jpeg = picture ? ImageCodec::jpegData(*picture, 0.0) : ImageCodec::Bytes{};
             const auto path = KWUniqueFile::claim(documents, fmt::format("{}-{}", time, i), ".jpg");
             bool written = false;
-            if (!jpeg.empty() && !path.empty()) {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
-                written = bool(out.flush());
-            }
+            if (!jpeg.empty() && !path.empty())
+                written = WritableFile::save(path, jpeg.data(), jpeg.size());
             if (!written) {
                 log("could not write picture {} of the answer", i);
                 paths.clear();

@@ -11,6 +11,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/WritableFile.h"
 #include "platform/http/FormRequest.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/sdk/Analytics.h"
@@ -47,7 +48,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 using namespace platform;
 
@@ -329,9 +329,7 @@ PomavTaskReleaseViewController::saveImage(const Singleton::Images& pictures) {
             log("publish: picture {} could not be saved", i);
             continue;
         }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
+        if (!WritableFile::save(path, bytes.data(), bytes.size())) {
             log("publish: picture {} could not be written", i);
             continue;
         }

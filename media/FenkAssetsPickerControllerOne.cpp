@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/sdk/Analytics.h"
@@ -24,7 +25,6 @@
 #include "ui/KWScreenRegistry.h"
 
 #include <algorithm>
-#include <fstream>
 
 using namespace platform;
 
@@ -50,8 +50,7 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
             const auto jpeg = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
             auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
             if (!jpeg.empty())
-                std::ofstream(path, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+                WritableFile::save(path, jpeg.data(), jpeg.size());
             paths.push_back(path.string());
         }
         upload(std::move(paths), "jpg", "21");

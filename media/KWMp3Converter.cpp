@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/AudioRecorder.h"
 
 #include <lame/lame.h>
@@ -16,9 +17,6 @@
 #include <optional>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -69,13 +67,8 @@ public:
 private:
     // Written in place of what is there, but never through a link planted at the path.
     static std::FILE* openNoFollow(const std::filesystem::path& path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return nullptr;
-        std::FILE* file = ::fdopen(fd, "wb");
-        if (!file)
-            ::close(fd);
-        return file;
+        auto file = platform::WritableFile::open(path);
+        return file ? std::move(*file).releaseToStream("wb") : nullptr;
     }
 
     void discard() {

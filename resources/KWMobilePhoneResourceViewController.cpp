@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Url.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Camera.h"
 #include "platform/media/VideoExport.h"
 #include "platform/ui/AlertView.h"
@@ -19,8 +20,6 @@
 #include "ui/KWScreenRegistry.h"
 
 #include <fmt/format.h>
-
-#include <fstream>
 
 using namespace platform;
 
@@ -324,22 +323,21 @@ void KWMobilePhoneResourceViewController::takePhoto() {
 }
 
 void KWMobilePhoneResourceViewController::takeVideo() {
-    Camera::take(Camera::Media::Video, [weak = weakSelf<KWMobilePhoneResourceViewController>()](
-                                           const Camera::Result& result) {
-        auto self = weak.lock();
-        if (!self || result.cancelled || result.videoFile.empty())
-            return;
-        // The still at one second, at most 600 by 450, kept beside the recording for the preview.
-        Json properties = {{"videoUrl", url::fileUrl(result.videoFile.string())}};
-        if (auto still = VideoExport::still(result.videoFile, 1, 600, 450); still && still->data()) {
-            auto stillPath = result.videoFile;
-            stillPath.replace_extension(".png");
-            std::ofstream(stillPath, std::ios::binary)
-                .write(reinterpret_cast<const char*>(still->data()->data()), std::streamsize(still->data()->size()));
-            properties["_image"] = stillPath.string();
-        }
-        self->pushScreen(kCameraResultClass, properties, "", false);
-    });
+    Camera::take(Camera::Media::Video,
+                 [weak = weakSelf<KWMobilePhoneResourceViewController>()](const Camera::Result& result) {
+                     auto self = weak.lock();
+                     if (!self || result.cancelled || result.videoFile.empty())
+                         return;
+                     // The still at one second, at most 600 by 450, kept beside the recording for the preview.
+                     Json properties = {{"videoUrl", url::fileUrl(result.videoFile.string())}};
+                     if (auto still = VideoExport::still(result.videoFile, 1, 600, 450); still && still->data()) {
+                         auto stillPath = result.videoFile;
+                         stillPath.replace_extension(".png");
+                         if (WritableFile::save(stillPath, still->data()->data(), still->data()->size()))
+                             properties["_image"] = stillPath.string();
+                     }
+                     self->pushScreen(kCameraResultClass, properties, "", false);
+                 });
 }
 
 void KWMobilePhoneResourceViewController::pushScreen(const std::string& className, const Json& properties,

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
@@ -28,8 +29,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-
 using namespace platform;
 
 namespace {
@@ -51,16 +50,8 @@ std::string saveImage(const std::shared_ptr<Image>& image, const std::filesystem
         return {};
     const auto bytes = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
     std::error_code error;
-    if (!bytes.empty()) {
-        auto partial = path;
-        partial += ".part";
-        std::ofstream(partial, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        std::filesystem::rename(partial, path, error);
-        if (!error)
-            return path.string();
-        std::filesystem::remove(partial, error);
-    }
+    if (!bytes.empty() && WritableFile::save(path, bytes.data(), bytes.size()))
+        return path.string();
     std::filesystem::remove(path, error);
     return path.string();
 }

@@ -1,12 +1,11 @@
 #include "ui/KWFileDownload.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WritableFile.h"
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <system_error>
 
 using namespace platform;
 
@@ -39,20 +38,9 @@ bool KWFileDownload::keep(const FormRequest& request, const std::filesystem::pat
         log("download of {} answered {}: not kept", request.url(), status);
         return false;
     }
-    const auto partial = std::filesystem::path(file).concat(kPartSuffix);
-    const std::string& data = request.responseData();
-    bool written = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        written = bool(out.flush());
-    }
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(partial, file, error);
-    if (!written || error) {
-        log("could not keep {}: {}", file.string(), error ? error.message() : "write failed");
-        std::filesystem::remove(partial, error);
+    // Through the part file, never through a link planted at either name.
+    if (!WritableFile::save(file, request.responseData())) {
+        log("could not keep {}", file.string());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/WritableFile.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +18,7 @@ class FormRequest;
 // Thread rules: main thread only, like the requests it makes.
 class KWFileDownload {
 public:
-    static constexpr const char* kPartSuffix = ".part";
+    static constexpr const char* kPartSuffix = platform::WritableFile::kPartSuffix;
 
     // Whether the address is a server's (http or https, in any case).
     static bool isRemote(const std::string& address);

@@ -2,7 +2,9 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/WritableFile.h"
 
 #include <system_error>
 
@@ -19,7 +21,8 @@ std::filesystem::path KWMediaFiles::freePathIn(const std::filesystem::path& fold
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::path path = folder / (stem + "." + extension);
-    for (int n = 1; std::filesystem::exists(path, ec); ++n)
+    // A link there takes the name too, even one that leads nowhere.
+    for (int n = 1; platform::RegularFile::isOccupied(path); ++n)
         path = folder / (stem + "-" + std::to_string(n) + "." + extension);
     return path;
 }

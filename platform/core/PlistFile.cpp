@@ -3,10 +3,10 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/WritableFile.h"
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -176,22 +176,6 @@ std::string libraryXml(const Json& value) {
     return xml;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The XML of `value` to `sink` in pieces, by our writer where it can, else by the library's.
 bool writeXml(const Json& value, const PlistXmlWriter::Sink& sink) {
     if (PlistXmlWriter::supports(value))
@@ -271,7 +255,8 @@ bool PlistFile::write(const Json& value) const {
     if (fd < 0)
         return false;
     // Straight to the file in pieces: a long list is never held as a whole text.
-    bool ok = writeXml(value, [fd](std::string_view piece) { return writeAll(fd, piece); });
+    bool ok = writeXml(value,
+                       [fd](std::string_view piece) { return WritableFile::writeAll(fd, piece.data(), piece.size()); });
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

@@ -1,6 +1,7 @@
 #include "platform/http/CurlTransfer.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WritableFile.h"
 #include "platform/http/TransportError.h"
 
 #include <curl/curl.h>
@@ -209,7 +210,8 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
         downloadPath_ = request.downloadFile_;
         downloadTemp_ = downloadPath_;
         downloadTemp_ += ".download";
-        downloadFile_ = std::fopen(downloadTemp_.c_str(), "wb");
+        auto file = WritableFile::open(downloadTemp_); // never through a link planted at the name
+        downloadFile_ = file ? std::move(*file).releaseToStream("wb") : nullptr;
         if (!downloadFile_) {
             error = "Cannot write the file " + downloadPath_.string();
             return false;

@@ -3,6 +3,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/AudioSession.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ bool AudioRecorder::prepareToRecord() {
     assert(onMainThread());
     if (state_ == State::Recording || state_ == State::Paused)
         return true;
-    out_.reset(std::fopen(file_.c_str(), "wb"));
+    // Never through a link planted at the path, and never over anything but a regular file.
+    auto file = WritableFile::open(file_);
+    out_.reset(file ? std::move(*file).releaseToStream("wb") : nullptr);
     const auto h = header(settings_);
     if (!out_ || std::fwrite(h.data(), 1, h.size(), out_.get()) != h.size() || std::fflush(out_.get()) != 0) {
         out_.reset();

@@ -2,8 +2,10 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
+#include "platform/core/RegularFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Asset.h"
 
 #include <system_error>
@@ -21,13 +23,18 @@ void Camera::take(Media media, Completion completion) {
             result.cancelled = !result.image;
         } else if (media == Media::Video && Asset::isVideoFile(source)) {
             // The phone's recording is a new file of the app's own, which the app may move or delete.
+            // A free name (a link there counts as taken), written never through a link.
             std::filesystem::path copy;
-            for (int n = 1; copy.empty() || std::filesystem::exists(copy, ec); ++n)
+            for (int n = 1; copy.empty() || RegularFile::isOccupied(copy); ++n)
                 copy = context.sandbox().tmp() / ("capture-" + std::to_string(n) + source.extension().string());
             std::filesystem::create_directories(copy.parent_path(), ec);
-            if (std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, ec)) {
+            const auto from = RegularFile::open(source);
+            auto to = WritableFile::open(copy);
+            if (from && to && to->copyFrom(*from) && to->close()) {
                 result.videoFile = copy;
                 result.cancelled = false;
+            } else if (to) {
+                std::filesystem::remove(copy, ec);
             }
         }
     }

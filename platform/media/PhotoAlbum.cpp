@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetsGroup.h"
 #include "platform/media/ImageCodec.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 
 namespace platform {
@@ -100,20 +100,9 @@ std::variant<std::filesystem::path, std::string> PhotoAlbum::write(const Image& 
         next = std::max(next, assetNumber(file) + 1);
     const std::filesystem::path path = folder / fmt::format("{}{:04}{}", kAssetPrefix, next, extension);
 
-    // Whole file or none: the library never lists a half-written picture.
-    std::filesystem::path temp = path;
-    temp += ".part";
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        written = out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) && out.flush();
-    }
-    if (written)
-        std::filesystem::rename(temp, path, ec);
-    if (!written || ec) {
-        std::filesystem::remove(temp, ec);
+    // Whole file or none, never through a link: the library never lists a half-written picture.
+    if (!WritableFile::save(path, bytes.data(), bytes.size()))
         return "cannot write the picture to " + path.string();
-    }
     return path;
 }
 

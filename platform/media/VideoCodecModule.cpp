@@ -13,11 +13,15 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -172,19 +176,54 @@ std::pair<int, int> turned(int width, int height, int turns) {
     return turns % 2 ? std::pair{height, width} : std::pair{width, height};
 }
 
-std::string exportMedium(const std::filesystem::path& source, const std::filesystem::path& output) {
+// The export's output: a file descriptor, written and sought in place.
+constexpr int kOutputBufferBytes = 64 * 1024;
+
+int fdOf(void* opaque) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(opaque));
+}
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int writeOutput(void* opaque, const std::uint8_t* bytes, int size) {
+#else
+int writeOutput(void* opaque, std::uint8_t* bytes, int size) {
+#endif
+    int left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fdOf(opaque), bytes + (size - left), static_cast<std::size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return AVERROR(n < 0 ? errno : EIO);
+        left -= static_cast<int>(n);
+    }
+    return size;
+}
+
+std::int64_t seekOutput(void* opaque, std::int64_t offset, int whence) {
+    if (whence & AVSEEK_SIZE) {
+        struct stat info {};
+        return ::fstat(fdOf(opaque), &info) == 0 ? info.st_size : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fdOf(opaque), static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : at;
+}
+
+std::string exportMedium(const std::filesystem::path& source, int output) {
     Input input;
     if (auto error = input.open(source); !error.empty())
         return error;
 
     AVFormatContext* out = nullptr;
-    if (int rc = avformat_alloc_output_context2(&out, nullptr, "mp4", output.string().c_str()); rc < 0 || !out)
+    if (int rc = avformat_alloc_output_context2(&out, nullptr, "mp4", nullptr); rc < 0 || !out)
         return "cannot make an MPEG-4 file: " + avError(rc);
     struct OutputGuard {
         AVFormatContext*& ctx;
         ~OutputGuard() {
-            if (ctx && !(ctx->oformat->flags & AVFMT_NOFILE))
-                avio_closep(&ctx->pb);
+            if (ctx && ctx->pb) {
+                av_freep(&ctx->pb->buffer);
+                avio_context_free(&ctx->pb);
+            }
             avformat_free_context(ctx);
         }
     } outputGuard{out};
@@ -238,8 +277,16 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
         }
     }
 
-    if (int rc = avio_open(&out->pb, output.string().c_str(), AVIO_FLAG_WRITE); rc < 0)
-        return "cannot write " + output.string() + ": " + avError(rc);
+    // The caller's descriptor, not a path FFmpeg would open (and follow a link at) itself.
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kOutputBufferBytes));
+    out->pb = buffer ? avio_alloc_context(buffer, kOutputBufferBytes, 1, reinterpret_cast<void*>(std::intptr_t{output}),
+                                          nullptr, writeOutput, seekOutput)
+                     : nullptr;
+    if (!out->pb) {
+        av_free(buffer);
+        return "out of memory";
+    }
+    out->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (int rc = avformat_write_header(out, nullptr); rc < 0)
         return "cannot write the MPEG-4 header: " + avError(rc);
 
@@ -326,6 +373,9 @@ std::string exportMedium(const std::filesystem::path& source, const std::filesys
         return failure;
     if (int rc = av_write_trailer(out); rc < 0)
         return "cannot finish the MPEG-4 file: " + avError(rc);
+    avio_flush(out->pb);
+    if (out->pb->error < 0)
+        return "cannot write the MPEG-4 file: " + avError(out->pb->error);
     return {};
 }
 

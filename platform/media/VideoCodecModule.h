@@ -20,8 +20,9 @@ struct VideoCodecModule {
 
     // Whether the file holds a video track that can be decoded.
     bool (*isVideo)(const std::filesystem::path& source);
-    // Writes the medium-quality MPEG-4 export of `source` to `output`; "" on success, else why it failed.
-    std::string (*exportMedium)(const std::filesystem::path& source, const std::filesystem::path& output);
+    // Writes the medium-quality MPEG-4 export of `source` to the open file `output` (a descriptor the caller
+    // opened for writing and seeking, and still owns); "" on success, else why it failed.
+    std::string (*exportMedium)(const std::filesystem::path& source, int output);
     std::optional<double> (*duration)(const std::filesystem::path& source);
     Still (*still)(const std::filesystem::path& source, double seconds, int maxWidth, int maxHeight);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/core/SharedLibrary.h"
+#include "platform/core/WritableFile.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/VideoCodecModule.h"
 
@@ -38,7 +39,13 @@ std::string VideoExport::exportNow(const std::filesystem::path& source, const st
         return output.string() + " exists already";
     std::filesystem::path part = output;
     part += ".part.mp4";
-    std::string error = videoModule().exportMedium(source, part);
+    // Opened here, never through a link planted at the name, and handed to the codec as a descriptor.
+    auto file = WritableFile::open(part);
+    if (!file)
+        return "cannot write " + part.string();
+    std::string error = videoModule().exportMedium(source, file->descriptor());
+    if (!file->close() && error.empty())
+        error = "cannot write " + part.string();
     if (error.empty()) {
         std::filesystem::rename(part, output, ec);
         if (ec)

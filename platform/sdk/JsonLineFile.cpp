@@ -1,5 +1,7 @@
 #include "platform/sdk/JsonLineFile.h"
 
+#include "platform/core/WritableFile.h"
+
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -13,12 +15,8 @@ bool JsonLineFile::append(const Json& value) {
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    if (!out)
-        return false;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    auto out = WritableFile::open(file_, WritableFile::Mode::Append);
+    return out && out->write(line) && out->close();
 }
 
 std::vector<Json> JsonLineFile::read() const {

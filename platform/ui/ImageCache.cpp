@@ -7,6 +7,7 @@
 #include "platform/core/RegularFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/WritableFile.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <system_error>
 
 namespace platform {
@@ -30,26 +30,11 @@ std::shared_ptr<Image> decode(const std::string& bytes, std::string_view url) {
     return Image::fromData(Image::Bytes(bytes.begin(), bytes.end()), 1, std::move(name));
 }
 
-// Whole file or nothing: a half-written file would read back as a broken picture.
+// Whole file or nothing, never through a link: a half-written file would read back as a broken picture.
 bool writeAtomically(const std::filesystem::path& path, const std::string& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    auto temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return WritableFile::save(path, bytes);
 }
 
 } // namespace

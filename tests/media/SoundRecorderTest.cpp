@@ -187,6 +187,28 @@ TEST_F(SoundRecorderTest, ANameAlreadyTakenIsNeverWrittenOver) {
     }
 }
 
+// A link planted where the recording in progress goes (the app may run as root): building the recorder
+// screen and recording never write through it; nothing is recorded, and the link and its target stay.
+TEST_F(SoundRecorderTest, ALinkPlantedAtTheRecordingInProgressIsNeverWrittenThrough) {
+    const auto outside = app.context().sandbox().home() / "outside.txt";
+    std::ofstream(outside) << "a system file";
+    const auto recording = app.context().sandbox().tmp() / KWSoundRecorderViewController::kRecordingFileName;
+    std::filesystem::create_directories(recording.parent_path());
+    std::filesystem::create_symlink(outside, recording);
+
+    auto recorder = openRecorder<KWSoundLocalViewController>();
+    recorder->view();
+    EXPECT_EQ(readFile(outside), "a system file") << "written through the link when the screen was built";
+    ASSERT_TRUE(driver.tapTag(KWSoundRecorderViewController::kRecordButtonTag));
+    driver.advance(2);
+    ASSERT_TRUE(driver.tap("结束"));
+    ASSERT_TRUE(app.runUntil([&] { return !recorder->isConverting(); }));
+    EXPECT_EQ(readFile(outside), "a system file");
+    EXPECT_TRUE(std::filesystem::is_symlink(recording));
+    EXPECT_EQ(top(), recorder);
+    EXPECT_TRUE(audioRows().empty());
+}
+
 // A microphone that cannot be opened records nothing: the recorder says so, and a recording left from an
 // earlier time is neither converted nor listed.
 TEST_F(SoundRecorderTest, AMicrophoneThatCannotBeOpenedRecordsNothing) {

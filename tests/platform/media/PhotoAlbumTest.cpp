@@ -103,6 +103,19 @@ TEST_F(PhotoAlbumTest, NumberingGoesOnAfterTheHighestAssetAndOverwritesNothing) 
     EXPECT_EQ(album->assets(), expected);
 }
 
+// A link planted at the name the picture is written through first: the save fails and writes nothing
+// through it.
+TEST_F(PhotoAlbumTest, ALinkAtThePartFileIsNeverWrittenThrough) {
+    const auto outside = app.home() / "outside.txt";
+    std::ofstream(outside) << "a system file";
+    std::filesystem::create_directories(savedFolder());
+    std::filesystem::create_symlink(outside, savedFolder() / "IMG_0001.png.part");
+    EXPECT_TRUE(save(Image::fromData(png)).error.has_value());
+    const auto kept = readFile(outside);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "a system file");
+    EXPECT_TRUE(album->assets().empty());
+}
+
 TEST_F(PhotoAlbumTest, RefusedAccessOrNoPixelsReportAnErrorAndWriteNothing) {
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,25 @@ TEST_F(ImageCacheTest, AFolderInThePicturesPlaceIsFetchedAgainAndLeftAlone) {
     EXPECT_TRUE(std::filesystem::exists(file / "kept"));
     EXPECT_NE(console.find(file.string()), std::string::npos) << console;
     EXPECT_EQ(console.find(file.string()), console.rfind(file.string())) << console;
+}
+
+// Links planted at the picture's file or at the part file it is written through: neither is written
+// through; the picture still shows.
+TEST_F(ImageCacheTest, LinksAtThePicturesFilesAreNeverWrittenThrough) {
+    const auto outside = app.home() / "outside.txt";
+    std::ofstream(outside) << "a system file";
+    const auto file = cache()->diskPath(url("/a.png"));
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(outside, file.string() + ".part");
+    ASSERT_TRUE(isPng(loadNow(url("/a.png")).value()));
+    EXPECT_EQ(readFile(outside), "a system file");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+
+    std::filesystem::remove(file.string() + ".part");
+    std::filesystem::create_symlink(outside, file);
+    cache()->clearMemory();
+    ASSERT_TRUE(isPng(loadNow(url("/a.png")).value()));
+    EXPECT_EQ(readFile(outside), "a system file");
 }
 
 TEST_F(ImageCacheTest, MemoryWarningEmptiesMemoryButKeepsTheFiles) {

@@ -1,0 +1,102 @@
+#include "platform/core/WritableFile.h"
+
+#include "platform/core/RegularFile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::WritableFile;
+using Mode = WritableFile::Mode;
+
+namespace {
+
+TEST(WritableFileTest, CreatesTruncatesOrAppendsToARegularFile) {
+    TempDir dir;
+    const auto file = dir / "f";
+    {
+        auto created = WritableFile::open(file);
+        ASSERT_TRUE(created);
+        ASSERT_TRUE(created->write("first, longer"));
+        ASSERT_TRUE(created->close());
+    }
+    EXPECT_EQ(readFile(file), "first, longer");
+    auto truncated = WritableFile::open(file, Mode::Truncate);
+    ASSERT_TRUE(truncated);
+    ASSERT_TRUE(truncated->write("second"));
+    truncated.reset();
+    EXPECT_EQ(readFile(file), "second");
+    auto appended = WritableFile::open(file, Mode::Append);
+    ASSERT_TRUE(appended);
+    ASSERT_TRUE(appended->write(", third"));
+    appended.reset();
+    EXPECT_EQ(readFile(file), "second, third");
+
+    std::FILE* stream = std::move(*WritableFile::open(file)).releaseToStream("wb");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(std::fputs("by stdio", stream), 1);
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(readFile(file), "by stdio");
+
+    const auto source = platform::RegularFile::open(file);
+    auto copy = WritableFile::open(dir / "copy");
+    ASSERT_TRUE(source && copy);
+    ASSERT_TRUE(copy->copyFrom(*source));
+    copy->close();
+    EXPECT_EQ(readFile(dir / "copy"), "by stdio");
+}
+
+// A link planted where the app writes (to a file the app may not touch, or to nothing yet), a FIFO, a
+// device or a folder: each is refused at once, and nothing is written, created or emptied anywhere.
+TEST(WritableFileTest, NeverWritesThroughALinkNorToAnythingButARegularFile) {
+    TempDir dir;
+    const auto target = dir / "target";
+    writeFile(target, "not the app's");
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "made-through-link").c_str(), (dir / "dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const std::filesystem::path paths[] = {dir / "link", dir / "dangling", dir / "fifo", dir / "folder", "/dev/null",
+                                           dir / "missing-folder" / "f", ""};
+    for (const auto& path : paths) {
+        for (const Mode mode : {Mode::Truncate, Mode::Append}) {
+            SCOPED_TRACE(path.string() + (mode == Mode::Append ? " (append)" : " (truncate)"));
+            EXPECT_FALSE(WritableFile::open(path, mode));
+        }
+    }
+    EXPECT_EQ(readFile(target), "not the app's");
+    EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "made-through-link"));
+}
+
+// Saving puts the whole file in place by a rename: a link at the file's own name is replaced, never
+// followed; a link at the part file's name stops the save.
+TEST(WritableFileTest, SaveReplacesALinkAndRefusesALinkedPartFile) {
+    TempDir dir;
+    const auto target = dir / "target";
+    writeFile(target, "not the app's");
+    const auto file = dir / "picture.png";
+    ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+    ASSERT_TRUE(WritableFile::save(file, "picture"));
+    EXPECT_EQ(readFile(file), "picture");
+    EXPECT_EQ(readFile(target), "not the app's");
+    EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "picture.png.part"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+
+    const auto other = dir / "other.png";
+    ASSERT_EQ(::symlink(target.c_str(), (dir / "other.png.part").c_str()), 0);
+    EXPECT_FALSE(WritableFile::save(other, "picture"));
+    EXPECT_EQ(readFile(target), "not the app's");
+    EXPECT_FALSE(platform::RegularFile::isOccupied(other));
+
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_FALSE(WritableFile::save(dir / "folder", "picture"));
+    EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "folder.part"));
+}
+
+} // namespace
