@@ -171,10 +171,6 @@ void KWnoticOfOneViewController::updateCount() {
     titleLab_->setText(fmt::format("选择通知对象:{}/{}", selectArr_.size(), ids_.size()));
 }
 
-bool KWnoticOfOneViewController::isChosen(const std::string& userId) const {
-    return std::find(selectArr_.begin(), selectArr_.end(), userId) != selectArr_.end();
-}
-
 std::shared_ptr<Button> KWnoticOfOneViewController::buttonFor(const std::string& userId) const {
     auto found = buttons_.find(userId);
     return found == buttons_.end() ? nullptr : found->second.lock();
@@ -186,14 +182,15 @@ void KWnoticOfOneViewController::colour(const std::string& userId, bool chosen) 
 }
 
 void KWnoticOfOneViewController::addName(const std::string& userId) {
-    // The choice, not the button's colour, says whether the student is chosen: a student chosen in
-    // another class's list is let go of, never chosen twice.
-    if (isChosen(userId)) {
-        std::erase(selectArr_, userId);
-        colour(userId, false);
-    } else {
+    // The button's colour says which way the tap goes. A rebuilt grid shows every button white, so a
+    // student chosen in another class's list is chosen a second time; a green button lets go of every copy.
+    auto button = buttonFor(userId);
+    if (!button || button->backgroundColor() == Color::white()) {
         selectArr_.push_back(userId);
         colour(userId, true);
+    } else {
+        std::erase(selectArr_, userId);
+        colour(userId, false);
     }
     updateCount();
 }
@@ -289,7 +286,8 @@ std::shared_ptr<TableViewCell> KWnoticOfOneViewController::cellForRowAtIndexPath
         const double column = double(k % kPerRow);
         auto button = std::make_shared<Button>(ButtonType::Custom,
                                                Rect{80 * column, kGridRowHeight * row, kButtonWidth, kButtonHeight});
-        button->setBackgroundColor(isChosen(id) ? kChosen : Color::white());
+        // Every build of the grid starts white, whatever is chosen.
+        button->setBackgroundColor(Color::white());
         button->titleLabel()->setFont(Font::system(15));
         button->setTitleColor(kNameColour);
         button->setTitle(names_[k]);

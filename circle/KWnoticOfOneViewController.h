@@ -132,7 +132,6 @@ private:
     void sendAnswered(const std::optional<platform::Json>& reply);
     void colour(const std::string& userId, bool chosen);
     std::shared_ptr<platform::Button> selectAllButton();
-    bool isChosen(const std::string& userId) const;
 
     std::vector<std::string> graClass_;
     std::vector<std::string> gClassStr_;

@@ -19,7 +19,8 @@ std::shared_ptr<MYTextView> MYTextView::create(const Rect& frame) {
 void MYTextView::textViewDidChange(TextView&) {
     tipLabel_->setHidden(!text().empty());
     const double height = TextMetrics::measure(text(), Font::system(kFontSize), bounds().width() - 8).height;
-    // A long text scrolls so its end stays in view while it is typed.
     if (height >= kScrollFromHeight)
         setContentOffset({0, kScrollFromHeight}, true);
+    // The whole text's range: a text taller than the view shows its end, where it is typed.
+    scrollRangeToVisible({0, characterCount(text())});
 }

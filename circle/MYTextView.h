@@ -8,8 +8,9 @@ namespace platform {
 class Label;
 }
 
-// The compose screen's text view, its own delegate: a grey placeholder that shows while the text is empty,
-// and, once the text grows past 200 points, it keeps the end of the text in view.
+// The compose screen's text view, its own delegate: a grey placeholder that shows while the text is empty;
+// after each change, a text grown past 200 points is scrolled to 200 points, and then the whole text's
+// range is scrolled into view (a text taller than the view shows its end).
 // Thread rules: main thread only.
 class MYTextView : public platform::TextView, public platform::TextViewDelegate {
 public:

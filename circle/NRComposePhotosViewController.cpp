@@ -28,13 +28,6 @@
 
 using namespace platform;
 
-namespace {
-
-// The redraw of a scaled camera picture keeps nearly all of what the 0.75 JPEG left.
-constexpr double kRedrawQuality = 0.95;
-
-} // namespace
-
 NRComposePhotosViewController::NRComposePhotosViewController() {
     setHidesBottomBarWhenPushed(true);
 }
@@ -113,7 +106,8 @@ std::shared_ptr<Image> NRComposePhotosViewController::scaleImage(const std::shar
     const auto jpeg = ImageCodec::jpegData(*image, kCameraJpegQuality);
     if (jpeg.empty())
         return image;
-    auto scaled = ImageCodec::thumbnailData(jpeg, kCameraMaxPixels, kCameraMaxPixels, false, kRedrawQuality);
+    // Redrawn into a bitmap of the new size: no second JPEG loss before the upload's own encoding.
+    auto scaled = ImageCodec::bitmapData(jpeg, kCameraMaxPixels, kCameraMaxPixels);
     if (scaled.empty())
         return image;
     auto result = Image::fromData(std::move(scaled));

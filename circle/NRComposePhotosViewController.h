@@ -90,7 +90,7 @@ public:
     void pickImageFromAlbum();
 
     // A camera picture as it is kept: through JPEG at 0.75, its longer side brought down to 1000 pixels
-    // (never up), upright.
+    // (never up), upright, redrawn as a bitmap (PNG).
     static std::shared_ptr<platform::Image> scaleImage(const std::shared_ptr<platform::Image>& image);
 
     void composePhotosViewDidClickAddBtn(NRComposePhotosView&, platform::Button&) override;

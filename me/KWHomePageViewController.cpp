@@ -300,9 +300,13 @@ void KWHomePageViewController::requestDeleteAction() {
 }
 
 void KWHomePageViewController::deleteArrived(FormRequest& request) {
+    const auto reply = KWRequest::wrapperReply(request);
+    if (!reply) {
+        showNetworkError();
+        return;
+    }
     removeHUD();
-    const auto reply = KWRequest::replyObject(request);
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+    if (!KWRequest::isSuccess(*reply, kStateRule)) {
         log("{}: not deleted", kDeleteEndpoint);
         return;
     }
@@ -339,8 +343,12 @@ void KWHomePageViewController::praiseAction(const std::string& id) {
 }
 
 void KWHomePageViewController::likeArrived(FormRequest& request) {
-    const auto reply = KWRequest::replyObject(request);
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule))
+    const auto reply = KWRequest::wrapperReply(request);
+    if (!reply) {
+        showNetworkError();
+        return;
+    }
+    if (!KWRequest::isSuccess(*reply, kStateRule))
         return;
     auto at = testInfoArray().find(json::text(request.userInfo(), kEntryId));
     if (!at)

@@ -23,9 +23,10 @@ class Label;
 // for sending a notice or publishing a homework; under it the notices and homework the teacher's classes
 // have, grouped by day (the legacy "GetQuans"), liked and deleted in place.
 //
-// A first page replaces the list whatever its "state" (a refused one, or one that is not JSON, with what it
-// holds, shown at the next reload); a pull-up after every entry of the last day was deleted asks for the
-// first page again.
+// The legacy requests are read as the JSON wrapper reads them: a reply that is not JSON (or an HTTP error)
+// is a failure, which shows the network error and changes nothing. A first page replaces the list whatever
+// its "state" (a refused one with what it holds, shown at the next reload); a pull-up after every entry of
+// the last day was deleted asks for the first page again.
 //
 // Delete and like act on the "id" of the row that was tapped: the reply finds the entry by that id again,
 // wherever a reload has put it since, and does nothing when it has gone. A like's success turns the entry's
@@ -118,6 +119,7 @@ protected:
     std::string pageAddress() const override;
     bool pulls() const override { return classCount_ > 0; }
     bool restartsAfterEmptiedDay() const override { return true; }
+    bool readsAsJsonWrapper() const override { return true; }
     bool takesRefusedNewestPage() const override { return true; }
     KWRequest::Fields pageFields(const std::string& time) const override;
     platform::Rect tableFrame() override;

@@ -2,6 +2,8 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/http/JsonClient.h"
 
 namespace {
 
@@ -55,6 +57,18 @@ std::shared_ptr<platform::FormRequest> KWRequest::post(const std::string& url, c
 
 std::optional<platform::Json> KWRequest::replyObject(const platform::FormRequest& request) {
     return platform::json::parseObject(request.responseData());
+}
+
+std::optional<platform::Json> KWRequest::wrapperReply(const platform::FormRequest& request) {
+    platform::Json reply;
+    std::string error;
+    if (!platform::JsonClient::readReply(request, reply, error)) {
+        platform::log("{}: {}", request.url(), error);
+        return std::nullopt;
+    }
+    if (!reply.is_object())
+        return platform::Json::object();
+    return reply;
 }
 
 std::optional<platform::Json> KWRequest::replyObjectStripped(const platform::FormRequest& request) {

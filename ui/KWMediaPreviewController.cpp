@@ -48,7 +48,6 @@ void KWMediaPreviewController::viewDidLoad() {
     root->addSubview(bar);
     upload_ = std::make_shared<Button>(ButtonType::Custom, Rect{245, 9, 55, 30});
     upload_->setBackgroundImage(Image::named("上传按钮"));
-    upload_->setTitle("上传");
     upload_->addAction(ControlEvent::TouchUpInside, [weak = weakSelf<KWMediaPreviewController>()](Control&) {
         if (auto self = weak.lock())
             self->checkFileIsExit();

@@ -90,7 +90,11 @@ void NoticeDayListViewController::requestFinished(FormRequest& request) {
 }
 
 void NoticeDayListViewController::applyPage(FormRequest& request) {
-    const auto reply = KWRequest::replyObject(request);
+    const auto reply = readsAsJsonWrapper() ? KWRequest::wrapperReply(request) : KWRequest::replyObject(request);
+    if (!reply && readsAsJsonWrapper()) {
+        showNetworkError();
+        return;
+    }
     if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
         if (request.tag() == kNewestPageTag && takesRefusedNewestPage())
             sections_.replace(reply ? json::array(*reply, listKey()) : Json::array());

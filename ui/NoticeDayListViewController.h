@@ -25,7 +25,7 @@ class PullRefreshView;
 // ended 2 seconds later, whatever has arrived. A newest page whose "state" is "1" replaces the list; a next
 // page adds to it, unless a newest page was asked for after it (it would follow a list it was not asked
 // for). A reply that is not that (refused, not JSON, the list not a list) leaves the list; a failed request
-// shows the network error.
+// shows the network error (and so does a reply the JSON wrapper fails, for a list read as the wrapper reads).
 // Thread rules: main thread only.
 class NoticeDayListViewController : public UIViewControllerExtend,
                                     public platform::TableViewDataSource,
@@ -87,8 +87,12 @@ protected:
     // A pull-up when every record of the last day has been deleted: false pages on from the last record
     // still listed; true asks for the newest page instead.
     virtual bool restartsAfterEmptiedDay() const { return false; }
-    // A newest page that is not a success (refused, or not JSON): false leaves the list as it was; true
-    // takes the page's records all the same (none when it holds no list), shown at the table's next reload.
+    // Whether the pages stand for the JSON wrapper's requests: then a reply the wrapper fails (not JSON, an
+    // HTTP error status) is said as a failed request is, and the list stays.
+    virtual bool readsAsJsonWrapper() const { return false; }
+    // A newest page that is not a success (refused, or not JSON where that is no failure): false leaves the
+    // list as it was; true takes the page's records all the same (none when it holds no list), shown at the
+    // table's next reload.
     virtual bool takesRefusedNewestPage() const { return false; }
     // A reply of the list's own requests (other tags).
     virtual void ownRequestFinished(platform::FormRequest&) {}

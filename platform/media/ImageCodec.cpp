@@ -41,6 +41,10 @@ ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, in
     return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
+ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int maxHeight) {
+    return module().bitmapOfBytes(bytes, maxWidth, maxHeight);
+}
+
 ImageCodec::Bytes ImageCodec::pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
     return module().pngFromRgb(rgb, width, height, stride);
 }

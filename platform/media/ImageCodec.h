@@ -38,6 +38,9 @@ public:
                                double quality);
     // The same for encoded picture bytes.
     static Bytes thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square, double quality);
+    // The picture in encoded bytes redrawn into a bitmap that fits `maxWidth` by `maxHeight` pixels (never
+    // enlarged), turned upright by its orientation tag: PNG, so the redraw loses nothing of its own.
+    static Bytes bitmapData(const Bytes& bytes, int maxWidth, int maxHeight);
     // Packed 8-bit RGB pixels (`stride` bytes a row) as PNG; empty when the size is not positive.
     static Bytes pngFromRgb(const std::uint8_t* pixels, int width, int height, int stride);
 };

@@ -120,9 +120,10 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
     }
 }
 
-// vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG.
+// vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG at `quality`, or as PNG when
+// `quality` is not given.
 ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCodec::Bytes* bytes, int maxWidth,
-                              int maxHeight, bool square, double quality) {
+                              int maxHeight, bool square, std::optional<double> quality) {
     if (maxWidth < 1 || maxHeight < 1 || (bytes && bytes->empty()) || !startVips())
         return {};
     try {
@@ -147,9 +148,13 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
         }
         if (image.bands() == 4 || image.bands() == 2)
             image = image.flatten();
-        const int q = std::clamp(static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)), 1, 100);
         void* buffer = nullptr;
         std::size_t length = 0;
+        if (!quality) {
+            image.write_to_buffer(".png", &buffer, &length);
+            return takeBuffer(buffer, length);
+        }
+        const int q = std::clamp(static_cast<int>(std::lround(std::clamp(*quality, 0.0, 1.0) * 100)), 1, 100);
         image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("Q", q));
         return takeBuffer(buffer, length);
     } catch (const vips::VError&) {
@@ -166,6 +171,10 @@ ImageCodec::Bytes thumbnailOfFile(const std::filesystem::path& file, int maxWidt
 ImageCodec::Bytes thumbnailOfBytes(const ImageCodec::Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                    double quality) {
     return thumbnailOf(nullptr, &bytes, maxWidth, maxHeight, square, quality);
+}
+
+ImageCodec::Bytes bitmapOfBytes(const ImageCodec::Bytes& bytes, int maxWidth, int maxHeight) {
+    return thumbnailOf(nullptr, &bytes, maxWidth, maxHeight, false, std::nullopt);
 }
 
 ImageCodec::Bytes pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
@@ -196,8 +205,8 @@ ImageCodec::Bytes pngFromRgb(const std::uint8_t* rgb, int width, int height, int
 } // namespace platform
 
 extern "C" const platform::ImageCodecModule* hqImageCodecModule() {
-    static const platform::ImageCodecModule module{platform::jpegData,         platform::pngData,
-                                                   platform::decodedPixelSize, platform::thumbnailOfFile,
-                                                   platform::thumbnailOfBytes, platform::pngFromRgb};
+    static const platform::ImageCodecModule module{
+        platform::jpegData,         platform::pngData,    platform::decodedPixelSize, platform::thumbnailOfFile,
+        platform::thumbnailOfBytes, platform::pngFromRgb, platform::bitmapOfBytes};
     return &module;
 }

@@ -16,6 +16,7 @@ struct ImageCodecModule {
     ImageCodec::Bytes (*thumbnailOfBytes)(const ImageCodec::Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                           double quality);
     ImageCodec::Bytes (*pngFromRgb)(const std::uint8_t* rgb, int width, int height, int stride);
+    ImageCodec::Bytes (*bitmapOfBytes)(const ImageCodec::Bytes& bytes, int maxWidth, int maxHeight);
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -64,6 +65,33 @@ void TextView::didChangeText(TextRange range, const std::string& replacement) {
         app->notifications().post(kTextDidChangeNotification, shared_from_this());
 }
 
+void TextView::scrollRangeToVisible(TextRange range) {
+    // The text container's insets, as in sizeThatFits.
+    constexpr double kInsetY = 8, kInsetX = 10;
+    const double width = bounds().width();
+    setContentSize({width, sizeThatFits({width, 0}).height});
+    const std::u32string all = TextMetrics::decode(text_);
+    const std::size_t from = std::min(range.location, all.size());
+    const std::size_t to = std::min(from + range.length, all.size());
+    // The bottom of the line where the text up to `end` ends.
+    const double line = TextMetrics::lineHeight(font_);
+    const auto bottomOf = [&](std::size_t end) {
+        const Size upTo = TextMetrics::measure(TextMetrics::encode(all.substr(0, end)), font_,
+                                               std::max(1.0, width - kInsetX), LineBreakMode::WordWrap);
+        return kInsetY + std::max(line, upTo.height);
+    };
+    const double top = bottomOf(from) - line;
+    const double bottom = bottomOf(to) + kInsetY;
+    const Rect shown = bounds();
+    double y = shown.minY();
+    if (bottom - top > shown.height() || bottom > shown.maxY())
+        y = bottom - shown.height();
+    else if (top < shown.minY())
+        y = top;
+    y = std::clamp(y, minContentOffset().y, maxContentOffset().y);
+    setContentOffset({shown.minX(), y});
+}
+
 Size TextView::sizeThatFits(Size size) const {
     // The platform's text container insets: 8 points above and below, 5 on each side of the lines.
     double width = size.width > 0 ? size.width : bounds().width();
@@ -73,6 +101,9 @@ Size TextView::sizeThatFits(Size size) const {
 
 std::string TextView::describeContent() const {
     std::string out = quoteForDump(text_);
+    // Where it is scrolled to, as a scroll view says it.
+    if (const std::string scrolled = ScrollView::describeContent(); !scrolled.empty())
+        out += " " + scrolled;
     if (isEditing())
         out += " [editing]";
     if (!editable_)

@@ -59,6 +59,10 @@ public:
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
     void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
 
+    // Scrolls the lines of the range (characters of the text) into view, as little as needed; a range
+    // taller than the view shows its end. The content size is taken from the text first.
+    void scrollRangeToVisible(TextRange range);
+
     bool canBecomeFirstResponder() const override { return editable_; }
 
     // A person taps the return key: types "\n".

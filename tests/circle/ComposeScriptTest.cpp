@@ -32,7 +32,7 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     for (const auto& step : steps)
         if (step.starts_with("> show"))
             shows.push_back(screenOf(step));
-    ASSERT_EQ(shows.size(), 6u) << printed();
+    ASSERT_EQ(shows.size(), 7u) << printed();
     EXPECT_THAT(shows[0], HasSubstr("2 张被选中")) << "the grid counts the two photos";
     EXPECT_THAT(shows[1], HasSubstr("新鲜事"));
     EXPECT_THAT(shows[1], HasSubstr("春游的照片，大家看看！"));
@@ -40,9 +40,14 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     EXPECT_THAT(shows[2], ::testing::Not(HasSubstr("新鲜事")));
     // Full-width spaces only: asked for a text.
     EXPECT_THAT(shows[3], HasSubstr("请写入动态内容"));
+    // A long text shows its end: scrolled as far as it goes, not to the fixed 200 points of a text grown past
+    // them.
+    EXPECT_THAT(shows[4], HasSubstr("回家以后我把照片给爸爸妈妈看，他们也说拍得很好。"));
+    EXPECT_THAT(shows[4], HasSubstr("offset=(0,"));
+    EXPECT_THAT(shows[4], ::testing::Not(HasSubstr("offset=(0,200)")));
     // The album list, its poster 78 points high, then the album's grid.
-    EXPECT_THAT(shows[4], HasSubstr("DQAssetsGroupViewCell"));
-    EXPECT_THAT(shows[5], HasSubstr("DQAssetsViewController"));
+    EXPECT_THAT(shows[5], HasSubstr("DQAssetsGroupViewCell"));
+    EXPECT_THAT(shows[6], HasSubstr("DQAssetsViewController"));
     auto picker = std::dynamic_pointer_cast<DQAssetsPickerController>(classTab()->presentedViewController());
     ASSERT_TRUE(picker);
     auto albums = std::dynamic_pointer_cast<DQAssetsGroupViewController>(picker->viewControllers().front());

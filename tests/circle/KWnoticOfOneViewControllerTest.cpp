@@ -249,15 +249,24 @@ TEST_F(PersonalNoticeTest, CancellingLetsGoOfEveryoneAlsoInOtherClasses) {
     EXPECT_TRUE(h.screen().isShowing("全选"));
 }
 
-// A student chosen in one list shows chosen in another and is let go of, never chosen twice.
-TEST_F(PersonalNoticeTest, AStudentChosenInAnotherListShowsChosen) {
+// A rebuilt grid shows every student white: one chosen in another list stays chosen (the count counts
+// them), a tap on the white button chooses them a second time, and a tap on the green one lets go of both.
+TEST_F(PersonalNoticeTest, AStudentChosenInAnotherListShowsWhiteAndATapChoosesThemAgain) {
     ASSERT_TRUE(tapName("孙三"));
-    ASSERT_TRUE(chooseClass("一年级1班"));
     EXPECT_TRUE(isGreen("3003"));
+    ASSERT_TRUE(chooseClass("一年级1班"));
+    for (const char* id : {"3001", "3002", "3003", "3004", "3005"})
+        EXPECT_FALSE(isGreen(id)) << id;
+    EXPECT_THAT(notice()->selectArr(), ElementsAre("3003"));
+    EXPECT_EQ(count(), "选择通知对象:1/5");
+    ASSERT_TRUE(tapName("孙三"));
+    EXPECT_THAT(notice()->selectArr(), ElementsAre("3003", "3003"));
+    EXPECT_TRUE(isGreen("3003"));
+    EXPECT_EQ(count(), "选择通知对象:2/5");
     ASSERT_TRUE(tapName("孙三"));
     EXPECT_THAT(notice()->selectArr(), IsEmpty());
-    ASSERT_TRUE(tapName("孙三"));
-    EXPECT_THAT(notice()->selectArr(), ElementsAre("3003"));
+    EXPECT_FALSE(isGreen("3003"));
+    EXPECT_EQ(count(), "选择通知对象:0/5");
 }
 
 TEST_F(PersonalNoticeTest, ARefusedSendKeepsTheTextAndTheChoiceAndTheNextSendTakesTheChoiceThen) {

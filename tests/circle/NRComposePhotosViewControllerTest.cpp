@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace platform;
@@ -51,10 +53,21 @@ TEST_F(ComposeTest, ALongTextKeepsItsEndInView) {
     std::string eleven;
     for (int i = 0; i < 11; ++i)
         eleven += line;
-    ASSERT_TRUE(h.screen().type(text, eleven));
-    EXPECT_EQ(text->contentOffset().y, 0);
+    // After each change the whole text is scrolled into view: one line fits, a taller text shows its end,
+    // below the 200 points and past them alike.
     ASSERT_TRUE(h.screen().type(text, line));
-    EXPECT_EQ(text->contentOffset().y, MYTextView::kScrollFromHeight);
+    EXPECT_EQ(text->contentOffset().y, 0);
+    const auto showsTheEnd = [&] {
+        const double end = text->sizeThatFits({text->bounds().width(), 0}).height;
+        // Within the point the content height is rounded up by.
+        return text->contentOffset().y > 0 && std::abs(text->contentOffset().y + text->bounds().height() - end) < 1;
+    };
+    ASSERT_TRUE(h.screen().clear(text));
+    ASSERT_TRUE(h.screen().type(text, eleven));
+    EXPECT_TRUE(showsTheEnd()) << text->contentOffset().y;
+    ASSERT_TRUE(h.screen().type(text, line));
+    EXPECT_TRUE(showsTheEnd()) << text->contentOffset().y;
+    EXPECT_NE(text->contentOffset().y, MYTextView::kScrollFromHeight);
     ASSERT_TRUE(h.screen().clear(text));
     EXPECT_FALSE(text->tipLabel()->isHidden()) << "the placeholder is back";
 }
@@ -120,7 +133,25 @@ TEST_F(ComposeTest, CameraPicturesKeepTheirShapeWithinAThousandPixels) {
         auto kept = NRComposePhotosViewController::scaleImage(taken);
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->pixelSize(), c.kept) << c.taken.width << " x " << c.taken.height;
+        EXPECT_EQ(kept->format(), "png") << "redrawn as a bitmap";
     }
+}
+
+// The 0.75 JPEG is the only loss before the upload: a picture that keeps its size keeps the pixels that
+// JPEG left, and a scaled one keeps the upright shape.
+TEST_F(ComposeTest, TheRedrawOfACameraPictureAddsNoLossOfItsOwn) {
+    // A detailed picture, so that a second JPEG encoding would change pixels.
+    constexpr int width = 64, height = 48;
+    std::vector<std::uint8_t> rgb(std::size_t(width * height * 3));
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint8_t((i * 7919u) % 251u);
+    auto taken = Image::fromData(ImageCodec::pngFromRgb(rgb.data(), width, height, width * 3));
+    ASSERT_TRUE(taken);
+    auto kept = NRComposePhotosViewController::scaleImage(taken);
+    ASSERT_TRUE(kept);
+    auto throughJpeg = Image::fromData(ImageCodec::jpegData(*taken, NRComposePhotosViewController::kCameraJpegQuality));
+    ASSERT_TRUE(throughJpeg);
+    EXPECT_EQ(ImageCodec::pngData(*kept), ImageCodec::pngData(*throughJpeg));
 }
 
 TEST_F(ComposeTest, NinePhotosFromTheAlbumAreUploadedInOrderAndTheAddButtonThenRefuses) {

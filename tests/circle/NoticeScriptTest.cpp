@@ -17,7 +17,7 @@ class NoticeScriptTest : public CircleDemoScript {};
 TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
     ASSERT_TRUE(runScript("notice.script")) << printed();
     const auto shows = this->shows();
-    ASSERT_EQ(shows.size(), 5u) << printed();
+    ASSERT_EQ(shows.size(), 7u) << printed();
     // Class 2 only: its one post, not the class notice of class 1.
     EXPECT_THAT(shows[0], HasSubstr("二班的运动会报名表明天交"));
     EXPECT_THAT(shows[0], Not(HasSubstr("周五下午开家长会")));
@@ -28,14 +28,18 @@ TEST_F(NoticeScriptTest, TheNoticeScriptFiltersTheFeedAndSendsAPersonalNotice) {
     EXPECT_THAT(shows[2], HasSubstr("KWnoticOfOneViewController"));
     EXPECT_THAT(shows[2], HasSubstr("张小明"));
     EXPECT_THAT(shows[2], HasSubstr("王小红"));
+    // Class 1's grid: she is still chosen, and her white button chooses her a second time.
+    EXPECT_THAT(shows[3], HasSubstr("\"七年级1班\""));
+    EXPECT_THAT(shows[3], HasSubstr("选择通知对象:1/"));
+    EXPECT_THAT(shows[4], HasSubstr("选择通知对象:2/"));
     // Sent: back on the class tab.
-    EXPECT_THAT(shows[3], HasSubstr("发布成功"));
-    EXPECT_THAT(shows[3], Not(HasSubstr("KWnoticOfOneViewController")));
-    EXPECT_THAT(shows[3], Not(HasSubstr("NRSignInView"))) << "signed in";
+    EXPECT_THAT(shows[5], HasSubstr("发布成功"));
+    EXPECT_THAT(shows[5], Not(HasSubstr("KWnoticOfOneViewController")));
+    EXPECT_THAT(shows[5], Not(HasSubstr("NRSignInView"))) << "signed in";
     // Chosen far down the feed, class 2's one post shows (what is printed is what is in view), from the top
     // of the list.
-    EXPECT_THAT(shows[4], HasSubstr("二班的运动会报名表明天交"));
-    EXPECT_THAT(shows[4], Not(HasSubstr("周五下午开家长会")));
+    EXPECT_THAT(shows[6], HasSubstr("二班的运动会报名表明天交"));
+    EXPECT_THAT(shows[6], Not(HasSubstr("周五下午开家长会")));
     EXPECT_EQ(feed()->trendTableView()->contentOffset().y, 0);
 
     bool askedForClassTwo = false;

@@ -16,6 +16,7 @@
 #include "tests/homework/DetailScreen.h"
 #include "tests/support/FakeFileService.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
@@ -128,6 +129,8 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
         const std::string& file = preview->mutableArray()[i];
         const std::string bytes = readFile(file);
         EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8") << "JPEG";
+        // Written at the lowest quality: every step as coarse as a baseline JPEG allows.
+        EXPECT_EQ(quantisationSteps(bytes), std::vector<int>(128, 255));
         const std::string key = std::string("1001|77|") + kStudent;
         const std::string size = std::to_string(bytes.size());
         const std::string name = std::filesystem::path(file).filename().string();
@@ -255,6 +258,7 @@ TEST_F(AnswerPreviewTest, ACameraPhotoGoesThroughTheFileServiceAndTheDetailReloa
     const auto stored = files.storedFile(key);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(quantisationSteps(*stored), std::vector<int>(128, 255)) << "written at the lowest quality";
     // The photo goes by its path, so its entry is named with a time name: 13 digits of milliseconds and 4
     // random ones, not the saved file's name.
     const std::string name = list[0].value("filename", "");

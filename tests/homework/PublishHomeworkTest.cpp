@@ -129,7 +129,7 @@ TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {
     ASSERT_TRUE(tapPicture(Publish::kAddPicture) && tapPicture("视频2.png"));
     ASSERT_TRUE(h.screen().tapAlertButton("拍摄录像"));
     h.screen().runUntilIdle();
-    ASSERT_TRUE(h.screen().tap("上传")) << h.screen().lastError();
+    ASSERT_TRUE(h.screen().tap("上传按钮")) << h.screen().lastError();
     // The preview exports the movie to MP4, then hands it over and goes back.
     ASSERT_TRUE(h.app().runUntil([&] {
         h.screen().advance(0.05);

@@ -106,12 +106,12 @@ protected:
             ADD_FAILURE() << name << ": " << h.screen().lastError();
         return tapped;
     }
-    // The add button, the panel's picture button, "拍摄照片", and the preview's "上传".
+    // The add button, the panel's picture button, "拍摄照片", and the preview's upload button ("上传按钮").
     bool addCameraPhoto() {
         if (!tapPicture(Publish::kAddPicture) || !tapPicture("图片2.png") || !h.screen().tapAlertButton("拍摄照片"))
             return false;
         h.screen().runUntilIdle();
-        if (!h.screen().tap("上传"))
+        if (!h.screen().tap("上传按钮"))
             return false;
         h.screen().runUntilIdle();
         return true;

@@ -18,7 +18,7 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     ASSERT_TRUE(run.runScript("homepage.script")) << run.printed();
 
     const auto shows = run.shows();
-    ASSERT_EQ(shows.size(), 6u) << run.printed();
+    ASSERT_EQ(shows.size(), 7u) << run.printed();
     // The classes' entries by day, newest first: the teacher's notice and picture homework.
     EXPECT_THAT(shows[0], HasSubstr("Pomavi"));
     EXPECT_THAT(shows[0], HasSubstr("周五下午开家长会，请同学们提醒家长准时到校。"));
@@ -34,35 +34,46 @@ TEST(HomePageScriptTest, TheHomePageScriptSignsInChoosesLikesAndDeletes) {
     EXPECT_THAT(shows[4], Not(HasSubstr("画一幅海港的风景画，拍照上传。")));
     EXPECT_THAT(shows[4], HasSubstr("朗读课文《春》并录音。"));
 
-    const auto like = run.demo.server().lastRequest("/v1/SetSupport");
-    ASSERT_TRUE(like);
-    EXPECT_EQ(like->field("RelationID"), "301");
-    EXPECT_EQ(like->field("OPT"), "1");
+    const auto likes = run.demo.server().requests("/v1/SetSupport");
+    ASSERT_EQ(likes.size(), 2u);
+    EXPECT_EQ(likes[0].field("RelationID"), "301");
+    EXPECT_EQ(likes[0].field("OPT"), "1");
     const auto removed = run.demo.server().requests("/v1/DelTask");
     ASSERT_EQ(removed.size(), 2u);
     EXPECT_EQ(removed[0].field("ID"), "301");
     // Then the only entry of the oldest day: its day stays, empty, and the pull-up that follows asks for the
     // first page again, which the page then shows.
     EXPECT_EQ(removed[1].field("ID"), "304");
-    const auto lastPage = run.demo.server().lastRequest("/v1/GetQuans");
-    ASSERT_TRUE(lastPage);
-    EXPECT_EQ(lastPage->field("time"), "0");
+    const auto pages = run.demo.server().requests("/v1/GetQuans");
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[pages.size() - 2].field("time"), "0");
+    EXPECT_NE(pages.back().field("time"), "0") << "then the next page, which holds the oldest entry";
     EXPECT_THAT(shows[5], Not(HasSubstr("两周前的手抄报作业。")));
     EXPECT_THAT(shows[5], HasSubstr("拍一段一分钟的跳绳视频。"));
+    // The like of the oldest entry gets the legacy server's HTML error page: a failure, said as one, and the
+    // entry is left as it was.
+    const auto broken = run.demo.server().lastRequest("/v1/SetSupport");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->field("RelationID"), "507");
+    EXPECT_THAT(shows[6], HasSubstr("网络错误,连接不到服务器"));
+    EXPECT_THAT(shows[6], HasSubstr("观察今晚的月相并画下来。"));
     // The server keeps it: a new first page has neither deleted entry, and not the notice of a class the
     // teacher does not teach either; the older picture homework of the second page move up.
     auto home = std::dynamic_pointer_cast<KWHomePageViewController>(
         AppHarness::tabRoot(0)->navigationController()->topViewController());
     ASSERT_TRUE(home);
-    const std::size_t pages = run.demo.server().requestCount("/v1/GetQuans");
+    const std::size_t asked = run.demo.server().requestCount("/v1/GetQuans");
     home->initData();
     ASSERT_TRUE(run.app.runUntil(
-        [&] { return run.demo.server().requestCount("/v1/GetQuans") > pages && !home->isWaitingForReplies(); }));
+        [&] { return run.demo.server().requestCount("/v1/GetQuans") > asked && !home->isWaitingForReplies(); }));
     std::vector<std::string> ids;
     for (const auto& day : home->testInfoArray().sections())
         for (const auto& entry : day)
             ids.push_back(platform::json::text(entry, "id"));
     EXPECT_EQ(ids, (std::vector<std::string>{"801", "901", "303", "501", "507"}));
+    const auto oldest = home->testInfoArray().find("507");
+    ASSERT_TRUE(oldest);
+    EXPECT_EQ(platform::json::text(*home->testInfoArray().at(*oldest), "supportnum"), "0") << "not liked";
 }
 
 } // namespace

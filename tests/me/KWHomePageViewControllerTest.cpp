@@ -91,13 +91,37 @@ TEST_F(HomePage, ShortOrBrokenTimesShowWithoutADate) {
     EXPECT_EQ(row(2, 0)->lbl_month()->text(), "03月");
 }
 
+// The pages are read as the JSON wrapper reads them: a reply that is not JSON, or an HTTP error, fails like
+// a dropped connection, on the first page and on the next alike.
 TEST_F(HomePage, AFailedPageSaysSoAndKeepsTheList) {
+    struct Case {
+        const char* name;
+        FakeServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"dropped", FakeServer::fault(FakeServer::Fault::DropConnection)},
+        {"not JSON", FakeServer::text("<html>", "text/html")},
+        {"empty body", FakeServer::text("", "text/html")},
+        {"HTTP 500", FakeServer::json(quans(Json::array()), 500)},
+        {"plain text", FakeServer::text(quans(Json::array()).dump(), "text/plain")},
+    };
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-01 09:00:00", "留下")}))));
-    answerPage("0", FakeServer::fault(FakeServer::Fault::DropConnection));
-    ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Top));
-    ASSERT_TRUE(arrived(kQuans, 3) && settled());
-    EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
-    EXPECT_EQ(shown(), (Rows{{"留下"}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* time : {"0", "2015-03-01 09:00:00"}) {
+            SCOPED_TRACE(time);
+            answerPage(time, c.reply);
+            const std::size_t asked = h.server().requestCount(kQuans);
+            ASSERT_TRUE(
+                page()->tableList()->simulatePull(time == std::string("0") ? ScrollEdge::Top : ScrollEdge::Bottom));
+            ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
+            EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
+            h.screen().advance(KWHomePageViewController::kRefreshSeconds);
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(shown(), (Rows{{"留下"}}));
+            h.screen().advance(3); // the HUD goes
+        }
+    }
 }
 
 TEST_F(HomePage, AnEmptyListShowsItsOnePointRow) {
@@ -169,8 +193,8 @@ TEST_F(HomePage, DeletingTheLastDaysOnlyEntryKeepsItsSectionAndAPullUpReloadsThe
     EXPECT_EQ(h.server().lastRequest(kQuans)->field("time"), "2015-03-02 10:00:00");
 }
 
-// A first page that is refused, or that is no JSON, still takes the place of the list (with what it holds);
-// the table shows it when the pull ends.
+// A first page that is refused still takes the place of the list (with what it holds); the table shows it
+// when the pull ends.
 TEST_F(HomePage, ARefusedFirstPageReplacesTheListWithWhatItHolds) {
     struct Case {
         const char* name;
@@ -181,7 +205,8 @@ TEST_F(HomePage, ARefusedFirstPageReplacesTheListWithWhatItHolds) {
         {"refused with entries",
          FakeServer::json({{"state", "0"}, {"quans", Json::array({entry("7", "2015-03-05 10:00:00", "拒")})}}),
          Rows{{"拒"}}},
-        {"not JSON", FakeServer::text("<html>", "text/html"), Rows{{"?"}}},
+        {"refused without a list", FakeServer::json({{"state", "0"}}), Rows{{"?"}}},
+        {"JSON that is no object", FakeServer::json(Json::array({1, 2})), Rows{{"?"}}},
     };
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
     for (const Case& c : cases) {
@@ -206,7 +231,8 @@ TEST_F(HomePage, ARefusedOrFailedDeleteKeepsTheEntry) {
     const Case cases[] = {
         {"refused", FakeServer::json({{"state", "0"}}), ""},
         {"state as number 2", FakeServer::json({{"state", 2}}), ""},
-        {"not JSON", FakeServer::text("<html>", "text/html"), ""},
+        {"not JSON", FakeServer::text("<html>", "text/html"), "网络错误,连接不到服务器"},
+        {"HTTP 500", FakeServer::json({{"state", "1"}}, 500), "网络错误,连接不到服务器"},
         {"dropped", FakeServer::fault(FakeServer::Fault::DropConnection), "网络错误,连接不到服务器"},
     };
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
@@ -313,16 +339,29 @@ TEST_F(HomePage, TheLikeChoiceFollowsWhatTheEntryHolds) {
 }
 
 TEST_F(HomePage, ARefusedLikeChangesNothingAndAFailedOneSaysSo) {
+    struct Case {
+        const char* name;
+        FakeServer::Reply reply;
+        const char* hud;
+    };
+    const Case cases[] = {
+        {"refused", FakeServer::json({{"state", "0"}, {"supportnum", "9"}}), ""},
+        {"not JSON", FakeServer::text("<html>", "text/html"), "网络错误,连接不到服务器"},
+        {"HTTP 500", FakeServer::json({{"state", "1"}, {"supportnum", "9"}}, 500), "网络错误,连接不到服务器"},
+        {"dropped", FakeServer::fault(FakeServer::Fault::DropConnection), "网络错误,连接不到服务器"},
+    };
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
-    answerLike(FakeServer::json({{"state", "0"}, {"supportnum", "9"}}));
-    ASSERT_TRUE(tapLike(0, 0));
-    ASSERT_TRUE(arrived(kLike, 1) && settled());
-    EXPECT_EQ((*page()->testInfoArray().at({0, 0}))["supportnum"], "0");
-    answerLike(FakeServer::fault(FakeServer::Fault::DropConnection));
-    ASSERT_TRUE(tapLike(0, 0));
-    ASSERT_TRUE(arrived(kLike, 2) && settled());
-    EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
-    EXPECT_EQ((*page()->testInfoArray().at({0, 0}))["support"], "0");
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerLike(c.reply);
+        ASSERT_TRUE(tapLike(0, 0));
+        ASSERT_TRUE(arrived(kLike, ++sent) && settled());
+        EXPECT_EQ(h.screen().hudText(), c.hud);
+        EXPECT_EQ((*page()->testInfoArray().at({0, 0}))["supportnum"], "0");
+        EXPECT_EQ((*page()->testInfoArray().at({0, 0}))["support"], "0");
+        h.screen().advance(3);
+    }
 }
 
 // --- the sign-in goes through the server ---

@@ -11,6 +11,7 @@
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeFileService.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/TestPhotos.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,25 +25,6 @@ constexpr const char* kHandIn = "/up/v2/SetUserTaskFileKey";
 
 std::optional<Size> pixelSize(const std::string& bytes) {
     return ImageCodec::decodedPixelSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-
-// The steps of every quantisation table of a baseline JPEG (8-bit tables), in the order of the file.
-std::vector<int> quantisationSteps(const std::string& jpeg) {
-    std::vector<int> steps;
-    for (std::size_t i = 2; i + 4 <= jpeg.size();) {
-        if (std::uint8_t(jpeg[i]) != 0xFF)
-            break;
-        const int marker = std::uint8_t(jpeg[i + 1]);
-        const std::size_t length = std::size_t(std::uint8_t(jpeg[i + 2])) << 8 | std::uint8_t(jpeg[i + 3]);
-        if (marker == 0xDA) // the picture data follows
-            break;
-        if (marker == 0xDB)
-            for (std::size_t t = i + 4; t + 65 <= i + 2 + length && t + 65 <= jpeg.size(); t += 65)
-                for (std::size_t k = 1; k <= 64; ++k)
-                    steps.push_back(std::uint8_t(jpeg[t + k]));
-        i += 2 + length;
-    }
-    return steps;
 }
 
 // A student answers from the homework detail (the second screen) with the answer album picker, against the
@@ -97,9 +79,8 @@ TEST_F(AnswerPickerTest, PhotosAreUploadedAsJpegInPickOrderAndHandedInOnce) {
     answer(100, 0, {"IMG_0002.jpg", "IMG_0003.jpg"});
     ASSERT_EQ(api.requestCount(kHandIn), 1u);
     const auto request = *api.lastRequest(kHandIn);
-    EXPECT_EQ(request.field("U"), "T77");
-    EXPECT_EQ(request.field("sign"), "1");
-    EXPECT_FALSE(request.hasField("UserID"));
+    // The whole form, in order; the list is read below.
+    EXPECT_EQ(request.form, (FakeServer::Fields{{"U", "T77"}, {"files", request.field("files")}, {"sign", "1"}}));
     const auto list = handedIn();
     ASSERT_EQ(list.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {

@@ -45,7 +45,7 @@ protected:
     }
     // Taps the upload button and runs until the hand-over or the error HUD.
     void upload(const std::shared_ptr<KWImageSeeViewController>& screen) {
-        ASSERT_TRUE(driver.tap("上传")) << driver.lastError();
+        ASSERT_TRUE(driver.tap("上传按钮")) << driver.lastError();
         ASSERT_TRUE(app.runUntil([&] {
             driver.advance(0.05);
             return handOvers > 0 || driver.hudText() == "视频压缩失败" || top() != screen;

@@ -7,7 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "resources/HitView.h"
-#include "resources/LoadMoreCell.h"
 #include "resources/MyTableViewCell.h"
 #include "tests/support/ListRows.h"
 #include "tests/support/TestApp.h"
@@ -211,14 +210,6 @@ TEST_F(CustomTableViewTest, AHitViewSendsEachTouchWhereItsDelegateSaysAndNowhere
     ASSERT_EQ(gate->asked.size(), 2u);
     EXPECT_EQ(gate->asked[1], (Point{10, 300}));
     EXPECT_EQ(gate->askedBy, hit.get());
-}
-
-TEST_F(CustomTableViewTest, ALoadMoreRowKeepsItsIndicatorHiddenUntilAsked) {
-    LoadMoreCell cell;
-    EXPECT_EQ(cell.reuseIdentifier(), "LoadMoreCell");
-    ASSERT_TRUE(cell.indicatorView());
-    EXPECT_TRUE(cell.indicatorView()->isHidden());
-    EXPECT_EQ(cell.indicatorView()->superview(), cell.contentView());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and what a failed one does to the others. The handler holds its answers until the test lets them go.
 #include "tests/resources/FilingFixture.h"
 
+#include "platform/http/HttpWorker.h"
 #include "platform/ui/AlertView.h"
 #include "tests/support/HeldReplies.h"
 
@@ -104,14 +105,20 @@ TEST_F(FilingQueueTest, AFailedPictureCancelsTheOthersOnTheirWayAndThoseNotSentY
         return screen().hudText() == KWchooseCourseCatologViewController::kDisconnectedText;
     })) << screen().hudText();
 
-    // The held answers come once the app has given their requests up: nothing is filed for them.
+    // The held answers come once the app has given their requests up: nothing is filed for them. Checked
+    // once no request of the app is in flight, so that an answer not given up would have been taken.
     held.release("all");
-    ASSERT_TRUE(h.app().runUntil([&] {
-        screen().advance(0.05);
-        return std::size_t(answered.load()) + 1 == disk.requests().size();
-    }));
+    auto& worker = *HttpWorker::of(h.app().context());
+    const auto nothingInFlight = [&] {
+        return h.app().runUntil([&] {
+            screen().advance(0.05);
+            return std::size_t(answered.load()) + 1 == disk.requests().size() && worker.pendingCount() == 0;
+        });
+    };
+    ASSERT_TRUE(nothingInFlight());
     screen().advance(1);
     screen().runUntilIdle();
+    ASSERT_TRUE(nothingInFlight()) << "nothing was started after the failure";
     EXPECT_TRUE(filedRows("image").empty());
     EXPECT_LE(disk.requests().size(), 4u) << "the fifth picture is never sent";
     EXPECT_EQ(top(), chooser);

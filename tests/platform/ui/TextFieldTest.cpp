@@ -124,6 +124,30 @@ TEST(TextViewTest, TypesLinesAndReportsChanges) {
     EXPECT_FALSE(view->simulateType("x"));
 }
 
+// Ten lines of twenty characters in a view of about six: a range scrolls as little as shows its lines, and
+// one taller than the view shows its end.
+TEST(TextViewTest, ScrollsARangeIntoView) {
+    TestApp app;
+    auto view = std::make_shared<TextView>(Rect{0, 0, 300, 100});
+    view->setFont(Font::system(14));
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "字";
+    view->setText(text);
+    const double line = Font::system(14).lineHeight();
+    const double end = 8 + 10 * line + 8;
+    struct Case {
+        TextRange range;
+        double offset;
+    };
+    for (const Case& c : {Case{{0, 20}, 0}, Case{{190, 10}, end - 100}, Case{{0, 1}, 8}, Case{{0, 200}, end - 100},
+                          Case{{45, 0}, 8 + 2 * line}, Case{{0, 0}, 8}, Case{{500, 3}, end - 100}}) {
+        view->scrollRangeToVisible(c.range);
+        EXPECT_NEAR(view->contentOffset().y, c.offset, 1e-6) << c.range.location << "+" << c.range.length;
+    }
+    EXPECT_EQ(view->contentSize().height, view->sizeThatFits({300, 0}).height);
+}
+
 TEST(TextEditTest, ReplacesCharacterRanges) {
     EXPECT_EQ(replaceCharacters("一二三", {1, 1}, "x"), "一x三");
     EXPECT_EQ(replaceCharacters("abc", {3, 0}, "中"), "abc中");

@@ -71,6 +71,7 @@ std::string DemoHomePage::names(const json& ids) const {
 json DemoHomePage::shown(const json& entry, const std::string& userId) const {
     json out = entry;
     out.erase("likers");
+    out.erase("errorPage");
     out["realname"] = names(json::array({DemoRecords::text(entry, "userid")}));
     out["supportnum"] = std::to_string(entry["likers"].size());
     out["supportlist"] = names(entry["likers"]);
@@ -96,8 +97,15 @@ json DemoHomePage::quans(const FakeServer::Request& request, const DemoFeed::Use
     return {{"state", "1"}, {"quans", std::move(list)}};
 }
 
+bool DemoHomePage::breaks(const json& entry) {
+    const auto flag = entry.find("errorPage");
+    return flag != entry.end() && *flag == true;
+}
+
 json DemoHomePage::remove(const FakeServer::Request& request, const DemoFeed::User& user) {
     auto gone = findEntry(entries_, request.value("ID"));
+    if (gone != entries_.end() && breaks(*gone))
+        return DemoRecords::errorPage();
     if (gone == entries_.end() || DemoRecords::text(*gone, "userid") != user.id)
         return DemoRecords::refused();
     entries_.erase(gone);
@@ -112,6 +120,8 @@ void DemoHomePage::drop(const std::string& id) {
 
 json DemoHomePage::like(const FakeServer::Request& request, const DemoFeed::User& user) {
     auto entry = findEntry(entries_, request.value("RelationID"));
+    if (entry != entries_.end() && breaks(*entry))
+        return DemoRecords::errorPage();
     const std::string opt = request.value("OPT");
     if (entry == entries_.end() || request.value("Type") != "1" || (opt != "1" && opt != "2"))
         return DemoRecords::refused();

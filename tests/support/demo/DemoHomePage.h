@@ -18,7 +18,8 @@
 //
 // A stored entry is a record as the app reads it, with "minutesAgo" in place of "time" (set when the
 // server starts) and "likers" (user ids) in place of "support", "supportnum" and "supportlist". Names come
-// from the user records.
+// from the user records. An entry with "errorPage": true breaks the legacy server: a like or a deletion of
+// it is answered with the server's HTML error page (HTTP 500), not JSON.
 //
 // Thread rules: every call may come from any thread (the server's).
 class DemoHomePage {
@@ -37,6 +38,8 @@ private:
     nlohmann::json remove(const FakeServer::Request& request, const DemoFeed::User& user);
     nlohmann::json like(const FakeServer::Request& request, const DemoFeed::User& user);
     nlohmann::json shown(const nlohmann::json& entry, const std::string& userId) const;
+    // Whether the entry breaks the server (its "errorPage").
+    static bool breaks(const nlohmann::json& entry);
     std::string names(const nlohmann::json& ids) const;
 
     mutable std::mutex mutex_;

@@ -12,6 +12,15 @@ const nlohmann::json& DemoRecords::refused() {
     return reply;
 }
 
+const nlohmann::json& DemoRecords::errorPage() {
+    static const nlohmann::json reply = {{"errorPage", 500}};
+    return reply;
+}
+
+bool DemoRecords::isErrorPage(const nlohmann::json& reply) {
+    return reply == errorPage();
+}
+
 std::string DemoRecords::text(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end())

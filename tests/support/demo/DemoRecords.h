@@ -14,6 +14,10 @@ class DemoRecords {
 public:
     // {"state": "0"}.
     static const nlohmann::json& refused();
+    // Stands for the server's HTML error page (HTTP 500) where a JSON reply would be: the demo server sends
+    // that page in its place.
+    static const nlohmann::json& errorPage();
+    static bool isErrorPage(const nlohmann::json& reply);
     // A member as text: a string as is, an integer in decimal, anything else (or nothing) "".
     static std::string text(const nlohmann::json& object, const char* key);
     // The items of a comma-separated text, without empty ones (a list of ids may end with ",").

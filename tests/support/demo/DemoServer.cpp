@@ -99,6 +99,8 @@ DemoServer::DemoServer(nlohmann::json table, int port, std::optional<std::time_t
         nlohmann::json reply = answer(request);
         if (observer_)
             observer_(request, reply);
+        if (DemoRecords::isErrorPage(reply))
+            return FakeServer::text("<html><body><h1>Server Error</h1></body></html>", "text/html", 500);
         return FakeServer::json(reply);
     });
 }
