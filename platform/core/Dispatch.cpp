@@ -19,10 +19,11 @@ namespace {
 
 // The task with the poster's app around it: current on the running thread while it runs and while what it
 // captured goes. It counts as the app's work in flight until the main queue has run what it posted there
-// (a task that never runs stops counting when it is dropped).
-DispatchTask forCurrentApp(DispatchTask task) {
+// (a task that never runs stops counting when it is dropped). `where` names it for a person ("a task on
+// the global queue").
+DispatchTask forCurrentApp(DispatchTask task, std::string where) {
     auto poster = Context::currentPtr();
-    auto busy = poster ? WorkInFlight::of(*poster)->begin() : WorkInFlight::Token();
+    auto busy = poster ? WorkInFlight::of(*poster)->begin(std::move(where)) : WorkInFlight::Token();
     return [app = std::weak_ptr<Context>(poster), task = std::move(task),
             busy = std::make_shared<WorkInFlight::Token>(std::move(busy))]() mutable {
         Context::Scope scope(app.lock());
@@ -152,7 +153,7 @@ namespace GlobalQueue {
 
 void async(DispatchTask task) {
     if (task)
-        WorkerPool::instance().async(forCurrentApp(std::move(task)));
+        WorkerPool::instance().async(forCurrentApp(std::move(task), "a task on the global queue"));
 }
 
 } // namespace GlobalQueue
@@ -217,7 +218,7 @@ SerialQueue::~SerialQueue() {
 void SerialQueue::async(DispatchTask task) {
     if (!task)
         return;
-    task = forCurrentApp(std::move(task));
+    task = forCurrentApp(std::move(task), "a task on the serial queue \"" + label_ + "\"");
     {
         std::lock_guard lock(core_->mutex);
         core_->tasks.push_back(std::move(task));
@@ -300,7 +301,7 @@ void SerialQueue::loop(const std::shared_ptr<Core>& core) {
 
 void detachThread(DispatchTask task) {
     if (task)
-        std::thread([task = forCurrentApp(std::move(task))]() mutable {
+        std::thread([task = forCurrentApp(std::move(task), "a detached thread")]() mutable {
             markWorkerThread();
             task();
         }).detach();

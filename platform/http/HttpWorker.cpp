@@ -72,7 +72,7 @@ void HttpWorker::start(std::shared_ptr<FormRequest> request, std::unique_ptr<Cur
         started = state_->started;
         state_->incoming.push_back(
             {request, std::move(transfer),
-             std::make_shared<WorkInFlight::Token>(work_ ? work_->begin() : WorkInFlight::Token())});
+             std::make_shared<WorkInFlight::Token>(work_ ? work_->begin(request->url()) : WorkInFlight::Token())});
         ++*pending_;
     }
     if (started)

@@ -71,7 +71,12 @@ std::string DriverOptions::usage() {
            "  --manual-clock  time moves only with the steps wait and advance\n"
            "The screen is printed on standard output after each step; the app's console log goes to\n"
            "standard error. Steps, one a line (# starts a comment; quote a text holding blanks: \"like this\"):\n" +
-           ScriptRunner::stepHelp() + "Exits with 1 when a step failed, 2 when the arguments cannot be used.\n";
+           ScriptRunner::stepHelp() +
+           fmt::format("After each step the driver waits until none of the work it set off (requests, dispatch "
+                       "tasks) is on its\nway, at most {:g} seconds: a step whose work is still on its way then "
+                       "fails, naming what is.\nExits with 1 when a step failed, 2 when the arguments cannot be "
+                       "used.\n",
+                       ScriptRunner::Options{}.settleLimit);
 }
 
 std::string DriverOptions::resolveAndCheck() {

@@ -295,10 +295,17 @@ bool ScreenDriver::swipe(std::string_view what, SwipeDirection direction) {
 
 std::shared_ptr<ScrollView> ScreenDriver::scrollViewFor(std::string_view what) {
     if (what.empty()) {
-        auto front = findOfType<ScrollView>();
-        if (!front)
-            fail("no scroll view on screen");
-        return front;
+        // The screen's own list: the frontmost scroll view that no other holds. A list inside a row (a
+        // post's comments) is reached by naming something in it.
+        for (auto& scroll : findAllOfType<ScrollView>()) {
+            bool nested = false;
+            for (auto v = scroll->superview(); v && !nested; v = v->superview())
+                nested = std::dynamic_pointer_cast<ScrollView>(v) != nullptr;
+            if (!nested)
+                return scroll;
+        }
+        fail("no scroll view on screen");
+        return nullptr;
     }
     auto target = aimAt(what);
     for (auto v = target; v; v = v->superview())

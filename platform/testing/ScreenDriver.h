@@ -106,10 +106,10 @@ public:
     bool pinch(std::string_view what, double scale);
     // A swipe on a table row to the left shows its delete button.
     bool swipe(std::string_view what, SwipeDirection direction);
-    // Drags the scroll view holding `what` (the frontmost scroll view when `what` is empty) by `points`
-    // (a screenful when 0), stopping at the end of its content.
+    // Drags the scroll view holding `what` (when `what` is empty, the screen's own: the frontmost scroll
+    // view not inside another) by `points` (a screenful when 0), stopping at the end of its content.
     bool scroll(std::string_view what, ScrollDirection direction, double points = 0);
-    // Pulls the scroll view holding `what` (or the frontmost one) past its top (to refresh) or bottom
+    // Pulls the scroll view holding `what` (or the screen's own, as for scroll) past its top (to refresh) or bottom
     // (for the next page) and lets go.
     bool pull(std::string_view what, ScrollEdge edge);
     // Turns wheel `wheel` (counted from 0 over every picker wheel on screen, left to right, then top to

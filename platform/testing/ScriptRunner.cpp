@@ -111,12 +111,12 @@ constexpr StepSpec kSteps[] = {
     {"pinch", ScriptRunner::Action::Pinch, "TARGET in|out [FACTOR]",
      "pinches the fingers together (in) or apart (out) by FACTOR (default 2) on what shows TARGET"},
     {"scroll", ScriptRunner::Action::Scroll, "[TARGET] up|down|left|right [POINTS]",
-     "drags the scroll view holding TARGET (else the frontmost) to show what is further that way, by "
+     "drags the scroll view holding TARGET (else the screen's own list) to show what is further that way, by "
      "POINTS (default a screenful)"},
     {"pull-down", ScriptRunner::Action::PullDown, "[TARGET]",
-     "pulls the scroll view holding TARGET (else the frontmost) down past its top and lets go (refresh)"},
+     "pulls the scroll view holding TARGET (else the screen's own list) down past its top and lets go (refresh)"},
     {"pull-up", ScriptRunner::Action::PullUp, "[TARGET]",
-     "pulls the scroll view holding TARGET (else the frontmost) up past its end and lets go (next page)"},
+     "pulls the scroll view holding TARGET (else the screen's own list) up past its end and lets go (next page)"},
     {"choose-photo", ScriptRunner::Action::ChoosePhoto, "PHOTO", "chooses the photo PHOTO in the photo album shown"},
     {"alert", ScriptRunner::Action::Alert, "BUTTON", "taps the button of the alert or action sheet that is up"},
     {"wait", ScriptRunner::Action::Wait, "SECONDS", "lets that much time pass (replies arrive, HUDs hide)"},
@@ -536,8 +536,7 @@ bool ScriptRunner::perform(const Step& step) {
     }
     if (!done)
         return fail(driver_.lastError());
-    settle();
-    return true;
+    return settle();
 }
 
 void ScriptRunner::wait(double seconds) {
@@ -550,7 +549,7 @@ void ScriptRunner::wait(double seconds) {
     context.runLoop().runUntil([] { return false; }, realTime(seconds));
 }
 
-void ScriptRunner::settle() {
+bool ScriptRunner::settle() {
     auto& context = Context::current();
     auto& loop = context.runLoop();
     auto work = WorkInFlight::of(context);
@@ -562,9 +561,27 @@ void ScriptRunner::settle() {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         loop.runUntil([&] { return work->count() == 0; }, std::max(left, std::chrono::milliseconds(0)));
         driver_.runUntilIdle();
-        if (work->count() == 0 || std::chrono::steady_clock::now() >= deadline)
-            return;
+        if (work->count() == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
     }
+    // The step has not finished: the screen printed after it is not what its work would show.
+    std::vector<std::pair<std::string, int>> left;
+    for (auto& what : work->pending()) {
+        auto same = std::find_if(left.begin(), left.end(), [&](const auto& entry) { return entry.first == what; });
+        if (same != left.end())
+            ++same->second;
+        else
+            left.emplace_back(std::move(what), 1);
+    }
+    if (left.empty())
+        return true; // it ended just now
+    std::string names;
+    for (const auto& [what, times] : left)
+        names += fmt::format("{}{}{}", names.empty() ? "" : ", ", what,
+                             times > 1 ? fmt::format(" ({} of them)", times) : "");
+    return fail(fmt::format("gave up waiting after {:g} s; still on its way: {}", options_.settleLimit, names));
 }
 
 } // namespace platform::testing

@@ -24,9 +24,11 @@ class ScreenDriver;
 // Time: on the system clock, `wait` serves the run loop for that many real seconds and `advance` is
 // refused; on a manual clock (tests, `--manual-clock`) both advance the clock. After each acting step
 // the runner serves the run loop in real time until none of the work the app set off is on its way
-// (WorkInFlight: requests, and dispatch tasks until the main thread has run what they sent back), at most
-// `settleLimit` seconds, so that the replies of a local server are on the printed screen. What waits only
-// for a timer is left to the clock.
+// (WorkInFlight: requests, and dispatch tasks until the main thread has run what they sent back), so that
+// the replies of a local server are on the printed screen. At `settleLimit` seconds it stops waiting and
+// the step fails with a line naming what is still on its way (a request's address, "a task on the global
+// queue"); the screen is printed as it is and the script goes on. What waits only for a timer is left to
+// the clock.
 //
 // Thread rules: main thread only, with the app's context current.
 class ScriptRunner {
@@ -80,7 +82,9 @@ public:
     };
 
     struct Options {
-        double settleLimit = 10.0;
+        // Seconds a step waits for its work. Far above what a sound step takes in the slowest test build
+        // (ThreadSanitizer on two cores), so that reaching it means the work is not coming.
+        double settleLimit = 30.0;
     };
 
     // The words of a line; nullopt (and `error`) for an unclosed quote.
@@ -104,7 +108,8 @@ public:
 
 private:
     bool perform(const Step& step);
-    void settle();
+    // Serves the run loop until no work is on its way; at the limit, fails naming what still is.
+    bool settle();
     void wait(double seconds);
     std::string echo(const Step& step, std::string_view line) const;
     bool fail(const std::string& message);

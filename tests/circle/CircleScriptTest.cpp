@@ -43,4 +43,21 @@ TEST_F(CircleScriptTest, TheCircleScriptShowsTheFeedALikeAndAComment) {
     EXPECT_NE(notice["comments"][0]["id"], "") << "the server's copy has its id";
 }
 
+// Steps that name no target take the feed itself, not the comment list of a post in it: a person who pulls
+// or scrolls on the class tab moves the feed.
+TEST_F(CircleScriptTest, UntargetedListStepsTakeTheFeed) {
+    for (const char* line :
+         {"type 请输入Tesslink账号 1001", "type 请输入Tesslink密码 demo123", "tap 登录", "wait 2", "tap 关闭"})
+        ASSERT_TRUE(run.runLine(line)) << printed();
+    auto table = feed()->trendTableView();
+    const std::size_t pages = demo.server().requestCount("/v2/GetQuans");
+
+    ASSERT_TRUE(run.runLine("scroll down 200")) << printed();
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 200);
+    ASSERT_TRUE(run.runLine("pull-up")) << printed();
+    EXPECT_EQ(demo.server().requestCount("/v2/GetQuans"), pages + 1) << "the next page";
+    ASSERT_TRUE(run.runLine("pull-down")) << printed();
+    EXPECT_EQ(demo.server().requestCount("/v2/GetQuans"), pages + 2) << "the first page again";
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/testing/ScriptRunner.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/http/FormRequest.h"
 #include "platform/testing/ScreenDriver.h"
 #include "platform/ui/AlertView.h"
@@ -27,6 +29,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sstream>
 
 using namespace platform;
@@ -424,6 +427,37 @@ TEST_F(ScriptRunnerTest, AStepLeavingOnlyATimerReturnsAtOnce) {
     EXPECT_THAT(steps[1], HasSubstr("请稍候")) << "the HUD waits for the clock";
     EXPECT_THAT(steps[2], Not(HasSubstr("请稍候")));
     EXPECT_THAT(steps[2], HasSubstr("{\"answer\":\"42\"}")) << "the timer's request was answered within the wait";
+}
+
+// A step whose work is still on its way at the limit has not finished: it fails with a line naming that work
+// (a request by its address, a dispatch task by its queue), the screen is printed as it is, and the script
+// goes on.
+TEST_F(ScriptRunnerTest, AStepStillWaitingAtTheLimitFailsNamingWhatIsOnItsWay) {
+    fake.on("/v2/Silent", FakeServer::delayed(3600, FakeServer::json({{"answer", "late"}})));
+    screen->address = fake.base() + "/v2/Silent";
+    ScriptRunner hasty{driver, output, ScriptRunner::Options{0.2}};
+    std::istringstream in("tap 查询\n"
+                          "show\n");
+    EXPECT_FALSE(hasty.run(in)) << output.str();
+    EXPECT_EQ(hasty.failures(), 1);
+    auto steps = blocks();
+    ASSERT_EQ(steps.size(), 2u) << output.str();
+    EXPECT_THAT(steps[0],
+                HasSubstr("! line 1: gave up waiting after 0.2 s; still on its way: " + fake.base() + "/v2/Silent\n"));
+    EXPECT_THAT(steps[0], HasSubstr("加载中")) << "the screen as it is at the limit";
+    EXPECT_THAT(steps[1], HasSubstr("> show\n")) << "the script goes on";
+
+    // A task on a global queue, twice: named once, with how many.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    for (int i = 0; i < 2; ++i)
+        GlobalQueue::async([released] { released.wait(); });
+    EXPECT_FALSE(hasty.runLine("wait 0"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 3: gave up waiting after 0.2 s; still on its way: " + fake.base() +
+                                        "/v2/Silent, a task on the global queue (2 of them)\n"));
+    release->set_value();
+    fake.stop();
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
 }
 
 TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {
