@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,9 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
                       bool quiet = true);
 
 double median(std::vector<double> values);
+
+// A new folder named `prefix` plus six random characters under $TMPDIR (default /tmp); empty when it cannot
+// be made.
+std::filesystem::path makeTempFolder(const std::string& prefix);
 
 } // namespace bench

@@ -2,12 +2,16 @@
 // the same feed empty, and one pull-up (the next page, its reply handled, the footer's follow-up) of the
 // homework list at 40 and at 1,000 rows.
 //
-// Goals: the 10,000-post feed within 60 MiB of peak memory above the empty feed ("above_empty_MiB"); a
-// pull-up at 1,000 rows within 1.5 times one at 40 ("vs_40_rows").
+// Goals: the 10,000-post feed (posts shaped as the demo server's, a reply of about 14.6 MB) within 120 MiB of
+// peak memory above the empty feed ("above_empty_MiB"); a pull-up at 1,000 rows within 1.5 times one at 40
+// ("vs_40_rows", rounds of the two in turns).
 //
 // Each feed is measured in a child process of its own (the peak resident size only grows), forked before
 // this process starts any thread; the reply's text is made before the fork, so both children hold it alike.
+// The fake server runs in the child too: its copy of the reply while it sends it counts in the full feed's
+// peak. The app lets go of the reply's text once it is parsed.
 
+#include "bench/BenchProcess.h"
 #include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "homework/KWHomeWorkListViewController.h"
@@ -23,8 +27,10 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,35 +39,45 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFeedPosts = 10000;
 
+// A post shaped as the demo server sends them: 0-9 pictures, 0-4 comments, a head picture, full addresses;
+// 10,000 make a reply of about 14.6 MB.
 Json post(int i) {
+    static const std::string base = "http://127.0.0.1:40000/demo/pictures/";
+    static const char* const pictures[] = {"harbor", "sports", "art", "board"};
     static const std::string sentence = "今天下午的班会课上，同学们分享了春游的照片和感想。";
     std::string content;
     for (int k = 0; k <= i % 3; ++k)
         content += sentence;
     Json files = Json::array();
-    for (int k = 0; k < i % 4; ++k)
-        files.push_back({{"smallurl", "http://img.example/s/" + std::to_string(i * 10 + k) + ".jpg"},
-                         {"bigurl", "http://img.example/b/" + std::to_string(i * 10 + k) + ".jpg"},
-                         {"ffid", std::to_string(300000 + i * 10 + k)},
+    for (int k = 0; k < i % 10; ++k) {
+        const std::string picture = base + pictures[(i + k) % 4] + ".png";
+        files.push_back({{"ffid", std::to_string(300000 + i * 10 + k)},
                          {"filetype", "12"},
-                         {"extension", "jpg"}});
+                         {"extension", "png"},
+                         {"smallurl", picture},
+                         {"bigurl", picture}});
+    }
     Json comments = Json::array();
-    for (int k = 0; k < i % 3; ++k)
-        comments.push_back({{"id", std::to_string(900000 + i * 3 + k)},
-                            {"userid", std::to_string(60 + k)},
-                            {"realname", "学生" + std::to_string(k)},
-                            {"content", "老师辛苦了！"}});
+    for (int k = 0; k < i % 5; ++k)
+        comments.push_back({{"id", "c" + std::to_string(i * 5 + k)},
+                            {"userid", std::to_string(2001 + k)},
+                            {"antherrealname", k % 2 ? "李明" : ""},
+                            {"content", "拍得真好，谢谢老师！"},
+                            {"realname", "学生" + std::to_string(k)}});
     return {{"id", std::to_string(100000 + i)},
-            {"userid", std::to_string(50 + i % 40)},
-            {"realname", i % 2 ? "张老师" : "李明的家长"},
-            {"head", ""},
+            {"userid", std::to_string(2001 + i % 40)},
+            {"gradeclass", "7001"},
+            {"gradeclassname", "七年级1班"},
+            {"head", base + "head-classmate.png"},
             {"content", content},
             {"time", "2025-11-2" + std::to_string(i % 9) + " 18:30:00"},
             {"files", files},
             {"comments", comments},
-            {"supportlist", i % 3 ? "王一,李二" : ""},
+            {"support", "0"},
             {"supportnum", i % 3 ? 2 : 0},
-            {"support", "0"}};
+            {"supportlist", i % 3 ? "张小明,李明" : ""},
+            {"realname", i % 2 ? "张小明" : "李明"},
+            {"del", "0"}};
 }
 
 // The peak resident size (KiB) of a child that logs the teacher in with `firstPage` as the feed's reply
@@ -156,17 +172,21 @@ FakeServer::Reply taskPage(int from, int count) {
     return FakeServer::json({{"tasks", tasks}});
 }
 
-std::map<int, double> gPullUpSeconds;
-
-// One pull-up at `rows` rows: the list is pulled down to its first page of `rows` again between them.
+// Rounds of one pull-up at 40 rows and one at 1,000, in turns (which goes first alternates), so that a change
+// of the machine's load hits both; each is pulled down to its first page of that many rows before it.
+// "vs_40_rows" is the median of the rounds' own ratios.
 void BM_HomeworkPullUp(benchmark::State& state) {
-    const int rows = int(state.range(0));
+    constexpr int kFew = 40, kMany = 1000;
     AppHarness h;
     h.server().setCompresses(false);
-    const FakeServer::Reply firstPage = taskPage(0, rows);
-    const FakeServer::Reply nextPage = taskPage(rows, 20);
+    const std::map<int, FakeServer::Reply> firstPages = {{kFew, taskPage(0, kFew)}, {kMany, taskPage(0, kMany)}};
+    const std::map<int, FakeServer::Reply> nextPages = {{kFew, taskPage(kFew, 20)}, {kMany, taskPage(kMany, 20)}};
+    int rows = kFew; // the list being measured; the server's handler reads it on its thread
+    std::mutex rowsMutex;
     h.server().on("/v2/GetMyTasks", [&](const FakeServer::Request& request) {
-        return request.field("Time") == KWHomeWorkListViewController::kFirstCursor ? firstPage : nextPage;
+        std::lock_guard lock(rowsMutex);
+        return request.field("Time") == KWHomeWorkListViewController::kFirstCursor ? firstPages.at(rows)
+                                                                                   : nextPages.at(rows);
     });
     auto tab = [] { return std::dynamic_pointer_cast<KWHomeWorkListViewController>(AppHarness::tabRoot(1)); };
     auto settled = [&] {
@@ -184,27 +204,44 @@ void BM_HomeworkPullUp(benchmark::State& state) {
         return table->simulatePull(edge) && settled() &&
                h.screen().advance(KWHomeWorkListViewController::kFollowUpSeconds);
     };
-    if (!pull(platform::ScrollEdge::Top) || table->numberOfRowsInSection(0) != rows) {
-        state.SkipWithError("the first page did not show");
-        return;
-    }
-    double seconds = 0;
-    for (auto _ : state) {
+    // Seconds of one pull-up at `count` rows; a negative value when a page did not show.
+    auto pullUpAt = [&](int count) {
+        {
+            std::lock_guard lock(rowsMutex);
+            rows = count;
+        }
+        if (!pull(platform::ScrollEdge::Top) || table->numberOfRowsInSection(0) != count)
+            return -1.0;
         const auto start = Clock::now();
-        if (!pull(platform::ScrollEdge::Bottom) || table->numberOfRowsInSection(0) != rows + 20)
-            state.SkipWithError("the next page did not show");
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        state.PauseTiming();
-        if (!pull(platform::ScrollEdge::Top))
-            state.SkipWithError("the first page did not come back");
-        state.ResumeTiming();
+        if (!pull(platform::ScrollEdge::Bottom) || table->numberOfRowsInSection(0) != count + 20)
+            return -1.0;
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> few, many, ratios;
+    bool manyFirst = false;
+    for (auto _ : state) {
+        double fewSeconds = 0, manySeconds = 0;
+        if (manyFirst) {
+            manySeconds = pullUpAt(kMany);
+            fewSeconds = pullUpAt(kFew);
+        } else {
+            fewSeconds = pullUpAt(kFew);
+            manySeconds = pullUpAt(kMany);
+        }
+        manyFirst = !manyFirst;
+        if (fewSeconds < 0 || manySeconds < 0) {
+            state.SkipWithError("a page did not show");
+            return;
+        }
+        few.push_back(fewSeconds);
+        many.push_back(manySeconds);
+        ratios.push_back(manySeconds / fewSeconds);
     }
-    gPullUpSeconds[rows] = seconds / double(state.iterations());
-    state.counters["pull_up_ms"] = gPullUpSeconds[rows] * 1e3;
-    if (rows != 40 && gPullUpSeconds.contains(40))
-        state.counters["vs_40_rows"] = gPullUpSeconds[rows] / gPullUpSeconds[40];
+    state.counters["pull_up_40_ms"] = bench::median(few) * 1e3;
+    state.counters["pull_up_1000_ms"] = bench::median(many) * 1e3;
+    state.counters["vs_40_rows"] = bench::median(ratios);
 }
-BENCHMARK(BM_HomeworkPullUp)->Arg(40)->Arg(1000)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HomeworkPullUp)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -32,10 +32,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
 
-    char folderName[] = "/tmp/hq-startup-XXXXXX";
-    if (!::mkdtemp(folderName))
+    const std::filesystem::path folder = bench::makeTempFolder("hq-startup-");
+    if (folder.empty())
         return 1;
-    const std::filesystem::path folder = folderName;
     const auto script = folder / "quit.txt";
     std::ofstream(script) << "quit\n";
     const std::vector<std::string> app = {HQ_APP, "--home", (folder / "home").string(), "--script", script.string()};

@@ -6,9 +6,12 @@
 // round runs both sides back to back, on new files of their own (the service would otherwise find them
 // stored); the ratio is the median of the rounds' own ratios, so a busy moment hits both sides of a round.
 //
-// Then lists and groups 10,000 rows of the local resource store, against the time the `sqlite3` shell's
-// own timer (".timer on", "Run Time: real ... user ... sys") gives for the same query, without the shell's
-// start: wall and CPU time, the median of paired rounds (goal: at most 1.5).
+// Wall and CPU time are both reported: the baseline hashes and sends its blocks one after the other, where
+// the uploader hashes the next block while it sends one, so its wall time gains from a second core.
+//
+// Then lists and groups 10,000 rows of the local resource store, against a bare C loop over sqlite3 running
+// the same query in this process (prepared once, each column read as text): wall and CPU time, the median of
+// paired rounds (goal: at most 1.5).
 //
 // The service runs in a child process, so the memory figures are the uploader's alone.
 //
@@ -26,6 +29,7 @@
 #include "tests/support/FakeFileService.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +59,12 @@ double since(std::chrono::steady_clock::time_point start) {
     return Seconds(std::chrono::steady_clock::now() - start).count();
 }
 
+double processCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // A field of /proc/self/status in kB.
 long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
@@ -71,15 +81,6 @@ bool resetPeak() {
     std::ofstream out("/proc/self/clear_refs");
     out << "5";
     return static_cast<bool>(out.flush());
-}
-
-double runShell(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = std::system(command.c_str());
-    const double took = since(start);
-    if (rc != 0)
-        fmt::print(stderr, "command failed ({}): {}\n", rc, command);
-    return took;
 }
 
 void makeFile(const std::filesystem::path& path, std::uint64_t size, unsigned seed) {
@@ -128,6 +129,7 @@ void serve(int portPipe, int control) {
 
 struct UploadFigures {
     double seconds = 0;
+    double cpu = 0; // user and system seconds of the uploading process
     long growthKb = 0;
     bool stored = false;
 };
@@ -148,6 +150,7 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     if (!peakReset)
         fmt::print(stderr, "cannot reset VmHWM; the peak includes the set-up\n");
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
     std::atomic<bool> done{false};
     std::thread worker([&] {
         platform::Context::Scope app(context.shared_from_this()); // working for this app
@@ -158,6 +161,7 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     context.runLoop().runUntil([&] { return done.load(); }, std::chrono::hours(1));
     worker.join();
     figures.seconds = since(start);
+    figures.cpu = processCpuSeconds() - cpuStart;
     figures.growthKb = statusKb("VmHWM") - idleKb;
     figures.stored = !entity->fileKey().empty();
     return figures;
@@ -169,6 +173,7 @@ UploadFigures benchBaseline(const std::filesystem::path& file, const std::string
     const auto keyFile = file.string() + ".key";
     const bench::ProgramRun run = bench::runProgram({HQ_UPLOAD_BASELINE, file.string(), base, kKey}, keyFile, false);
     figures.seconds = run.wall;
+    figures.cpu = run.cpu;
     if (!run.ok)
         fmt::print(stderr, "upload_baseline failed\n");
     std::ifstream in(keyFile);
@@ -181,95 +186,113 @@ UploadFigures benchBaseline(const std::filesystem::path& file, const std::string
 using bench::median;
 
 struct StoreFigures {
-    double store = 0, shell = 0;       // wall time
-    double storeCpu = 0, shellCpu = 0; // user and system time
-    double ratio = 0, cpuRatio = 0;    // medians of the rounds' own ratios
+    double store = 0, bare = 0;       // wall time
+    double storeCpu = 0, bareCpu = 0; // CPU time of this process
+    double ratio = 0, cpuRatio = 0;   // medians of the rounds' own ratios
     std::size_t days = 0, rows = 0;
 };
 
-double processCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+constexpr const char* kStoreQuery =
+    "SELECT userId,type,sourceurl,time,fid,size,Thumimage,audioState,className,classId,keName,keId,fileurl,usertype,"
+    "filename FROM SourceTab WHERE type=? AND userId=? ORDER BY ID DESC";
+
+// The least a program does to list the same rows: the query prepared once, each row's columns read as text.
+// Returns the rows read; the bytes read go to `checksum`, so that nothing is optimised away.
+std::size_t bareListing(sqlite3_stmt* query, std::size_t& checksum) {
+    sqlite3_reset(query);
+    sqlite3_bind_text(query, 1, "audio", -1, SQLITE_STATIC);
+    sqlite3_bind_text(query, 2, "u1", -1, SQLITE_STATIC);
+    std::size_t rows = 0;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        for (int c = 0; c < 15; ++c) {
+            sqlite3_column_text(query, c);
+            checksum += static_cast<std::size_t>(sqlite3_column_bytes(query, c));
+        }
+        ++rows;
+    }
+    return rows;
 }
 
 StoreFigures benchStore(const std::filesystem::path& folder, int rowCount, int rounds) {
-    const auto db = folder / "harborQuill.db";
-    auto store = std::make_shared<SQlite3>(db);
+    const auto path = folder / "harborQuill.db";
+    auto store = std::make_shared<SQlite3>(path);
     store->createTableSourceUrl();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fmt::print(stderr, "cannot open the store's file\n");
+        return {};
+    }
     {
-        // Rows written in one transaction by the shell; the store's insert is one statement at a time.
-        const auto sql = folder / "rows.sql";
-        std::ofstream out(sql);
-        out << "BEGIN;\n";
+        // Rows written in one transaction; the store's insert is one statement at a time.
+        std::string sql = "BEGIN;";
         for (int i = 0; i < rowCount; ++i) {
             const int day = 1 + (i / 40) % 28, month = 1 + (i / 1120) % 12;
-            out << fmt::format("INSERT INTO SourceTab(userId,type,sourceurl,time,fid,size,Thumimage,audioState,"
+            sql += fmt::format("INSERT INTO SourceTab(userId,type,sourceurl,time,fid,size,Thumimage,audioState,"
                                "className,classId,keName,keId,fileurl,usertype,filename) VALUES('u1','audio',"
                                "'/d/{0}.mp3','2024{1:02d}{2:02d}1200000000.mp3','F{0}','12.50','','1','ed','e1',"
-                               "'unit','k1','http://files/F{0}','2','rec {0}');\n",
+                               "'unit','k1','http://files/F{0}','2','rec {0}');",
                                i, month, day);
         }
-        out << "COMMIT;\n";
-        out.close();
-        runShell(fmt::format("sqlite3 '{}' < '{}'", db.string(), sql.string()));
+        sql += "COMMIT;";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fmt::print(stderr, "the rows were not written: {}\n", sqlite3_errmsg(db));
     }
-    // The shell's own timer for the same query, run `runs` times in one session: the rows are formatted
-    // and thrown away, and its start-up is not counted.
-    const int runs = 5;
-    const auto sql = folder / "query.sql";
-    {
-        std::ofstream out(sql);
-        out << ".timer on\n.output /dev/null\n";
-        for (int r = 0; r < runs; ++r)
-            out << "SELECT userId,type,sourceurl,time,fid,size,Thumimage,audioState,className,classId,keName,keId,"
-                   "fileurl,usertype,filename FROM SourceTab WHERE type='audio' AND userId='u1' ORDER BY ID DESC;\n";
-    }
-    const auto times = folder / "times.txt";
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, kStoreQuery, -1, &query, nullptr);
 
-    // Paired rounds: the best of `runs` listings by the store, then the best of `runs` by the shell.
+    // Paired rounds, in turns of which goes first: the best of `runs` listings by the store, then the best of
+    // `runs` by the bare loop.
+    const int runs = 5;
     StoreFigures figures;
-    std::vector<double> storeWall, shellWall, storeCpu, shellCpu, ratios, cpuRatios;
+    std::vector<double> storeWall, bareWall, storeCpu, bareCpu, ratios, cpuRatios;
+    std::size_t checksum = 0, bareRows = 0;
     for (int round = 0; round < rounds; ++round) {
-        double best = 1e9, bestCpu = 1e9;
-        for (int r = 0; r < runs; ++r) {
-            const double cpu = processCpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
-            best = std::min(best, since(start));
-            bestCpu = std::min(bestCpu, processCpuSeconds() - cpu);
-            figures.days = days.size();
-            figures.rows = 0;
-            for (const auto& d : days)
-                figures.rows += d.size();
-        }
-        runShell(fmt::format("sqlite3 '{}' < '{}' > '{}'", db.string(), sql.string(), times.string()));
-        std::ifstream in(times);
-        std::string line;
-        double shellBest = 1e9, shellBestCpu = 1e9;
-        while (std::getline(in, line)) {
-            double real = 0, user = 0, system = 0;
-            if (std::sscanf(line.c_str(), "Run Time: real %lf user %lf sys %lf", &real, &user, &system) == 3) {
-                shellBest = std::min(shellBest, real);
-                shellBestCpu = std::min(shellBestCpu, user + system);
+        double best = 1e9, bestCpu = 1e9, bareBest = 1e9, bareBestCpu = 1e9;
+        const auto byStore = [&] {
+            for (int r = 0; r < runs; ++r) {
+                const double cpu = processCpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
+                best = std::min(best, since(start));
+                bestCpu = std::min(bestCpu, processCpuSeconds() - cpu);
+                figures.days = days.size();
+                figures.rows = 0;
+                for (const auto& d : days)
+                    figures.rows += d.size();
             }
-        }
-        if (shellBest >= 1e9) {
-            fmt::print(stderr, "the sqlite3 shell gave no run time\n");
-            return figures;
+        };
+        const auto byBareLoop = [&] {
+            for (int r = 0; r < runs; ++r) {
+                const double cpu = processCpuSeconds();
+                const auto start = std::chrono::steady_clock::now();
+                bareRows = bareListing(query, checksum);
+                bareBest = std::min(bareBest, since(start));
+                bareBestCpu = std::min(bareBestCpu, processCpuSeconds() - cpu);
+            }
+        };
+        if (round % 2 == 0) {
+            byStore();
+            byBareLoop();
+        } else {
+            byBareLoop();
+            byStore();
         }
         storeWall.push_back(best);
         storeCpu.push_back(bestCpu);
-        shellWall.push_back(shellBest);
-        shellCpu.push_back(shellBestCpu);
-        ratios.push_back(best / shellBest);
-        if (shellBestCpu > 0)
-            cpuRatios.push_back(bestCpu / shellBestCpu);
+        bareWall.push_back(bareBest);
+        bareCpu.push_back(bareBestCpu);
+        ratios.push_back(best / bareBest);
+        if (bareBestCpu > 0)
+            cpuRatios.push_back(bestCpu / bareBestCpu);
     }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    if (bareRows != figures.rows)
+        fmt::print(stderr, "the bare loop read {} rows, the store {}\n", bareRows, figures.rows);
     figures.store = median(storeWall);
-    figures.shell = median(shellWall);
+    figures.bare = median(bareWall);
     figures.storeCpu = median(storeCpu);
-    figures.shellCpu = median(shellCpu);
+    figures.bareCpu = median(bareCpu);
     figures.ratio = median(ratios);
     figures.cpuRatio = median(cpuRatios);
     return figures;
@@ -309,17 +332,16 @@ int main(int argc, char** argv) {
     }
     const std::string base = fmt::format("http://127.0.0.1:{}", port);
 
-    char folderName[] = "/tmp/hq-bench-XXXXXX";
-    if (!::mkdtemp(folderName))
+    const std::filesystem::path folder = bench::makeTempFolder("hq-bench-");
+    if (folder.empty())
         return 1;
-    const std::filesystem::path folder = folderName;
     auto context = platform::Context::create({folder / "home", nullptr, {}});
     context->makeCurrent();
 
     // Each round runs both sides, in turns of which goes first; every file is new, of the same size and
     // made just before.
-    UploadFigures uploader{0, 0, true}, baseline{0, 0, true};
-    std::vector<double> uploaderSeconds, baselineSeconds, ratios;
+    UploadFigures uploader{0, 0, 0, true}, baseline{0, 0, 0, true};
+    std::vector<double> uploaderSeconds, baselineSeconds, ratios, uploaderCpu, baselineCpu, cpuRatios;
     for (int r = 0; r < rounds; ++r) {
         const auto runUploader = [&] {
             const auto file = folder / fmt::format("upload-{}.bin", r);
@@ -344,26 +366,33 @@ int main(int argc, char** argv) {
             b = runBaseline();
             u = runUploader();
         }
-        fmt::print("round {}: uploader {:.3f} s, peak growth {:.1f} MiB{}; baseline {:.3f} s{}; ratio {:.2f}\n", r + 1,
-                   u.seconds, u.growthKb / 1024.0, u.stored ? "" : " [FILE NOT STORED]", b.seconds,
-                   b.stored ? "" : " [FILE NOT STORED]", u.seconds / b.seconds);
+        fmt::print("round {}: uploader {:.3f} s ({:.3f} s CPU), peak growth {:.1f} MiB{}; baseline {:.3f} s ({:.3f} s "
+                   "CPU){}; ratio {:.2f}, CPU {:.2f}\n",
+                   r + 1, u.seconds, u.cpu, u.growthKb / 1024.0, u.stored ? "" : " [FILE NOT STORED]", b.seconds, b.cpu,
+                   b.stored ? "" : " [FILE NOT STORED]", u.seconds / b.seconds, u.cpu / b.cpu);
         uploaderSeconds.push_back(u.seconds);
         baselineSeconds.push_back(b.seconds);
         ratios.push_back(u.seconds / b.seconds);
+        uploaderCpu.push_back(u.cpu);
+        baselineCpu.push_back(b.cpu);
+        if (b.cpu > 0)
+            cpuRatios.push_back(u.cpu / b.cpu);
         uploader.growthKb = std::max(uploader.growthKb, u.growthKb);
         uploader.stored = uploader.stored && u.stored;
         baseline.stored = baseline.stored && b.stored;
     }
-    fmt::print("upload of {} MiB, median of {} paired rounds: uploader {:.3f} s; upload_baseline {:.3f} s; ratio "
-               "{:.2f} (goal <= 1.1)\n",
-               mib, rounds, median(uploaderSeconds), median(baselineSeconds), median(ratios));
+    fmt::print("upload of {} MiB, median of {} paired rounds: uploader {:.3f} s ({:.3f} s CPU); upload_baseline {:.3f} "
+               "s ({:.3f} s CPU); ratio {:.2f} (goal <= 1.1), CPU {:.2f}; the baseline hashes and sends each block in "
+               "turn, the uploader hashes the next block while it sends one\n",
+               mib, rounds, median(uploaderSeconds), median(uploaderCpu), median(baselineSeconds), median(baselineCpu),
+               median(ratios), median(cpuRatios));
     fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64)\n", uploader.growthKb / 1024.0);
 
     const StoreFigures st = benchStore(folder, rows, rounds);
     fmt::print("store: list and group {} rows into {} days, median of {} paired rounds: {:.2f} ms ({:.2f} ms CPU); "
-               "sqlite3's own run time for the same query: {:.2f} ms ({:.2f} ms CPU); ratio {:.2f}, CPU {:.2f} "
+               "a bare loop over sqlite3 for the same query: {:.2f} ms ({:.2f} ms CPU); ratio {:.2f}, CPU {:.2f} "
                "(goal <= 1.5)\n",
-               st.rows, st.days, rounds, st.store * 1000, st.storeCpu * 1000, st.shell * 1000, st.shellCpu * 1000,
+               st.rows, st.days, rounds, st.store * 1000, st.storeCpu * 1000, st.bare * 1000, st.bareCpu * 1000,
                st.ratio, st.cpuRatio);
 
     context->clearShared();

@@ -147,6 +147,9 @@ public:
     // The reply body: bytes, read as UTF-8 text. Empty when it went to a download file.
     const std::string& responseData() const { return result_.body; }
     const std::string& responseString() const { return result_.body; }
+    // Lets go of the body once it has been read, so that a large reply is not held while what was read from
+    // it is used; responseData() is empty afterwards.
+    void releaseResponseData() { std::string().swap(result_.body); }
     // The Content-Type header as sent ("" when none).
     const std::string& contentType() const { return result_.contentType; }
     // Why the request failed, "" when it finished: for a transport failure the platform's short sentence

@@ -68,6 +68,7 @@ std::shared_ptr<FormRequest> JsonClient::send(std::shared_ptr<FormRequest> reque
         Json reply;
         std::string error;
         if (readReply(done, reply, error)) {
+            done.releaseResponseData(); // a long list's text is not held while its rows are built
             if (success)
                 success(reply);
         } else if (failure) {

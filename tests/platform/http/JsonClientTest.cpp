@@ -137,6 +137,22 @@ TEST_F(JsonClientTest, GetPutsTheFieldsInTheQueryString) {
     EXPECT_THAT(sent[1].query, ElementsAre(Pair("UserID", "5"), Pair("time", "17")));
 }
 
+// A long list's reply is not held twice, as text and as what was read from it, while the list is built.
+TEST_F(JsonClientTest, TheReplysTextIsLetGoOnceRead) {
+    fake.on("/v2/Feed", FakeServer::json({{"state", "1"}, {"quans", Json::array({"a", "b"})}}));
+    std::shared_ptr<FormRequest> request;
+    std::optional<std::size_t> heldInHandler;
+    request = JsonClient::post(
+        url("/v2/Feed"), {},
+        [&](const Json& reply) {
+            heldInHandler = request->responseData().size();
+            EXPECT_EQ(reply["quans"].size(), 2u);
+        },
+        nullptr);
+    ASSERT_TRUE(app.runUntil([&] { return heldInHandler.has_value(); }));
+    EXPECT_EQ(*heldInHandler, 0u);
+}
+
 TEST_F(JsonClientTest, TransportFailuresReachTheFailureHandler) {
     fake.on("/v2/Drop", FakeServer::Fault::DropConnection);
     const Outcome out = post("/v2/Drop");
