@@ -12,6 +12,8 @@
 using namespace platform;
 
 void FenkAssetsPickerController::finishPickingAssets(int tag, const Assets& picked) {
+    if (auto delegate = delegate_.lock())
+        delegate->FenkAssetsPickerControllerDidFinishPickingAssets(*this, picked);
     if (tag == 102) {
         preview_ = std::make_shared<KWImageSeeViewController>();
         preview_->view()->setBackgroundColor(Color::white());
@@ -23,7 +25,10 @@ void FenkAssetsPickerController::finishPickingAssets(int tag, const Assets& pick
     if (tag != 104)
         return;
     if (picked.front()->isPhoto()) {
-        KWImageSeeViewController::handOverPhotos(picked);
+        Singleton::Images pictures;
+        for (const auto& photo : picked)
+            pictures.push_back(photo->fullScreenImage());
+        KWImageSeeViewController::handOverPhotos(picked, pictures, pictures);
         popToPublishScreen();
         return;
     }

@@ -1,5 +1,6 @@
 #include "media/FenkAssetsPickerCore.h"
 
+#include "media/FenkAssetsViewCell.h"
 #include "media/FenkGroupPickerView.h"
 #include "media/KWStudentUpMode.h"
 #include "platform/core/Context.h"
@@ -7,18 +8,22 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMetrics.h"
 #include "ui/KWPhotoGridView.h"
 #include "ui/KWVideoCompression.h"
-#include "ui/NSDateTimeInterval.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <numbers>
 
 using namespace platform;
 
@@ -26,6 +31,8 @@ namespace {
 
 constexpr double kCell = 78;
 constexpr int kColumns = 4;
+constexpr const char* kTitleArrow = "FenkAssetPickerController.bundle/fenkAP_ico_arrow_down";
+constexpr double kArrowTurnSeconds = 0.35;
 
 } // namespace
 
@@ -91,6 +98,7 @@ void FenkAssetsPickerCore::viewDidLoad() {
 
     btnTitle_ = std::make_shared<Button>(ButtonType::Custom, Rect{80, 0, 160, 44});
     btnTitle_->setTag(103);
+    btnTitle_->setImage(Image::named(kTitleArrow));
     btnTitle_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = weak.lock())
             self->btnAction(103);
@@ -101,7 +109,8 @@ void FenkAssetsPickerCore::viewDidLoad() {
     noAssetView_->setAutoresizingMask(Autoresizing::FlexibleHeight);
     noAssetView_->setNumberOfLines(5);
     noAssetView_->setHidden(true);
-    root->addSubview(noAssetView_);
+    // Over the grid, under the album list.
+    root->insertSubviewBelow(noAssetView_, bottomView_.get());
 
     groups_ = std::make_shared<std::vector<std::shared_ptr<AssetsGroup>>>();
     groupPicker_ = FenkGroupPickerView::initWithGroups(groups_);
@@ -109,7 +118,8 @@ void FenkAssetsPickerCore::viewDidLoad() {
         if (auto self = weak.lock())
             self->showGroup(row);
     });
-    root->insertSubviewBelow(groupPicker_, bottomView_.get());
+    // Open, the list covers the bottom bar too.
+    root->insertSubviewAbove(groupPicker_, bottomView_.get());
 
     Context::current().notifications().addObserver(std::weak_ptr<void>(observer_), PhotoAlbum::kChangedNotification,
                                                    [weak](const Notification& note) {
@@ -164,7 +174,6 @@ void FenkAssetsPickerCore::setupAssets() {
     selected_.clear();
     if (assetsGroup_) {
         setTitle(assetsGroup_->name());
-        btnTitle_->setTitle(assetsGroup_->name());
         assetsGroup_->setAssetsFilter(filter_);
         auto all = assetsGroup_->assets();
         assets_.assign(all.rbegin(), all.rend());
@@ -179,6 +188,24 @@ void FenkAssetsPickerCore::showGroup(int row) {
     setupAssets();
     groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(row, 0));
     groupPicker_->dismiss(true);
+    turnArrow();
+}
+
+void FenkAssetsPickerCore::setTitle(std::string title) {
+    btnTitle_->setTitle(title);
+    // The arrow to the right of the name.
+    const double text = std::ceil(TextMetrics::width(title, btnTitle_->titleLabel()->font()));
+    const double arrow = btnTitle_->imageView()->image() ? btnTitle_->imageView()->image()->size().width : 0;
+    btnTitle_->setTitleEdgeInsets({0, -arrow, 0, arrow});
+    btnTitle_->setImageEdgeInsets({0, text, 0, -text});
+    ViewController::setTitle(std::move(title));
+}
+
+void FenkAssetsPickerCore::turnArrow() {
+    const bool open = groupPicker_->isOpen();
+    Animation::animate(kArrowTurnSeconds, [arrow = btnTitle_->imageView(), open] {
+        arrow->setTransform(open ? AffineTransform::rotation(std::numbers::pi) : AffineTransform::identity());
+    });
 }
 
 void FenkAssetsPickerCore::reloadGrid() {
@@ -187,12 +214,9 @@ void FenkAssetsPickerCore::reloadGrid() {
     auto weak = weakSelf<FenkAssetsPickerCore>();
     for (std::size_t i = 0; i < assets_.size(); ++i) {
         const auto& asset = assets_[i];
-        auto cell =
-            std::make_shared<Button>(ButtonType::Custom, Rect{double(i % kColumns) * (kCell + 1),
-                                                              1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
-        cell->setImage(asset->thumbnail());
-        if (!asset->isPhoto())
-            cell->setTitle(NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()));
+        auto cell = std::make_shared<FenkAssetsViewCell>(
+            Rect{double(i % kColumns) * (kCell + 1), 1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
+        cell->applyData(asset);
         cell->setSelected(std::find(selected_.begin(), selected_.end(), asset) != selected_.end());
         cell->addAction(ControlEvent::TouchUpInside, [weak, name = asset->name()](Control&) {
             if (auto self = weak.lock())
@@ -231,7 +255,7 @@ void FenkAssetsPickerCore::markCell(std::size_t index, bool selected) {
     const auto& cells = collectionView_->subviews();
     if (index >= cells.size())
         return;
-    if (auto cell = std::dynamic_pointer_cast<Button>(cells[index]))
+    if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(cells[index]))
         cell->setSelected(selected);
 }
 
@@ -248,6 +272,7 @@ void FenkAssetsPickerCore::showRefused() {
     btnDone_->setEnabled(false);
     btnCamera_->setEnabled(false);
     btnTitle_->setTitle("Not Allowed");
+    btnTitle_->setImage(nullptr);
 }
 
 void FenkAssetsPickerCore::assetsLibraryUpdated(const std::any& info) {
@@ -313,6 +338,7 @@ void FenkAssetsPickerCore::btnAction(int tag) {
         break;
     case 103:
         groupPicker_->toggle();
+        turnArrow();
         break;
     case 102:
     case 104:
@@ -325,9 +351,10 @@ void FenkAssetsPickerCore::btnAction(int tag) {
 }
 
 void FenkAssetsPickerCore::reBack() {
-    if (groupPicker_->frame().y() < 0)
+    if (groupPicker_->frame().y() < 0) {
         groupPicker_->show();
-    else if (auto nav = navigationController())
+        turnArrow();
+    } else if (auto nav = navigationController())
         nav->popViewControllerAnimated(true);
 }
 

@@ -40,6 +40,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
+    // The screen's title, also on the title button, with the button's arrow to the right of the text.
+    void setTitle(std::string title);
     void btnAction(int tag);
     void reBack();
     // Taps the grid cell of the asset shown under that name; false when there is none or it cannot be
@@ -66,6 +68,8 @@ private:
     void showGroup(int row);
     void reloadGrid();
     void updateBadge();
+    // Turns the title's arrow in 0.35 s: half a turn while the album list is open, upright while closed.
+    void turnArrow();
     void showRefused();
     void assetsLibraryUpdated(const std::any& info);
     // Lists the album on show again and picks again what was picked (by asset URL).

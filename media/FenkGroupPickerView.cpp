@@ -1,13 +1,10 @@
 #include "media/FenkGroupPickerView.h"
 
+#include "media/FenkGroupViewCell.h"
+
 #include "platform/media/AssetsGroup.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/DeviceProfile.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
-
-#include <fmt/format.h>
 
 using namespace platform;
 
@@ -29,9 +26,14 @@ std::shared_ptr<FenkGroupPickerView> FenkGroupPickerView::initWithGroups(std::sh
 FenkGroupPickerView::FenkGroupPickerView(std::shared_ptr<Groups> groups)
     : View(Rect{0, -screenHeight(), 320, screenHeight()}), groups_(std::move(groups)) {
     setBackgroundColor(Color::white());
+    layer().cornerRadius = 4;
     setClipsToBounds(true);
     tableView_ = std::make_shared<TableView>(Rect{0, 0, 320, screenHeight() - 64});
+    tableView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    tableView_->setContentInset({1, 0, 0, 0});
+    tableView_->setSeparatorStyle(CellSeparatorStyle::None);
     tableView_->setBackgroundColor(Color::white());
+    tableView_->setRowHeight(90);
     addSubview(tableView_);
 }
 
@@ -40,15 +42,10 @@ int FenkGroupPickerView::numberOfRowsInSection(TableView&, int) {
 }
 
 std::shared_ptr<TableViewCell> FenkGroupPickerView::cellForRowAtIndexPath(TableView& table, const IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<FenkGroupViewCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell)
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, kCellIdentifier);
-    const auto& group = (*groups_)[std::size_t(path.row)];
-    cell->textLabel()->setText(group->name());
-    cell->detailTextLabel()->setText(fmt::format("{}", group->numberOfAssets()));
-    if (auto poster = group->posterImage())
-        cell->imageView()->setImage(poster);
-    cell->setSelectionStyle(CellSelectionStyle::None);
+        cell = std::make_shared<FenkGroupViewCell>(TableViewCellStyle::Subtitle, kCellIdentifier);
+    cell->applyData((*groups_)[std::size_t(path.row)]);
     return cell;
 }
 

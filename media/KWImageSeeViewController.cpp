@@ -16,7 +16,13 @@ std::shared_ptr<Image> KWImageSeeViewController::albumVideoStill(const Asset& vi
 
 void KWImageSeeViewController::checkFileIsExit() {
     if (showsAlbumPhotos()) {
-        handOverPhotos(_array());
+        // The full-screen pictures are saved; the thumbnails are the tiles.
+        Singleton::Images full, tiles;
+        for (const auto& photo : _array()) {
+            full.push_back(photo->fullScreenImage());
+            tiles.push_back(photo->thumbnail());
+        }
+        handOverPhotos(_array(), std::move(full), std::move(tiles));
         popToSecondScreen();
     } else if (const std::string video = videoFile(); !video.empty()) {
         exportVideo([weak = weakSelf<KWImageSeeViewController>(), still = videoStill()](const std::string& path) {
@@ -35,16 +41,11 @@ void KWImageSeeViewController::checkFileIsExit() {
     }
 }
 
-void KWImageSeeViewController::handOverPhotos(const Assets& photos) {
+void KWImageSeeViewController::handOverPhotos(const Assets& photos, Singleton::Images pictures,
+                                              Singleton::Images tiles) {
     auto record = Singleton::getInstance();
-    Singleton::Items items(photos.begin(), photos.end());
-    Singleton::Images full, tiles;
-    for (const auto& photo : photos) {
-        full.push_back(photo->fullScreenImage());
-        tiles.push_back(photo->thumbnail());
-    }
-    record->setArray2(std::move(items));
-    record->setArr1(std::move(full));
+    record->setArray2(Singleton::Items(photos.begin(), photos.end()));
+    record->setArr1(std::move(pictures));
     record->setAddImageArray2(std::move(tiles));
     Context::current().notifications().post(KWMediaHandOverNotification);
 }

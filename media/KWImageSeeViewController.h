@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/Singleton.h"
 #include "ui/KWMediaPreviewController.h"
 
 #include <memory>
@@ -20,9 +21,9 @@ public:
 
     void checkFileIsExit() override;
 
-    // The hand-over of album photos: new lists of the assets, their full-screen pictures (arr1, what the
-    // publish screen saves) and their thumbnails (addImageArray2, its tiles); then "voruvevuQRV".
-    static void handOverPhotos(const Assets& photos);
+    // The hand-over of album photos: new lists of the assets, the pictures the publish screen saves (arr1)
+    // and its tiles (addImageArray2), in the order of the assets; then "voruvevuQRV".
+    static void handOverPhotos(const Assets& photos, Singleton::Images pictures, Singleton::Images tiles);
     // The hand-over of one picture (a camera photo): it is both the tile and the picture to save.
     static void handOverPicture(const std::shared_ptr<platform::Image>& picture);
     // The hand-over of an exported video: its path and its still as the one tile.

@@ -6,6 +6,7 @@
 // plus the interval, so whole days fall away.
 class NSDateTimeInterval {
 public:
-    // "h:mm:ss" when the hour component is above 0, else "m:ss" (a negative interval counts as 0).
+    // "h:mm:ss" when the hour component is above 0, else "m:ss", of whole seconds (a part of a second does
+    // not count; a negative interval counts as 0).
     static std::string timeDescriptionOfTimeInterval(double seconds);
 };

@@ -180,8 +180,12 @@ std::string Button::describeContent() const {
             out += " ";
         out += part;
     };
-    if (auto img = currentImage())
+    if (auto img = currentImage()) {
         add("image=" + img->describe());
+        // The picture is part of the button: its turn shows here.
+        if (auto turned = formatTransform(imageView_->transform()); !turned.empty())
+            add("image " + turned);
+    }
     if (auto bg = currentBackgroundImage())
         add("background=" + bg->describe());
     auto flags = stateFlags();

@@ -27,6 +27,13 @@ std::string formatRect(const Rect& r) {
                        formatNumber(r.height()));
 }
 
+std::string formatTransform(const AffineTransform& t) {
+    if (t.isIdentity())
+        return {};
+    return fmt::format("transform=({},{},{},{},{},{})", formatNumber(t.a), formatNumber(t.b), formatNumber(t.c),
+                       formatNumber(t.d), formatNumber(t.tx), formatNumber(t.ty));
+}
+
 double Font::lineHeight() const {
     return size * 1.193;
 }

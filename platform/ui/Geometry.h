@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Plain value types of the UI stand-in: geometry in points, colours, fonts and the small text enums
 // shared by labels, buttons, fields and text metrics.
@@ -168,14 +169,17 @@ struct Color {
     std::string hex() const;
 };
 
-// The system font of a size, regular or bold.
+// The system font of a size, regular or bold, or a font of the platform's by its name (a literal).
 struct Font {
     double size = 17;
     bool bold = false;
+    // Empty for the system font.
+    std::string_view name{};
 
     friend bool operator==(const Font&, const Font&) = default;
     static constexpr Font system(double size) { return {size, false}; }
     static constexpr Font boldSystem(double size) { return {size, true}; }
+    static constexpr Font named(std::string_view name, double size) { return {size, false, name}; }
     // Line height in points: 1.193 times the size.
     double lineHeight() const;
 };
@@ -192,8 +196,10 @@ enum class TextAlignment { Left, Center, Right, Justified, Natural };
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 // How the screen dumps print numbers: rounded to at most two decimals, without trailing zeros ("37.5",
-// "19.09", "0"); and a rectangle as "(x,y,width,height)".
+// "19.09", "0"); a rectangle as "(x,y,width,height)"; a turned or scaled view's transform.
 std::string formatNumber(double v);
 std::string formatRect(const Rect& r);
+// "transform=(a,b,c,d,tx,ty)" with formatNumber's numbers, or "" for the identity.
+std::string formatTransform(const AffineTransform& t);
 
 } // namespace platform

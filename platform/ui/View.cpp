@@ -691,6 +691,8 @@ std::string View::describe() const {
         out += " " + content;
     if (tag_ != 0)
         out += fmt::format(" tag={}", tag_);
+    if (auto turned = formatTransform(transform_); !turned.empty())
+        out += " " + turned;
     return out;
 }
 

@@ -28,19 +28,46 @@ protected:
     int handOvers = 0;
 };
 
-TEST_F(AlbumPickerTest, PhotosAreHandedOverOnceInPickOrderAsFullPicturesWithThumbnailTiles) {
+// Records what the picker tells its opener, and whether the hand-over had happened by then.
+class PickListener : public FenkAssetsPickerControllerDelegate {
+public:
+    explicit PickListener(const int& handOvers) : handOvers_(handOvers) {}
+    void FenkAssetsPickerControllerDidFinishPickingAssets(FenkAssetsPickerController&,
+                                                          const std::vector<std::shared_ptr<Asset>>& assets) override {
+        std::vector<std::string> names;
+        for (const auto& a : assets)
+            names.push_back(a->name());
+        told.push_back({names, handOvers_});
+    }
+    struct Told {
+        std::vector<std::string> names;
+        int handOversBefore;
+    };
+    std::vector<Told> told;
+
+private:
+    const int& handOvers_;
+};
+
+TEST_F(AlbumPickerTest, PhotosAreHandedOverOnceInPickOrderAsFullPicturesAlsoForTheTiles) {
     auto picker = open<FenkAssetsPickerController>(100, 0);
+    auto listener = std::make_shared<PickListener>(handOvers);
+    picker->setDelegate(listener);
     ASSERT_EQ(picker->assets().size(), 3u) << "photo mode lists the photos only, newest first";
     EXPECT_EQ(picker->assets()[0]->name(), "IMG_0003.jpg");
 
     picker->btnAction(104);
     EXPECT_EQ(handOvers, 0) << "nothing picked: done does nothing";
+    EXPECT_TRUE(listener->told.empty());
     for (const char* name : {"IMG_0003.jpg", "IMG_0001.jpg", "IMG_0002.jpg"})
         ASSERT_TRUE(driver.choosePhoto(name)) << driver.lastError();
     EXPECT_TRUE(driver.isShowing("3"));
     picker->btnAction(104);
     driver.runUntilIdle();
     ASSERT_EQ(handOvers, 1);
+    ASSERT_EQ(listener->told.size(), 1u);
+    EXPECT_EQ(listener->told[0].names, (std::vector<std::string>{"IMG_0003.jpg", "IMG_0001.jpg", "IMG_0002.jpg"}));
+    EXPECT_EQ(listener->told[0].handOversBefore, 0) << "the opener hears first";
     auto record = Singleton::getInstance();
     ASSERT_TRUE(record->array2() && record->arr1() && record->addImageArray2());
     ASSERT_EQ(record->array2()->size(), 3u);
@@ -48,7 +75,9 @@ TEST_F(AlbumPickerTest, PhotosAreHandedOverOnceInPickOrderAsFullPicturesWithThum
     EXPECT_EQ(std::any_cast<std::shared_ptr<Asset>>((*record->array2())[1])->name(), "IMG_0001.jpg");
     ASSERT_EQ(record->arr1()->size(), 3u);
     EXPECT_EQ((*record->arr1())[0]->pixelSize().width, 640) << "full pictures are attached";
-    EXPECT_EQ((*record->addImageArray2())[0]->pixelSize(), (Size{150, 150})) << "thumbnails are the tiles";
+    ASSERT_EQ(record->addImageArray2()->size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*record->addImageArray2())[i], (*record->arr1())[i]) << "the tiles are the full pictures";
     EXPECT_EQ(nav->topViewController(), publish);
 }
 

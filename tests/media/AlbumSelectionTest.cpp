@@ -1,13 +1,16 @@
 // What the album picker's grid shows as picked: each cell's mark and the badge, through picks and library
 // changes.
 #include "media/FenkAssetsPickerController.h"
+#include "media/FenkAssetsViewCell.h"
 #include "media/FenkGroupPickerView.h"
 #include "platform/media/Asset.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/media/AlbumFixture.h"
+#include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
 
 #include <set>
@@ -28,7 +31,8 @@ protected:
         const auto& cells = grid->subviews();
         EXPECT_EQ(cells.size(), picker->assets().size()) << "one cell per asset";
         for (std::size_t i = 0; i < cells.size() && i < picker->assets().size(); ++i)
-            if (auto cell = std::dynamic_pointer_cast<Button>(cells[i]); cell && cell->isSelected())
+            if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(cells[i]);
+                cell && cell->checkedMark()->isVisibleInTree() && !cell->uncheckedMark()->isVisibleInTree())
                 marked.insert(picker->assets()[i]->name());
         return marked;
     }
@@ -75,6 +79,80 @@ TEST_F(AlbumSelectionTest, EveryCellsMarkAndTheBadgeFollowEachPickAndUnpick) {
 
 // A notice that says nothing of what changed lists the camera roll anew with nothing marked: no pick stays
 // behind that the grid does not show.
+// A photo's cell: the unselected mark 2 points in from the top right; picked, the veil and the selected mark
+// instead, and a short shrink; let go of, a short swell.
+TEST_F(AlbumSelectionTest, APickedCellIsVeiledAndMarkedAndBouncesOnEachChange) {
+    picker = open<FenkAssetsPickerController>(100, 0);
+    std::shared_ptr<FenkAssetsViewCell> cell;
+    for (const auto& c : driver.findAllOfType<FenkAssetsViewCell>())
+        if (c->asset()->name() == "IMG_0003.jpg")
+            cell = c;
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->type(), Asset::kTypePhoto);
+    EXPECT_FALSE(cell->videoBand()) << "a photo has no band";
+    EXPECT_EQ(cell->uncheckedMark()->image()->name(), FenkAssetsViewCell::kUncheckedMark);
+    const Size mark = cell->uncheckedMark()->image()->size();
+    EXPECT_EQ(cell->uncheckedMark()->frame(), (Rect{76 - mark.width, 2, mark.width, mark.height}));
+    EXPECT_EQ(cell->checkedMark()->frame(), cell->uncheckedMark()->frame());
+    auto veil = [&] {
+        for (const auto& v : cell->subviews())
+            if (v->backgroundColor() == Color::white().withAlpha(0.3) && v->frame() == cell->bounds())
+                return v;
+        return std::shared_ptr<View>();
+    }();
+    ASSERT_TRUE(veil);
+    EXPECT_FALSE(veil->isVisibleInTree());
+    EXPECT_FALSE(cell->checkedMark()->isVisibleInTree());
+    EXPECT_TRUE(cell->uncheckedMark()->isVisibleInTree());
+
+    ASSERT_TRUE(driver.choosePhoto("IMG_0003.jpg"));
+    EXPECT_TRUE(veil->isVisibleInTree());
+    EXPECT_TRUE(cell->checkedMark()->isVisibleInTree());
+    EXPECT_FALSE(cell->uncheckedMark()->isVisibleInTree());
+    EXPECT_EQ(cell->transform(), AffineTransform::scale(0.97, 0.97));
+    driver.advance(0.1);
+    EXPECT_TRUE(cell->transform().isIdentity()) << "back to its size";
+
+    ASSERT_TRUE(driver.choosePhoto("IMG_0003.jpg"));
+    EXPECT_FALSE(veil->isVisibleInTree());
+    EXPECT_TRUE(cell->uncheckedMark()->isVisibleInTree());
+    EXPECT_EQ(cell->transform(), AffineTransform::scale(1.03, 1.03));
+    driver.advance(0.1);
+    EXPECT_TRUE(cell->transform().isIdentity());
+}
+
+// A video's cell: the band over its bottom 20 points with the gradient, the icon and the duration in whole
+// seconds (1.9 s reads 0:01).
+TEST_F(AlbumSelectionTest, AVideosCellShowsItsBandWithTheDurationInWholeSeconds) {
+    ASSERT_EQ(writeTinyVideo(cameraRoll() / "IMG_0004.mp4", 20), "");
+    picker = open<FenkAssetsPickerController>(0, 1);
+    auto cell = driver.findOfType<FenkAssetsViewCell>();
+    ASSERT_TRUE(cell);
+    ASSERT_NEAR(cell->asset()->duration(), 1.9, 0.05);
+    EXPECT_EQ(cell->title(), "0:01");
+    auto band = cell->videoBand();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->frame(), (Rect{0, 58, 78, 20}));
+    const auto& layers = band->subviews();
+    ASSERT_EQ(layers.size(), 3u);
+    auto gradient = std::dynamic_pointer_cast<ImageView>(layers[0]);
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->image()->drawing(), "gradient clear to black 0.8, stops 0 and 0.75");
+    auto icon = std::dynamic_pointer_cast<ImageView>(layers[1]);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->image()->name(), FenkAssetsViewCell::kVideoIcon);
+    EXPECT_EQ(icon->frame().x(), 2);
+    auto duration = cell->durationLabel();
+    ASSERT_TRUE(duration);
+    EXPECT_TRUE(driver.isShowing("0:01"));
+    EXPECT_EQ(duration->frame(), (Rect{0, 0, 76, 20})) << "right-aligned 2 points from the edge";
+    EXPECT_EQ(duration->textAlignment(), TextAlignment::Right);
+    EXPECT_EQ(duration->font(), Font::system(12));
+    EXPECT_EQ(duration->textColor(), Color::white());
+    EXPECT_EQ(FenkAssetsViewCell::getTimeStringOfTimeInterval(1.96), "0:01");
+    EXPECT_EQ(FenkAssetsViewCell::getTimeStringOfTimeInterval(2 * 86400 + 3 * 3600 + 4 * 60 + 5.5), "3:04:05");
+}
+
 TEST_F(AlbumSelectionTest, ANoticeWithoutDetailsLeavesNothingPickedThatTheGridDoesNotMark) {
     picker = open<FenkAssetsPickerController>(100, 0);
     ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg"));
