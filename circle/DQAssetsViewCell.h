@@ -34,7 +34,8 @@ public:
     const std::string& type() const { return type_; }
     // The duration text of a video (also kept for a photo, where it is "0:00").
     const std::string& title() const { return title_; }
-    // What a screen reader says: "Photo" or "Video", "Portrait" or "Landscape", and the date taken.
+    // What a screen reader says: "Photo" or "Video", "Portrait" or "Landscape", and the date taken in the
+    // medium date and short time styles, a date near today said relatively ("Photo, Landscape, Today, 9:05 AM").
     std::string accessibilityLabel() const;
     // The selected mark, shown only while the cell is selected.
     const std::shared_ptr<platform::ImageView>& checkedMark() const { return checked_; }

@@ -168,14 +168,16 @@ struct Color {
     std::string hex() const;
 };
 
-// The system font of a size, regular or bold.
+// The system font of a size, regular, bold or italic. An italic face is as wide as the regular one.
 struct Font {
     double size = 17;
     bool bold = false;
+    bool italic = false;
 
     friend bool operator==(const Font&, const Font&) = default;
-    static constexpr Font system(double size) { return {size, false}; }
-    static constexpr Font boldSystem(double size) { return {size, true}; }
+    static constexpr Font system(double size) { return {size, false, false}; }
+    static constexpr Font boldSystem(double size) { return {size, true, false}; }
+    static constexpr Font italicSystem(double size) { return {size, false, true}; }
     // Line height in points: 1.193 times the size.
     double lineHeight() const;
 };
