@@ -35,5 +35,5 @@ std::string DQAssetsViewCell::accessibilityLabel() const {
     const double taken = std::chrono::duration<double>(asset()->date().time_since_epoch()).count();
     return std::string(asset()->isPhoto() ? "Photo" : "Video") + ", " +
            (size.width <= size.height ? "Portrait" : "Landscape") + ", " +
-           DateFormatter::format("yyyy-MM-dd HH:mm", taken);
+           DateFormatter::styled(taken, DateFormatter::Style::Medium, DateFormatter::Style::Short, true);
 }

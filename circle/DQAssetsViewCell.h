@@ -17,6 +17,7 @@ public:
     std::string className() const override { return "DQAssetsViewCell"; }
 
     void bind(const std::shared_ptr<platform::Asset>& asset);
-    // What a screen reader says: "Photo" or "Video", "Portrait" or "Landscape", and the date taken.
+    // What a screen reader says: "Photo" or "Video", "Portrait" or "Landscape", and the date taken in the
+    // medium date and short time styles, a date near today said relatively ("Photo, Landscape, Today, 9:05 AM").
     std::string accessibilityLabel() const;
 };

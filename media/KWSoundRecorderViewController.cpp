@@ -154,6 +154,7 @@ void KWSoundRecorderViewController::btnStop() {
         return;
     }
     converting_ = true;
+    willConvert(filePathMp3_);
     KWMp3Converter::start(resultPathUrl_, filePathMp3_,
                           [weak = weakSelf<KWSoundRecorderViewController>()](const KWMp3Converter::Result& result) {
                               if (auto self = weak.lock())

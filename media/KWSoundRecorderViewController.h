@@ -82,6 +82,8 @@ protected:
     // The player to push on the new MP3; `stamp` is the recording's time stamp.
     virtual std::shared_ptr<platform::ViewController> makePlayer(const std::string& mp3Path,
                                                                  const std::string& stamp) = 0;
+    // The conversion into this MP3 is about to start.
+    virtual void willConvert(const std::string& /*mp3Path*/) {}
 
 private:
     std::shared_ptr<platform::Button> btnRecoder_;

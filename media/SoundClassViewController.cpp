@@ -92,11 +92,16 @@ void SoundClassViewController::play_mp3() {
     // Nothing is ever fetched for this screen to play: the picture alone turns.
     const auto image = btn_->currentImage();
     const std::string shown = image ? image->name() : "";
-    for (const auto& [play, pause] : kPauseOfPlay)
+    for (const auto& [play, pause] : kPauseOfPlay) {
         if (shown == play) {
             btn_->setImage(Image::named(pause));
             return;
         }
+        if (shown == pause) {
+            btn_->setImage(Image::named(play));
+            return;
+        }
+    }
 }
 
 void SoundClassViewController::reBack() {

@@ -13,3 +13,7 @@ std::shared_ptr<platform::ViewController> SoundViewController::makePlayer(const 
     platform::log("s======{}", mp3Path);
     return player;
 }
+
+void SoundViewController::willConvert(const std::string& mp3Path) {
+    platform::log("{}", mp3Path);
+}

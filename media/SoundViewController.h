@@ -11,4 +11,6 @@ public:
 protected:
     bool keepsDeviceAwake() const override { return true; }
     std::shared_ptr<platform::ViewController> makePlayer(const std::string& mp3Path, const std::string& stamp) override;
+    // Writes the MP3's path to the console.
+    void willConvert(const std::string& mp3Path) override;
 };

@@ -3,6 +3,7 @@
 #include "platform/ui/TableView.h"
 #include "resources/SlideTableViewCell.h"
 
+#include <functional>
 #include <memory>
 
 class CustomTableView;
@@ -18,7 +19,8 @@ public:
     cellForRowInTableView(platform::TableView& table, const platform::IndexPath& path, CustomTableView& from) = 0;
 };
 
-// What a CustomTableView asks and tells its owner about the rows.
+// What a CustomTableView asks and tells its owner about the rows. The view itself asks only for heights and
+// tells of taps: it has no load-more row and no row menu, so it never sends the rest.
 class CustomTableViewDelegate {
 public:
     virtual ~CustomTableViewDelegate() = default;
@@ -26,6 +28,15 @@ public:
                                             CustomTableView& from) = 0;
     virtual void didSelectedRowAthIndexPath(platform::TableView& table, const platform::IndexPath& path,
                                             CustomTableView& from) = 0;
+    // More rows wanted; `complete` takes the number of rows added.
+    virtual void loadData(std::function<void(int added)> complete, CustomTableView& from) = 0;
+    // The rows wanted afresh; `complete` says they are in.
+    virtual void refreshData(std::function<void()> complete, CustomTableView& from) = 0;
+    // A row's menu: delete, and its second button. An owner without them hears nothing.
+    virtual void didDeleteCellAtIndexpath(platform::TableView& /*table*/, const platform::IndexPath& /*path*/,
+                                          CustomTableView& /*from*/) {}
+    virtual void didLoadMoreCellAtIndexpath(platform::TableView& /*table*/, const platform::IndexPath& /*path*/,
+                                            CustomTableView& /*from*/) {}
 };
 
 // A view owning a table, `homeTableView`, whose data source and delegate it is: it passes every question
@@ -61,6 +72,15 @@ public:
                                                                    const platform::IndexPath& path) override;
     std::optional<double> heightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+    // The rows' reports: the view keeps no open row, so a row put back closed changes nothing, and the
+    // others never come.
+    void didCellWillHide(SlideTableViewCell&) override {}
+    void didCellHided(SlideTableViewCell&) override {}
+    void didCellWillShow(SlideTableViewCell&) override {}
+    void didCellShowed(SlideTableViewCell&) override {}
+    void didCellClickedDeleteButton(SlideTableViewCell&) override {}
+    void didCellClickedMoreButton(SlideTableViewCell&) override {}
 
 private:
     std::shared_ptr<platform::TableView> homeTableView_;

@@ -5,6 +5,7 @@
 #include "services/SQlite3.h"
 #include "ui/UIViewControllerExtend.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ public:
                                     CustomTableView& from) override;
     void didSelectedRowAthIndexPath(platform::TableView& table, const platform::IndexPath& path,
                                     CustomTableView& from) override;
+    // The library shows every record at once: there is nothing more to load or refresh, and the
+    // completions are never called.
+    void loadData(std::function<void(int)>, CustomTableView&) override {}
+    void refreshData(std::function<void()>, CustomTableView&) override {}
 
     void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
     void alertViewClickedButtonAtIndex(platform::AlertView& alert, int index) override;

@@ -19,14 +19,13 @@ void MyTableViewCell::addControl() {
     auto dateBlock = std::make_shared<View>(Rect{0, 0, 80, 80});
     dateBlock->setBackgroundColor(Color::white());
     content->addSubview(dateBlock);
-    // The stand-in has no italic face: the day and month use the regular system font.
     dateLab_ = std::make_shared<Label>(Rect{20, 0, 24, 50});
     dateLab_->setTextAlignment(TextAlignment::Right);
-    dateLab_->setFont(Font::system(16));
+    dateLab_->setFont(Font::italicSystem(16));
     dateBlock->addSubview(dateLab_);
     monthLab_ = std::make_shared<Label>(Rect{45, 8, 40, 50});
     monthLab_->setTextAlignment(TextAlignment::Left);
-    monthLab_->setFont(Font::system(12));
+    monthLab_->setFont(Font::italicSystem(12));
     monthLab_->setTextColor(Color::black());
     dateBlock->addSubview(monthLab_);
 

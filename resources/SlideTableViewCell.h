@@ -7,12 +7,18 @@
 
 class SlideTableViewCell;
 
-// What a slide row tells its owner. A row reports only that it was put back closed when it is prepared
-// for reuse.
+// What a slide row tells its owner: its content about to slide back or aside and done sliding, and taps on
+// the delete and second buttons behind it. A row here reports only that it was put back closed
+// (didCellHided), when it is prepared for reuse.
 class SlideTableViewCellDelegate {
 public:
     virtual ~SlideTableViewCellDelegate() = default;
-    virtual void didCellHided(SlideTableViewCell&) {}
+    virtual void didCellWillHide(SlideTableViewCell& cell) = 0;
+    virtual void didCellHided(SlideTableViewCell& cell) = 0;
+    virtual void didCellWillShow(SlideTableViewCell& cell) = 0;
+    virtual void didCellShowed(SlideTableViewCell& cell) = 0;
+    virtual void didCellClickedDeleteButton(SlideTableViewCell& cell) = 0;
+    virtual void didCellClickedMoreButton(SlideTableViewCell& cell) = 0;
 };
 
 // A table row whose visible content lives in a white moving content view that fills the row; subclasses

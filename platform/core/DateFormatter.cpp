@@ -152,6 +152,56 @@ std::string DateFormatter::format(std::string_view pattern, TimePoint time) {
 
 namespace {
 
+// The local calendar day of a time, as a count of days (for telling how many days lie between two).
+std::optional<long> localDay(TimePoint time) {
+    const auto seconds = static_cast<std::time_t>(std::floor(time));
+    std::tm local{};
+    if (!::localtime_r(&seconds, &local))
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day date{year{local.tm_year + 1900}, month{unsigned(local.tm_mon + 1)},
+                              day{unsigned(local.tm_mday)}};
+    return long(sys_days{date}.time_since_epoch().count());
+}
+
+} // namespace
+
+std::string DateFormatter::styled(TimePoint time, Style date, Style timeStyle, bool relative) {
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!std::isfinite(time) || std::fabs(time) > 1e14)
+        return {};
+    const auto seconds = static_cast<std::time_t>(std::floor(time));
+    std::tm local{};
+    if (!::localtime_r(&seconds, &local))
+        return {};
+    std::string datePart;
+    if (date != Style::None) {
+        const auto day = localDay(time);
+        const auto today = localDay(Context::current().clock().now());
+        const long offset = day && today ? *day - *today : 2;
+        if (relative && offset >= -1 && offset <= 1)
+            datePart = offset < 0 ? "Yesterday" : offset == 0 ? "Today" : "Tomorrow";
+        else if (date == Style::Short)
+            datePart = fmt::format("{}/{}/{:02}", local.tm_mon + 1, local.tm_mday, (local.tm_year + 1900) % 100);
+        else
+            datePart = fmt::format("{} {}, {}", kMonths[local.tm_mon], local.tm_mday, local.tm_year + 1900);
+    }
+    std::string timePart;
+    if (timeStyle != Style::None) {
+        const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+        const char* half = local.tm_hour < 12 ? "AM" : "PM";
+        timePart = timeStyle == Style::Short
+                       ? fmt::format("{}:{:02} {}", hour12, local.tm_min, half)
+                       : fmt::format("{}:{:02}:{:02} {}", hour12, local.tm_min, local.tm_sec, half);
+    }
+    if (datePart.empty() || timePart.empty())
+        return datePart + timePart;
+    return datePart + ", " + timePart;
+}
+
+namespace {
+
 struct Fields {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     double fraction = 0;

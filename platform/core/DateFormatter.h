@@ -35,6 +35,13 @@ public:
     static std::optional<TimePoint> parseAtOffset(std::string_view pattern, std::string_view text,
                                                   int utcOffsetSeconds);
 
+    // The platform's styles, in its one locale (English, United States): a Short date "12/5/25", a Medium
+    // one "Dec 5, 2025"; a Short time "5:07 PM" (a Medium one adds the seconds). With `relative`, a date on
+    // the day before, of or after today (on the current context's clock) reads "Yesterday", "Today" or
+    // "Tomorrow". Date and time are joined with ", "; Style::None leaves its part out.
+    enum class Style { None, Short, Medium };
+    static std::string styled(TimePoint time, Style date, Style timeStyle, bool relative = false);
+
 private:
     std::string pattern_;
 };

@@ -205,8 +205,11 @@ std::vector<std::shared_ptr<View>> ScreenDriver::findAllByPicture(std::string_vi
 }
 
 std::shared_ptr<View> ScreenDriver::aimAt(std::string_view what) {
-    auto matches = findAll(what);
-    if (matches.empty())
+    // "image=NAME", as the screen prints a picture, names the picture alone, also where a text reads NAME.
+    constexpr std::string_view kPicturePrefix = "image=";
+    const bool byPicture = what.starts_with(kPicturePrefix) && what.size() > kPicturePrefix.size();
+    auto matches = byPicture ? findAllByPicture(what.substr(kPicturePrefix.size())) : findAll(what);
+    if (matches.empty() && !byPicture)
         matches = findAllByPicture(what);
     if (matches.empty()) {
         // A list makes only the rows in view: what is further on does not exist until scrolled to.

@@ -77,6 +77,7 @@ public:
     std::vector<std::shared_ptr<View>> findAllByPicture(std::string_view name) const;
     // What a person aims at when naming `what`: of the views showing it as text, else of those showing
     // a picture of that name, the frontmost that looks as if it reacts to a touch (else the frontmost).
+    // "image=NAME" (as the screen prints a picture) looks only at the pictures named NAME.
     // Empty, with lastError(), when nothing on screen shows it.
     std::shared_ptr<View> aimAt(std::string_view what);
     // The frontmost view on screen with this tag.

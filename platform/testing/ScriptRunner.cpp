@@ -91,7 +91,8 @@ struct StepSpec {
 
 constexpr StepSpec kSteps[] = {
     {"tap", ScriptRunner::Action::Tap, "TEXT",
-     "taps what shows TEXT, or a picture of that name (an alert's button while one is up)"},
+     "taps what shows TEXT, or a picture of that name (image=NAME: only the picture; an alert's button while "
+     "one is up)"},
     {"double-tap", ScriptRunner::Action::DoubleTap, "TARGET", "taps twice quickly on what shows TARGET"},
     {"long-press", ScriptRunner::Action::LongPress, "TARGET", "holds a finger on what shows TARGET"},
     {"tap-tag", ScriptRunner::Action::TapTag, "N", "taps the frontmost view with tag N"},

@@ -169,17 +169,20 @@ struct Color {
     std::string hex() const;
 };
 
-// The system font of a size, regular or bold, or a font of the platform's by its name (a literal).
+// The system font of a size, regular, bold or italic, or a font of the platform's by its name (a literal). An
+// italic face is as wide as the regular one.
 struct Font {
     double size = 17;
     bool bold = false;
+    bool italic = false;
     // Empty for the system font.
     std::string_view name{};
 
     friend bool operator==(const Font&, const Font&) = default;
-    static constexpr Font system(double size) { return {size, false}; }
-    static constexpr Font boldSystem(double size) { return {size, true}; }
-    static constexpr Font named(std::string_view name, double size) { return {size, false, name}; }
+    static constexpr Font system(double size) { return {size, false, false}; }
+    static constexpr Font boldSystem(double size) { return {size, true, false}; }
+    static constexpr Font italicSystem(double size) { return {size, false, true}; }
+    static constexpr Font named(std::string_view name, double size) { return {size, false, false, name}; }
     // Line height in points: 1.193 times the size.
     double lineHeight() const;
 };

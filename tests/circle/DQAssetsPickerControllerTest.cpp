@@ -18,11 +18,15 @@
 #include "platform/ui/TableView.h"
 #include "tests/circle/CircleScreen.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -263,6 +267,40 @@ TEST_F(DQAssetsPickerTest, ASelectedCellIsVeiledAndMarked) {
     EXPECT_EQ(cell->checkedMark()->image()->name(), DQAssetsViewCell::kCheckedMark);
     EXPECT_EQ(cell->type(), Asset::kTypePhoto);
     EXPECT_THAT(cell->accessibilityLabel(), ::testing::StartsWith("Photo, Landscape, "));
+}
+
+// Each cell is read as its kind, its shape and the date it was taken: a photo of today says "Today".
+TEST_F(DQAssetsPickerTest, AGridCellIsReadAsItsKindItsShapeAndTheDayItWasTaken) {
+    auto zone = std::make_unique<ScopedEnv>("TZ", "UTC");
+    tzset();
+    const double today = std::floor(app.clock().now() / 86400) * 86400;
+    struct Photo {
+        const char* file;
+        Size size;
+        double taken;
+        const char* label;
+    } photos[] = {
+        {"IMG_0001.png", {30, 40}, 1700000000, "Photo, Portrait, Nov 14, 2023, 10:13 PM"},
+        {"IMG_0002.png", {40, 30}, today + 9 * 3600 + 5 * 60, "Photo, Landscape, Today, 9:05 AM"},
+        {"IMG_0003.png", {30, 30}, today - 3600, "Photo, Portrait, Yesterday, 11:00 PM"},
+    };
+    std::filesystem::create_directories(album("Saved Photos"));
+    for (const auto& photo : photos) {
+        const auto bytes = png(photo.size);
+        std::ofstream(album("Saved Photos") / photo.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(album("Saved Photos") / (std::string(photo.file) + ".date"))
+            << static_cast<long long>(photo.taken);
+    }
+    present();
+    ASSERT_TRUE(driver.tap("Saved Photos"));
+    std::map<std::string, std::string> labels;
+    for (const auto& cell : driver.findAllOfType<DQAssetsViewCell>())
+        labels[cell->asset()->name()] = cell->accessibilityLabel();
+    for (const auto& photo : photos)
+        EXPECT_EQ(labels[photo.file], photo.label);
+    zone.reset();
+    tzset();
 }
 
 } // namespace

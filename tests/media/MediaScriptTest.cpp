@@ -93,17 +93,23 @@ TEST(MediaScriptTest, TheAlbumsScriptShowsTheVideosBandTheBounceTheMarksAndTheTu
     EXPECT_THAT(shows[5], HasSubstr("<PomavTaskReleaseViewController>")) << "the video handed over";
 }
 
-TEST(MediaScriptTest, ThePlayerScriptShowsTheDiscUnderThePlayButtonAndTheSecondPlayer) {
+TEST(MediaScriptTest, ThePlayerScriptShowsTheDiscUnderThePlayButtonAndTheSecondPlayerTurningItsPicture) {
     DemoScriptApp run;
     ASSERT_TRUE(run.runScript("player.script")) << run.printed();
     const auto shows = run.shows();
-    ASSERT_EQ(shows.size(), 2u) << run.printed();
+    ASSERT_EQ(shows.size(), 4u) << run.printed();
     EXPECT_THAT(shows[0], HasSubstr("<KWSoundPlayViewController>"));
     EXPECT_THAT(shows[0], HasSubstr("image=录用"));
     EXPECT_THAT(shows[1], HasSubstr("<SoundClassViewController>"));
     EXPECT_THAT(shows[1], HasSubstr("\"播放\""));
     EXPECT_THAT(shows[1], HasSubstr("image=录用"));
     EXPECT_THAT(shows[1], Not(HasSubstr("目录修改"))) << "hidden";
+    EXPECT_THAT(shows[1], HasSubstr("Button image=播放"));
+    // The play picture turns to the pause picture, and back.
+    EXPECT_THAT(shows[2], HasSubstr("Button image=暂停"));
+    EXPECT_THAT(shows[2], Not(HasSubstr("Button image=播放")));
+    EXPECT_THAT(shows[3], HasSubstr("Button image=播放"));
+    EXPECT_THAT(shows[3], Not(HasSubstr("Button image=暂停")));
 }
 
 } // namespace

@@ -173,12 +173,19 @@ TEST_F(SoundClassTest, ThePageShowsThePlayerWithoutItsButtonsAndThePlayPictureTu
     EXPECT_EQ(driver.findAllByPicture("录用").size(), 1u) << "the disc";
     EXPECT_FALSE(driver.isShowing(SoundClassViewController::kEditTitle));
     EXPECT_TRUE(driver.findAllByPicture("录音-上传按钮").empty());
-    // The title reads 播放 too: the button is found by its picture.
+    // The title reads 播放 too: the button is named by its picture. Each tap turns the picture, by the one
+    // it shows: to pause, then back to play.
     const bool tall = DeviceProfile::current().isTallScreen();
-    auto play = driver.findAllByPicture(tall ? "播放" : "播放_1");
-    ASSERT_EQ(play.size(), 1u);
-    ASSERT_TRUE(driver.tap(play[0])) << driver.lastError();
-    EXPECT_EQ(driver.findAllByPicture(tall ? "暂停" : "暂停1_1").size(), 1u);
+    const std::string playPicture = tall ? "播放" : "播放_1";
+    const std::string pausePicture = tall ? "暂停" : "暂停1_1";
+    ASSERT_EQ(driver.findAllByPicture(playPicture).size(), 1u);
+    ASSERT_TRUE(driver.tap("image=" + playPicture)) << driver.lastError();
+    EXPECT_EQ(driver.findAllByPicture(pausePicture).size(), 1u);
+    EXPECT_TRUE(driver.findAllByPicture(playPicture).empty());
+    EXPECT_TRUE(driver.isShowing(SoundClassViewController::kTitle)) << "the title stays";
+    ASSERT_TRUE(driver.tap("image=" + pausePicture)) << driver.lastError();
+    EXPECT_EQ(driver.findAllByPicture(playPicture).size(), 1u);
+    EXPECT_TRUE(driver.findAllByPicture(pausePicture).empty());
     ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
     EXPECT_EQ(top(), detail);
 }

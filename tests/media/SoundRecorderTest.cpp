@@ -13,8 +13,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -42,6 +44,16 @@ protected:
         for (const auto& day : SQlite3::defaultDBManager()->selectAllDataFromSourceTabWithType("audio", "", user))
             rows.insert(rows.end(), day.begin(), day.end());
         return rows;
+    }
+    // The console lines written while `run` runs.
+    template <class Run> std::vector<std::string> consoleLines(Run run) {
+        ::testing::internal::CaptureStderr();
+        run();
+        std::istringstream console(::testing::internal::GetCapturedStderr());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(console, line);)
+            lines.push_back(line);
+        return lines;
     }
     std::vector<std::filesystem::path> mp3s() const {
         std::vector<std::filesystem::path> found;
@@ -96,10 +108,18 @@ TEST_F(SoundRecorderTest, ThePublishRecorderPushesThePublishPlayerAndKeepsTheDev
     auto& application = Application::shared();
     auto recorder = openRecorder<SoundViewController>();
     EXPECT_TRUE(application.isIdleTimerDisabled());
-    ASSERT_TRUE(recordAndStop(recorder, 1));
+    bool recorded = false;
+    const auto console = consoleLines([&] { recorded = recordAndStop(recorder, 1); });
+    ASSERT_TRUE(recorded);
     auto player = std::dynamic_pointer_cast<SoundPlayViewController>(top());
     ASSERT_TRUE(player);
-    EXPECT_EQ(player->_strPathUrl(), mp3s().at(0).string());
+    const std::string mp3 = mp3s().at(0).string();
+    EXPECT_EQ(player->_strPathUrl(), mp3);
+    // The MP3's path as the conversion starts, before the player is made (which writes it again).
+    const auto path = std::find(console.begin(), console.end(), mp3);
+    const auto made = std::find(console.begin(), console.end(), "s======" + mp3);
+    EXPECT_NE(path, console.end()) << ::testing::PrintToString(console);
+    EXPECT_LT(path, made) << ::testing::PrintToString(console);
     EXPECT_TRUE(application.isIdleTimerDisabled()) << "the publish player keeps it awake too";
     ASSERT_TRUE(driver.tap("返回_1")) << driver.lastError();
     ASSERT_EQ(top(), recorder);

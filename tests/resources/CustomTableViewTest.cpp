@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,18 +46,37 @@ public:
         selected.push_back(path);
         selectedWhileTapped = table.indexPathForSelectedRow().has_value();
     }
+    // The view has no load-more row, no refresh and no row menu: none of these is ever sent.
+    void loadData(std::function<void(int)>, CustomTableView&) override { unexpected.push_back("loadData"); }
+    void refreshData(std::function<void()>, CustomTableView&) override { unexpected.push_back("refreshData"); }
+    void didDeleteCellAtIndexpath(TableView&, const IndexPath&, CustomTableView&) override {
+        unexpected.push_back("didDeleteCellAtIndexpath");
+    }
+    void didLoadMoreCellAtIndexpath(TableView&, const IndexPath&, CustomTableView&) override {
+        unexpected.push_back("didLoadMoreCellAtIndexpath");
+    }
 
     std::vector<int> rows_;
+    std::vector<std::string> unexpected;
     CustomTableView* askedBy = nullptr;
     std::vector<IndexPath> selected;
     bool selectedWhileTapped = true;
 };
 
-// Notes each row the view reports closed.
+// Notes what each row reports.
 class HideWatch : public SlideTableViewCellDelegate {
 public:
-    void didCellHided(SlideTableViewCell& cell) override { hidden.push_back(&cell); }
+    void didCellWillHide(SlideTableViewCell&) override { heard.push_back("didCellWillHide"); }
+    void didCellHided(SlideTableViewCell& cell) override {
+        heard.push_back("didCellHided");
+        hidden.push_back(&cell);
+    }
+    void didCellWillShow(SlideTableViewCell&) override { heard.push_back("didCellWillShow"); }
+    void didCellShowed(SlideTableViewCell&) override { heard.push_back("didCellShowed"); }
+    void didCellClickedDeleteButton(SlideTableViewCell&) override { heard.push_back("didCellClickedDeleteButton"); }
+    void didCellClickedMoreButton(SlideTableViewCell&) override { heard.push_back("didCellClickedMoreButton"); }
     std::vector<SlideTableViewCell*> hidden;
+    std::vector<std::string> heard;
 };
 
 class CustomTableViewTest : public ::testing::Test {
@@ -99,6 +119,7 @@ TEST_F(CustomTableViewTest, TheTableShowsExactlyWhatTheOwnerAnswers) {
             EXPECT_EQ(table->rectForRowAtIndexPath({section, row}).height(), row == 0 ? 80 : 20);
         }
     }
+    EXPECT_TRUE(owner->unexpected.empty()) << owner->unexpected.front();
 }
 
 TEST_F(CustomTableViewTest, WithoutAnOwnerOrWithNoSectionsTheTableIsEmpty) {
@@ -147,6 +168,7 @@ TEST_F(CustomTableViewTest, AReusedRowComesBackClosedTouchableAndReported) {
         EXPECT_TRUE(subview->isUserInteractionEnabled());
     ASSERT_EQ(watch->hidden.size(), 1u);
     EXPECT_EQ(watch->hidden[0], cell.get());
+    EXPECT_EQ(watch->heard, std::vector<std::string>{"didCellHided"}) << "the only report a row makes";
 }
 
 // A row left open (its moving content aside, its views untouchable) and selected as it scrolls out of view:
@@ -174,6 +196,7 @@ TEST_F(CustomTableViewTest, ARowThatTakesTheCellOfAnOpenRowShowsItClosed) {
     EXPECT_TRUE(scrollAndTapRow(*table, *path)) << "the row takes taps";
     ASSERT_EQ(owner->selected.size(), 1u);
     EXPECT_EQ(owner->selected[0], *path);
+    EXPECT_TRUE(owner->unexpected.empty()) << owner->unexpected.front();
 }
 
 TEST_F(CustomTableViewTest, AResourceRowHoldsItsFiveViewsWhereTheLibraryFillsThem) {
@@ -184,6 +207,11 @@ TEST_F(CustomTableViewTest, AResourceRowHoldsItsFiveViewsWhereTheLibraryFillsThe
     EXPECT_EQ(cell.titleTimeLab()->frame(), (Rect{160, 15, 135, 20}));
     EXPECT_EQ(cell.titleLab()->frame(), (Rect{160, 35, 135, 35}));
     EXPECT_EQ(cell.titleLab()->numberOfLines(), 0);
+    // The day and month are italic; the names upright.
+    EXPECT_EQ(cell.dateLab()->font(), Font::italicSystem(16));
+    EXPECT_EQ(cell.monthLab()->font(), Font::italicSystem(12));
+    EXPECT_EQ(cell.titleTimeLab()->font(), Font::system(14));
+    EXPECT_EQ(cell.titleLab()->font(), Font::system(12));
     EXPECT_EQ(cell.titleTimeLab()->superview(), cell.moveContentView());
 }
 

@@ -124,4 +124,40 @@ TEST_F(DateFormatterTest, NowComesFromTheContextClock) {
     context->resignCurrent();
 }
 
+// Styles in the platform's locale, today being 2025-12-06 (05:46 UTC) on the context's clock.
+TEST_F(DateFormatterTest, StylesSayDaysNearTodayRelatively) {
+    TempDir home;
+    auto clock = std::make_shared<platform::ManualClock>(kTime);
+    auto context = platform::Context::create({.home = home.path(), .clock = clock, .configFile = {}});
+    context->makeCurrent();
+    using Style = DateFormatter::Style;
+    constexpr double kDay = 86400;
+    const double evening = kTime + 13 * 3600 + 1; // 2025-12-06 18:46:41
+    struct Case {
+        platform::TimePoint time;
+        Style date, time_;
+        bool relative;
+        const char* expected;
+    } cases[] = {
+        {kTime, Style::Medium, Style::Short, false, "Dec 6, 2025, 5:46 AM"},
+        {kTime, Style::Medium, Style::Short, true, "Today, 5:46 AM"},
+        {evening, Style::Medium, Style::Short, true, "Today, 6:46 PM"},
+        {evening - kDay, Style::Medium, Style::Short, true, "Yesterday, 6:46 PM"},
+        {kTime + kDay, Style::Medium, Style::Short, true, "Tomorrow, 5:46 AM"},
+        {kTime - 2 * kDay, Style::Medium, Style::Short, true, "Dec 4, 2025, 5:46 AM"},
+        {kTime - 6 * 3600, Style::Medium, Style::Short, true, "Yesterday, 11:46 PM"}, // the day before, by the calendar
+        {1767225600, Style::Medium, Style::Short, false, "Jan 1, 2026, 12:00 AM"},    // midnight is 12 AM
+        {1767268800, Style::Short, Style::Short, false, "1/1/26, 12:00 PM"},          // noon is 12 PM
+        {kTime, Style::Medium, Style::None, false, "Dec 6, 2025"},
+        {kTime, Style::None, Style::Medium, false, "5:46:40 AM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateFormatter::styled(c.time, c.date, c.time_, c.relative), c.expected) << c.expected;
+    // The days are counted in the local zone: 23:30 in Shanghai on the 6th is 15:30 UTC.
+    useZone("Asia/Shanghai");
+    EXPECT_EQ(DateFormatter::styled(kTime + 9 * 3600 + 44 * 60, Style::Medium, Style::Short, true), "Today, 11:30 PM");
+    EXPECT_EQ(DateFormatter::styled(kTime + 11 * 3600, Style::Medium, Style::Short, true), "Tomorrow, 12:46 AM");
+    context->resignCurrent();
+}
+
 } // namespace

@@ -151,6 +151,22 @@ TEST_F(ScreenDriverTest, TapReachesTheControl) {
     EXPECT_THAT(driver.lastError(), HasSubstr("nothing took"));
 }
 
+TEST_F(ScreenDriverTest, APictureIsNamedAsTheScreenPrintsItAlsoWhereATextReadsItsName) {
+    // A picture button whose picture is named like the heading's text.
+    auto greet = std::make_shared<Button>(ButtonType::Custom, Rect{230, 80, 40, 40});
+    greet->setImage(Image::named("欢迎"));
+    greet->addAction(ControlEvent::TouchUpInside, [this](Control&) { screen->events.push_back("greet"); });
+    screen->view()->addSubview(greet);
+    EXPECT_FALSE(driver.tap("欢迎")) << "the text comes first: the heading, which takes no tap";
+    EXPECT_THAT(driver.dumpScreen(), HasSubstr("Button image=欢迎"));
+    ASSERT_TRUE(driver.tap("image=欢迎")) << driver.lastError();
+    EXPECT_THAT(screen->events, ElementsAre("greet"));
+    // Only pictures: a text reading the name is not one.
+    EXPECT_FALSE(driver.tap("image=登录"));
+    EXPECT_THAT(driver.lastError(), HasSubstr("nothing on screen"));
+    EXPECT_THAT(screen->events, ElementsAre("greet"));
+}
+
 TEST_F(ScreenDriverTest, TapIsRefusedWhereAPersonCouldNotTap) {
     EXPECT_FALSE(driver.tap("不存在"));
     EXPECT_THAT(driver.lastError(), HasSubstr("nothing on screen"));
