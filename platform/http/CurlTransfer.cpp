@@ -124,6 +124,8 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleLimit_.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
+    // And a cap on the whole transfer, minutes long, for a reply that keeps dripping.
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.transferLimitSeconds() * 1000)));
 
     // No "Expect: 100-continue" pause before larger bodies.
     addHeader("Expect:");

@@ -75,6 +75,15 @@ std::uint64_t FormRequest::maxReplyBytes() const {
     return kMaxReplyBytes;
 }
 
+double FormRequest::transferLimitSeconds() const {
+    if (transferLimitSeconds_ > 0)
+        return transferLimitSeconds_;
+    if (Context::hasCurrent() && Context::current().maxTransferSeconds() > 0)
+        return Context::current().maxTransferSeconds();
+    const bool carriesFile = !downloadFile_.empty() || !bodyFile_.empty() || !parts_.empty();
+    return std::max(carriesFile ? kFileTransferLimitSeconds : kFormTransferLimitSeconds, timeOutSeconds_);
+}
+
 std::string FormRequest::requestMethod() const {
     if (!method_.empty())
         return method_;

@@ -1,5 +1,7 @@
 #include "tests/support/BadReplies.h"
 
+#include "platform/core/Context.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -177,11 +179,20 @@ std::vector<BadReply> badReplies(bool includeTimeOut) {
                                 FakeServer::delayed(kBadReplyDelaySeconds, FakeServer::json({{"state", "1"}})));
         timeOut.needsShortTimeOut = true;
         cases.push_back(std::move(timeOut));
+        // A success that never goes idle: a byte every half second.
+        const std::string body = R"({"state":"1","list":[]}    )";
+        BadReply drip = make("Drip", Kind::Transport,
+                             FakeServer::trickled(FakeServer::text(body, "application/octet-stream"),
+                                                  static_cast<int>(body.size()), kBadReplyDripIntervalSeconds));
+        drip.needsShortTransferLimit = true;
+        cases.push_back(std::move(drip));
     }
     return cases;
 }
 
 void installBadReply(FakeServer& server, const std::string& path, const BadReply& bad) {
+    if (bad.needsShortTransferLimit && platform::Context::hasCurrent())
+        platform::Context::current().setMaxTransferSeconds(kBadReplyTransferLimitSeconds);
     server.on(path, bad.reply);
 }
 

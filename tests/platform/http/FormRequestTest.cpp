@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -560,6 +561,50 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
     EXPECT_EQ(idle->error(), "The request timed out.");
     EXPECT_FALSE(slow->failed()) << slow->error();
     EXPECT_TRUE(slow->responseData() == content);
+}
+
+// A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
+// time-out (real time, about a second).
+TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
+    const std::string content = bytes(40, 9);
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 0.25));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 0.25));
+
+    auto own = FormRequest::create(url("/drip"));
+    own->setTransferLimitSeconds(1);
+    auto download = FormRequest::create(url("/drip.mp3"));
+    download->setDownloadDestination(app.home() / "Documents" / "drip.mp3");
+    app.context().setMaxTransferSeconds(1);
+    for (const auto& request : {own, download}) {
+        request->setTimeOutSeconds(10);
+        request->startAsynchronous();
+    }
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.runUntil([&] { return own->isComplete() && download->isComplete(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    for (const auto& request : {own, download}) {
+        EXPECT_TRUE(request->failed());
+        EXPECT_EQ(request->error(), "The request timed out.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(app.home() / "Documents" / "drip.mp3"));
+}
+
+// Minutes for a form, an hour for a file going either way; never less than the request's own time-out.
+TEST_F(FormRequestTest, TheWholeTransferLimitIsGenerousAndLongerForFiles) {
+    auto form = FormRequest::create(url("/v2/List"));
+    form->setPostValue("UserID", "1");
+    auto merge = FormRequest::create(url("/v2/Merge"));
+    merge->setTimeOutSeconds(600);
+    auto block = FormRequest::create(url("/block"));
+    block->addData("FileData", "bytes", "a.bin");
+    auto download = FormRequest::create(url("/a.mp4"));
+    download->setDownloadDestination(app.home() / "a.mp4");
+    EXPECT_EQ(form->transferLimitSeconds(), FormRequest::kFormTransferLimitSeconds);
+    EXPECT_GE(FormRequest::kFormTransferLimitSeconds, 120);
+    EXPECT_EQ(merge->transferLimitSeconds(), 600);
+    EXPECT_EQ(block->transferLimitSeconds(), FormRequest::kFileTransferLimitSeconds);
+    EXPECT_EQ(download->transferLimitSeconds(), FormRequest::kFileTransferLimitSeconds);
+    EXPECT_GT(FormRequest::kFileTransferLimitSeconds, FormRequest::kFormTransferLimitSeconds);
 }
 
 // A request made over https is never carried on in the clear by a redirect; a plain one may go either way.
