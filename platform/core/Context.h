@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,17 @@ public:
     void setMaxTransferSeconds(double seconds) { maxTransferSeconds_ = seconds; }
     double maxTransferSeconds() const { return maxTransferSeconds_; }
 
+    // The certificate authorities (PEM text) that an https server's certificate must chain to, in place of
+    // the system's; empty (the default): the system's. Tests trust their own, for their TLS fake servers.
+    void setTrustedCertificates(std::string pem) {
+        std::lock_guard lock(trustedMutex_);
+        trustedCertificates_ = std::move(pem);
+    }
+    std::string trustedCertificates() const {
+        std::lock_guard lock(trustedMutex_);
+        return trustedCertificates_;
+    }
+
     // The one shared instance of T in this context, made by `make` on first use (thread-safe).
     template <class T> std::shared_ptr<T> shared(const std::function<std::shared_ptr<T>()>& make) {
         std::lock_guard lock(sharedMutex_);
@@ -128,6 +140,8 @@ private:
     std::unique_ptr<NotificationCenter> notifications_;
     std::atomic<std::uint64_t> maxReplyBytes_ = 0;
     std::atomic<double> maxTransferSeconds_ = 0;
+    mutable std::mutex trustedMutex_;
+    std::string trustedCertificates_; // guarded by trustedMutex_
     std::recursive_mutex sharedMutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> made_; // in order of making

@@ -60,9 +60,10 @@ void FormRequest::setPostBodyFromFile(std::filesystem::path path) {
     bodyFile_ = std::move(path);
 }
 
-void FormRequest::setDownloadDestination(std::filesystem::path path) {
+void FormRequest::setDownloadDestination(std::filesystem::path path, bool onlySuccess) {
     assertOwnerThread();
     downloadFile_ = std::move(path);
+    downloadOnlySuccess_ = onlySuccess;
 }
 
 std::uint64_t FormRequest::maxReplyBytes() const {

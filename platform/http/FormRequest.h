@@ -82,8 +82,11 @@ public:
     void addData(std::string field, std::string data, std::string fileName, std::string contentType = {});
     // The body is the file's bytes, read as they are sent; fields and parts are then not sent.
     void setPostBodyFromFile(std::filesystem::path path);
-    // The reply body goes to this file instead of memory (written whatever the status).
-    void setDownloadDestination(std::filesystem::path path);
+    // The reply body goes to this file instead of memory: streamed into "<path>.part" as it arrives, renamed
+    // over `path` when complete, and removed when the transfer fails. Up to kMaxDownloadBytes. Kept whatever
+    // the status, or with `onlySuccess` only for a 2xx answer (any other leaves `path` as it was).
+    void setDownloadDestination(std::filesystem::path path, bool onlySuccess = false);
+    static constexpr const char* kDownloadPartSuffix = ".part";
     // Lowers (or raises) the most the reply body may take, kMaxReplyBytes or kMaxDownloadBytes by default.
     void setMaxReplyBytes(std::uint64_t bytes) {
         assertOwnerThread();
@@ -213,6 +216,7 @@ private:
     std::vector<Part> parts_;
     std::filesystem::path bodyFile_;
     std::filesystem::path downloadFile_;
+    bool downloadOnlySuccess_ = false;
     std::string method_;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
     double transferLimitSeconds_ = 0; // 0: the default for its kind

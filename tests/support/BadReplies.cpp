@@ -61,6 +61,13 @@ FakeServer::Reply expandingReply() {
     return reply;
 }
 
+// A redirect to a local file: only http and https addresses are followed.
+FakeServer::Reply redirectOutOfHttp() {
+    FakeServer::Reply reply = FakeServer::text("", "text/plain", 302);
+    reply.headers.emplace_back("Location", "file:///etc/passwd");
+    return reply;
+}
+
 } // namespace
 
 std::string nestedPlist(int depth) {
@@ -173,6 +180,7 @@ std::vector<BadReply> badReplies(bool includeTimeOut) {
              FakeServer::text(R"({"state":"1","list":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}",
                               "application/json")),
         make("ExpandsPastTheLimit", Kind::Transport, expandingReply()),
+        make("RedirectOutOfHttp", Kind::Transport, redirectOutOfHttp()),
     };
     if (includeTimeOut) {
         BadReply timeOut = make("TimeOut", Kind::Transport,

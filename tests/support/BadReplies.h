@@ -17,7 +17,7 @@
 //
 // Each case says what it is, so a test can state the outcome it expects:
 //  - transport: the request fails (dropped connection, time-out, a body that expands past the limit, a body
-//    that drips past the whole-transfer limit);
+//    that drips past the whole-transfer limit, a redirect out of http and https);
 //  - notJson: the body does not parse as JSON (nested past the reader's depth included);
 //  - nonObject: JSON, but not an object;
 //  - badObject: a JSON object whose members are missing, null or of the wrong type.

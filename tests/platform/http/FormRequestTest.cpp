@@ -7,6 +7,7 @@
 #include "tests/platform/http/HttpFixture.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/HttpWorkerTestApi.h"
+#include "tests/support/TestCertificates.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -344,7 +345,34 @@ TEST_F(FormRequestTest, ADownloadGoesToItsFileAndNotToMemory) {
     EXPECT_TRUE(readAll(destination) == content) << "the downloaded bytes differ";
     EXPECT_EQ(request->responseData(), "");
     EXPECT_EQ(request->contentType(), "audio/mpeg");
-    EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+    EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
+}
+
+// A download kept only on success: an error page or a dropped connection leaves the earlier file as it was,
+// and no part file; a success replaces it.
+TEST_F(FormRequestTest, ADownloadKeptOnlyOnSuccessLeavesTheEarlierFileOtherwise) {
+    const std::string content = bytes(300 * 1024, 4);
+    fake.on("/ok.mp3", FakeServer::text(content, "audio/mpeg"));
+    fake.on("/gone.mp3", FakeServer::text("<html>no such file</html>", "text/html", 404));
+    fake.on("/dropped.mp3", FakeServer::Fault::DropConnection);
+    const auto destination = app.home() / "Documents" / "kept.mp3";
+    const struct {
+        const char* path;
+        bool failed;
+        std::string after;
+    } cases[] = {{"/gone.mp3", false, "earlier"}, {"/dropped.mp3", true, "earlier"}, {"/ok.mp3", false, content}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::filesystem::create_directories(destination.parent_path());
+        std::ofstream(destination, std::ios::binary | std::ios::trunc) << "earlier";
+        auto request = FormRequest::create(url(c.path));
+        request->setDownloadDestination(destination, true);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_EQ(request->failed(), c.failed) << request->error();
+        EXPECT_TRUE(readAll(destination) == c.after);
+        EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
+    }
 }
 
 // What a reply may take once decoded is bounded, in memory and on disk: past it the request fails as a
@@ -386,7 +414,7 @@ TEST_F(FormRequestTest, AReplyOrDownloadPastItsLimitFailsAndLeavesNothing) {
             EXPECT_EQ(request->error(), fmt::format("The reply is larger than {} bytes", c.limit));
             EXPECT_EQ(request->responseData(), "");
             EXPECT_FALSE(std::filesystem::exists(destination));
-            EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+            EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
         } else {
             EXPECT_EQ(request->responseData().size(), 3 * kMiB + 2);
         }
@@ -619,6 +647,56 @@ TEST(FormRequestRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CurlTransfer::redirectSchemes(c.url), c.schemes) << c.url;
+}
+
+// Each hop of a redirect chain keeps the rule: once a hop is made over https, no later one goes in the clear.
+// The transfers themselves, against an https fake server that the test app trusts.
+TEST(FormRequestRedirects, NoHopAfterAnHttpsOneIsFollowedInTheClear) {
+    FakeServer plain;
+    FakeServer secure{FakeServer::Tls{}};
+    TestApp app;
+    app.context().setTrustedCertificates(testCertificateAuthority());
+    const auto redirectTo = [](std::string location) {
+        auto reply = FakeServer::text("", "text/plain", 302);
+        reply.headers = {{"Location", std::move(location)}};
+        return reply;
+    };
+    plain.on("/answer", FakeServer::json({{"place", "plain"}}));
+    secure.on("/answer", FakeServer::json({{"place", "secure"}}));
+    plain.on("/to-secure", redirectTo(secure.base() + "/answer"));
+    plain.on("/to-secure-then-plain", redirectTo(secure.base() + "/to-plain"));
+    secure.on("/to-plain", redirectTo(plain.base() + "/answer"));
+    secure.on("/to-plain-upper", redirectTo("HTTP" + plain.base().substr(4) + "/answer"));
+    secure.on("/to-secure-relative", redirectTo("/answer"));
+    plain.on("/to-plain-relative", redirectTo("/answer"));
+    const struct {
+        const char* name;
+        std::string url;
+        std::string reached; // "" when the request fails
+    } cases[] = {
+        {"https alone", secure.base() + "/answer", "secure"},
+        {"http to https", plain.base() + "/to-secure", "secure"},
+        {"http to http", plain.base() + "/to-plain-relative", "plain"},
+        {"https to https, relative", secure.base() + "/to-secure-relative", "secure"},
+        {"https to http", secure.base() + "/to-plain", ""},
+        {"https to HTTP", secure.base() + "/to-plain-upper", ""},
+        {"http to https to http", plain.base() + "/to-secure-then-plain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plain.clearRequests();
+        auto request = FormRequest::create(c.url);
+        request->startAsynchronous();
+        ASSERT_TRUE(app.runUntil([&] { return request->isComplete(); }));
+        if (c.reached.empty()) {
+            EXPECT_TRUE(request->failed());
+            EXPECT_EQ(request->error(), "unsupported URL");
+            EXPECT_EQ(plain.requestCount("/answer"), 0u) << "followed into the clear";
+        } else {
+            ASSERT_FALSE(request->failed()) << request->error();
+            EXPECT_EQ(json::text(json::parseObject(request->responseString()).value_or(Json()), "place"), c.reached);
+        }
+    }
 }
 
 TEST_F(FormRequestTest, RedirectsAreFollowedToTheFinalAnswer) {
