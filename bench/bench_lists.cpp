@@ -1,10 +1,12 @@
 // What a long list costs: the peak memory of the class-circle feed showing 10,000 posts of one reply next to
-// the same feed empty, and one pull-up (the next page, its reply handled, the footer's follow-up) of the
-// homework list at 40 and at 1,000 rows.
+// the same feed empty, one pull-up (the next page, its reply handled, the footer's follow-up) of the
+// homework list at 40 and at 1,000 rows, and the student's received messages with a 16 MiB text in one
+// message (a reply under the app's own limit).
 //
 // Goals: the 10,000-post feed (posts shaped as the demo server's, a reply of about 14.6 MB) within 120 MiB of
 // peak memory above the empty feed ("above_empty_MiB"); a pull-up at 1,000 rows within 1.5 times one at 40
-// ("vs_40_rows", rounds of the two in turns).
+// ("vs_40_rows", rounds of the two in turns); the messages opened with their reply handled, and reloaded, each
+// within a second ("open_ms", "reload_ms").
 //
 // Each feed is measured in a child process of its own (the peak resident size only grows), forked before
 // this process starts any thread; the reply's text is made before the fork, so both children hold it alike.
@@ -15,6 +17,8 @@
 #include "circle/NRClassesViewController.h"
 #include "circle/NRTrendTableView.h"
 #include "homework/KWHomeWorkListViewController.h"
+#include "me/myMessageViewController.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/core/Json.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/AppHarness.h"
@@ -242,6 +246,64 @@ void BM_HomeworkPullUp(benchmark::State& state) {
     state.counters["vs_40_rows"] = bench::median(ratios);
 }
 BENCHMARK(BM_HomeworkPullUp)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The messages list opened on a reply of one 16 MiB text (and a short one), then reloaded as a pull-down
+// would: each within a second on the main thread.
+void BM_MessagesWithA16MiBText(benchmark::State& state) {
+    AppHarness h;
+    h.app().context().setMaxReplyBytes(0); // the app's own limit
+    h.server().setCompresses(false);
+    h.server().on("/v2/GetMsgCount", FakeServer::json({{"count", 0}}));
+    const auto message = [](std::string content) {
+        return Json{{"realname", "王老师"},          {"head", ""},    {"content", std::move(content)},
+                    {"time", "2026-03-04 09:00:00"}, {"tagid", "21"}, {"relationid", "501"},
+                    {"recipientid", "1001"},         {"state", "0"}};
+    };
+    std::string huge;
+    const std::string sentence = "同学们请注意明天上午第二节课改为体育课。Bring your trainers. ";
+    while (huge.size() < (std::size_t{16} << 20))
+        huge += sentence;
+    const FakeServer::Reply reply =
+        FakeServer::json({{"state", "1"}, {"msgs", Json::array({message(huge), message("请带好作业本。")})}});
+    h.server().on("/v2/GetMyMsgs", reply);
+    auto list = [] {
+        auto root = AppHarness::tabRoot(3);
+        auto nav = root ? root->navigationController() : nullptr;
+        return std::dynamic_pointer_cast<myMessageViewController>(nav ? nav->topViewController() : nullptr);
+    };
+    if (!h.loginAs(AppHarness::User::Student) || !h.screen().tapTab(3) ||
+        !h.app().runUntil([&] { return h.screen().isShowing("我接收的消息"); })) {
+        state.SkipWithError("the more tab did not open");
+        return;
+    }
+    double openSeconds = 0;
+    double reloadSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!h.screen().tap("我接收的消息") || !h.app().runUntil(
+                                                   [&] {
+                                                       auto screen = list();
+                                                       return screen && screen->tableList() &&
+                                                              screen->tableList()->numberOfRowsInSection(0) == 2 &&
+                                                              !screen->isWaitingForReplies();
+                                                   },
+                                                   std::chrono::minutes(10))) {
+            state.SkipWithError("the messages did not show");
+            return;
+        }
+        openSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const auto reloadStart = Clock::now();
+        list()->tableList()->reloadData();
+        reloadSeconds += std::chrono::duration<double>(Clock::now() - reloadStart).count();
+        state.PauseTiming();
+        if (!h.screen().tapBack() || !h.settle())
+            state.SkipWithError("the list did not close");
+        state.ResumeTiming();
+    }
+    state.counters["open_ms"] = openSeconds / double(state.iterations()) * 1e3;
+    state.counters["reload_ms"] = reloadSeconds / double(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_MessagesWithA16MiBText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

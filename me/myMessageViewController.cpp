@@ -161,7 +161,7 @@ void myMessageViewController::getResult(FormRequest& request) {
     // The list takes what came whatever the state; only a success shows it at once and re-arms the poll.
     messages_.clear();
     for (const auto& record : json::array(reply, "msgs"))
-        messages_.push_back({record, false});
+        messages_.push_back(listed(record));
     if (!KWRequest::isSuccess(reply, kStateRule))
         return;
     tableList_->reloadData();
@@ -180,7 +180,7 @@ void myMessageViewController::getNextResult(FormRequest& request) {
         return;
     }
     for (const auto& record : more)
-        messages_.push_back({record, false});
+        messages_.push_back(listed(record));
     if (KWRequest::isSuccess(reply, kStateRule))
         tableList_->reloadData();
 }
@@ -192,12 +192,14 @@ void myMessageViewController::getErr() {
 
 // --- the table ---
 
-double myMessageViewController::textHeight(const Json& record) {
-    return TextMetrics::measure(json::text(record, "content"), kTextFont, kTextWidth, LineBreakMode::CharWrap).height;
+myMessageViewController::Message myMessageViewController::listed(Json record) {
+    const double height =
+        TextMetrics::measure(json::text(record, "content"), kTextFont, kTextWidth, LineBreakMode::CharWrap).height;
+    return {std::move(record), false, height};
 }
 
-double myMessageViewController::shownHeight(const Message& message) const {
-    const double height = textHeight(message.record);
+double myMessageViewController::shownHeight(const Message& message) {
+    const double height = message.textHeight;
     if (tagOf(message.record) == 15 && !message.expanded)
         return std::min(height, kFoldedHeight);
     return height;
@@ -290,7 +292,7 @@ void myMessageViewController::didSelectRowAtIndexPath(TableView& tableView, cons
     case Kind::Notice:
         message.expanded = !message.expanded;
         // A text that fits folded looks the same either way.
-        if (textHeight(record) > kFoldedHeight)
+        if (message.textHeight > kFoldedHeight)
             tableView.reloadRows({path}, TableViewRowAnimation::Automatic);
         break;
     case Kind::Other:

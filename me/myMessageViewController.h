@@ -52,10 +52,13 @@ public:
     enum class Kind { Notice, Reminder, Review, Other };
     static Kind kindOf(int tagid);
 
-    // One listed message and whether it is unfolded; kept together so they never fall out of step.
+    // One listed message, whether it is unfolded, and the height of its whole text, measured once when it
+    // came (a long text would cost seconds each time a reload asked every row's height); kept together so
+    // they never fall out of step.
     struct Message {
         platform::Json record;
         bool expanded = false;
+        double textHeight = 0;
     };
 
     myMessageViewController();
@@ -88,9 +91,10 @@ private:
     void getResult(platform::FormRequest& request);
     void getNextResult(platform::FormRequest& request);
     void getErr();
-    // The height of the message's whole text, and of what shows of it.
-    static double textHeight(const platform::Json& record);
-    double shownHeight(const Message& message) const;
+    // The record as a listed message, its text measured.
+    static Message listed(platform::Json record);
+    // The height of what shows of the message's text.
+    static double shownHeight(const Message& message);
 
     std::vector<Message> messages_;
     std::shared_ptr<platform::TableView> tableList_;

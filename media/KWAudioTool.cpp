@@ -46,12 +46,16 @@ void KWAudioTool::setUserId(const std::string& address, const std::shared_ptr<Im
     // A file already there is played and left: it may be the user's own (a recording of that name).
     if (KWDocumentsFile::byteCount(url_) >= 0) {
         log("存放路径：{}", url_.string());
-        std::ifstream in(url_, std::ios::binary);
-        makePlayer(std::string(std::istreambuf_iterator<char>(in), {}));
-        play();
+        playKept();
         return;
     }
     download();
+}
+
+void KWAudioTool::playKept() {
+    std::ifstream in(url_, std::ios::binary);
+    makePlayer(std::string(std::istreambuf_iterator<char>(in), {}));
+    play();
 }
 
 void KWAudioTool::makePlayer(const std::optional<std::string>& data) {
@@ -108,42 +112,28 @@ void KWAudioTool::rebindToCard(const std::shared_ptr<ImageView>& imageView) {
 void KWAudioTool::download() {
     if (download_)
         download_->clearDelegatesAndCancel();
-    download_ = FormRequest::create(mp3url1_);
-    download_->setRequestMethod("GET");
     const std::string address = mp3url1_;
-    const std::filesystem::path path = url_;
-    download_->onFinished = [weak = weak_from_this(), address, path](FormRequest& request) {
+    download_ = KWFileDownload::make(mp3url1_, url_, [weak = weak_from_this(), address, path = url_](bool kept) {
         auto self = weak.lock();
         if (!self)
             return;
         self->download_.reset();
-        const std::string data = request.responseData();
-        if (!KWFileDownload::keep(request, path)) {
-            // An error page is no recording: forgotten, so the next tap asks again.
+        if (!kept) {
+            // An error page or a failed request is no recording: forgotten, so the next tap on this answer
+            // fetches it again instead of resuming another's player.
             if (self->mp3url1_ == address)
                 self->mp3url1_.clear();
             return;
         }
         self->set_.insert(path); // the tool's own copy, removed when it goes
-        MainQueue::after(kPlayDelay, [weak, address, data] {
+        MainQueue::after(kPlayDelay, [weak, address] {
             auto tool = weak.lock();
             // Only the answer still asked for plays: a later tap has moved on to another card.
             if (!tool || tool->mp3url1_ != address)
                 return;
-            tool->makePlayer(data);
-            tool->play();
+            tool->playKept();
         });
-    };
-    download_->onFailed = [weak = weak_from_this(), address](FormRequest& request) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->download_.reset();
-        log("fail:{}", request.error());
-        // Forgotten, so the next tap on this answer fetches it again instead of resuming another's player.
-        if (self->mp3url1_ == address)
-            self->mp3url1_.clear();
-    };
+    });
     download_->startAsynchronous();
 }
 

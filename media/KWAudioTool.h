@@ -57,6 +57,8 @@ private:
     static std::shared_ptr<KWAnswerTimeLabel> timeLabelOf(const std::shared_ptr<platform::ImageView>& imageView);
     void play();
     void download();
+    // Plays the local copy at url_.
+    void playKept();
     void makePlayer(const std::optional<std::string>& data);
 
     std::string mp3url1_;

@@ -1,7 +1,6 @@
 #include "ui/KWFileDownload.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/WritableFile.h"
 #include "platform/http/FormRequest.h"
 
 #include <algorithm>
@@ -19,8 +18,12 @@ std::shared_ptr<FormRequest> KWFileDownload::make(const std::string& url, const 
                                                   std::function<void(bool kept)> done) {
     auto request = FormRequest::create(url);
     request->setRequestMethod("GET");
-    request->onFinished = [file, done](FormRequest& finished) {
-        const bool kept = keep(finished, file);
+    request->setDownloadDestination(file, true);
+    request->onFinished = [done](FormRequest& finished) {
+        const int status = finished.responseStatusCode();
+        const bool kept = status >= 200 && status <= 299;
+        if (!kept)
+            log("download of {} answered {}: not kept", finished.url(), status);
         if (done)
             done(kept);
     };
@@ -30,18 +33,4 @@ std::shared_ptr<FormRequest> KWFileDownload::make(const std::string& url, const 
             done(false);
     };
     return request;
-}
-
-bool KWFileDownload::keep(const FormRequest& request, const std::filesystem::path& file) {
-    const int status = request.responseStatusCode();
-    if (status < 200 || status > 299) {
-        log("download of {} answered {}: not kept", request.url(), status);
-        return false;
-    }
-    // Through the part file, never through a link planted at either name.
-    if (!WritableFile::save(file, request.responseData())) {
-        log("could not keep {}", file.string());
-        return false;
-    }
-    return true;
 }

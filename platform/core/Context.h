@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,22 @@ public:
     // screen without tens of megabytes each time.
     void setMaxReplyBytes(std::uint64_t bytes) { maxReplyBytes_ = bytes; }
     std::uint64_t maxReplyBytes() const { return maxReplyBytes_; }
+    // The longest an HTTP transfer may take in all, in seconds, when its request sets no limit of its own;
+    // 0 (the default) leaves it to the HTTP layer (FormRequest::kFormTransferLimitSeconds and
+    // kFileTransferLimitSeconds). Tests lower it, to end a reply that drips without waiting minutes.
+    void setMaxTransferSeconds(double seconds) { maxTransferSeconds_ = seconds; }
+    double maxTransferSeconds() const { return maxTransferSeconds_; }
+
+    // The certificate authorities (PEM text) that an https server's certificate must chain to, in place of
+    // the system's; empty (the default): the system's. Tests trust their own, for their TLS fake servers.
+    void setTrustedCertificates(std::string pem) {
+        std::lock_guard lock(trustedMutex_);
+        trustedCertificates_ = std::move(pem);
+    }
+    std::string trustedCertificates() const {
+        std::lock_guard lock(trustedMutex_);
+        return trustedCertificates_;
+    }
 
     // The one shared instance of T in this context, made by `make` on first use (thread-safe).
     template <class T> std::shared_ptr<T> shared(const std::function<std::shared_ptr<T>()>& make) {
@@ -122,6 +139,9 @@ private:
     std::unique_ptr<Config> config_;
     std::unique_ptr<NotificationCenter> notifications_;
     std::atomic<std::uint64_t> maxReplyBytes_ = 0;
+    std::atomic<double> maxTransferSeconds_ = 0;
+    mutable std::mutex trustedMutex_;
+    std::string trustedCertificates_; // guarded by trustedMutex_
     std::recursive_mutex sharedMutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> made_; // in order of making

@@ -1,5 +1,6 @@
 #include "platform/http/CurlTransfer.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/WritableFile.h"
 #include "platform/http/TransportError.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <type_traits>
@@ -52,6 +54,28 @@ const char* CurlTransfer::redirectSchemes(std::string_view url) {
             return want == std::tolower(static_cast<unsigned char>(c));
         });
     return isSecure ? "https" : "http,https";
+}
+
+bool CurlTransfer::allowsRedirect(std::string_view from, std::string_view location) {
+    // A scheme is a letter, then letters, digits, "+", "-" or ".", then ":"; anything else is relative.
+    const auto colon = location.find(':');
+    const auto schemeChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(location[0])) ||
+        !std::all_of(location.begin(), location.begin() + static_cast<std::ptrdiff_t>(colon), schemeChar))
+        return true;
+    std::string scheme(location.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string_view allowed = redirectSchemes(from);
+    while (!allowed.empty()) {
+        const auto comma = allowed.find(',');
+        if (allowed.substr(0, comma) == scheme)
+            return true;
+        allowed = comma == std::string_view::npos ? std::string_view() : allowed.substr(comma + 1);
+    }
+    return false;
 }
 
 std::unique_ptr<CurlTransfer> CurlTransfer::create(const FormRequest& request, std::string& error) {
@@ -100,8 +124,16 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Where a redirect from the request's own address may lead; every later hop is checked in onHeader().
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectSchemes(request.url_));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (Context::hasCurrent()) {
+        std::string trusted = Context::current().trustedCertificates();
+        if (!trusted.empty()) {
+            curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+            curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        }
+    }
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // An announced size past the limit fails at once; onWrite() counts what really arrives, decoded.
@@ -124,6 +156,8 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idleLimit_.count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(seconds))));
+    // And a cap on the whole transfer, minutes long, for a reply that keeps dripping.
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(request.transferLimitSeconds() * 1000)));
 
     // No "Expect: 100-continue" pause before larger bodies.
     addHeader("Expect:");
@@ -209,7 +243,8 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
     if (!request.downloadFile_.empty()) {
         downloadPath_ = request.downloadFile_;
         downloadTemp_ = downloadPath_;
-        downloadTemp_ += ".download";
+        downloadTemp_ += FormRequest::kDownloadPartSuffix;
+        downloadOnlySuccess_ = request.downloadOnlySuccess_;
         auto file = WritableFile::open(downloadTemp_); // never through a link planted at the name
         downloadFile_ = file ? std::move(*file).releaseToStream("wb") : nullptr;
         if (!downloadFile_) {
@@ -251,6 +286,10 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
         log("HTTP transfer stopped: the reply is larger than {} bytes", maxReplyBytes_);
         return result;
     }
+    if (curlCode == CURLE_OK && downloadFile_ && downloadOnlySuccess_ && (result.status < 200 || result.status > 299)) {
+        discardDownload(); // an error page is not the file
+        return result;
+    }
     if (curlCode == CURLE_OK && downloadFile_) {
         const bool flushed = std::fclose(downloadFile_) == 0;
         downloadFile_ = nullptr;
@@ -273,6 +312,8 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
     const auto unread = std::find_if(ranges_.begin(), ranges_.end(), [](const auto& r) { return r->failed; });
     if (unread != ranges_.end())
         result.error = "Cannot read the file " + (*unread)->path.string();
+    else if (redirectRefused_)
+        result.error = TransportError::description(CURLE_UNSUPPORTED_PROTOCOL);
     else if (idleTimedOut || idleTimedOut_)
         result.error = TransportError::description(CURLE_OPERATION_TIMEDOUT);
     else
@@ -306,10 +347,34 @@ std::size_t CurlTransfer::onHeader(char* data, std::size_t size, std::size_t cou
         // A new answer (after a redirect or an interim 100): only the last one's headers count.
         headers.clear();
         transfer->replyBytes_ = 0;
+        const auto space = line.find(' ');
+        transfer->answerStatus_ =
+            space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        auto& [name, value] = headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        if (transfer->answerStatus_ / 100 == 3 && !transfer->followsRedirect(name, value)) {
+            transfer->redirectRefused_ = true;
+            return 0; // stops the transfer
+        }
     }
     return bytes;
+}
+
+// libcurl was told, for the request's own address, where a redirect may lead (setUp()); that list holds for
+// every hop, so a hop reached over https by a redirect from http would be free to go back to http. Each hop
+// after the first is held here to the rule for its own address.
+bool CurlTransfer::followsRedirect(std::string_view name, std::string_view location) const {
+    if (name.size() != 8 || !std::equal(name.begin(), name.end(), "location", [](char c, char want) {
+            return std::tolower(static_cast<unsigned char>(c)) == want;
+        }))
+        return true;
+    long redirects = 0;
+    char* hop = nullptr;
+    if (curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects) != CURLE_OK || redirects == 0)
+        return true;
+    if (curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &hop) != CURLE_OK || !hop)
+        return false;
+    return allowsRedirect(hop, location);
 }
 
 std::size_t CurlTransfer::onRead(char* data, std::size_t size, std::size_t count, void* self) {

@@ -29,6 +29,9 @@ public:
     static void globalInit();
     // The schemes a redirect from `url` may lead to: an https request never continues in the clear.
     static const char* redirectSchemes(std::string_view url);
+    // Whether a redirect from `from` to `location` (a Location header, absolute or relative) keeps to
+    // redirectSchemes(from): a relative one keeps its hop's scheme.
+    static bool allowsRedirect(std::string_view from, std::string_view location);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -55,6 +58,8 @@ private:
     CurlTransfer() = default;
     bool setUp(const FormRequest& request, std::string& error);
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
+    // false: a Location header on a redirect that this hop may not follow.
+    bool followsRedirect(std::string_view name, std::string_view location) const;
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onRead(char* data, std::size_t size, std::size_t count, void* self);
     static int onSeek(void* self, std::int64_t offset, int origin);
@@ -85,10 +90,13 @@ private:
     std::FILE* downloadFile_ = nullptr;
     std::filesystem::path downloadPath_;
     std::filesystem::path downloadTemp_;
+    bool downloadOnlySuccess_ = false;
 
     FormRequest::Result result_;
     std::uint64_t maxReplyBytes_ = FormRequest::kMaxReplyBytes;
     std::uint64_t replyBytes_ = 0; // of the last answer (a redirect's body does not count)
+    int answerStatus_ = 0;         // of the answer whose headers are arriving
+    bool redirectRefused_ = false;
     bool replyTooLarge_ = false;
     std::chrono::milliseconds idleLimit_{10'000};
     Clock::time_point lastActivity_ = Clock::now();

@@ -60,9 +60,10 @@ void FormRequest::setPostBodyFromFile(std::filesystem::path path) {
     bodyFile_ = std::move(path);
 }
 
-void FormRequest::setDownloadDestination(std::filesystem::path path) {
+void FormRequest::setDownloadDestination(std::filesystem::path path, bool onlySuccess) {
     assertOwnerThread();
     downloadFile_ = std::move(path);
+    downloadOnlySuccess_ = onlySuccess;
 }
 
 std::uint64_t FormRequest::maxReplyBytes() const {
@@ -73,6 +74,15 @@ std::uint64_t FormRequest::maxReplyBytes() const {
     if (Context::hasCurrent() && Context::current().maxReplyBytes() > 0)
         return Context::current().maxReplyBytes();
     return kMaxReplyBytes;
+}
+
+double FormRequest::transferLimitSeconds() const {
+    if (transferLimitSeconds_ > 0)
+        return transferLimitSeconds_;
+    if (Context::hasCurrent() && Context::current().maxTransferSeconds() > 0)
+        return Context::current().maxTransferSeconds();
+    const bool carriesFile = !downloadFile_.empty() || !bodyFile_.empty() || !parts_.empty();
+    return std::max(carriesFile ? kFileTransferLimitSeconds : kFormTransferLimitSeconds, timeOutSeconds_);
 }
 
 std::string FormRequest::requestMethod() const {

@@ -32,7 +32,7 @@ class HttpWorker;
 // upload progress is reported on the calling thread as the body goes out.
 //
 // The time-out is an inactivity limit: the connection must be made, and some bytes must move, within that
-// many seconds; a long transfer that keeps moving never times out.
+// many seconds. A transfer that keeps moving ends only at its whole-transfer limit, minutes long.
 //
 // Thread rules: configure the request on one thread, then start it once. Handlers, the delegate, cancel()
 // and the results of an asynchronous request belong to the main thread. A request made on the main thread
@@ -49,6 +49,11 @@ public:
     // or in a download file. Past it the request fails: a small compressed reply may expand without end.
     static constexpr std::uint64_t kMaxReplyBytes = std::uint64_t{32} << 20;
     static constexpr std::uint64_t kMaxDownloadBytes = std::uint64_t{1} << 30;
+    // The longest a transfer may take in all, however steadily its bytes move (a reply that drips a byte at
+    // a time would otherwise never end): a form request, and one that sends or receives a file (an upload
+    // block, a download). Never shorter than the request's own time-out.
+    static constexpr double kFormTransferLimitSeconds = 5 * 60;
+    static constexpr double kFileTransferLimitSeconds = 60 * 60;
 
     static std::shared_ptr<FormRequest> create(std::string url);
     ~FormRequest();
@@ -77,8 +82,11 @@ public:
     void addData(std::string field, std::string data, std::string fileName, std::string contentType = {});
     // The body is the file's bytes, read as they are sent; fields and parts are then not sent.
     void setPostBodyFromFile(std::filesystem::path path);
-    // The reply body goes to this file instead of memory (written whatever the status).
-    void setDownloadDestination(std::filesystem::path path);
+    // The reply body goes to this file instead of memory: streamed into "<path>.part" as it arrives, renamed
+    // over `path` when complete, and removed when the transfer fails. Up to kMaxDownloadBytes. Kept whatever
+    // the status, or with `onlySuccess` only for a 2xx answer (any other leaves `path` as it was).
+    void setDownloadDestination(std::filesystem::path path, bool onlySuccess = false);
+    static constexpr const char* kDownloadPartSuffix = ".part";
     // Lowers (or raises) the most the reply body may take, kMaxReplyBytes or kMaxDownloadBytes by default.
     void setMaxReplyBytes(std::uint64_t bytes) {
         assertOwnerThread();
@@ -99,6 +107,14 @@ public:
         timeOutSeconds_ = seconds;
     }
     double timeOutSeconds() const { return timeOutSeconds_; }
+    // Overrides the whole-transfer limit (seconds; 0: the default for its kind).
+    void setTransferLimitSeconds(double seconds) {
+        assertOwnerThread();
+        transferLimitSeconds_ = seconds;
+    }
+    // The limit in force: the one set, else the current context's (Context::setMaxTransferSeconds), else
+    // the default for its kind, at least the time-out.
+    double transferLimitSeconds() const;
     // false: a fresh connection, announced with "Connection: close" and closed after this request.
     void setShouldAttemptPersistentConnection(bool on) {
         assertOwnerThread();
@@ -200,8 +216,10 @@ private:
     std::vector<Part> parts_;
     std::filesystem::path bodyFile_;
     std::filesystem::path downloadFile_;
+    bool downloadOnlySuccess_ = false;
     std::string method_;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
+    double transferLimitSeconds_ = 0; // 0: the default for its kind
     std::uint64_t maxReplyBytes_ = 0; // 0: the default for its kind
     bool persistent_ = true;
     int tag_ = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -30,13 +33,14 @@ bool isSpace(char32_t c) {
     return c == U' ' || c == U'\t';
 }
 
-// One paragraph (no "\n") broken into lines; each line keeps its characters, trailing spaces dropped.
-void wrapParagraph(const std::u32string& text, const Font& font, double maxWidth, bool byWord,
-                   std::vector<std::u32string>& out) {
-    if (text.empty()) {
-        out.emplace_back();
-        return;
-    }
+thread_local std::uint64_t laidOut = 0;
+
+// One paragraph (no "\n") broken into lines: `line` gets each one's characters, trailing spaces dropped, and
+// returns false to stop. Returns false when stopped.
+template <class Line>
+bool wrapParagraph(std::u32string_view text, const Font& font, double maxWidth, bool byWord, Line& line) {
+    if (text.empty())
+        return line(text);
     // A tiny slack keeps a line whose width equals the limit from wrapping through rounding.
     const double limit = maxWidth + 1e-9;
     std::size_t start = 0;
@@ -69,30 +73,34 @@ void wrapParagraph(const std::u32string& text, const Font& font, double maxWidth
         std::size_t trimmed = end;
         while (trimmed > start && isSpace(text[trimmed - 1]))
             --trimmed;
-        out.push_back(text.substr(start, trimmed - start));
+        laidOut += end - start;
+        if (!line(text.substr(start, trimmed - start)))
+            return false;
         start = end; // spaces hang at the end of a line, so the next one starts with a character
     }
+    return true;
 }
 
-std::vector<std::u32string> wrap(std::string_view utf8, const Font& font, double maxWidth, LineBreakMode mode) {
-    std::vector<std::u32string> out;
-    std::u32string text = TextMetrics::decode(utf8);
-    bool byWord = mode != LineBreakMode::CharWrap;
+// The text broken into lines, one by one, without copying them: `line` as for wrapParagraph.
+template <class Line>
+void forEachLine(std::string_view utf8, const Font& font, double maxWidth, LineBreakMode mode, Line line) {
+    const std::u32string decoded = TextMetrics::decode(utf8);
+    const std::u32string_view text = decoded;
+    const bool byWord = mode != LineBreakMode::CharWrap;
     std::size_t start = 0;
     while (true) {
-        std::size_t nl = text.find(U'\n', start);
-        std::u32string para = text.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+        const std::size_t nl = text.find(U'\n', start);
+        std::u32string_view para =
+            text.substr(start, nl == std::u32string_view::npos ? std::u32string_view::npos : nl - start);
         if (!para.empty() && para.back() == U'\r')
-            para.pop_back();
-        wrapParagraph(para, font, maxWidth, byWord, out);
-        if (nl == std::u32string::npos)
-            break;
+            para.remove_suffix(1);
+        if (!wrapParagraph(para, font, maxWidth, byWord, line) || nl == std::u32string_view::npos)
+            return;
         start = nl + 1;
     }
-    return out;
 }
 
-double lineWidth(const std::u32string& line, const Font& font) {
+double lineWidth(std::u32string_view line, const Font& font) {
     double w = 0;
     for (char32_t c : line)
         w += TextMetrics::advance(c, font);
@@ -138,8 +146,10 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
     std::vector<std::string> out;
     if (utf8.empty())
         return out;
-    for (auto& l : wrap(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode))
-        out.push_back(encode(l));
+    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::u32string_view line) {
+        out.push_back(encode(line));
+        return true;
+    });
     return out;
 }
 
@@ -147,21 +157,26 @@ Size TextMetrics::measure(std::string_view utf8, const Font& font, double maxWid
                           double maxHeight) {
     if (utf8.empty())
         return {};
-    auto all = wrap(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode);
-    std::size_t count = all.size();
+    // Only the lines that count are laid out: a long text measured to a few lines stops there.
+    std::size_t limit = std::numeric_limits<std::size_t>::max();
     if (maxLines > 0)
-        count = std::min(count, std::size_t(maxLines));
+        limit = std::size_t(maxLines);
     const double lh = font.lineHeight();
-    if (std::isfinite(maxHeight) && lh > 0) {
-        auto fit = std::size_t(std::max(1.0, std::floor(maxHeight / lh + 1e-9)));
-        count = std::min(count, fit);
-    }
+    if (std::isfinite(maxHeight) && lh > 0)
+        limit = std::min(limit, std::size_t(std::max(1.0, std::floor(maxHeight / lh + 1e-9))));
+    std::size_t count = 0;
     double w = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        w = std::max(w, lineWidth(all[i], font));
+    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::u32string_view line) {
+        w = std::max(w, lineWidth(line, font));
+        return ++count < limit;
+    });
     if (std::isfinite(maxWidth) && maxWidth > 0)
         w = std::min(w, maxWidth);
     return {w, lh * double(count)};
+}
+
+std::uint64_t TextMetrics::laidOutCharacters() {
+    return laidOut;
 }
 
 std::u32string TextMetrics::decode(std::string_view s) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ public:
     // whole lines as fit in maxHeight (at least one). An empty text measures zero.
     static Size measure(std::string_view utf8, const Font& font, double maxWidth = unlimited,
                         LineBreakMode mode = LineBreakMode::WordWrap, int maxLines = 0, double maxHeight = unlimited);
+
+    // Characters broken into lines on this thread so far: a test or benchmark bounds a screen's layout
+    // work with it.
+    static std::uint64_t laidOutCharacters();
 
     // CJK ideographs, kana, hangul, CJK punctuation and full-width forms.
     static bool isWide(char32_t c);

@@ -190,6 +190,26 @@ TEST_F(AttachmentPreviewTest, AVideoIsDownloadedAndPlaysAtOnce) {
     EXPECT_EQ(preview->moviePlayer()->playbackState(), State::Stopped);
 }
 
+// A video answer is no reply to hold in memory: one larger than any reply the app takes is streamed to its
+// file and plays.
+TEST_F(AttachmentPreviewTest, AVideoLargerThanAReplyInMemoryIsDownloadedToItsFile) {
+    const auto movie = h.app().context().sandbox().tmp() / "clip.mp4";
+    std::filesystem::create_directories(movie.parent_path());
+    ASSERT_EQ(writeTinyVideo(movie), "");
+    std::string bytes = readFile(movie);
+    bytes.resize(TestApp::kMaxReplyBytes + 1024 * 1024, '\0'); // what follows the movie is never read
+    h.server().setCompresses(false);
+    h.server().on("/files/big.mp4", FakeServer::text(bytes, "video/mp4"));
+    auto preview = openAnswer(AppHarness::User::Student, "23", url("/files/big.mp4"));
+    ASSERT_TRUE(preview);
+    EXPECT_FALSE(h.screen().isShowing("加载失败"));
+    ASSERT_TRUE(preview->moviePlayer());
+    EXPECT_EQ(preview->moviePlayer()->playbackState(), State::Playing);
+    EXPECT_EQ(std::filesystem::file_size(documents() / "big.mp4"), bytes.size());
+    EXPECT_TRUE(readFile(documents() / "big.mp4") == bytes);
+    EXPECT_FALSE(std::filesystem::exists(documents() / "big.mp4.part"));
+}
+
 TEST_F(AttachmentPreviewTest, AddressesAreRemoteByHttpOrHttpsAndNamedByThePlainNameRule) {
     struct Case {
         std::string address;

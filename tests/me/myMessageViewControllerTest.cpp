@@ -245,6 +245,29 @@ TEST_F(MessagesTest, TextsOfAnyShapeNeverBreakARow) {
     EXPECT_EQ(opened[1]->properties(), (Json{{"taskType", "21"}, {"taskId", ""}, {"userUid", ""}, {"comment", ""}}));
 }
 
+// A long text is broken into lines once, when its page comes: not again for every row on every reload, nor
+// for a tap that folds or unfolds it.
+TEST_F(MessagesTest, EachTextIsMeasuredOnceHoweverOftenTheListReloads) {
+    const std::string longText(300'000, 'x');
+    answerPage("0", FakeServer::json(page(
+                        Json::array({message("21", longText), message("15", kLongNotice), message("15", longText)}))));
+    const auto beforeOpening = TextMetrics::laidOutCharacters();
+    ASSERT_TRUE(open());
+    ASSERT_EQ(rows(), 3u);
+    EXPECT_LT(TextMetrics::laidOutCharacters() - beforeOpening, 3 * longText.size()) << "each text once";
+
+    const auto opened = TextMetrics::laidOutCharacters();
+    for (int i = 0; i < 5; ++i)
+        list->tableList()->reloadData();
+    for (int tap = 0; tap < 2; ++tap)
+        for (int index : {2, 1})
+            ASSERT_TRUE(scrollAndTapRow(*list->tableList(), {0, index}));
+    EXPECT_LT(TextMetrics::laidOutCharacters() - opened, longText.size()) << "measured again";
+    const double full = TextMetrics::measure(longText, Font::system(14), 185, LineBreakMode::CharWrap).height;
+    EXPECT_DOUBLE_EQ(height(0), full + 76);
+    EXPECT_DOUBLE_EQ(height(2), myMessageViewController::kFoldedHeight + 76);
+}
+
 TEST_F(MessagesTest, AMessageAlreadyReadIsMuted) {
     answerPage("0",
                FakeServer::json(page(Json::array({message("21", "已读", {{"state", "10"}}), message("21", "未读")}))));

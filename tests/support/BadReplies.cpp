@@ -1,5 +1,7 @@
 #include "tests/support/BadReplies.h"
 
+#include "platform/core/Context.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -56,6 +58,13 @@ FakeServer::Reply expandingReply() {
     static const std::string body = deflatedWithBlanks(R"({"state":"1","list":[]})", kBadReplyExpandedBytes);
     FakeServer::Reply reply = FakeServer::text(body, "application/octet-stream");
     reply.headers.emplace_back("Content-Encoding", "deflate");
+    return reply;
+}
+
+// A redirect to a local file: only http and https addresses are followed.
+FakeServer::Reply redirectOutOfHttp() {
+    FakeServer::Reply reply = FakeServer::text("", "text/plain", 302);
+    reply.headers.emplace_back("Location", "file:///etc/passwd");
     return reply;
 }
 
@@ -203,17 +212,27 @@ std::vector<BadReply> badReplies(bool includeTimeOut) {
              FakeServer::text(R"({"state":"1","list":)" + std::string(20'000, '[') + std::string(20'000, ']') + "}",
                               "application/json")),
         make("ExpandsPastTheLimit", Kind::Transport, expandingReply()),
+        make("RedirectOutOfHttp", Kind::Transport, redirectOutOfHttp()),
     };
     if (includeTimeOut) {
         BadReply timeOut = make("TimeOut", Kind::Transport,
                                 FakeServer::delayed(kBadReplyDelaySeconds, FakeServer::json({{"state", "1"}})));
         timeOut.needsShortTimeOut = true;
         cases.push_back(std::move(timeOut));
+        // A success that never goes idle: a byte every half second.
+        const std::string body = R"({"state":"1","list":[]}    )";
+        BadReply drip = make("Drip", Kind::Transport,
+                             FakeServer::trickled(FakeServer::text(body, "application/octet-stream"),
+                                                  static_cast<int>(body.size()), kBadReplyDripIntervalSeconds));
+        drip.needsShortTransferLimit = true;
+        cases.push_back(std::move(drip));
     }
     return cases;
 }
 
 void installBadReply(FakeServer& server, const std::string& path, const BadReply& bad) {
+    if (bad.needsShortTransferLimit && platform::Context::hasCurrent())
+        platform::Context::current().setMaxTransferSeconds(kBadReplyTransferLimitSeconds);
     server.on(path, bad.reply);
 }
 

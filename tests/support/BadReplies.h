@@ -16,7 +16,8 @@
 //     ... installBadReply(fake, "/v2/GetList", GetParam());
 //
 // Each case says what it is, so a test can state the outcome it expects:
-//  - transport: the request fails (dropped connection, time-out, a body that expands past the limit);
+//  - transport: the request fails (dropped connection, time-out, a body that expands past the limit, a body
+//    that drips past the whole-transfer limit, a redirect out of http and https);
 //  - notJson: the body does not parse as JSON (nested past the reader's depth included);
 //  - nonObject: JSON, but not an object;
 //  - badObject: a JSON object whose members are missing, null or of the wrong type.
@@ -29,6 +30,9 @@ struct BadReply {
     // The case takes real time: the server waits this long before answering. Run it only with a request
     // time-out below it (see kBadReplyTimeOutSeconds).
     bool needsShortTimeOut = false;
+    // The case takes real time: its body drips for longer than kBadReplyTransferLimitSeconds, which
+    // installBadReply() makes the current app's whole-transfer limit.
+    bool needsShortTransferLimit = false;
 };
 
 // What the expanding case's body grows to once decoded: past any reply a test app accepts
@@ -38,6 +42,10 @@ inline constexpr std::uint64_t kBadReplyExpandedBytes = std::uint64_t{10} << 20;
 // The server-side wait of the time-out case, and a request time-out that expires well before it.
 inline constexpr double kBadReplyDelaySeconds = 2.0;
 inline constexpr double kBadReplyTimeOutSeconds = 1.0;
+// The drip case sends a byte every half second for 15 seconds: never idle, ended only by the whole-transfer
+// limit, which it takes as this.
+inline constexpr double kBadReplyDripIntervalSeconds = 0.5;
+inline constexpr double kBadReplyTransferLimitSeconds = 1.0;
 
 // A zlib stream, to be sent as "Content-Encoding: deflate", of `text` followed by `padding` blanks (about
 // 1 byte on the wire for every 160 it expands to).
@@ -48,11 +56,12 @@ std::string nestedPlist(int depth);
 // The same as a binary plist (`depth` of at least 1).
 std::string nestedBinaryPlist(int depth);
 
-// Every case; without the time-out case when `includeTimeOut` is false (for requests whose time-out
-// cannot be shortened).
+// Every case; without the cases that take real time (the time-out and the drip) when `includeTimeOut` is
+// false (for requests whose time-out cannot be shortened).
 std::vector<BadReply> badReplies(bool includeTimeOut = true);
 
-// Answers every request to `path` with the case.
+// Answers every request to `path` with the case; for the drip case, also lowers the current app's
+// whole-transfer limit (Context::setMaxTransferSeconds) to kBadReplyTransferLimitSeconds.
 void installBadReply(FakeServer& server, const std::string& path, const BadReply& bad);
 
 // For INSTANTIATE_TEST_SUITE_P: the case's name as the test's name.

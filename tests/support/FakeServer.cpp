@@ -1,8 +1,11 @@
 #include "tests/support/FakeServer.h"
 
 #include "platform/core/Url.h"
+#include "tests/support/TestCertificates.h"
 
 #include <httplib.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -94,7 +97,32 @@ const FakeServer::Part* FakeServer::Request::part(std::string_view name) const {
 
 FakeServer::FakeServer() : FakeServer(0) {}
 
-FakeServer::FakeServer(int port) : server_(std::make_unique<httplib::Server>()) {
+FakeServer::FakeServer(int port) : FakeServer(std::make_unique<httplib::Server>(), port) {}
+
+FakeServer::FakeServer(Tls) : FakeServer(tlsServer(), 0) {
+    tls_ = true;
+}
+
+// An https server with the test authority's certificate for 127.0.0.1 (TestCertificates).
+std::unique_ptr<httplib::Server> FakeServer::tlsServer() {
+    const auto read = [](const std::string& pem, auto reader) {
+        BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+        auto* object = reader(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        return object;
+    };
+    X509* certificate = read(testServerCertificate(), PEM_read_bio_X509);
+    EVP_PKEY* key = read(testServerKey(), PEM_read_bio_PrivateKey);
+    // The server keeps its own references.
+    auto server = std::make_unique<httplib::SSLServer>(certificate, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    if (!server->is_valid())
+        throw std::runtime_error("FakeServer: the test certificate was refused");
+    return server;
+}
+
+FakeServer::FakeServer(std::unique_ptr<httplib::Server> server, int port) : server_(std::move(server)) {
 #if defined(__SANITIZE_THREAD__)
     fillHttplibTablesOnce();
 #endif
@@ -146,7 +174,7 @@ void FakeServer::stop() {
 }
 
 std::string FakeServer::base() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void FakeServer::on(const std::string& path, Reply reply) {

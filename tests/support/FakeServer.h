@@ -111,6 +111,10 @@ public:
     FakeServer();
     // Listens on 127.0.0.1 at `port`; 0 takes a free one. Throws when the port cannot be had.
     explicit FakeServer(int port);
+    // An https server on a free port, with a certificate of the test authority (an app trusts it with
+    // Context::setTrustedCertificates(testCertificateAuthority())).
+    struct Tls {};
+    explicit FakeServer(Tls);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
@@ -119,7 +123,7 @@ public:
     // whose handlers read its own members calls it in its destructor, before those members go.
     void stop();
 
-    // "http://127.0.0.1:PORT"
+    // "http://127.0.0.1:PORT" ("https://..." for a TLS server)
     std::string base() const;
     int port() const { return port_; }
 
@@ -174,9 +178,13 @@ private:
     // Waits in real time; false when the server is stopping.
     bool pause(double seconds);
 
+    FakeServer(std::unique_ptr<httplib::Server> server, int port);
+    static std::unique_ptr<httplib::Server> tlsServer();
+
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    bool tls_ = false;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;

@@ -7,12 +7,14 @@
 #include "tests/platform/http/HttpFixture.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/HttpWorkerTestApi.h"
+#include "tests/support/TestCertificates.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -343,7 +345,34 @@ TEST_F(FormRequestTest, ADownloadGoesToItsFileAndNotToMemory) {
     EXPECT_TRUE(readAll(destination) == content) << "the downloaded bytes differ";
     EXPECT_EQ(request->responseData(), "");
     EXPECT_EQ(request->contentType(), "audio/mpeg");
-    EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+    EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
+}
+
+// A download kept only on success: an error page or a dropped connection leaves the earlier file as it was,
+// and no part file; a success replaces it.
+TEST_F(FormRequestTest, ADownloadKeptOnlyOnSuccessLeavesTheEarlierFileOtherwise) {
+    const std::string content = bytes(300 * 1024, 4);
+    fake.on("/ok.mp3", FakeServer::text(content, "audio/mpeg"));
+    fake.on("/gone.mp3", FakeServer::text("<html>no such file</html>", "text/html", 404));
+    fake.on("/dropped.mp3", FakeServer::Fault::DropConnection);
+    const auto destination = app.home() / "Documents" / "kept.mp3";
+    const struct {
+        const char* path;
+        bool failed;
+        std::string after;
+    } cases[] = {{"/gone.mp3", false, "earlier"}, {"/dropped.mp3", true, "earlier"}, {"/ok.mp3", false, content}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::filesystem::create_directories(destination.parent_path());
+        std::ofstream(destination, std::ios::binary | std::ios::trunc) << "earlier";
+        auto request = FormRequest::create(url(c.path));
+        request->setDownloadDestination(destination, true);
+        request->startAsynchronous();
+        ASSERT_TRUE(waitFor(request));
+        EXPECT_EQ(request->failed(), c.failed) << request->error();
+        EXPECT_TRUE(readAll(destination) == c.after);
+        EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
+    }
 }
 
 // What a reply may take once decoded is bounded, in memory and on disk: past it the request fails as a
@@ -385,7 +414,7 @@ TEST_F(FormRequestTest, AReplyOrDownloadPastItsLimitFailsAndLeavesNothing) {
             EXPECT_EQ(request->error(), fmt::format("The reply is larger than {} bytes", c.limit));
             EXPECT_EQ(request->responseData(), "");
             EXPECT_FALSE(std::filesystem::exists(destination));
-            EXPECT_FALSE(std::filesystem::exists(destination.string() + ".download"));
+            EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
         } else {
             EXPECT_EQ(request->responseData().size(), 3 * kMiB + 2);
         }
@@ -562,6 +591,50 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
     EXPECT_TRUE(slow->responseData() == content);
 }
 
+// A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
+// time-out (real time, about a second).
+TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
+    const std::string content = bytes(40, 9);
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 0.25));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 0.25));
+
+    auto own = FormRequest::create(url("/drip"));
+    own->setTransferLimitSeconds(1);
+    auto download = FormRequest::create(url("/drip.mp3"));
+    download->setDownloadDestination(app.home() / "Documents" / "drip.mp3");
+    app.context().setMaxTransferSeconds(1);
+    for (const auto& request : {own, download}) {
+        request->setTimeOutSeconds(10);
+        request->startAsynchronous();
+    }
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.runUntil([&] { return own->isComplete() && download->isComplete(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    for (const auto& request : {own, download}) {
+        EXPECT_TRUE(request->failed());
+        EXPECT_EQ(request->error(), "The request timed out.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(app.home() / "Documents" / "drip.mp3"));
+}
+
+// Minutes for a form, an hour for a file going either way; never less than the request's own time-out.
+TEST_F(FormRequestTest, TheWholeTransferLimitIsGenerousAndLongerForFiles) {
+    auto form = FormRequest::create(url("/v2/List"));
+    form->setPostValue("UserID", "1");
+    auto merge = FormRequest::create(url("/v2/Merge"));
+    merge->setTimeOutSeconds(600);
+    auto block = FormRequest::create(url("/block"));
+    block->addData("FileData", "bytes", "a.bin");
+    auto download = FormRequest::create(url("/a.mp4"));
+    download->setDownloadDestination(app.home() / "a.mp4");
+    EXPECT_EQ(form->transferLimitSeconds(), FormRequest::kFormTransferLimitSeconds);
+    EXPECT_GE(FormRequest::kFormTransferLimitSeconds, 120);
+    EXPECT_EQ(merge->transferLimitSeconds(), 600);
+    EXPECT_EQ(block->transferLimitSeconds(), FormRequest::kFileTransferLimitSeconds);
+    EXPECT_EQ(download->transferLimitSeconds(), FormRequest::kFileTransferLimitSeconds);
+    EXPECT_GT(FormRequest::kFileTransferLimitSeconds, FormRequest::kFormTransferLimitSeconds);
+}
+
 // A request made over https is never carried on in the clear by a redirect; a plain one may go either way.
 TEST(FormRequestRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
     const struct {
@@ -574,6 +647,56 @@ TEST(FormRequestRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CurlTransfer::redirectSchemes(c.url), c.schemes) << c.url;
+}
+
+// Each hop of a redirect chain keeps the rule: once a hop is made over https, no later one goes in the clear.
+// The transfers themselves, against an https fake server that the test app trusts.
+TEST(FormRequestRedirects, NoHopAfterAnHttpsOneIsFollowedInTheClear) {
+    FakeServer plain;
+    FakeServer secure{FakeServer::Tls{}};
+    TestApp app;
+    app.context().setTrustedCertificates(testCertificateAuthority());
+    const auto redirectTo = [](std::string location) {
+        auto reply = FakeServer::text("", "text/plain", 302);
+        reply.headers = {{"Location", std::move(location)}};
+        return reply;
+    };
+    plain.on("/answer", FakeServer::json({{"place", "plain"}}));
+    secure.on("/answer", FakeServer::json({{"place", "secure"}}));
+    plain.on("/to-secure", redirectTo(secure.base() + "/answer"));
+    plain.on("/to-secure-then-plain", redirectTo(secure.base() + "/to-plain"));
+    secure.on("/to-plain", redirectTo(plain.base() + "/answer"));
+    secure.on("/to-plain-upper", redirectTo("HTTP" + plain.base().substr(4) + "/answer"));
+    secure.on("/to-secure-relative", redirectTo("/answer"));
+    plain.on("/to-plain-relative", redirectTo("/answer"));
+    const struct {
+        const char* name;
+        std::string url;
+        std::string reached; // "" when the request fails
+    } cases[] = {
+        {"https alone", secure.base() + "/answer", "secure"},
+        {"http to https", plain.base() + "/to-secure", "secure"},
+        {"http to http", plain.base() + "/to-plain-relative", "plain"},
+        {"https to https, relative", secure.base() + "/to-secure-relative", "secure"},
+        {"https to http", secure.base() + "/to-plain", ""},
+        {"https to HTTP", secure.base() + "/to-plain-upper", ""},
+        {"http to https to http", plain.base() + "/to-secure-then-plain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plain.clearRequests();
+        auto request = FormRequest::create(c.url);
+        request->startAsynchronous();
+        ASSERT_TRUE(app.runUntil([&] { return request->isComplete(); }));
+        if (c.reached.empty()) {
+            EXPECT_TRUE(request->failed());
+            EXPECT_EQ(request->error(), "unsupported URL");
+            EXPECT_EQ(plain.requestCount("/answer"), 0u) << "followed into the clear";
+        } else {
+            ASSERT_FALSE(request->failed()) << request->error();
+            EXPECT_EQ(json::text(json::parseObject(request->responseString()).value_or(Json()), "place"), c.reached);
+        }
+    }
 }
 
 TEST_F(FormRequestTest, RedirectsAreFollowedToTheFinalAnswer) {
