@@ -386,16 +386,10 @@ void DetailViewController::requestAnswers() {
                                     {"Sign", "1"},
                                     {"TaskUserID", json::text(task(), "userid")}},
                                    kDetailTag, KWRequest::kListTimeOut);
-    auto weak = weakSelf<DetailViewController>();
-    request->onFinished = [weak](FormRequest& done) {
-        if (auto self = weak.lock())
-            self->answersArrived(KWRequest::replyObject(done));
-    };
-    request->onFailed = [weak](FormRequest&) {
-        if (auto self = weak.lock())
-            self->endRefreshing();
-    };
-    requests().start(request);
+    startRequest<DetailViewController>(
+        request,
+        [](DetailViewController& self, FormRequest& done) { self.answersArrived(KWRequest::replyObject(done)); },
+        [](DetailViewController& self, FormRequest&) { self.endRefreshing(); });
 }
 
 void DetailViewController::endRefreshing() {
