@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextParts.h"
 #include "services/KWSettingsKeys.h"
 
 #include <fmt/format.h>
@@ -52,12 +53,7 @@ std::string NRClassNames::joined(const std::vector<std::string>& codes) {
 }
 
 std::vector<std::string> NRClassNames::split(const std::string& codes) {
-    std::vector<std::string> parts;
     if (codes.empty())
-        return parts;
-    std::size_t from = 0;
-    for (std::size_t at; (at = codes.find(',', from)) != std::string::npos; from = at + 1)
-        parts.push_back(codes.substr(from, at - from));
-    parts.push_back(codes.substr(from));
-    return parts;
+        return {};
+    return platform::TextParts::split(codes, ',');
 }

@@ -259,29 +259,23 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
         {"UserType", settings().string(KWUserTypeKey)},
         {"Sign", "1"},
     };
-    auto weak = weakSelf<NRClassesViewController>();
     // A page asked for one class choice means nothing once another is shown.
     const std::uint64_t generation = classGeneration_;
+    using Self = NRClassesViewController;
     requests().hold(KWNetWorkingTool::GET(
         KWRequest::mainApi(kQuansEndpoint), query,
-        [weak, page, generation](Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (generation != self->classGeneration_) {
+        whileOnScreen<Self, Json&>([page, generation](Self& self, Json& reply) {
+            if (generation != self.classGeneration_) {
                 log("GetQuans: a page of another class choice dropped");
                 return;
             }
             if (!reply.is_object() || refused(reply)) {
-                self->pageFailed();
+                self.pageFailed();
                 return;
             }
-            self->applyPage(page, reply);
-        },
-        [weak](const std::string&) {
-            if (auto self = weak.lock())
-                self->pageFailed();
-        }));
+            self.applyPage(page, reply);
+        }),
+        whileOnScreen<Self, const std::string&>([](Self& self, const std::string&) { self.pageFailed(); })));
 }
 
 void NRClassesViewController::applyPage(Page page, Json& reply) {
@@ -355,17 +349,12 @@ void NRClassesViewController::requestFailed(FormRequest&) {
 
 void NRClassesViewController::post(const char* endpoint, const FormRequest::Fields& fields, ReplyHandler onReply,
                                    FailHandler onFail) {
-    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
-    auto weak = weakSelf<NRClassesViewController>();
-    request->onFinished = [weak, onReply = std::move(onReply)](FormRequest& done) {
-        if (auto self = weak.lock())
-            onReply(*self, KWRequest::replyObject(done));
-    };
-    request->onFailed = [weak, onFail = std::move(onFail)](FormRequest&) {
-        if (auto self = weak.lock())
-            onFail(*self);
-    };
-    requests().start(request);
+    startRequest<NRClassesViewController>(
+        KWRequest::post(KWRequest::mainApi(endpoint), fields),
+        [onReply = std::move(onReply)](NRClassesViewController& self, FormRequest& done) {
+            onReply(self, KWRequest::replyObject(done));
+        },
+        [onFail = std::move(onFail)](NRClassesViewController& self, FormRequest&) { onFail(self); });
 }
 
 // --- the pop-up and likes ---

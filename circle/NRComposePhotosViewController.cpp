@@ -212,17 +212,12 @@ void NRComposePhotosViewController::postFeed(const std::optional<std::string>& f
     fields.push_back({"Sign", "1"});
     auto request = KWRequest::post(KWRequest::mainApi(kEndpoint), fields);
     request->setShouldAttemptPersistentConnection(false);
-    auto weak = weakSelf<NRComposePhotosViewController>();
-    request->onFinished = [weak](FormRequest& done) {
-        if (auto self = weak.lock())
-            self->postFinished(done);
-    };
-    request->onFailed = [weak](FormRequest& failed) {
-        log("SetFeedFileKey failed: {}", failed.error());
-        if (auto self = weak.lock())
-            self->postFailed();
-    };
-    requests().start(request);
+    startRequest<NRComposePhotosViewController>(
+        request, [](NRComposePhotosViewController& self, FormRequest& done) { self.postFinished(done); },
+        [](NRComposePhotosViewController& self, FormRequest& failed) {
+            log("SetFeedFileKey failed: {}", failed.error());
+            self.postFailed();
+        });
 }
 
 void NRComposePhotosViewController::postFinished(const FormRequest& request) {

@@ -8,8 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
 #include "services/KWSession.h"
+#include "ui/HUDHelper.h"
 #include "ui/NoticeDeletion.h"
 #include "ui/pomavHomeCell.h"
 
@@ -146,9 +146,5 @@ void myNotificationView::ownRequestFailed(FormRequest& request) {
 }
 
 void myNotificationView::showDeleted() {
-    auto hud = ProgressHUD::showHUDAddedTo(view(), true);
-    hud->setMode(ProgressHUDMode::Text);
-    hud->setLabelText(kDeletedText);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, kResultHUDSeconds);
+    HUDHelper::showText(kDeletedText, kResultHUDSeconds, view());
 }

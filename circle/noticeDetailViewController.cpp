@@ -1,6 +1,7 @@
 #include "circle/noticeDetailViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/TextParts.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,6 @@
 #include "ui/NoticeAuthor.h"
 #include "ui/NoticeDaySections.h"
 #include "ui/NoticeDeletion.h"
-#include "ui/NoticeNames.h"
 #include "ui/NoticeStyle.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ void noticeDetailViewController::requestFailed(FormRequest&) {
 }
 
 std::string noticeDetailViewController::likesText(const Json& notice) {
-    auto names = NoticeNames::split(json::text(notice, "supportlist"), ',');
+    auto names = TextParts::split(json::text(notice, "supportlist"), ',');
     std::reverse(names.begin(), names.end());
     std::string joined;
     for (std::size_t i = 0; i < names.size(); ++i)

@@ -1,12 +1,12 @@
 #include "circle/sendMessageCell.h"
 
+#include "platform/core/TextParts.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMetrics.h"
 #include "ui/NoticeDaySections.h"
-#include "ui/NoticeNames.h"
 #include "ui/NoticeStyle.h"
 
 #include <fmt/format.h>
@@ -79,7 +79,7 @@ double sendMessageCell::heightForRecord(const Json& record) {
 
 std::string sendMessageCell::likesText(const Json& record) {
     const std::string list = json::text(record, "supportlist");
-    const auto all = NoticeNames::split(list, ',');
+    const auto all = TextParts::split(list, ',');
     if (all.size() > 2)
         return fmt::format("{}等{}人觉得很赞", all[0] + "," + all[1], json::intValue(record, "supportnum"));
     return fmt::format("{}觉得很赞", list);

@@ -57,8 +57,8 @@ hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/C
                platform/core/Json.cpp platform/core/Log.cpp platform/core/MainThread.cpp
                platform/core/NotificationCenter.cpp platform/core/PlistFile.cpp platform/core/RegularFile.cpp
                platform/core/RunLoop.cpp platform/core/Sandbox.cpp platform/core/Settings.cpp)
-hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/Url.cpp
-               platform/core/WorkInFlight.cpp)
+hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/TextParts.cpp
+               platform/core/Url.cpp platform/core/WorkInFlight.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
                platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp)
 hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/media/AudioInput.cpp
@@ -200,11 +200,12 @@ hq_unity_group(ui/KWListTableViewController.cpp ui/KWLogDescription.cpp ui/KWMed
 hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDataTool.cpp
                ui/NSDateTimeInterval.cpp ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp
                ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp)
-hq_unity_group(ui/KWWhiteSpace.cpp ui/NoticeNames.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp
+hq_unity_group(ui/KWWhiteSpace.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp
                ui/PdMenuView.cpp ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
 hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp
                tests/circle/NoticeDetailTest.cpp)
-hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp)
+hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp
+               tests/platform/core/TextPartsTest.cpp)
 hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp)
 hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
                tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp

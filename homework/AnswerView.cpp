@@ -1,8 +1,8 @@
 #include "homework/AnswerView.h"
 
 #include "homework/KWAutoTimeLabel.h"
-#include "homework/KWTaskText.h"
 #include "platform/core/DateFormatter.h"
+#include "platform/core/TextParts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
@@ -145,7 +145,7 @@ std::string AnswerView::dateStringWithString(const std::string& time) {
 }
 
 std::string AnswerView::supportText(const std::string& supportlist, const std::string& supportnum) {
-    const auto names = KWTaskText::split(supportlist);
+    const auto names = TextParts::split(supportlist, ',');
     std::string text = names[0];
     if (names.size() >= 2)
         text += "," + names[1];

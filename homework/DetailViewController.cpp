@@ -10,6 +10,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextParts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DeviceProfile.h"
@@ -347,7 +348,7 @@ void DetailViewController::taskArrived(const std::optional<Json>& reply) {
     // "MM-dd HH:mm" of "yyyy-MM-dd HH:mm:ss", then the publisher.
     timeLine_->setText(
         fmt::format("{}   {}", KWTaskText::characters(json::text(t, "time"), 5, 16), json::text(t, "realname")));
-    listArr_ = KWTaskText::split(std::string(kAllClasses) + "," + json::text(t, "gradeclassname"));
+    listArr_ = TextParts::split(std::string(kAllClasses) + "," + json::text(t, "gradeclassname"), ',');
     dropDown_->setRows(listArr_);
     const int type = json::intValue(t, "type");
     typeIcon_->setImage(Image::named(typeIconOf(type)));
@@ -385,16 +386,10 @@ void DetailViewController::requestAnswers() {
                                     {"Sign", "1"},
                                     {"TaskUserID", json::text(task(), "userid")}},
                                    kDetailTag, KWRequest::kListTimeOut);
-    auto weak = weakSelf<DetailViewController>();
-    request->onFinished = [weak](FormRequest& done) {
-        if (auto self = weak.lock())
-            self->answersArrived(KWRequest::replyObject(done));
-    };
-    request->onFailed = [weak](FormRequest&) {
-        if (auto self = weak.lock())
-            self->endRefreshing();
-    };
-    requests().start(request);
+    startRequest<DetailViewController>(
+        request,
+        [](DetailViewController& self, FormRequest& done) { self.answersArrived(KWRequest::replyObject(done)); },
+        [](DetailViewController& self, FormRequest&) { self.endRefreshing(); });
 }
 
 void DetailViewController::endRefreshing() {

@@ -3,7 +3,6 @@
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WritableFile.h"
@@ -14,9 +13,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "services/KWAnswerHandIn.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWFileEntity.h"
-#include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUniqueFile.h"
 #include "services/KWUploadRequestView.h"
@@ -192,8 +191,8 @@ void ImageSeeViewController::uploadChunked(const std::vector<std::string>& paths
 }
 
 void ImageSeeViewController::finishHomeWork(const std::string& files) {
-    auto request = KWRequest::post(KWRequest::uploadApi(kHandInEndpoint),
-                                   {{"U", taskKey()}, {"files", files}, {"sign", "1"}}, kHandInTag);
+    auto request = KWAnswerHandIn::request(files, KWAnswerHandIn::MissingKey::SentEmpty);
+    request->setTag(kHandInTag);
     request->setShouldAttemptPersistentConnection(false);
     startRequest<ImageSeeViewController>(request);
 }
@@ -207,13 +206,7 @@ void ImageSeeViewController::handInArrived(const FormRequest& request) {
         return;
     }
     Analytics::shared()->event(kAnalyticsEvent);
-    auto nav = navigationController();
-    if (!nav || nav->viewControllers().size() < 2)
-        return;
-    auto second = nav->viewControllers()[1];
-    if (second->className() == "DetailViewController")
-        Context::current().notifications().post(KWConverterAddedNotification, shared_from_this());
-    nav->popToViewController(second, true);
+    returnToHomeworkDetail();
 }
 
 // --- the whole-file chain: album photos ---

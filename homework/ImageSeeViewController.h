@@ -33,7 +33,6 @@ class KWUploadRequestView;
 // back to the main queue.
 class ImageSeeViewController : public KWMediaPreviewController, public platform::FormRequestDelegate {
 public:
-    static constexpr const char* kHandInEndpoint = "SetUserTaskFileKey";
     static constexpr const char* kCheckEndpoint = "CheckUpload";
     static constexpr const char* kWholeFileEndpoint = "SetUserTask";
     static constexpr int kHandInTag = 1;

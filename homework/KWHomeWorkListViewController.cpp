@@ -185,24 +185,22 @@ void KWHomeWorkListViewController::requestPage() {
                                    kTasksTag, KWRequest::kListTimeOut);
     const std::uint64_t generation = generation_;
     pageUnderWay_ = true;
-    auto weak = weakSelf<KWHomeWorkListViewController>();
-    auto current = [weak, generation]() -> std::shared_ptr<KWHomeWorkListViewController> {
-        auto self = weak.lock();
-        if (self && self->generation_ != generation) {
-            log("GetMyTasks: a page of a list that was pulled down again dropped");
-            return nullptr;
-        }
-        return self;
+    auto current = [generation](const KWHomeWorkListViewController& self) {
+        if (self.generation_ == generation)
+            return true;
+        log("GetMyTasks: a page of a list that was pulled down again dropped");
+        return false;
     };
-    request->onFinished = [current](FormRequest& done) {
-        if (auto self = current())
-            self->applyPage(KWRequest::replyObject(done));
-    };
-    request->onFailed = [current](FormRequest&) {
-        if (auto self = current())
-            self->pageFailed();
-    };
-    requests().start(request);
+    startRequest<KWHomeWorkListViewController>(
+        request,
+        [current](KWHomeWorkListViewController& self, FormRequest& done) {
+            if (current(self))
+                self.applyPage(KWRequest::replyObject(done));
+        },
+        [current](KWHomeWorkListViewController& self, FormRequest&) {
+            if (current(self))
+                self.pageFailed();
+        });
 }
 
 void KWHomeWorkListViewController::applyPage(const std::optional<Json>& reply) {

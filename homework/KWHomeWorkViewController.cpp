@@ -173,27 +173,21 @@ void KWHomeWorkViewController::deleteTask(const std::string& id) {
     auto request = KWRequest::post(KWRequest::mainApi(kDeleteEndpoint),
                                    {{"UserID", userInfomation()->_userId()}, {"ID", id}, {"Sign", "1"}}, kDeleteTag,
                                    KWRequest::kListTimeOut);
-    auto weak = weakSelf<KWHomeWorkViewController>();
-    request->onFinished = [weak, id](FormRequest& done) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->removeHUD();
-        const auto reply = KWRequest::replyObject(done);
-        if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
-            self->showErrorHUD(kDeleteFailed);
-            return;
-        }
-        self->showErrorHUD(kDeleted);
-        self->removeTasks(id);
-    };
-    request->onFailed = [weak](FormRequest&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->removeHUD();
-        self->showErrorHUD(kFailureText);
-        self->endRefreshingAndReload();
-    };
-    requests().start(request);
+    startRequest<KWHomeWorkViewController>(
+        request,
+        [id](KWHomeWorkViewController& self, FormRequest& done) {
+            self.removeHUD();
+            const auto reply = KWRequest::replyObject(done);
+            if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
+                self.showErrorHUD(kDeleteFailed);
+                return;
+            }
+            self.showErrorHUD(kDeleted);
+            self.removeTasks(id);
+        },
+        [](KWHomeWorkViewController& self, FormRequest&) {
+            self.removeHUD();
+            self.showErrorHUD(kFailureText);
+            self.endRefreshingAndReload();
+        });
 }

@@ -91,20 +91,15 @@ void PomavDetailPreviewViewController::findReviewedAnswer() {
         KWRequest::mainApi(kAnswersEndpoint),
         {{"userID", KWSession::account()}, {"TaskID", taskId_}, {"Sign", "1"}, {"TaskUserID", userUid_}}, 0,
         KWRequest::kListTimeOut);
-    auto found = [weak = weakSelf<PomavDetailPreviewViewController>()](const std::optional<Json>& reply) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->finding_ = Finding::Done;
+    startRequest<PomavDetailPreviewViewController>(request, [](PomavDetailPreviewViewController& self,
+                                                               const std::optional<Json>& reply) {
+        self.finding_ = Finding::Done;
         if (reply)
-            self->foundUrl_ = reviewedAnswerUrl(json::array(*reply, "usertasks"), KWSession::account(), self->comment_);
-        if (!self->foundUrl_.empty())
-            log("preview: the reviewed answer is {}", self->foundUrl_);
-        self->showContent();
-    };
-    request->onFinished = [found](FormRequest& done) { found(KWRequest::replyObject(done)); };
-    request->onFailed = [found](FormRequest&) { found(std::nullopt); };
-    requests().start(request);
+            self.foundUrl_ = reviewedAnswerUrl(json::array(*reply, "usertasks"), KWSession::account(), self.comment_);
+        if (!self.foundUrl_.empty())
+            log("preview: the reviewed answer is {}", self.foundUrl_);
+        self.showContent();
+    });
 }
 
 std::string PomavDetailPreviewViewController::reviewedAnswerUrl(const Json& usertasks, const std::string& viewer,

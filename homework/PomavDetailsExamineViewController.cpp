@@ -4,6 +4,7 @@
 #include "homework/KWTaskText.h"
 #include "platform/core/Context.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextParts.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -74,7 +75,7 @@ Json PomavDetailsExamineViewController::openerProperties(const std::string& tagI
                                                          const std::vector<std::string>& GraClass, const Json& dic) {
     const std::string classes = json::text(task, "gradeclass");
     Json classGrad = Json::array();
-    for (const auto& code : KWTaskText::split(classes))
+    for (const auto& code : TextParts::split(classes, ','))
         classGrad.push_back(code);
     return {{"tagID", tagID},
             {"GraClass", GraClass},

@@ -25,7 +25,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -685,14 +684,8 @@ void PomavTaskReleaseViewController::noticeFinished(FormRequest& request) {
 }
 
 void PomavTaskReleaseViewController::showWindowText(const std::string& text, double seconds) {
-    auto window = keyWindowView();
-    if (!window)
-        return;
-    auto hud = ProgressHUD::showHUDAddedTo(window, true);
-    hud->setMode(ProgressHUDMode::Text);
-    hud->setLabelText(text);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, seconds);
+    if (auto window = keyWindowView())
+        HUDHelper::showText(text, seconds, window);
 }
 
 void PomavTaskReleaseViewController::requestFinished(FormRequest& request) {

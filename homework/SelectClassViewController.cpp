@@ -12,7 +12,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "services/Singleton.h"
@@ -145,11 +144,7 @@ void SelectClassViewController::chooseAll() {
 
 void SelectClassViewController::didSelect() {
     if (chooseSet_.empty()) {
-        auto hud = ProgressHUD::showHUDAddedTo(view(), true);
-        hud->setMode(ProgressHUDMode::Text);
-        hud->setLabelText(kNothingChosen);
-        hud->setRemoveFromSuperViewOnHide(true);
-        hud->hide(true, kNothingChosenSeconds);
+        HUDHelper::showText(kNothingChosen, kNothingChosenSeconds, view());
         return;
     }
     Singleton::ClassDic chosen;

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/TextParts.h"
 #include "platform/http/FormRequest.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -24,12 +24,12 @@
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUserInfomation.h"
+#include "ui/HUDHelper.h"
 #include "ui/KWAppShell.h"
 #include "ui/KWScreenRegistry.h"
 #include "ui/KWUpdatePresenter.h"
 #include "ui/NoticeAuthor.h"
 #include "ui/NoticeDeletion.h"
-#include "ui/NoticeNames.h"
 #include "ui/pomavHomeCell.h"
 
 using namespace platform;
@@ -208,8 +208,8 @@ std::shared_ptr<TableViewCell> KWHomePageViewController::emptyCell(TableView& ta
 
 std::map<std::string, std::string> KWHomePageViewController::pairNamesAndCodes(const std::string& names,
                                                                                const std::string& codes) {
-    const auto nameList = NoticeNames::split(names, ',');
-    const auto codeList = NoticeNames::split(codes, ',');
+    const auto nameList = TextParts::split(names, ',');
+    const auto codeList = TextParts::split(codes, ',');
     std::map<std::string, std::string> paired;
     for (std::size_t i = 0; i < std::min(nameList.size(), codeList.size()); ++i)
         paired.emplace(nameList[i], codeList[i]);
@@ -232,7 +232,7 @@ void KWHomePageViewController::didSelectRowAtIndexPath(TableView& tableView, con
     for (const auto& [name, code] : pairNamesAndCodes(names, json::text(*entry, "gradeclass")))
         dic[name] = code;
     Json graClass = Json::array();
-    for (const auto& name : NoticeNames::split(names, ','))
+    for (const auto& name : TextParts::split(names, ','))
         graClass.push_back(name);
     auto detail = registry.make(kHomeworkDetailScreen, {{"buttonTag", json::text(*entry, "type")},
                                                         {"taskTypeId", noticeId_},
@@ -310,11 +310,7 @@ void KWHomePageViewController::deleteArrived(FormRequest& request) {
         log("{}: not deleted", kDeleteEndpoint);
         return;
     }
-    auto hud = ProgressHUD::showHUDAddedTo(view(), true);
-    hud->setMode(ProgressHUDMode::Text);
-    hud->setLabelText(kDeletedText);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, kDeletedHUDSeconds);
+    HUDHelper::showText(kDeletedText, kDeletedHUDSeconds, view());
     if (auto at = testInfoArray().find(json::text(request.userInfo(), kEntryId)))
         sections().remove(*at);
     tableList()->reloadData();

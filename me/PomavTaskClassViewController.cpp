@@ -7,8 +7,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableViewCell.h"
+#include "ui/HUDHelper.h"
 #include "ui/KWScreenRegistry.h"
 
 using namespace platform;
@@ -105,11 +105,7 @@ void PomavTaskClassViewController::didSelectRowAtIndexPath(TableView& tableView,
 
 void PomavTaskClassViewController::didSelect() {
     if (linshiDic_.empty()) {
-        auto hud = ProgressHUD::showHUDAddedTo(view(), true);
-        hud->setMode(ProgressHUDMode::Text);
-        hud->setLabelText(kNothingChosen);
-        hud->setRemoveFromSuperViewOnHide(true);
-        hud->hide(true, kNothingChosenSeconds);
+        HUDHelper::showText(kNothingChosen, kNothingChosenSeconds, view());
         return;
     }
     Json chosen = Json::object();

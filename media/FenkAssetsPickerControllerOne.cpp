@@ -4,19 +4,18 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WritableFile.h"
+#include "platform/http/JsonClient.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "services/KWAnswerHandIn.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWFileEntity.h"
-#include "services/KWNetWorkingTool.h"
-#include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
@@ -117,35 +116,27 @@ void FenkAssetsPickerControllerOne::upload(std::vector<std::string> paths, const
 }
 
 void FenkAssetsPickerControllerOne::finishHomeWork(const std::string& files) {
-    FormRequest::Fields fields;
-    const std::string taskId = Context::current().settings().string(KWTaskIdKey);
-    if (!taskId.empty())
-        fields.push_back({"U", taskId});
-    fields.push_back({"files", files});
-    fields.push_back({"sign", "1"});
-    auto weak = weakSelf<FenkAssetsPickerControllerOne>();
-    KWNetWorkingTool::POST(
-        KWRequest::uploadApi("SetUserTaskFileKey"), fields,
-        [weak](const Json& reply) {
-            auto self = weak.lock();
-            if (!self)
+    // Sent as the JSON wrapper sends: its time-out, and its reading of the reply.
+    auto request =
+        KWAnswerHandIn::request(files, KWAnswerHandIn::MissingKey::LeftOut, JsonClient::kDefaultTimeOutSeconds);
+    startRequest<FenkAssetsPickerControllerOne>(
+        request,
+        [](FenkAssetsPickerControllerOne& self, FormRequest& done) {
+            Json reply;
+            std::string error;
+            if (!JsonClient::readReply(done, reply, error)) {
+                self.showErrorHUD(KWFailureTexts::kServerConnectError);
                 return;
-            if (json::text(reply, "state") == "1") {
-                Analytics::shared()->event("wczy");
-                auto nav = self->navigationController();
-                if (!nav || nav->viewControllers().size() < 2)
-                    return;
-                auto second = nav->viewControllers()[1];
-                if (second->className() == "DetailViewController")
-                    Context::current().notifications().post(KWConverterAddedNotification, self);
-                nav->popToViewController(second, true);
-            } else {
+            }
+            if (json::text(reply, "state") != "1") {
                 std::make_shared<AlertView>("", json::text(reply, "msg"), std::weak_ptr<AlertViewDelegate>{}, "确定")
                     ->show();
+                return;
             }
+            Analytics::shared()->event("wczy");
+            self.returnToHomeworkDetail();
         },
-        [weak](const std::string&) {
-            if (auto self = weak.lock())
-                self->showErrorHUD(KWFailureTexts::kServerConnectError);
+        [](FenkAssetsPickerControllerOne& self, FormRequest&) {
+            self.showErrorHUD(KWFailureTexts::kServerConnectError);
         });
 }

@@ -4,7 +4,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/http/FormRequest.h"
@@ -13,9 +12,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
+#include "services/KWAnswerHandIn.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWFileEntity.h"
-#include "services/KWNotificationNames.h"
 #include "services/KWRequest.h"
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
@@ -128,19 +127,11 @@ void KWSoundPlayViewController::removeUploader() {
 }
 
 void KWSoundPlayViewController::sendHandIn(const std::string& files) {
-    auto& settings = Context::current().settings();
-    auto request = KWRequest::post(KWRequest::uploadApi("SetUserTaskFileKey"),
-                                   {{"U", settings.string(KWTaskIdKey)}, {"files", files}, {"sign", "1"}});
+    auto request = KWAnswerHandIn::request(files, KWAnswerHandIn::MissingKey::SentEmpty);
     request->setShouldAttemptPersistentConnection(false);
-    request->onFinished = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest& r) {
-        if (auto self = weak.lock())
-            self->handInFinished(r);
-    };
-    request->onFailed = [weak = weakSelf<KWSoundPlayViewController>()](FormRequest&) {
-        if (auto self = weak.lock())
-            self->handInFailed();
-    };
-    request->startAsynchronous();
+    startRequest<KWSoundPlayViewController>(
+        request, [](KWSoundPlayViewController& self, FormRequest& done) { self.handInFinished(done); },
+        [](KWSoundPlayViewController& self, FormRequest&) { self.handInFailed(); });
 }
 
 void KWSoundPlayViewController::handInFailed() {
@@ -165,12 +156,7 @@ void KWSoundPlayViewController::handInFinished(FormRequest& request) {
     if (!nav)
         return;
     nav->setNavigationBarHidden(false, false);
-    if (nav->viewControllers().size() < 2)
-        return;
-    auto second = nav->viewControllers()[1];
-    if (second->className() == "DetailViewController")
-        Context::current().notifications().post(KWConverterAddedNotification, shared_from_this());
-    nav->popToViewController(second, true);
+    returnToHomeworkDetail();
 }
 
 // --- the edit sheet of a filed resource ---

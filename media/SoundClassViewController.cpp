@@ -156,6 +156,5 @@ void SoundClassViewController::storeArrived(const std::optional<Json>& reply) {
     if (!nav)
         return;
     nav->setNavigationBarHidden(false, false);
-    if (nav->viewControllers().size() >= 2)
-        nav->popToViewController(nav->viewControllers()[1], true);
+    popToSecondScreen();
 }

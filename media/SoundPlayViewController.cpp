@@ -23,12 +23,10 @@ void SoundPlayViewController::btnChuan() {
         return;
     }
     stopPlayer();
-    auto nav = navigationController();
-    if (nav)
+    if (auto nav = navigationController())
         nav->setNavigationBarHidden(false, false);
     Singleton::getInstance()->setAudioUrl1(_strPathUrl());
     Context::current().notifications().post(KWMediaHandOverNotification);
     log("ffffffff=={}", _strPathUrl());
-    if (nav && nav->viewControllers().size() > 1)
-        nav->popToViewController(nav->viewControllers()[1], true);
+    popToSecondScreen();
 }

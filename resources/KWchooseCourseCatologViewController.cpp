@@ -119,33 +119,18 @@ void KWchooseCourseCatologViewController::reBack() {
         nav->popViewControllerAnimated(true);
 }
 
-void KWchooseCourseCatologViewController::popToSecondScreen() {
-    auto nav = navigationController();
-    if (!nav)
-        return;
-    const auto screens = nav->viewControllers();
-    if (screens.size() > 1)
-        nav->popToViewController(screens[1], true);
-}
-
 // --- the unit list ---
 
 void KWchooseCourseCatologViewController::startListRequest(
     const std::string& endpoint, const FormRequest::Fields& fields,
     void (KWchooseCourseCatologViewController::*arrived)(FormRequest&)) {
-    auto request = KWRequest::post(KWRequest::mainApi(endpoint), fields);
-    auto weak = weakSelf<KWchooseCourseCatologViewController>();
-    request->onFinished = [weak, arrived](FormRequest& r) {
-        if (auto self = weak.lock())
-            ((*self).*arrived)(r);
-    };
-    request->onFailed = [weak](FormRequest&) {
-        if (auto self = weak.lock()) {
-            self->removeHUD();
-            self->showErrorHUD(KWFailureTexts::kNetwork);
-        }
-    };
-    requests().start(request);
+    startRequest<KWchooseCourseCatologViewController>(
+        KWRequest::post(KWRequest::mainApi(endpoint), fields),
+        [arrived](KWchooseCourseCatologViewController& self, FormRequest& done) { (self.*arrived)(done); },
+        [](KWchooseCourseCatologViewController& self, FormRequest&) {
+            self.removeHUD();
+            self.showErrorHUD(KWFailureTexts::kNetwork);
+        });
 }
 
 void KWchooseCourseCatologViewController::requestDatas() {
@@ -365,23 +350,18 @@ std::shared_ptr<FormRequest> KWchooseCourseCatologViewController::makeUpload(con
         return nullptr;
     request->setTag(tag);
     const bool picture = tag != kSingleFileTag;
-    auto weak = weakSelf<KWchooseCourseCatologViewController>();
-    request->onFinished = [weak, picture](FormRequest& r) {
-        if (auto self = weak.lock()) {
-            if (picture)
-                self->requestSuccess(r);
-            else
-                self->requestFinished(r);
-        }
-    };
-    request->onFailed = [weak](FormRequest& r) {
-        if (auto self = weak.lock())
-            self->requestFailed(r);
-    };
-    request->onUploadProgress = [weak, tag](std::int64_t sent, std::int64_t) {
-        if (auto self = weak.lock())
-            self->progressed(tag, sent);
-    };
+    using Self = KWchooseCourseCatologViewController;
+    // Made now, started by the screen's scope as the uploads take turns.
+    request->onFinished = whileOnScreen<Self, FormRequest&>([picture](Self& self, FormRequest& done) {
+        if (picture)
+            self.requestSuccess(done);
+        else
+            self.requestFinished(done);
+    });
+    request->onFailed =
+        whileOnScreen<Self, FormRequest&>([](Self& self, FormRequest& done) { self.requestFailed(done); });
+    request->onUploadProgress = whileOnScreen<Self, std::int64_t, std::int64_t>(
+        [tag](Self& self, std::int64_t sent, std::int64_t) { self.progressed(tag, sent); });
     return request;
 }
 

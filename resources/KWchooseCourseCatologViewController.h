@@ -158,7 +158,6 @@ private:
     void showRefusal(const platform::FormRequest& request);
     void insertRow(const std::string& type, const std::string& path, const std::string& thumb, const std::string& id,
                    const std::string& url);
-    void popToSecondScreen();
 
     std::string unitCode_;
     std::string className_;

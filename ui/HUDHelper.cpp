@@ -64,6 +64,18 @@ std::shared_ptr<ProgressHUD> HUDHelper::showMessage(const std::string& text, std
     return hud;
 }
 
+std::shared_ptr<ProgressHUD> HUDHelper::showText(const std::string& text, double seconds, std::shared_ptr<View> view) {
+    view = orLastWindow(std::move(view));
+    if (!view)
+        return nullptr;
+    auto hud = ProgressHUD::showHUDAddedTo(view, true);
+    hud->setMode(ProgressHUDMode::Text);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, seconds);
+    return hud;
+}
+
 void HUDHelper::hideHUDForView(std::shared_ptr<View> view) {
     view = orLastWindow(std::move(view));
     if (view)

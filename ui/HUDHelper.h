@@ -33,6 +33,10 @@ public:
     // until hideHUDForView.
     static std::shared_ptr<platform::ProgressHUD> showMessage(const std::string& text,
                                                               std::shared_ptr<platform::View> view);
+    // The text alone, no icon, over the view (the last window when none); it hides itself after `seconds`
+    // and is then taken out of the view.
+    static std::shared_ptr<platform::ProgressHUD> showText(const std::string& text, double seconds,
+                                                           std::shared_ptr<platform::View> view);
     // Hides and takes out the HUD shown in the view (the last window when none).
     static void hideHUDForView(std::shared_ptr<platform::View> view);
 };

@@ -103,9 +103,3 @@ void KWMediaPreviewController::scrollViewDidEndDecelerating(ScrollView& scrollVi
 void KWMediaPreviewController::exportVideo(std::function<void(const std::string& path)> done) {
     compression_->start(videoFile(), view(), std::move(done));
 }
-
-void KWMediaPreviewController::popToSecondScreen() {
-    auto nav = navigationController();
-    if (nav && nav->viewControllers().size() > 1)
-        nav->popToViewController(nav->viewControllers()[1], true);
-}

@@ -60,8 +60,6 @@ protected:
     // Exports the video under the screen's HUD; `done` gets the MP4's path, the HUD still up. A failed export
     // takes the HUD down and says so.
     void exportVideo(std::function<void(const std::string& path)> done);
-    // Pops to the second screen of the navigation stack (the one the media were taken for).
-    void popToSecondScreen();
 
 private:
     Assets array_;

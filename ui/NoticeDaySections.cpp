@@ -1,6 +1,6 @@
 #include "ui/NoticeDaySections.h"
 
-#include "ui/NoticeNames.h"
+#include "platform/core/TextParts.h"
 
 #include <algorithm>
 #include <utility>
@@ -78,7 +78,7 @@ std::string NoticeDaySections::lastTime() const {
 }
 
 std::vector<std::string> NoticeDaySections::dateParts(const std::string& time) {
-    auto parts = NoticeNames::split(time.substr(0, time.find(' ')), '-');
+    auto parts = platform::TextParts::split(time.substr(0, time.find(' ')), '-');
     parts.resize(std::max<std::size_t>(parts.size(), 3));
     return parts;
 }

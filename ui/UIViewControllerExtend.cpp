@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "services/KWNotificationNames.h"
 #include "ui/KWCommonMethod.h"
 #include "ui/KWScreenRegistry.h"
 #include "ui/KWSharedHUD.h"
@@ -160,6 +162,22 @@ void UIViewControllerExtend::removeHUD() {
         hud->setRemoveFromSuperViewOnHide(true);
         hud->hide(true);
     }
+}
+
+void UIViewControllerExtend::popToSecondScreen() {
+    auto nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1)
+        nav->popToViewController(nav->viewControllers()[1], true);
+}
+
+void UIViewControllerExtend::returnToHomeworkDetail() {
+    auto nav = navigationController();
+    if (!nav || nav->viewControllers().size() < 2)
+        return;
+    auto second = nav->viewControllers()[1];
+    if (second->className() == "DetailViewController")
+        Context::current().notifications().post(KWConverterAddedNotification, shared_from_this());
+    nav->popToViewController(second, true);
 }
 
 void UIViewControllerExtend::keepTabBarOnScreen() {

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 class ProgressHUD;
@@ -94,6 +96,13 @@ protected:
     // this screen is in no navigation controller.
     bool pushRegisteredScreen(const std::string& className, const platform::Json& properties, bool whiteView);
 
+    // Pops this screen's navigation stack back to its second screen (the one its tab's root opened),
+    // animated; nothing when the stack is shorter.
+    void popToSecondScreen();
+    // A student's answer was handed in: the homework detail hears "ConverterAdded" (this screen as its
+    // object) when it is that second screen, and the stack pops back to it.
+    void returnToHomeworkDetail();
+
     // A tab root's viewDidAppear: coming back from a screen that hid the tab bar, the bar may be left below
     // the screen; it is put back on its bottom edge.
     void keepTabBarOnScreen();
@@ -110,16 +119,31 @@ protected:
     template <class Screen>
     void startRequest(const std::shared_ptr<platform::FormRequest>& request,
                       std::function<void(Screen&, const std::optional<platform::Json>&)> onReply) {
-        auto weak = weakSelf<Screen>();
-        request->onFinished = [weak, onReply](platform::FormRequest& done) {
-            if (auto self = weak.lock())
-                onReply(*self, KWRequest::replyObject(done));
-        };
-        request->onFailed = [weak, onReply](platform::FormRequest&) {
-            if (auto self = weak.lock())
-                onReply(*self, std::nullopt);
-        };
+        startRequest<Screen>(
+            request,
+            [onReply](Screen& self, platform::FormRequest& done) { onReply(self, KWRequest::replyObject(done)); },
+            [onReply](Screen& self, platform::FormRequest&) { onReply(self, std::nullopt); });
+    }
+
+    // Starts a request whose outcome goes to the screen's handlers, only while the screen lives: `finished`
+    // when the server answered (whatever it answered), `failed` when it did not. Held by the screen's scope.
+    template <class Screen>
+    void startRequest(const std::shared_ptr<platform::FormRequest>& request,
+                      std::function<void(Screen&, platform::FormRequest&)> finished,
+                      std::function<void(Screen&, platform::FormRequest&)> failed) {
+        request->onFinished = whileOnScreen<Screen, platform::FormRequest&>(std::move(finished));
+        request->onFailed = whileOnScreen<Screen, platform::FormRequest&>(std::move(failed));
         requests_.start(request);
+    }
+
+    // `action` with the screen, called only while the screen lives: for a request's other callbacks (its
+    // upload progress), which may outlive it.
+    template <class Screen, class... Args>
+    std::function<void(Args...)> whileOnScreen(std::type_identity_t<std::function<void(Screen&, Args...)>> action) {
+        return [weak = weakSelf<Screen>(), action = std::move(action)](Args... args) {
+            if (auto self = weak.lock())
+                action(*self, std::forward<Args>(args)...);
+        };
     }
 
     // The screen as its own type, held weakly, for callbacks that may outlive it.

@@ -2,7 +2,6 @@
 
 #include "platform/core/Url.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/HtmlText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -25,12 +24,10 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-// The text of a page of that MIME type: HTML as a reader sees it, any other text as it is.
+// The text of a page of that MIME type: a text as it is; nothing renders HTML (no page of the app is one).
 std::string pageText(const std::string& data, const std::string& mimeType) {
     const std::string type = lowerCase(mimeType.substr(0, mimeType.find(';')));
-    if (type == "text/html" || type == "application/xhtml+xml")
-        return HtmlText::readable(data);
-    if (type.starts_with("text/"))
+    if (type.starts_with("text/") && type != "text/html")
         return data;
     return {};
 }
@@ -96,14 +93,12 @@ std::string WebView::readableText(const std::string& url) const {
     const std::string path = url::filePath(url);
     if (path.empty())
         return {};
-    const std::string extension = lowerCase(std::filesystem::path(path).extension().string());
-    const char* type = extension == ".html" || extension == ".htm" ? "text/html"
-                       : extension == ".txt"                       ? "text/plain"
-                                                                   : nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!type || !in)
+    if (lowerCase(std::filesystem::path(path).extension().string()) != ".txt")
         return {};
-    return pageText(std::string(std::istreambuf_iterator<char>(in), {}), type);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WebView::show(const std::string& text) {

@@ -22,10 +22,10 @@ public:
 // A load starts at once and finishes on the next run-loop pass (or fails, when a test asked for that with
 // failNextLoad). An empty address loads nothing and leaves the page empty.
 //
-// What it shows is the text a reader sees of a page it has at hand: an HTML text or data (tags stripped,
-// HtmlText), plain-text data, or a local "file://" page (.html, .htm or .txt), laid out in one label in its
-// scroll view once the load has finished. A page from the network is not fetched: it stays blank, as does
-// a page whose load failed or whose kind is not text.
+// What it shows is a text page it has at hand: text data (the licence), or a local "file://" text file
+// (.txt), laid out in one label in its scroll view once the load has finished. Nothing renders HTML: an HTML
+// text, HTML data or an HTML file is kept but stays blank, as does a page from the network (not fetched), a
+// page whose load failed or whose kind is not text.
 class WebView : public View {
 public:
     explicit WebView(const Rect& frame = {});

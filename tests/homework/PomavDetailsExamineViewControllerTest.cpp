@@ -3,7 +3,7 @@
 // which opens it.
 #include "homework/PomavDetailsExamineViewController.h"
 #include "homework/HomeworkScreens.h"
-#include "homework/KWTaskText.h"
+#include "platform/core/TextParts.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -72,7 +72,7 @@ protected:
             return nullptr;
         h.server().on("/v2/GetTaskDetailNew", FakeServer::json({{"state", "0"}}));
         Json grad = Json::array();
-        for (const auto& code : KWTaskText::split(classes))
+        for (const auto& code : platform::TextParts::split(classes, ','))
             grad.push_back(code);
         if (!h.screen().open("PomavDetailsExamineViewController", {{"tagID", "22"},
                                                                    {"taskStId", "77"},

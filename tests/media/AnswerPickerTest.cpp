@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/media/ImageCodec.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
@@ -11,6 +12,7 @@
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeFileService.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/TestPhotos.h"
 
 #include <nlohmann/json.hpp>
@@ -125,6 +127,36 @@ TEST_F(AnswerPickerTest, AVideoIsExportedUploadedAsMp4AndHandedIn) {
     const auto stored = files.storedFile(json::text(list[0], "filekey")).value_or("");
     EXPECT_EQ(stored.substr(4, 4), "ftyp") << "an MPEG-4 file";
     EXPECT_EQ(top(), detail);
+}
+
+// The picker closed while the server still holds its hand-in: the request goes with the screen, so nothing
+// waits for it and its answer reaches no one.
+TEST_F(AnswerPickerTest, APickerClosedDuringItsHandInCancelsIt) {
+    auto held = std::make_shared<HeldReplies>();
+    held->hold("hand-in");
+    HeldReplies::LetGoAtEnd letGo(held);
+    api.on(kHandIn, [held](const FakeServer::Request&) {
+        return held->answer<FakeServer::Reply>("hand-in", [] { return FakeServer::json({{"state", 1}}); });
+    });
+    auto picker = open<FenkAssetsPickerControllerOne>(100, 0);
+    ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
+    ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
+    ASSERT_TRUE(app.runUntil([&] {
+        driver.advance(0.05);
+        return api.requestCount(kHandIn) == 1;
+    }));
+    nav->setViewControllers({nav->viewControllers()[0], detail});
+    std::weak_ptr<FenkAssetsPickerControllerOne> gone = picker;
+    picker.reset();
+    ASSERT_TRUE(gone.expired());
+    // Cancelled, it stops counting once its connection is closed, while the server still holds the answer
+    // (and long before the request's own time-out would end it).
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }, std::chrono::seconds(3)))
+        << "the hand-in is still on its way";
+    held->releaseAll();
+    driver.advance(1);
+    driver.runUntilIdle();
+    EXPECT_EQ(converterAdded, 0);
 }
 
 TEST_F(AnswerPickerTest, AFailedUploadSaysSoAndSendsNoHandIn) {

@@ -2,6 +2,7 @@
 #include "media/SoundPlayViewController.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
@@ -11,6 +12,7 @@
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/FakeFileService.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -154,6 +156,41 @@ TEST_F(HandInTest, ARefusedHandInCanBeRepeatedWithOneEntryEachTime) {
         }
     }
     EXPECT_EQ(top(), detail);
+}
+
+// The player closed while the server still holds its hand-in: the request goes with the screen, so nothing
+// waits for it and its answer reaches no one.
+TEST_F(HandInTest, APlayerClosedDuringItsHandInCancelsIt) {
+    auto held = std::make_shared<HeldReplies>();
+    held->hold("hand-in");
+    HeldReplies::LetGoAtEnd letGo(held);
+    api.on("/up/v2/SetUserTaskFileKey", [held](const FakeServer::Request&) {
+        return held->answer<FakeServer::Reply>("hand-in", [] {
+            return FakeServer::json({{"state", 1}, {"tfid", "F9"}});
+        });
+    });
+    int converterAdded = 0;
+    auto observer = std::make_shared<int>();
+    app.context().notifications().addObserver(observer, KWConverterAddedNotification,
+                                              [&](const Notification&) { ++converterAdded; });
+    ASSERT_TRUE(driver.tap(KWRecordingPlayerViewController::kUsePicture)) << driver.lastError();
+    ASSERT_TRUE(app.runUntil([&] {
+        driver.advance(0.05);
+        return api.requestCount("/up/v2/SetUserTaskFileKey") == 1;
+    }));
+    nav->setViewControllers({root, detail});
+    std::weak_ptr<KWSoundPlayViewController> gone = player;
+    player.reset();
+    ASSERT_TRUE(gone.expired());
+    // Cancelled, it stops counting once its connection is closed, while the server still holds the answer
+    // (and long before the request's own time-out would end it).
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }, std::chrono::seconds(3)))
+        << "the hand-in is still on its way";
+    held->releaseAll();
+    driver.advance(1);
+    driver.runUntilIdle();
+    EXPECT_EQ(converterAdded, 0);
+    EXPECT_EQ(handInEvents(), 0);
 }
 
 TEST_F(HandInTest, AFailedUploadSendsNoHandIn) {

@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // Replies of a fake server that a test can hold back by name until it lets them go: how a reply comes
 // while the person does something else (reloads, taps again). A held reply keeps the server thread that
@@ -38,6 +40,19 @@ public:
     }
     // The lock that guards the test's own reply tables too.
     std::mutex& mutex() { return mutex_; }
+
+    // Lets every reply go when it goes, so that a test that stops early while a reply is held still ends. The
+    // replies are shared with the server's handler, which may still be waking when the test's objects go.
+    class LetGoAtEnd {
+    public:
+        explicit LetGoAtEnd(std::shared_ptr<HeldReplies> replies) : replies_(std::move(replies)) {}
+        ~LetGoAtEnd() { replies_->releaseAll(); }
+        LetGoAtEnd(const LetGoAtEnd&) = delete;
+        LetGoAtEnd& operator=(const LetGoAtEnd&) = delete;
+
+    private:
+        std::shared_ptr<HeldReplies> replies_;
+    };
 
 private:
     std::mutex mutex_;

@@ -1,6 +1,8 @@
-#include "ui/NoticeNames.h"
+#include "platform/core/TextParts.h"
 
-std::vector<std::string> NoticeNames::split(const std::string& text, char separator) {
+namespace platform {
+
+std::vector<std::string> TextParts::split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::size_t from = 0;
     for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
@@ -8,3 +10,5 @@ std::vector<std::string> NoticeNames::split(const std::string& text, char separa
     parts.push_back(text.substr(from));
     return parts;
 }
+
+} // namespace platform
