@@ -18,8 +18,8 @@
 #include "circle/NRTrendTableView.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "me/myMessageViewController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/core/Json.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/AppHarness.h"
 

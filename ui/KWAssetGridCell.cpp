@@ -13,7 +13,8 @@ constexpr double kEdge = 2;
 
 } // namespace
 
-KWAssetGridCell::KWAssetGridCell(const Rect& frame, Pictures pictures) : Control(frame), pictures_(std::move(pictures)) {
+KWAssetGridCell::KWAssetGridCell(const Rect& frame, Pictures pictures)
+    : Control(frame), pictures_(std::move(pictures)) {
     setOpaque(true);
     thumbnail_ = std::make_shared<ImageView>(Rect{0, 0, kSide, kSide});
     thumbnail_->setContentMode(ContentMode::ScaleAspectFill);

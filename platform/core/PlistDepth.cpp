@@ -132,7 +132,9 @@ public:
         }
         return Container{refsAt, refs};
     }
-    std::uint64_t ref(const Container& c, std::uint64_t i) const { return number(bytes_ + c.refsAt + i * refSize_, refSize_); }
+    std::uint64_t ref(const Container& c, std::uint64_t i) const {
+        return number(bytes_ + c.refsAt + i * refSize_, refSize_);
+    }
 
 private:
     static std::uint64_t number(const unsigned char* p, unsigned size) {

@@ -46,8 +46,7 @@ Json StoredPlist::read() {
 bool StoredPlist::moveAside() {
     for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
         // Never over a name that is taken: an earlier unreadable file stays as it is.
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, asideName(file_, attempt).c_str(), RENAME_NOREPLACE) ==
-            0) {
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, asideName(file_, attempt).c_str(), RENAME_NOREPLACE) == 0) {
             unreadable_ = false;
             said_ = false;
             return true;

@@ -10,14 +10,10 @@ TEST(TextPartsTest, KeepsEveryPartBetweenSeparatorsEmptyOnesIncluded) {
         std::string text;
         Parts parts;
     } cases[] = {
-        {"", {""}},
-        {"a", {"a"}},
-        {"a,b", {"a", "b"}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"a,,b", {"a", "", "b"}},
-        {",", {"", ""}},
-        {"张三,李四", {"张三", "李四"}},
+        {"", {""}},          {"a", {"a"}},
+        {"a,b", {"a", "b"}}, {"a,", {"a", ""}},
+        {",a", {"", "a"}},   {"a,,b", {"a", "", "b"}},
+        {",", {"", ""}},     {"张三,李四", {"张三", "李四"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextParts::split(c.text, ','), c.parts) << '"' << c.text << '"';
