@@ -43,7 +43,7 @@ void KWAudioTool::setUserId(const std::string& address, const std::shared_ptr<Im
     imageView_ = imageView;
     timeLabel_ = timeLabelOf(imageView);
     url_ = KWDocumentsFile::localPathForUrl(address);
-    set_.insert(url_);
+    // A file already there is played and left: it may be the user's own (a recording of that name).
     if (KWDocumentsFile::byteCount(url_) >= 0) {
         log("存放路径：{}", url_.string());
         std::ifstream in(url_, std::ios::binary);
@@ -124,6 +124,7 @@ void KWAudioTool::download() {
                 self->mp3url1_.clear();
             return;
         }
+        self->set_.insert(path); // the tool's own copy, removed when it goes
         MainQueue::after(kPlayDelay, [weak, address, data] {
             auto tool = weak.lock();
             // Only the answer still asked for plays: a later tap has moved on to another card.

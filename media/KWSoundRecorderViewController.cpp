@@ -181,8 +181,13 @@ void KWSoundRecorderViewController::convertMp3Finish(const KWMp3Converter::Resul
         settings.string(KWUserIDKey), "audio", filePathMp3_, fileName, "", size, "", "0", "", "", "", "", "",
         settings.string(KWUserTypeKey), stamp);
     removeHUD();
-    if (!stored)
+    if (!stored) {
+        // The MP3 stays: it is the only copy of the recording, and clearing the cache keeps a recording
+        // that no row names as uploaded.
+        log("The recording {} could not be entered in the resource store", filePathMp3_);
+        showErrorHUD(kNotStored);
         return;
+    }
     if (auto nav = navigationController())
         nav->pushViewController(player, true);
 }

@@ -36,6 +36,8 @@ public:
     static constexpr const char* kConversionFailed = "转换MP3格式失败";
     // The configured microphone cannot be opened: nothing can be recorded.
     static constexpr const char* kMicrophoneUnavailable = "无法打开麦克风";
+    // The MP3 was made but its row could not be stored (the store is locked, the disk is full).
+    static constexpr const char* kNotStored = "保存录音失败";
     static constexpr const char* kStop = "结束";
     static constexpr const char* kStampFormat = "yyyyMMddHHmmssSSSS";
     static constexpr const char* kRecordingFileName = "RecordedFile";

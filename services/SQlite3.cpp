@@ -238,27 +238,28 @@ std::vector<SQlite3::Day> SQlite3::selectAllDataFromSourceTabWithType(const std:
     return days;
 }
 
-std::optional<std::vector<std::string>> SQlite3::unfiledLocalFiles() {
-    std::optional<std::vector<std::string>> files;
+std::optional<SQlite3::LocalFiles> SQlite3::localFiles() {
+    std::optional<LocalFiles> files;
     queue_->sync([&] {
         SQLite::Database* db = connection_->db.get();
         if (!db) {
-            platform::log("SQlite3: listing unfiled rows failed: {} is not open", sqliteFilePath_);
+            platform::log("SQlite3: listing the rows' files failed: {} is not open", sqliteFilePath_);
             return;
         }
         try {
-            std::vector<std::string> listed;
-            // No table yet: no resource was ever kept, so there is nothing to keep.
+            LocalFiles listed;
             if (db->tableExists("SourceTab")) {
-                SQLite::Statement query(*db, "SELECT sourceurl,Thumimage FROM SourceTab WHERE audioState IS NOT '1'");
-                while (query.executeStep())
+                SQLite::Statement query(*db, "SELECT sourceurl,Thumimage,audioState IS '1' FROM SourceTab");
+                while (query.executeStep()) {
+                    auto& list = query.getColumn(2).getInt() ? listed.filed : listed.unfiled;
                     for (int c = 0; c < 2; ++c)
                         if (std::string file = query.getColumn(c).getString(); !file.empty())
-                            listed.push_back(std::move(file));
+                            list.push_back(std::move(file));
+                }
             }
             files = std::move(listed);
         } catch (const std::exception& e) {
-            platform::log("SQlite3: listing unfiled rows failed: {}", e.what());
+            platform::log("SQlite3: listing the rows' files failed: {}", e.what());
         }
     });
     return files;

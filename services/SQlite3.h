@@ -86,10 +86,14 @@ public:
     // time begins with `day`. The day is a plain prefix: no character in it is a wildcard.
     void deleteFromSourceTabLikeTime(const std::string& day);
 
-    // The local files (sourceurl, Thumimage) of every row not yet filed (audioState other than "1"), of
-    // any user: the only copy of a recording or picture that has not reached the server. nullopt when the
-    // store cannot be read (not open, damaged): that is not "nothing to keep".
-    std::optional<std::vector<std::string>> unfiledLocalFiles();
+    // The local files (sourceurl, Thumimage) the rows name, of any user, apart by the row's audioState:
+    // "1" (filed: the server has the file) or anything else (not yet filed: the only copy of a recording
+    // or picture that has not reached the server). nullopt when the store cannot be read (not open,
+    // damaged): that is not "nothing to keep". No table yet is no rows.
+    struct LocalFiles {
+        std::vector<std::string> filed, unfiled;
+    };
+    std::optional<LocalFiles> localFiles();
 
     // The year, month and day of a row's time: characters 0-3, 4-5 and 6-7 read as "intValue" reads them,
     // each 0 when the time is too short to hold it or they are not a number.

@@ -47,14 +47,16 @@ std::string KWCacheCleaner::sizeText() {
 
 std::optional<int> KWCacheCleaner::clear() {
     auto store = SQlite3::defaultDBManager();
-    const auto unfiled = store ? store->unfiledLocalFiles() : std::nullopt;
-    if (!unfiled) {
+    const auto rows = store ? store->localFiles() : std::nullopt;
+    if (!rows) {
         platform::log("Clearing the cache removed nothing: the recordings not yet uploaded cannot be listed");
         return std::nullopt;
     }
-    std::set<std::string> kept;
-    for (const auto& file : *unfiled)
+    std::set<std::string> kept, filed;
+    for (const auto& file : rows->unfiled)
         kept.insert(sameSpelling(file));
+    for (const auto& file : rows->filed)
+        filed.insert(sameSpelling(file));
 
     std::vector<fs::path> doomed;
     std::error_code error;
@@ -62,7 +64,8 @@ std::optional<int> KWCacheCleaner::clear() {
         const auto extension = it->path().extension().string();
         if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
             continue;
-        if (!kept.contains(sameSpelling(it->path())))
+        const std::string spelling = sameSpelling(it->path());
+        if (!kept.contains(spelling) && (extension != ".mp3" || filed.contains(spelling)))
             doomed.push_back(it->path());
     }
     int removed = 0;

@@ -3,7 +3,6 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
-#include "platform/core/PlistFile.h"
 
 #include <sodium.h>
 
@@ -43,14 +42,10 @@ private:
     Key& key_;
 };
 
-Json readItems(const std::filesystem::path& file) {
-    auto items = PlistFile(file).read();
-    return items && items->is_object() ? std::move(*items) : Json::object();
-}
-
 } // namespace
 
-CredentialStore::CredentialStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+CredentialStore::CredentialStore(std::filesystem::path folder)
+    : folder_(std::move(folder)), items_(itemsFile(), "CredentialStore") {}
 
 std::optional<CredentialStore::Key> CredentialStore::readKey() const {
     const int fd = ::open(keyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -102,8 +97,9 @@ std::optional<CredentialStore::Key> CredentialStore::makeKey() {
         sodium_memzero(key.data(), key.size());
         return std::nullopt;
     }
-    // Whatever was sealed under the previous key can no longer be opened.
-    std::filesystem::remove(itemsFile(), ec);
+    // Whatever was sealed under the previous key can no longer be opened (an unreadable file is kept aside).
+    items_.read();
+    items_.remove();
     return key;
 }
 
@@ -124,17 +120,17 @@ bool CredentialStore::set(std::string_view name, std::string_view secret) {
     crypto_secretbox_easy(box.data(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nonce,
                           key->data());
 
-    Json items = readItems(itemsFile());
+    Json items = items_.read();
     items[std::string(name)] = {
         {"nonce", crypto::base64Encode(std::string_view(reinterpret_cast<const char*>(nonce), sizeof nonce))},
         {"box", crypto::base64Encode(std::string_view(reinterpret_cast<const char*>(box.data()), box.size()))},
     };
-    return PlistFile(itemsFile()).write(items);
+    return items_.write(items);
 }
 
 std::optional<std::string> CredentialStore::get(std::string_view name) const {
     std::lock_guard lock(mutex_);
-    const Json items = readItems(itemsFile());
+    const Json items = items_.read();
     const Json& item = json::member(items, name);
     // Only a sealed secret needs libsodium: asking for one never stored (the first start) does not ready it.
     if (!item.is_object() || !sodiumReady())
@@ -158,12 +154,12 @@ std::optional<std::string> CredentialStore::get(std::string_view name) const {
 
 bool CredentialStore::remove(std::string_view name) {
     std::lock_guard lock(mutex_);
-    Json items = readItems(itemsFile());
+    Json items = items_.read();
     auto it = items.find(name);
     if (it == items.end())
         return true;
     items.erase(it);
-    return PlistFile(itemsFile()).write(items);
+    return items_.write(items);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/StoredPlist.h"
+
 #include <array>
 #include <filesystem>
 #include <mutex>
@@ -19,6 +21,9 @@ namespace platform {
 // A key file that is missing or damaged means no secret can be read: get() answers nullopt (a sealed item
 // that does not open under the key is treated the same). The next set() then makes a fresh key and drops
 // the items that were sealed under the lost one.
+//
+// An items file that cannot be read follows the stored settings' rule (StoredPlist): it holds no secret,
+// is said once on the console, and is moved aside, never written over, by the next set().
 //
 // Thread-safe: any method may be called from any thread.
 class CredentialStore {
@@ -43,6 +48,7 @@ private:
 
     std::filesystem::path folder_;
     mutable std::mutex mutex_;
+    mutable StoredPlist items_; // guarded by mutex_
 };
 
 } // namespace platform

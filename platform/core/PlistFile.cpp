@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/PlistDepth.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/WritableFile.h"
@@ -206,6 +207,9 @@ std::string PlistFile::toXml(const Json& value) {
 
 std::optional<Json> PlistFile::fromData(std::string_view data) {
     if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed.
+    if (!PlistDepth::within(data, json::kMaxDepth))
         return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);

@@ -2,13 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PlistFile.h"
-#include "platform/core/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <fcntl.h>
-#include <stdio.h>
 
 namespace platform {
 
@@ -32,26 +28,13 @@ bool sameStored(const Json& a, const Json& b) {
 
 } // namespace
 
-Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
-    if (auto stored = PlistFile(file_).read(); stored && stored->is_object()) {
-        values_ = std::move(*stored);
-    } else if (RegularFile::isOccupied(file_)) {
-        storedUnreadable_ = true;
-        log("Settings: {} cannot be read; starting without the stored settings (the file is kept, renamed with "
-            "\".unreadable\" at the next save)",
-            file_.string());
-    }
+Settings::Settings(std::filesystem::path file) : file_(std::move(file)), stored_(file_, "Settings") {
+    values_ = stored_.read();
 }
 
 Settings::~Settings() {
     if (!synchronize())
         log("Settings: could not save {}", file_.string());
-}
-
-std::filesystem::path Settings::keptAside() const {
-    auto aside = file_;
-    aside += ".unreadable";
-    return aside;
 }
 
 Json Settings::value(std::string_view key) const {
@@ -97,16 +80,11 @@ bool Settings::synchronize() {
     std::lock_guard lock(mutex_);
     if (!dirty_)
         return true;
-    if (storedUnreadable_) {
-        // Nothing to keep is no reason to touch a file that could not be read; something to keep goes to a
-        // new file, the unreadable one kept beside it, never written over.
-        if (values_.empty())
-            return true;
-        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, keptAside().c_str(), RENAME_NOREPLACE) != 0)
-            return false;
-        storedUnreadable_ = false;
-    }
-    if (!PlistFile(file_).write(values_))
+    // Nothing to keep is no reason to touch a file that could not be read; something to keep goes to a new
+    // file, the unreadable one moved aside, never written over.
+    if (stored_.foundUnreadable() && values_.empty())
+        return true;
+    if (!stored_.write(values_))
         return false;
     dirty_ = false;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/core/StoredPlist.h"
 
 #include <filesystem>
 #include <mutex>
@@ -16,7 +17,7 @@ namespace platform {
 // read back is the same before and after a restart). Nothing is written while nothing has changed.
 // A stored file that cannot be read (damaged, a folder in its place, nested past the JSON reader's depth)
 // reads as empty and is said once on the console. It is never written over: the first save of settings
-// that hold something moves it aside ("<file>.unreadable") first, and fails when that name is taken.
+// that hold something moves it aside first, to a name that is free (see StoredPlist).
 // Thread-safe: any method may be called from any thread.
 class Settings {
 public:
@@ -36,9 +37,7 @@ private:
     mutable std::mutex mutex_;
     Json values_ = Json::object();
     bool dirty_ = false;
-    std::filesystem::path keptAside() const;
-
-    bool storedUnreadable_ = false; // the file is there but could not be read: moved aside before a save
+    StoredPlist stored_;
 };
 
 } // namespace platform

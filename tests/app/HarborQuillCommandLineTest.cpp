@@ -61,6 +61,22 @@ protected:
         fs::remove_all(dir, ec);
     }
 
+    // The configuration for `demo`, and the scripts "show.script" and "login.script" (a teacher logs in).
+    void writeShowAndLogin(const DemoServer& demo) const {
+        writeFile(dir / "demo.json",
+                  "{\"mainApiBase\": \"" + demo.base() + "/v2/\", \"uploadApiBase\": \"" + demo.base() + "/v2/\"}");
+        writeFile(dir / "show.script", "show\n");
+        writeFile(dir / "login.script", "type 请输入Tesslink账号 teacher\n"
+                                        "type 请输入Tesslink密码 demo123\n"
+                                        "tap 登录\n");
+    }
+
+    // Runs one of those scripts on `home` against the demo server, on the manual clock.
+    Run runOn(const fs::path& home, const char* script) {
+        return run({"--home", home.string(), "--config", (dir / "demo.json").string(), "--manual-clock", "--script",
+                    (dir / script).string()});
+    }
+
     // Runs the binary with the arguments (each quoted) and `environment` ("NAME=value ..." as given),
     // standard input from /dev/null unless a script is given.
     Run run(const std::vector<std::string>& args, const std::string& environment = "") {
@@ -200,17 +216,18 @@ TEST_F(HarborQuillCommandLineTest, ASecondRunOnTheSameHomeCanChangeTheAccount) {
 // was there is never written over but kept aside, whole, and a login still gets to the tab bar.
 TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAndAreLeftAsTheyAre) {
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
-    writeFile(dir / "demo.json",
-              "{\"mainApiBase\": \"" + demo.base() + "/v2/\", \"uploadApiBase\": \"" + demo.base() + "/v2/\"}");
-    writeFile(dir / "show.script", "show\n");
-    writeFile(dir / "login.script", "type 请输入Tesslink账号 teacher\n"
-                                    "type 请输入Tesslink密码 demo123\n"
-                                    "tap 登录\n");
+    writeShowAndLogin(demo);
     const std::string deep = nestedPlist(100'000);
     struct Case {
         const char* name;
-        std::string content; // empty: a folder
-    } cases[] = {{"folder", ""}, {"deep", deep}, {"garbage", "garbage"}};
+        std::string content;        // empty: a folder
+        bool damagedBefore = false; // an earlier unreadable file is kept aside already
+    } cases[] = {{"folder", ""},
+                 {"deep", deep},
+                 {"garbage", "garbage"},
+                 {"xml-180000-deep", nestedPlist(180'000)},
+                 {"binary-200000-deep", nestedBinaryPlist(200'000)},
+                 {"damaged-again", "garbage", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path home = dir / (std::string("home-") + c.name);
@@ -222,13 +239,11 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
         } else {
             writeFile(settings, c.content);
         }
-        auto args = [&](const char* script) {
-            return std::vector<std::string>{
-                "--home",   home.string(),          "--config", (dir / "demo.json").string(), "--manual-clock",
-                "--script", (dir / script).string()};
-        };
+        const fs::path earlier = settings.string() + ".unreadable";
+        if (c.damagedBefore)
+            writeFile(earlier, "damaged before");
 
-        const Run shown = run(args("show.script"));
+        const Run shown = runOn(home, "show.script");
         EXPECT_EQ(shown.status, 0) << shown.err;
         EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
         std::size_t mentions = 0;
@@ -236,7 +251,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
              at = shown.err.find(settings.string(), at + 1))
             ++mentions;
         EXPECT_EQ(mentions, 1u) << shown.err;
-        const fs::path aside = settings.string() + ".unreadable";
+        const fs::path aside = settings.string() + (c.damagedBefore ? ".unreadable-2" : ".unreadable");
         // Where it was, or aside once something was saved.
         auto expectKept = [&] {
             const fs::path kept = fs::exists(aside) ? aside : settings;
@@ -247,12 +262,36 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
         };
         expectKept();
 
-        const Run login = run(args("login.script"));
+        const Run login = runOn(home, "login.script");
         EXPECT_EQ(login.status, 0) << login.err;
         EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
         EXPECT_TRUE(fs::exists(aside)) << "the login was saved";
         expectKept();
+        if (c.damagedBefore) {
+            EXPECT_EQ(readFile(earlier), "damaged before") << "an earlier one is never replaced";
+        }
     }
+}
+
+// A home whose credential items cannot be read (nested 200,000 deep, which once ran the stack out at every
+// launch): the app starts with no stored password, says so once, and the login keeps the file aside, whole.
+TEST_F(HarborQuillCommandLineTest, CredentialItemsThatCannotBeReadAreNoPasswordAndAreKeptAside) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeShowAndLogin(demo);
+    const fs::path home = dir / "home";
+    const fs::path items = home / "Library" / "Keychain" / "items.plist";
+    fs::create_directories(items.parent_path());
+    const std::string deep = nestedBinaryPlist(200'000);
+    writeFile(items, deep);
+    const Run shown = runOn(home, "show.script");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
+    const Run login = runOn(home, "login.script");
+    EXPECT_EQ(login.status, 0) << login.err;
+    EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
+    EXPECT_NE(login.err.find(items.string()), std::string::npos) << login.err;
+    EXPECT_EQ(login.err.find(items.string()), login.err.rfind(items.string())) << login.err;
+    EXPECT_TRUE(readFile(items.string() + ".unreadable") == deep) << "kept aside, whole";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,30 @@ TEST_F(SettingsTest, AnEmptyFolderStillClears) {
     ASSERT_TRUE(h.screen().tap("清除缓存"));
     EXPECT_EQ(h.screen().hudText(), "清除完成");
 }
+
+// A recording is the user's own whatever the store says of it: clearing removes one only when a readable
+// row names it as uploaded. Without such a row (the table made after it, another app's database where
+// the store's is) it stays; a picture no row needs still goes.
+class ClearingRecordingsTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClearingRecordingsTest, KeepsEveryRecordingNoRowNamesAsUploaded) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    const auto recording = write("20251201101010.mp3", 0.25);
+    const auto picture = write("still.png", 0.25);
+    // Run on the store's file: the open store sees the change at its next statement.
+    if (const char* sql = GetParam(); *sql)
+        SQLite::Database(SQlite3::defaultDBManager()->sqliteFilePath(), SQLite::OPEN_READWRITE).exec(sql);
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    EXPECT_TRUE(fs::exists(recording));
+    EXPECT_FALSE(fs::exists(picture));
+}
+
+// The table made after the recording (the store's file was empty), and another app's database where the
+// store's is.
+INSTANTIATE_TEST_SUITE_P(Stores, ClearingRecordingsTest,
+                         ::testing::Values("", "DROP TABLE SourceTab; CREATE TABLE Notes(text)"));
 
 // When the resource store cannot be read, the files it would keep cannot be told from the others:
 // clearing removes nothing and says it failed.

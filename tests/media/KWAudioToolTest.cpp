@@ -9,6 +9,7 @@
 #include "ui/KWAnswerTimeLabel.h"
 
 #include <atomic>
+#include <fstream>
 
 namespace {
 
@@ -115,6 +116,36 @@ TEST_F(KWAudioToolTest, AnAddressNamingTheAppsOwnFileNeverTouchesIt) {
     tool.reset();
     ASSERT_TRUE(std::filesystem::exists(store));
     EXPECT_EQ(std::filesystem::file_size(store), before);
+}
+
+// An answer whose address ends in the name of one of the user's own recordings plays that file, and the
+// tool going away leaves it: only what the tool itself downloaded is removed.
+TEST_F(KWAudioToolTest, ARecordingOfTheUsersOwnIsPlayedButNeverRemoved) {
+    const auto mine = makeMp3(2.0, "20251201101010.mp3");
+    const std::string before = readFile(mine);
+    Card card;
+    tool->setUserId(server.base() + "/answers/20251201101010.mp3", card.picture);
+    EXPECT_FALSE(tool->isDownloading());
+    ASSERT_TRUE(tool->audioPlayer());
+    EXPECT_TRUE(tool->localFiles().empty());
+    tool.reset();
+    EXPECT_EQ(readFile(mine), before);
+}
+
+// A link planted at the part file a download is written through: the answer is not kept, and nothing is
+// written through the link.
+TEST_F(KWAudioToolTest, ADownloadNeverWritesThroughALinkAtItsPartFile) {
+    server.on("/answers/a2.mp3", FakeServer::text(mp3Bytes(), "audio/mpeg"));
+    const auto outside = app.context().sandbox().home() / "outside.txt";
+    std::ofstream(outside) << "a system file";
+    std::filesystem::create_symlink(outside, documents() / "a2.mp3.part");
+    Card card;
+    tool->setUserId(server.base() + "/answers/a2.mp3", card.picture);
+    ASSERT_TRUE(app.runUntil([&] { return !tool->isDownloading(); }));
+    driver.advance(KWAudioTool::kPlayDelay);
+    EXPECT_EQ(readFile(outside), "a system file");
+    EXPECT_FALSE(std::filesystem::exists(documents() / "a2.mp3"));
+    EXPECT_FALSE(tool->audioPlayer());
 }
 
 } // namespace

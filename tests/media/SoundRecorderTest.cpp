@@ -9,6 +9,7 @@
 #include "services/SQlite3.h"
 #include "tests/media/SoundScreenFixture.h"
 #include "tests/support/TempDir.h"
+#include "ui/KWCacheCleaner.h"
 
 #include <fmt/format.h>
 
@@ -234,11 +235,17 @@ protected:
     void SetUp() override {}
 };
 
-TEST_F(SoundRecorderWithoutStoreTest, ARowThatCannotBeStoredTakesTheHudAwayAndPushesNothing) {
+// The row of a new recording that cannot be stored (the store locked, the disk full): the recorder says so
+// and keeps the MP3, which clearing the cache then leaves too: no row names it as uploaded.
+TEST_F(SoundRecorderWithoutStoreTest, ARowThatCannotBeStoredIsSaidAndTheRecordingIsKept) {
     auto recorder = openRecorder<KWSoundLocalViewController>();
     ASSERT_TRUE(recordAndStop(recorder, 1));
     EXPECT_EQ(top(), recorder);
     EXPECT_FALSE(driver.isShowing("正在转换为MP3格式"));
+    EXPECT_EQ(driver.hudText(), "保存录音失败");
+    ASSERT_EQ(mp3s().size(), 1u);
+    ASSERT_TRUE(KWCacheCleaner::clear());
+    EXPECT_EQ(mp3s().size(), 1u);
 }
 
 TEST_F(SoundRecorderTest, ComingBackAndStoppingAgainConvertsTheLastRecordingIntoANewFile) {

@@ -70,6 +70,38 @@ std::string nestedPlist(int depth) {
     return plist + "</plist>";
 }
 
+std::string nestedBinaryPlist(int depth) {
+    const auto put = [](std::string& out, std::uint64_t value, unsigned size) {
+        for (unsigned k = size; k-- > 0;)
+            out += static_cast<char>((value >> (8 * k)) & 0xFF);
+    };
+    const auto sizeFor = [](std::uint64_t largest) -> unsigned {
+        return largest > 0xFFFFFFFF ? 8 : largest > 0xFFFF ? 4 : largest > 0xFF ? 2 : 1;
+    };
+    const auto count = static_cast<std::uint64_t>(std::max(depth, 1));
+    const unsigned refSize = sizeFor(count);
+    std::string plist = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        offsets.push_back(plist.size());
+        const bool last = i + 1 == count || depth == 0;
+        plist += static_cast<char>(last ? 0xA0 : 0xA1); // an array of no or one element
+        if (!last)
+            put(plist, i + 1, refSize);
+    }
+    const std::uint64_t table = plist.size();
+    const unsigned offsetSize = sizeFor(table);
+    for (const auto offset : offsets)
+        put(plist, offset, offsetSize);
+    plist.append(6, '\0');
+    plist += static_cast<char>(offsetSize);
+    plist += static_cast<char>(refSize);
+    put(plist, count, 8);
+    put(plist, 0, 8); // the top object
+    put(plist, table, 8);
+    return plist;
+}
+
 std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding) {
     BitWriter out;
     out.bits(1, 1); // the last block

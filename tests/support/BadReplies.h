@@ -45,6 +45,8 @@ std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding);
 
 // An XML plist of `depth` arrays nested in one another: a damaged stored file.
 std::string nestedPlist(int depth);
+// The same as a binary plist (`depth` of at least 1).
+std::string nestedBinaryPlist(int depth);
 
 // Every case; without the time-out case when `includeTimeOut` is false (for requests whose time-out
 // cannot be shortened).

@@ -4,6 +4,7 @@
 #include "platform/core/Crypto.h"
 #include "platform/core/Settings.h"
 
+#include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,53 @@ TEST_F(CredentialStoreTest, AlteredItemGivesNoSecret) {
 }
 
 // Through the running app: the secret reaches neither the settings file nor any other file in clear.
+std::size_t mentions(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// An items file that cannot be read follows the stored settings' rule: it holds no secret, it is said
+// once, and the next set() moves it aside, to a free name, instead of writing over it.
+TEST_F(CredentialStoreTest, AnUnreadableItemsFileIsSaidOnceAndMovedAsideNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"garbage", "garbage"},
+        {"binary nested 200,000 deep", nestedBinaryPlist(200'000)},
+        {"XML nested 180,000 deep", nestedPlist(180'000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto folder = dir / "Keychain";
+        ASSERT_TRUE(CredentialStore(folder).set("password", kSecret));
+        const auto items = folder / "items.plist";
+        writeFile(items, c.content);
+
+        testing::internal::CaptureStderr();
+        CredentialStore store(folder);
+        EXPECT_FALSE(store.get("password").has_value());
+        EXPECT_FALSE(store.get("password").has_value());
+        EXPECT_TRUE(store.remove("other"));
+        EXPECT_TRUE(readFile(items) == c.content) << "written over";
+        ASSERT_TRUE(store.set("password", "new"));
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mentions(console, items.string()), 1u) << console;
+        EXPECT_TRUE(readFile(folder / "items.plist.unreadable") == c.content);
+        EXPECT_EQ(store.get("password"), "new");
+
+        // Damaged a second time: beside the first, which stays.
+        writeFile(items, "garbage again");
+        ASSERT_TRUE(store.set("password", "newer"));
+        EXPECT_EQ(readFile(folder / "items.plist.unreadable-2"), "garbage again");
+        EXPECT_TRUE(readFile(folder / "items.plist.unreadable") == c.content);
+        EXPECT_EQ(CredentialStore(folder).get("password"), "newer");
+    }
+}
+
 TEST(CredentialStoreContextTest, SecretStaysOutOfTheSettings) {
     TempDir home;
     std::filesystem::path settingsFile;

@@ -1,5 +1,6 @@
 #include "platform/core/PlistFile.h"
 
+#include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,44 @@ TEST_F(PlistFileWriteTest, WhatCannotBeReadIsNothing) {
     EXPECT_FALSE(PlistFile(dir_ / "deep.plist").read().has_value());
     EXPECT_FALSE(PlistFile(dir_ / "missing.plist").read().has_value());
     EXPECT_TRUE(PlistFile(dir_ / "shallow.plist").read().has_value());
+}
+
+// A list nested deeper than the reader takes is refused before libplist builds it: a tree some hundred
+// thousand levels deep would run the stack out as libplist reads a binary one or frees either. Both sides
+// of the reader's depth, in both forms, and binary lists whose references loop or would make the tree
+// explode.
+TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
+    const int limit = platform::json::kMaxDepth;
+    // Object 0, the top array, holding itself.
+    std::string loop = nestedBinaryPlist(2);
+    loop[9] = 0;
+    const auto repeated = [](std::string_view text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::string data;
+        bool read;
+    } cases[] = {
+        {"XML at the limit", nestedPlist(limit), true},
+        {"XML one past it", nestedPlist(limit + 1), false},
+        {"binary at the limit", nestedBinaryPlist(limit), true},
+        {"binary one past it", nestedBinaryPlist(limit + 1), false},
+        {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
+        {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
+        {"binary whose references loop", loop, false},
+        {"XML with tags in a comment and in a CDATA section",
+         R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><!-- )" + repeated("<array>", 200) +
+             " --><dict><key>a</key><string><![CDATA[" + repeated("<dict>", 200) + "]]></string></dict></plist>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
+    }
 }
 
 } // namespace

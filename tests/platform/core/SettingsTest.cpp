@@ -146,6 +146,8 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
     } cases[] = {
         {"a folder in its place", ""},
         {"nested 100,000 deep", deep},
+        {"XML nested 180,000 deep", nestedPlist(180'000)},
+        {"binary nested 200,000 deep", nestedBinaryPlist(200'000)},
         {"garbage", "garbage"},
         {"an array, not a dictionary", PlistFile::toXml(Json::array({1, 2}))},
     };
@@ -177,8 +179,8 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
     }
 }
 
-// Settings that hold something are saved to a new file; the unreadable one is moved aside first, and a
-// save that cannot move it (the name is taken) fails and leaves both alone.
+// Settings that hold something are saved to a new file; the unreadable one is moved aside first, to a name
+// that is free: one damaged a second time goes beside the first, which is never replaced.
 TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideWhenSettingsAreSaved) {
     const auto aside = dir_ / "harbor-quill.plist.unreadable";
     {
@@ -198,9 +200,20 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideWhenSettingsAreSaved) {
     {
         Settings settings(file());
         settings.set("userID", "1002");
-        EXPECT_FALSE(settings.synchronize()) << "the name to keep it under is taken";
+        EXPECT_TRUE(settings.synchronize());
     }
-    EXPECT_EQ(readFile(file() / "kept"), "user data");
+    EXPECT_EQ(Settings(file()).string("userID"), "1002");
+    EXPECT_EQ(readFile(dir_ / "harbor-quill.plist.unreadable-2" / "kept"), "user data");
+    EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist") << "an earlier one is never replaced";
+    writeFile(file(), "garbage");
+    {
+        Settings settings(file());
+        settings.set("userID", "1003");
+        EXPECT_TRUE(settings.synchronize());
+    }
+    EXPECT_EQ(Settings(file()).string("userID"), "1003");
+    EXPECT_EQ(readFile(dir_ / "harbor-quill.plist.unreadable-3"), "garbage");
+    EXPECT_EQ(readFile(dir_ / "harbor-quill.plist.unreadable-2" / "kept"), "user data");
     EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist");
 }
 

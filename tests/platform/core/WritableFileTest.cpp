@@ -60,8 +60,8 @@ TEST(WritableFileTest, NeverWritesThroughALinkNorToAnythingButARegularFile) {
     ASSERT_EQ(::symlink((dir / "made-through-link").c_str(), (dir / "dangling").c_str()), 0);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");
-    const std::filesystem::path paths[] = {dir / "link", dir / "dangling", dir / "fifo", dir / "folder", "/dev/null",
-                                           dir / "missing-folder" / "f", ""};
+    const std::filesystem::path paths[] = {
+        dir / "link", dir / "dangling", dir / "fifo", dir / "folder", "/dev/null", dir / "missing-folder" / "f", ""};
     for (const auto& path : paths) {
         for (const Mode mode : {Mode::Truncate, Mode::Append}) {
             SCOPED_TRACE(path.string() + (mode == Mode::Append ? " (append)" : " (truncate)"));

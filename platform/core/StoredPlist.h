@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// A dictionary the app keeps as a property-list file (the stored settings, the credential store's items),
+// with the one rule for such a file that cannot be read (damaged, not a dictionary, nested past the JSON
+// reader's depth, a folder in its place): it reads as empty and is said once on the console, and it is
+// never written over nor removed: the next write first moves it aside, to "<file>.unreadable", or
+// "<file>.unreadable-2", "-3", ... when that name is taken, so an earlier one is never replaced either.
+//
+// Thread rules: not thread-safe; the owner serialises its calls.
+class StoredPlist {
+public:
+    // `owner` begins the console line ("Settings", "CredentialStore").
+    StoredPlist(std::filesystem::path file, std::string owner);
+
+    const std::filesystem::path& file() const { return file_; }
+    // The stored dictionary; empty when the file is missing or cannot be read.
+    Json read();
+    // Whether the last read() found a file there that it could not read.
+    bool foundUnreadable() const { return unreadable_; }
+    // `values` in place of the file (atomically, see PlistFile); false when it could not be written, or an
+    // unreadable file could not be moved aside (it is then left as it was).
+    bool write(const Json& values);
+    // Removes the file; one that could not be read is moved aside instead. false when neither could be done.
+    bool remove();
+
+    // The first free name an unreadable `file` is moved aside to.
+    static std::filesystem::path asideName(const std::filesystem::path& file, int attempt);
+
+private:
+    bool moveAside();
+
+    std::filesystem::path file_;
+    std::string owner_;
+    bool unreadable_ = false;
+    bool said_ = false;
+};
+
+} // namespace platform
