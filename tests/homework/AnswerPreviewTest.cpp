@@ -240,6 +240,9 @@ TEST_F(AnswerPreviewTest, ACameraPhotoGoesThroughTheFileServiceAndTheDetailReloa
     auto preview = previewCamera(false);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->title(), "1/1");
+    // The upload button shows only its picture.
+    EXPECT_EQ(preview->uploadButton()->currentTitle(), "");
+    EXPECT_EQ(preview->uploadButton()->currentBackgroundImage()->name(), "上传按钮");
     auto screen = detail();
     const auto listed = h.server().requestCount(kAnswers);
     upload(preview);
