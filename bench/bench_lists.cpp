@@ -92,6 +92,8 @@ std::optional<long> feedPeakKiB(const FakeServer::Reply& firstPage, int posts) {
         long peak = -1;
         {
             AppHarness h;
+            // The platform's own reply limit, not the tests' smaller one: the full reply is about 14.6 MB.
+            h.app().context().setMaxReplyBytes(0);
             // Uncompressed: compressing 10,000 posts takes longer than the request's inactivity limit.
             h.server().setCompresses(false);
             h.server().on("/v2/GetQuans", [&](const FakeServer::Request& request) {
