@@ -201,6 +201,9 @@ void settingViewController::quitBtnClick() {
     auto sheet = std::make_shared<ActionSheet>(kLogOutQuestion, weakSelf<settingViewController>(),
                                                std::optional<std::string>("取消"), std::nullopt,
                                                std::vector<std::string>{kLogOutButton});
+    // Both the log-out and the cancel button read in red.
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        sheet->setButtonTitleColor(i, Color::red());
     if (auto window = Application::shared().keyWindow())
         sheet->showInView(window);
 }

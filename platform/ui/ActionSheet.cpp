@@ -51,6 +51,17 @@ int ActionSheet::firstOtherButtonIndex() const {
     return -1;
 }
 
+Color ActionSheet::buttonTitleColor(int index) const {
+    if (auto it = titleColors_.find(index); it != titleColors_.end())
+        return it->second;
+    return index == destructiveIndex_ ? kDestructiveTitleColor : kButtonTitleColor;
+}
+
+void ActionSheet::setButtonTitleColor(int index, const Color& color) {
+    if (index >= 0 && index < int(buttons_.size()))
+        titleColors_[index] = color;
+}
+
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     auto* v = visible();
     if (!v || isVisible())
@@ -113,8 +124,12 @@ std::shared_ptr<ActionSheet> ActionSheet::topSheet() {
 
 std::string ActionSheet::describeContent() const {
     std::string out = title_.empty() ? std::string{} : quoteForDump(title_);
-    for (auto& b : buttons_)
-        out += (out.empty() ? "[" : " [") + b + "]";
+    for (int i = 0; i < int(buttons_.size()); ++i) {
+        out += (out.empty() ? "[" : " [") + buttons_[std::size_t(i)];
+        if (const Color color = buttonTitleColor(i); color != kButtonTitleColor)
+            out += " titleColor=" + color.hex();
+        out += "]";
+    }
     return out;
 }
 

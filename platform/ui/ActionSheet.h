@@ -2,6 +2,7 @@
 
 #include "platform/ui/View.h"
 
+#include <map>
 #include <optional>
 
 namespace platform {
@@ -23,9 +24,10 @@ public:
 enum class ActionSheetStyle { Automatic, Default, BlackTranslucent, BlackOpaque };
 
 // A sheet of choices sliding up over a view. Buttons as made: the destructive one first, then the
-// others in order, then the cancel button last. Shown sheets are on the running app's list, which
-// holds them until dismissed; only the topmost can be tapped. Tapping reports the click, then
-// dismisses.
+// others in order, then the cancel button last. A button's title shows in the system's blue, the
+// destructive one's in red, unless its owner gives it a colour of its own; the screen dump names every
+// colour but the blue. Shown sheets are on the running app's list, which holds them until dismissed; only
+// the topmost can be tapped. Tapping reports the click, then dismisses.
 class ActionSheet : public View {
 public:
     ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
@@ -50,6 +52,11 @@ public:
     int destructiveButtonIndex() const { return destructiveIndex_; }
     void setDestructiveButtonIndex(int i) { destructiveIndex_ = i; }
     int firstOtherButtonIndex() const;
+    static constexpr Color kButtonTitleColor = Color::fromRGB255(0, 122, 255);
+    static constexpr Color kDestructiveTitleColor = Color::red();
+    // The colour the button's title shows in; a colour set for an index without a button is dropped.
+    Color buttonTitleColor(int index) const;
+    void setButtonTitleColor(int index, const Color& color);
 
     // All the platform's ways of showing come to this: over `view`.
     void showInView(const std::shared_ptr<View>& view);
@@ -77,6 +84,8 @@ private:
     std::vector<std::string> buttons_;
     int cancelIndex_ = -1;
     int destructiveIndex_ = -1;
+    // By button index; those not set show the default colour.
+    std::map<int, Color> titleColors_;
     ActionSheetStyle style_ = ActionSheetStyle::Automatic;
     std::weak_ptr<View> shownIn_;
 };

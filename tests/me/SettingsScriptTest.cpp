@@ -16,7 +16,7 @@ TEST(SettingsScriptTest, TheTeacherChangesSubjectAndClassesClearsTheCacheSendsFe
     DemoScriptApp run;
     ASSERT_TRUE(run.runScript("settings.script")) << run.printed();
     const auto shown = run.shows();
-    ASSERT_EQ(shown.size(), 6u) << run.printed();
+    ASSERT_EQ(shown.size(), 7u) << run.printed();
     // The subject and the classes the demo teacher starts with.
     EXPECT_THAT(shown[0], HasSubstr("主授科目和班级"));
     EXPECT_THAT(shown[0], HasSubstr("语文"));
@@ -30,8 +30,12 @@ TEST(SettingsScriptTest, TheTeacherChangesSubjectAndClassesClearsTheCacheSendsFe
     EXPECT_THAT(shown[3], HasSubstr("PomaviV1.0"));
     EXPECT_THAT(shown[4], HasSubstr("许可协议"));
     EXPECT_THAT(shown[4], HasSubstr("一、使用许可")) << "the licence's own text";
+    // The log-out sheet, its buttons in red.
+    EXPECT_THAT(
+        shown[5],
+        HasSubstr("ActionSheet \"您确定要退出Pomavi吗?\" [退出账号 titleColor=#FF0000] [取消 titleColor=#FF0000]"));
     // Logged out: the login screen.
-    EXPECT_THAT(shown[5], HasSubstr("登录"));
+    EXPECT_THAT(shown[6], HasSubstr("登录"));
 
     EXPECT_EQ(run.demo.server().lastRequest("/v2//SetSubject")->field("subid"), "2");
     EXPECT_EQ(run.demo.server().lastRequest("/v2//SetMyClass")->field("gradeClass"), "8005");

@@ -17,6 +17,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +27,7 @@ namespace {
 
 using namespace platform;
 using User = AppHarness::User;
+using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 constexpr double kMiB = 1024 * 1024;
@@ -219,6 +221,10 @@ TEST_F(SettingsTest, LogOutAsksFirstThenDetachesTheTabsAndShowsTheLoginScreen) {
     ASSERT_TRUE(h.screen().tap("退出"));
     ASSERT_EQ(ActionSheet::visibleSheets().size(), 1u);
     EXPECT_EQ(ActionSheet::visibleSheets()[0]->title(), "您确定要退出Pomavi吗?");
+    // Both buttons read in red, as the printed screen shows.
+    EXPECT_THAT(
+        h.screen().dumpScreen(),
+        HasSubstr("ActionSheet \"您确定要退出Pomavi吗?\" [退出账号 titleColor=#FF0000] [取消 titleColor=#FF0000]"));
     ASSERT_TRUE(h.screen().tapAlertButton("取消"));
     EXPECT_TRUE(h.app().context().settings().has("UserDic"));
     EXPECT_TRUE(h.tabBarShows());

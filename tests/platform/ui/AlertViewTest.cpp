@@ -96,4 +96,20 @@ TEST(ActionSheetTest, DestructiveFirstCancelLast) {
     EXPECT_EQ(edit->firstOtherButtonIndex(), 1);
 }
 
+// Titles show in the system's blue, the destructive one in red, or in a colour the owner gives a button;
+// the dump names every colour but the blue.
+TEST(ActionSheetTest, TitlesShowInBlueTheDestructiveOneInRedOrInTheColourGiven) {
+    TestApp app;
+    auto edit = std::make_shared<ActionSheet>("编辑", std::weak_ptr<ActionSheetDelegate>{}, "取消", "删除",
+                                              std::vector<std::string>{"重命名"});
+    EXPECT_EQ(edit->buttonTitleColor(0), Color::red());
+    EXPECT_EQ(edit->buttonTitleColor(1), ActionSheet::kButtonTitleColor);
+    EXPECT_EQ(edit->describe(), "ActionSheet \"编辑\" [删除 titleColor=#FF0000] [重命名] [取消]");
+    edit->setButtonTitleColor(2, Color::red());
+    edit->setButtonTitleColor(0, Color::black());
+    edit->setButtonTitleColor(3, Color::green()); // no such button
+    EXPECT_EQ(edit->describe(), "ActionSheet \"编辑\" [删除 titleColor=#000000] [重命名] [取消 titleColor=#FF0000]");
+    EXPECT_EQ(edit->buttonTitleColor(3), ActionSheet::kButtonTitleColor);
+}
+
 } // namespace
