@@ -1,12 +1,12 @@
 #pragma once
 
-#include "circle/KWUpdateTableData.h"
 #include "platform/core/Json.h"
 #include "platform/http/FormRequestDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "services/KWRequest.h"
 #include "services/KWStudentMessages.h"
+#include "ui/KWUpdateTableData.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <map>

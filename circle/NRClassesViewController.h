@@ -1,6 +1,5 @@
 #pragma once
 
-#include "circle/KWUpdateTableData.h"
 #include "circle/NRTrends.h"
 #include "circle/NRTrendsCache.h"
 #include "circle/NRTrendsFrame.h"
@@ -15,6 +14,7 @@
 #include "services/KWRequest.h"
 #include "ui/KWInputBar.h"
 #include "ui/KWListTableViewController.h"
+#include "ui/KWUpdateTableData.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <cstdint>

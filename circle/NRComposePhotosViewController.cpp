@@ -1,7 +1,6 @@
 #include "circle/NRComposePhotosViewController.h"
 
 #include "circle/DQAssetsPickerController.h"
-#include "circle/KWUpdateTableData.h"
 #include "circle/MYTextView.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
@@ -22,6 +21,7 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
 #include "ui/KWAttachmentUpload.h"
+#include "ui/KWUpdateTableData.h"
 #include "ui/KWWhiteSpace.h"
 
 #include <algorithm>
@@ -92,6 +92,9 @@ void NRComposePhotosViewController::actionSheetClickedButtonAtIndex(ActionSheet&
 }
 
 void NRComposePhotosViewController::pickImageFromCamera() {
+    // Only a phone with a camera offers it; otherwise the choice does nothing.
+    if (!Camera::isAvailable())
+        return;
     Camera::take(Camera::Media::Photo, [weak = weakSelf<NRComposePhotosViewController>()](const Camera::Result& taken) {
         auto self = weak.lock();
         if (!self || taken.cancelled || !taken.image)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "circle/DQAssetsPickerControllerDelegate.h"
-#include "circle/KWUpdateTableData.h"
 #include "circle/NRComposeBaseViewController.h"
 #include "circle/NRComposePhotosView.h"
 #include "platform/core/Json.h"
 #include "platform/ui/ActionSheet.h"
 #include "services/KWRequest.h"
 #include "ui/KWAttachmentUpload.h"
+#include "ui/KWUpdateTableData.h"
 
 #include <memory>
 #include <optional>

@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "ui/KWCameraCheck.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <filesystem>
@@ -116,6 +117,9 @@ void DetailAnswerSources::openRecordingList() {
 }
 
 void DetailAnswerSources::takeWithCamera(bool video) {
+    // Without a camera the movie item says what the photo item says.
+    if (!KWCameraCheck::availableOrAlert())
+        return;
     // The camera's movie kind is asked for by name, never by its place in a list of kinds.
     const Camera::Media media = video ? Camera::Media::Video : Camera::Media::Photo;
     Camera::take(media, [weak = weak_from_this(), video](const Camera::Result& result) {

@@ -176,6 +176,13 @@ void PomavTaskReleaseViewController::viewDidLoad() {
     }
     buildPanel(textBottom);
     contentTextView_->becomeFirstResponder();
+    // A tap on the screen ends editing; a tap in the text view still reaches it and begins editing again.
+    auto endEditing = std::make_shared<TapGestureRecognizer>([weak](TapGestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->view()->endEditing(true);
+    });
+    endEditing->setCancelsTouchesInView(false);
+    root->addGestureRecognizer(endEditing);
 }
 
 void PomavTaskReleaseViewController::buildPanel(double textBottom) {

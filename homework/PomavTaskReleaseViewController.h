@@ -7,6 +7,7 @@
 #include "services/KWRequest.h"
 #include "services/Singleton.h"
 #include "ui/KWAttachmentUpload.h"
+#include "ui/KWUpdateTableData.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
@@ -45,7 +46,8 @@ class KWUploadRequestView;
 // detached thread, both coming back through the main queue, and nothing comes back to a screen that is gone.
 class PomavTaskReleaseViewController : public UIViewControllerExtend,
                                        public platform::TextViewDelegate,
-                                       public platform::FormRequestDelegate {
+                                       public platform::FormRequestDelegate,
+                                       public KWTableUpdater {
 public:
     static constexpr const char* kHomeworkMode = "作业";
     static constexpr const char* kNoticeMode = "通知";
@@ -94,6 +96,9 @@ public:
     void setTaskOrMessage(std::string mode) { taskOrMessage_ = std::move(mode); }
     const std::string& buttonTag() const { return buttonTag_; }
     void setButtonTag(std::string tag) { buttonTag_ = std::move(tag); }
+    // The class tab that opened a notice; kept and never called (the tab reloads on "classDataRefresh").
+    std::shared_ptr<KWUpdateTableData> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<KWUpdateTableData> delegate) override { delegate_ = std::move(delegate); }
     // Kept, not read.
     void setGraClDic(platform::Json dic) { graClDic_ = std::move(dic); }
     void setDic(platform::Json dic) { dic_ = std::move(dic); }
@@ -168,6 +173,7 @@ private:
 
     std::string taskOrMessage_;
     std::string buttonTag_;
+    std::weak_ptr<KWUpdateTableData> delegate_;
     platform::Json graClDic_ = platform::Json::object();
     platform::Json dic_ = platform::Json::object();
 

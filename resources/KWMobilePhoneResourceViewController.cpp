@@ -17,6 +17,7 @@
 #include "resources/KWchangeDirectoryViewController.h"
 #include "resources/MyTableViewCell.h"
 #include "services/KWSettingsKeys.h"
+#include "ui/KWCameraCheck.h"
 #include "ui/KWScreenRegistry.h"
 
 #include <fmt/format.h>
@@ -313,6 +314,8 @@ void KWMobilePhoneResourceViewController::actionSheetClickedButtonAtIndex(Action
 }
 
 void KWMobilePhoneResourceViewController::takePhoto() {
+    if (!KWCameraCheck::availableOrAlert())
+        return;
     Camera::take(Camera::Media::Photo,
                  [weak = weakSelf<KWMobilePhoneResourceViewController>()](const Camera::Result& result) {
                      auto self = weak.lock();
@@ -323,6 +326,9 @@ void KWMobilePhoneResourceViewController::takePhoto() {
 }
 
 void KWMobilePhoneResourceViewController::takeVideo() {
+    // A phone without a camera gets the picture item's alert, never a picker it cannot offer.
+    if (!KWCameraCheck::availableOrAlert())
+        return;
     Camera::take(Camera::Media::Video,
                  [weak = weakSelf<KWMobilePhoneResourceViewController>()](const Camera::Result& result) {
                      auto self = weak.lock();

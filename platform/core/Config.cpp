@@ -25,6 +25,7 @@ constexpr std::pair<const char*, Kind> kKnownKeys[] = {
     {"bundleVersion", Kind::Text},    {"audioInput", Kind::Object},
     {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},
     {"network", Kind::Text},          {"bundleShortVersion", Kind::Text},
+    {"camera", Kind::Text},
 };
 
 // A JSON object from a file; nullopt with `why` (naming neither the file nor its values) otherwise.

@@ -17,7 +17,8 @@ namespace platform {
 // "wechatAppId", "qqAppId", "analyticsKey", "uploadSigningKey", "bundleIdentifier", "bundleVersion"
 // (the information dictionary's format version, which the version check sends), "bundleShortVersion" (the
 // version the user is shown), "audioInput" ({"mode": "tone", ...}: the audio input stand-in), "cameraPhoto",
-// "cameraVideo" (files the camera stand-in hands back; "" for none), "network" ("wifi", "cellular" or "none": what the
+// "cameraVideo" (files the camera stand-in hands back; "" for none), "camera" ("available" or "none": whether
+// the phone has a camera), "network" ("wifi", "cellular" or "none": what the
 // reachability stand-in reports).
 //
 // The override replaces whole top-level keys ("audioInput" as one value). A file that is missing or not

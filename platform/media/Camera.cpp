@@ -12,12 +12,16 @@
 
 namespace platform {
 
+bool Camera::isAvailable() {
+    return Context::current().config().string(kAvailabilityKey) != kNoCamera;
+}
+
 void Camera::take(Media media, Completion completion) {
     auto& context = Context::current();
     const std::filesystem::path source = context.config().string(media == Media::Photo ? kPhotoKey : kVideoKey);
     Result result;
     std::error_code ec;
-    if (!source.empty() && std::filesystem::is_regular_file(source, ec)) {
+    if (isAvailable() && !source.empty() && std::filesystem::is_regular_file(source, ec)) {
         if (media == Media::Photo && Asset::isPictureFile(source)) {
             result.image = Image::fromFile(source);
             result.cancelled = !result.image;

@@ -1,7 +1,6 @@
 // The class tab's header: the class drop-down that filters the feed, the compose and notice buttons, the
 // advertisement row and the daily sign-in bar, driven through the whole app against the fake main API.
 #include "circle/KWAdvertisementView.h"
-#include "circle/KWUpdateTableData.h"
 #include "circle/KWnoticOfOneViewController.h"
 #include "circle/NRClassNames.h"
 #include "circle/NRSignInView.h"
@@ -21,6 +20,7 @@
 #include "ui/KWBaseWebViewController.h"
 #include "ui/KWListTableViewController.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWUpdateTableData.h"
 
 #include <gmock/gmock.h>
 

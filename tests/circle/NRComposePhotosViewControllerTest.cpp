@@ -1,11 +1,13 @@
 // The compose screen over the class tab: text and photos from the camera and the album, the chunked upload
 // to the fake file service, "SetFeedFileKey", the feed's reload, and every way a send can fail.
-#include "circle/KWUpdateTableData.h"
 #include "circle/MYTextView.h"
+#include "platform/media/Camera.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "tests/circle/ComposeScreen.h"
 #include "tests/support/BadReplies.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWUpdateTableData.h"
 
 #include <gmock/gmock.h>
 
@@ -120,6 +122,17 @@ TEST_F(ComposeTest, ACameraPhotoIsScaledUploadedAndPostedWithBlanksAsItsText) {
     EXPECT_EQ(json::text(list[0], "filesize"), std::to_string(stored->size()));
     EXPECT_EQ(pixelSize(*stored), (Size{1000, 750}));
     EXPECT_EQ(top(), feed());
+}
+
+// A phone without a camera: the camera choice does nothing, no alert and no picture.
+TEST_F(ComposeTest, WithoutACameraTheCameraChoiceDoesNothing) {
+    auto compose = openCompose();
+    ASSERT_TRUE(compose);
+    h.app().context().config().set(Camera::kAvailabilityKey, Camera::kNoCamera);
+    ASSERT_TRUE(addFromCamera()) << h.screen().lastError();
+    EXPECT_TRUE(compose->selectedImages().empty());
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_EQ(top(), compose);
 }
 
 TEST_F(ComposeTest, CameraPicturesKeepTheirShapeWithinAThousandPixels) {

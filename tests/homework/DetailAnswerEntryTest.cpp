@@ -1,12 +1,14 @@
 #include "platform/core/Config.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/media/Camera.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/homework/DetailScreen.h"
+#include "tests/support/NoCameraAlert.h"
 #include "tests/support/TinyVideo.h"
 
 #include <fstream>
@@ -90,6 +92,30 @@ TEST_F(DetailAnswerEntryTest, ACameraPhotoGoesToTheAnswerPreviewAndACancelOpensN
     auto preview = topAs<StandIn>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->properties["_image"], photo);
+}
+
+// On a phone without a camera both camera items say so in an alert and open nothing.
+TEST_F(DetailAnswerEntryTest, WithoutACameraTheCameraItemsSayTheDeviceCannotTakePhotos) {
+    useCameraPhoto();
+    h.app().context().config().set(platform::Camera::kAvailabilityKey, platform::Camera::kNoCamera);
+    auto screen = openAsStudent("21");
+    ASSERT_TRUE(screen);
+    auto tryCamera = [&](const std::string& item) {
+        ASSERT_TRUE(h.screen().tap(screen->answerButton()));
+        ASSERT_TRUE(h.screen().tapAlertButton(item));
+        ASSERT_TRUE(closeNoCameraAlert(h.screen()));
+        EXPECT_EQ(top(), screen) << "no camera, no preview";
+    };
+    tryCamera("拍摄照片");
+
+    // A video homework's movie item says the same.
+    ASSERT_TRUE(h.screen().tapBack());
+    answerDetail(detailReply(task("23", {{"userid", "1001"}})));
+    ASSERT_TRUE(h.screen().open("DetailViewController", {{"taskid", "77"}, {"buttonTag", "23"}}));
+    settled();
+    screen = detail();
+    ASSERT_TRUE(screen);
+    tryCamera("拍摄录像");
 }
 
 TEST_F(DetailAnswerEntryTest, TheAudioSheetOpensTheRecorderOrTheOneRecordingList) {

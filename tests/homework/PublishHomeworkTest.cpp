@@ -1,10 +1,12 @@
 // Publishing a homework from the homework tab: the screen and its attachments, the class selection, the
 // chunked upload, "SetTaskFileKey", and every way an attempt can fail or be repeated.
+#include "platform/media/Camera.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "tests/homework/PublishScreen.h"
+#include "tests/support/NoCameraAlert.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +118,23 @@ TEST_F(PublishHomeworkTest, ACameraPhotoIsUploadedAndPublishedToTheChosenClasses
     EXPECT_EQ(AppHarness::analyticsEventCount("fbzy"), 1);
     ASSERT_TRUE(h.settle());
     EXPECT_GT(h.server().requestCount(kTasks), lists) << "ButtonFabu reloads the homework list";
+}
+
+// A phone without a camera: the photo sheet's camera item shows "该设备不支持拍照" with "确定", and the video
+// sheet's does the same; no attachment comes of either.
+TEST_F(PublishHomeworkTest, WithoutACameraTheCameraItemsSayTheDeviceCannotTakePhotos) {
+    h.app().context().config().set(Camera::kAvailabilityKey, Camera::kNoCamera);
+    ASSERT_TRUE(login());
+    auto publish = openHomework("图像作业");
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(tapPicture(Publish::kAddPicture));
+    for (const auto& [panelButton, item] : {std::pair{"图片2.png", "拍摄照片"}, std::pair{"视频2.png", "拍摄录像"}}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(tapPicture(panelButton) && h.screen().tapAlertButton(item));
+        ASSERT_TRUE(closeNoCameraAlert(h.screen()));
+        EXPECT_EQ(top(), publish);
+        EXPECT_TRUE(publish->files().empty());
+    }
 }
 
 TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {

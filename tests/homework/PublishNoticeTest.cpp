@@ -30,6 +30,23 @@ TEST_F(PublishNoticeTest, TheNoticeMenuOpensTheScreenInItsNoticeMode) {
     EXPECT_FALSE(h.screen().isShowing("图片作业"));
 }
 
+// The class tab opens the screen as its delegate (never called: the tab reloads on "classDataRefresh"); a tap
+// on the screen puts the keyboard away, a tap in the text brings it back.
+TEST_F(PublishNoticeTest, TheClassTabIsTheDelegateAndATapOnTheScreenEndsEditing) {
+    ASSERT_TRUE(login());
+    auto publish = openNotice();
+    ASSERT_TRUE(publish) << h.screen().lastError();
+    auto tab = std::dynamic_pointer_cast<KWUpdateTableData>(AppHarness::tabRoot(0));
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(publish->delegate(), tab);
+    auto text = publish->contentTextView();
+    EXPECT_TRUE(text->isFirstResponder()) << "the keyboard is up as the screen shows";
+    ASSERT_TRUE(h.screen().tap("发布内容:")) << h.screen().lastError();
+    EXPECT_FALSE(text->isFirstResponder());
+    ASSERT_TRUE(h.screen().tap(text)) << h.screen().lastError();
+    EXPECT_TRUE(text->isFirstResponder());
+}
+
 TEST_F(PublishNoticeTest, ANoticeGoesToTheChosenClassesAndTheScreenLeavesASecondLater) {
     ASSERT_TRUE(login());
     auto publish = openNotice();

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/DemoScriptApp.h"
+#include "tests/support/ScriptSteps.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,17 @@ TEST_F(PublishScriptTest, TheScriptPublishesAHomeworkWithItsPhotoAndAClassNotice
     EXPECT_THAT(shows[2], HasSubstr("NRClassesViewController")) << "back on the class tab after the notice";
     EXPECT_THAT(shows[3], HasSubstr("下周一升旗仪式，请穿校服。")) << "the sent notices list it";
     EXPECT_THAT(shows[3], HasSubstr("七年级1班,七年级2班"));
+    // The text was being edited until the tap beside it.
+    std::string typed, tapped;
+    for (const auto& step : scriptSteps(run.printed())) {
+        if (step.rfind("> type 请输入作业要求", 0) == 0)
+            typed = screenOf(step);
+        else if (step.rfind("> tap 图片作业", 0) == 0)
+            tapped = screenOf(step);
+    }
+    EXPECT_THAT(typed, HasSubstr("\"画一幅秋天的树叶\" [editing]"));
+    EXPECT_THAT(tapped, HasSubstr("\"画一幅秋天的树叶\""));
+    EXPECT_THAT(tapped, ::testing::Not(HasSubstr("[editing]")));
 
     // The homework went up with its photo, stored by the demo file service.
     const auto post = run.demo.server().lastRequest("/v2/SetTaskFileKey");

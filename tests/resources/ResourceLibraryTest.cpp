@@ -11,6 +11,7 @@
 #include "resources/MyTableViewCell.h"
 #include "tests/resources/LibraryFixture.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/NoCameraAlert.h"
 #include "tests/support/TinyVideo.h"
 
 namespace {
@@ -270,6 +271,25 @@ TEST_F(ResourceLibraryTest, TheCameraHandsItsPhotoOrItsVideoAsAProperFileAddress
     const auto still = Image::fromFile(json::text(preview->properties(), "_image"));
     ASSERT_TRUE(still) << "the still at one second";
     EXPECT_LE(still->pixelSize().width, 600);
+}
+
+// A phone without a camera: the picture item shows "该设备不支持拍照" with "确定", and so does the video item;
+// neither opens a screen.
+TEST_F(ResourceLibraryTest, WithoutACameraBothCameraItemsSayTheDeviceCannotTakePhotos) {
+    standIn("ImageSeeViewController");
+    auto& config = h.app().context().config();
+    config.set(Camera::kPhotoKey, (Config::assetsDir() / "demo" / "album" / "Saved Photos" / "IMG_0001.png").string());
+    config.set(Camera::kAvailabilityKey, Camera::kNoCamera);
+    openLibrary();
+    for (const auto& [button, item] : {std::pair{"more_button_res_photo_normal", "拍摄照片"},
+                                       std::pair{"more_button_res_video_normal", "拍摄录像"}}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(h.screen().tap(button) && h.screen().tap(item)) << h.screen().lastError();
+        h.settle();
+        ASSERT_TRUE(closeNoCameraAlert(h.screen()));
+        EXPECT_EQ(top(), library);
+        EXPECT_FALSE(opened.count("ImageSeeViewController"));
+    }
 }
 
 // What a person does: records through the library's audio sheet; once the recording is filed (as the

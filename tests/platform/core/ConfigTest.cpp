@@ -34,6 +34,7 @@ TEST_F(ConfigTest, ShippedDefaults) {
     EXPECT_EQ(config.values()["audioInput"]["mode"], "tone");
     EXPECT_EQ(config.string("cameraPhoto"), "");
     EXPECT_EQ(config.string("cameraVideo"), "");
+    EXPECT_EQ(config.string("camera"), "available");
 
     const std::string analytics = config.string("analyticsKey");
     EXPECT_EQ(analytics.size(), 12u);

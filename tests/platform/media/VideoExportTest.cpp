@@ -126,6 +126,17 @@ TEST_F(VideoExportTest, TheCameraTakesTheConfiguredPhotoOrVideoOrIsCancelled) {
 
     app.context().config().set(Camera::kVideoKey, photo.string());
     EXPECT_TRUE(take(Camera::Media::Video).cancelled) << "a picture is no video";
+
+    // A phone without a camera: none is offered, and nothing is taken.
+    EXPECT_TRUE(Camera::isAvailable());
+    app.context().config().set(Camera::kVideoKey, video.string());
+    app.context().config().set(Camera::kAvailabilityKey, "none");
+    EXPECT_FALSE(Camera::isAvailable());
+    EXPECT_TRUE(take(Camera::Media::Photo).cancelled);
+    EXPECT_TRUE(take(Camera::Media::Video).cancelled);
+    app.context().config().set(Camera::kAvailabilityKey, "available");
+    EXPECT_TRUE(Camera::isAvailable());
+    EXPECT_FALSE(take(Camera::Media::Photo).cancelled);
 }
 
 // The edge of a picture whose 8-pixel strip is brightest, read from its PNG bytes.
