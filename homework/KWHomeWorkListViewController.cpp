@@ -104,11 +104,11 @@ void KWHomeWorkListViewController::setupTable() {
     PullRefreshView::attach(*taskTableView_, PullRefreshView::Edge::Top, [weak] {
         if (auto self = weak.lock())
             self->headerRereshing();
-    });
+    })->setTexts({kHeaderPullText, kHeaderReleaseText, kHeaderRefreshingText});
     PullRefreshView::attach(*taskTableView_, PullRefreshView::Edge::Bottom, [weak] {
         if (auto self = weak.lock())
             self->footerRereshing();
-    });
+    })->setTexts({kFooterPullText, kFooterReleaseText, kFooterRefreshingText});
 }
 
 void KWHomeWorkListViewController::viewWillAppear(bool animated) {

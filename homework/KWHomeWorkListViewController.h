@@ -44,6 +44,13 @@ public:
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kFirstCursor = "0";
     static constexpr const char* kLoadingText = "正在加载";
+    // What the pull-to-refresh header and footer say as a pull goes.
+    static constexpr const char* kHeaderPullText = "下拉可以刷新了";
+    static constexpr const char* kHeaderReleaseText = "松开马上刷新了";
+    static constexpr const char* kHeaderRefreshingText = "正在帮你刷新中";
+    static constexpr const char* kFooterPullText = "上拉可以加载更多数据了";
+    static constexpr const char* kFooterReleaseText = "松开马上加载更多数据了";
+    static constexpr const char* kFooterRefreshingText = "正在帮你加载中";
     static constexpr const char* kDetailClass = "DetailViewController";
     static constexpr double kBannerHeight = 28;
     static constexpr double kHeaderHeight = 32;

@@ -330,9 +330,18 @@ bool ScreenDriver::scroll(std::string_view what, ScrollDirection direction, doub
            });
 }
 
-bool ScreenDriver::pull(std::string_view what, ScrollEdge edge) {
+bool ScreenDriver::pull(std::string_view what, ScrollEdge edge, const std::function<void()>& whileHeld) {
     auto view = scrollViewFor(what);
-    return view && touch(view, "pull", [edge](View& v) { return static_cast<ScrollView&>(v).simulatePull(edge); });
+    return view && touch(view, "pull", [edge, &whileHeld](View& v) {
+               auto& scroll = static_cast<ScrollView&>(v);
+               if (!scroll.beginPull(edge))
+                   return false;
+               scroll.movePull(ScrollView::kPullDistance);
+               if (whileHeld)
+                   whileHeld();
+               scroll.endPull();
+               return true;
+           });
 }
 
 bool ScreenDriver::pick(int wheel, std::string_view row) {

@@ -109,9 +109,10 @@ public:
     // Drags the scroll view holding `what` (when `what` is empty, the screen's own: the frontmost scroll
     // view not inside another) by `points` (a screenful when 0), stopping at the end of its content.
     bool scroll(std::string_view what, ScrollDirection direction, double points = 0);
-    // Pulls the scroll view holding `what` (or the screen's own, as for scroll) past its top (to refresh) or bottom
-    // (for the next page) and lets go.
-    bool pull(std::string_view what, ScrollEdge edge);
+    // Pulls the scroll view holding `what` (or the screen's own, as for scroll) past its top (to refresh) or
+    // bottom (for the next page) and lets go; `whileHeld` runs while the finger is still down, far enough
+    // that letting go refreshes (what a pull-to-refresh control then says shows on the screen).
+    bool pull(std::string_view what, ScrollEdge edge, const std::function<void()>& whileHeld = {});
     // Turns wheel `wheel` (counted from 0 over every picker wheel on screen, left to right, then top to
     // bottom) to the row titled `row`.
     bool pick(int wheel, std::string_view row);

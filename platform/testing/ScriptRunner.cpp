@@ -114,9 +114,11 @@ constexpr StepSpec kSteps[] = {
      "drags the scroll view holding TARGET (else the screen's own list) to show what is further that way, by "
      "POINTS (default a screenful)"},
     {"pull-down", ScriptRunner::Action::PullDown, "[TARGET]",
-     "pulls the scroll view holding TARGET (else the screen's own list) down past its top and lets go (refresh)"},
+     "pulls the scroll view holding TARGET (else the screen's own list) down past its top and lets go (refresh); "
+     "prints the screen held, let go, and settled"},
     {"pull-up", ScriptRunner::Action::PullUp, "[TARGET]",
-     "pulls the scroll view holding TARGET (else the screen's own list) up past its end and lets go (next page)"},
+     "pulls the scroll view holding TARGET (else the screen's own list) up past its end and lets go (next page); "
+     "prints the screen held, let go, and settled"},
     {"choose-photo", ScriptRunner::Action::ChoosePhoto, "PHOTO", "chooses the photo PHOTO in the photo album shown"},
     {"alert", ScriptRunner::Action::Alert, "BUTTON", "taps the button of the alert or action sheet that is up"},
     {"wait", ScriptRunner::Action::Wait, "SECONDS", "lets that much time pass (replies arrive, HUDs hide)"},
@@ -494,9 +496,20 @@ bool ScriptRunner::perform(const Step& step) {
         done = driver_.scroll(step.texts[0], scrollDirection(step.way), step.amount);
         break;
     case Action::PullDown:
-    case Action::PullUp:
-        done = driver_.pull(step.texts[0], step.action == Action::PullDown ? ScrollEdge::Top : ScrollEdge::Bottom);
-        break;
+    case Action::PullUp: {
+        const bool down = step.action == Action::PullDown;
+        // What a person sees as the pull goes: the list held past its edge, the moment it is let go (before
+        // any reply), and, printed after the step, the screen once the work it set off is done.
+        done = driver_.pull(step.texts[0], down ? ScrollEdge::Top : ScrollEdge::Bottom, [&] {
+            out_ << (down ? "(pulled down, held)\n" : "(pulled up, held)\n") << driver_.dumpScreen();
+        });
+        if (!done)
+            break;
+        out_ << "(let go)\n" << driver_.dumpScreen();
+        settle();
+        out_ << "(settled)\n";
+        return true;
+    }
     case Action::ChoosePhoto:
         done = driver_.choosePhoto(step.texts[0]);
         break;

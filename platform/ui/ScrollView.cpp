@@ -157,32 +157,65 @@ bool ScrollView::simulateScroll(Point offset) {
 
 bool ScrollView::simulatePull(ScrollEdge edge, double distance) {
     auto self = shared_from_this();
-    if (!isTouchable() || !scrollEnabled_)
+    if (!beginPull(edge))
         return false;
-    const auto edgeOffset = [&] {
-        Point o = contentOffset();
-        o.y = edge == ScrollEdge::Top ? minContentOffset().y : maxContentOffset().y;
-        return o;
-    };
-    const double past = bounces_ ? std::max(distance, 0.0) : 0;
-    Point pulled = edgeOffset();
-    pulled.y += edge == ScrollEdge::Top ? -past : past;
+    movePull(distance);
+    endPull();
+    return true;
+}
+
+Point ScrollView::pullEdgeOffset() const {
+    Point o = contentOffset();
+    o.y = pullEdge_ == ScrollEdge::Top ? minContentOffset().y : maxContentOffset().y;
+    return o;
+}
+
+bool ScrollView::beginPull(ScrollEdge edge) {
+    auto self = shared_from_this();
+    if (dragging_ || !isTouchable() || !scrollEnabled_)
+        return false;
+    pullEdge_ = edge;
     dragging_ = true;
     if (auto d = delegate())
         d->scrollViewWillBeginDragging(*this);
+    return true;
+}
+
+void ScrollView::movePull(double distance) {
+    auto self = shared_from_this();
+    if (!dragging_)
+        return;
+    // Without bouncing the drag stops at the edge.
+    const double past = bounces_ ? std::max(distance, 0.0) : 0;
+    Point pulled = pullEdgeOffset();
+    pulled.y += pullEdge_ == ScrollEdge::Top ? -past : past;
     setContentOffset(pulled, false);
+    std::erase_if(dragObservers_, [](const auto& weak) { return weak.expired(); });
+    const auto observers = dragObservers_;
+    for (const auto& weak : observers)
+        if (auto observer = weak.lock())
+            observer->scrollViewDragMoved(*this, pulled);
+}
+
+void ScrollView::endPull() {
+    auto self = shared_from_this();
+    if (!dragging_)
+        return;
+    const Point pulled = contentOffset();
+    const Point edge = pullEdgeOffset();
+    const bool past = pullEdge_ == ScrollEdge::Top ? pulled.y < edge.y : pulled.y > edge.y;
     dragging_ = false;
     if (auto d = delegate())
-        d->scrollViewDidEndDragging(*this, past > 0);
+        d->scrollViewDidEndDragging(*this, past);
     tellDragObservers(pulled);
-    if (past > 0) {
+    if (past) {
         if (auto d = delegate())
             d->scrollViewWillBeginDecelerating(*this);
-        setContentOffset(edgeOffset(), false);
+        // Back to the edge as it now is: a refreshing control keeps itself in view.
+        setContentOffset(pullEdgeOffset(), false);
         if (auto d = delegate())
             d->scrollViewDidEndDecelerating(*this);
     }
-    return true;
 }
 
 void ScrollView::addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer) {

@@ -29,6 +29,8 @@ public:
 class ScrollViewDragObserver {
 public:
     virtual ~ScrollViewDragObserver() = default;
+    // The person's finger moved the content to `offset` and is still down.
+    virtual void scrollViewDragMoved(ScrollView& /*scrollView*/, Point /*offset*/) {}
     // The person let go of a drag while the content is at `pulled`, before it springs back within the
     // reachable offsets: above the minimum when it was pulled down past its top, beyond the maximum when
     // it was pulled up past its bottom.
@@ -124,6 +126,13 @@ public:
     // header may have moved it). Without bouncing the drag stops at the edge. Refused (false) when the
     // view cannot be touched or scrolling is off.
     bool simulatePull(ScrollEdge edge, double distance = kPullDistance);
+    // The same pull in stages, to see what shows while the finger is down: beginPull puts it on the
+    // content (refused, false, as simulatePull is), movePull drags the content `distance` points past the
+    // edge (the delegate and the drag observers hear of each move), endPull lets go as simulatePull does.
+    // movePull and endPull do nothing without a pull begun.
+    bool beginPull(ScrollEdge edge);
+    void movePull(double distance);
+    void endPull();
 
     // Told of every drag's end, after the delegate; an observer that has gone is dropped.
     void addDragObserver(std::weak_ptr<ScrollViewDragObserver> observer);
@@ -142,6 +151,8 @@ protected:
 
 private:
     void tellDragObservers(Point pulled);
+    // Where the content rests at the edge being pulled, as the offsets now reach.
+    Point pullEdgeOffset() const;
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::vector<std::weak_ptr<ScrollViewDragObserver>> dragObservers_;
@@ -161,6 +172,7 @@ private:
     double decelerationRate_ = 0.998;
     ScrollIndicatorStyle indicatorStyle_ = ScrollIndicatorStyle::Default;
     bool dragging_ = false;
+    ScrollEdge pullEdge_ = ScrollEdge::Top;
     double zoomScale_ = 1;
     double minZoom_ = 1;
     double maxZoom_ = 1;

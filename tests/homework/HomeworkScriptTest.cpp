@@ -4,6 +4,7 @@
 #include "platform/core/Config.h"
 #include "platform/testing/ScriptRunner.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ScriptSteps.h"
 #include "tests/support/demo/DemoServer.h"
 
 #include <gmock/gmock.h>
@@ -86,6 +87,17 @@ TEST_F(HomeworkScriptTest, TheTeacherPagesDeletesAndOpensAHomework) {
     EXPECT_EQ(demo.server().lastRequest("/v2/GetTaskDetailNew")->field("TaskID"), "501");
     EXPECT_EQ(demo.server().lastRequest("/v2/GetUserTaskList")->field("TaskID"), "501");
 
+    // The pulls as the teacher sees them: what letting go does while held, refreshing once let go, and gone
+    // again once the page has come (the teacher's list ends its pulls with the reply).
+    const auto up = pullStagesOf(output.str(), "pull-up");
+    EXPECT_THAT(up.held, HasSubstr("\"松开马上加载更多数据了\""));
+    EXPECT_THAT(up.letGo, HasSubstr("\"正在帮你加载中\""));
+    EXPECT_THAT(up.settled, Not(HasSubstr("正在帮你加载中")));
+    const auto down = pullStagesOf(output.str(), "pull-down");
+    EXPECT_THAT(down.held, HasSubstr("\"松开马上刷新了\""));
+    EXPECT_THAT(down.letGo, HasSubstr("\"正在帮你刷新中\""));
+    EXPECT_THAT(down.settled, Not(HasSubstr("正在帮你刷新中")));
+
     const auto deleted = demo.server().lastRequest("/v2/DelTask");
     ASSERT_TRUE(deleted);
     EXPECT_EQ(deleted->field("ID"), "502");
@@ -117,6 +129,12 @@ TEST_F(HomeworkScriptTest, TheStudentSeesHisClassesHomeworkWithTheDoneMark) {
         EXPECT_THAT(screen, Not(HasSubstr("朗读课文第三段并录音"))) << "class 2's homework";
     }
     EXPECT_EQ(demo.server().lastRequest("/v2/GetMyTasks")->field("GradeClass"), "7001");
+    // The student's pull-up stays in view, saying it loads, until its 2-second follow-up.
+    const auto up = pullStagesOf(output.str(), "pull-up");
+    EXPECT_THAT(up.held, HasSubstr("\"松开马上加载更多数据了\""));
+    EXPECT_THAT(up.letGo, HasSubstr("\"正在帮你加载中\""));
+    EXPECT_THAT(up.settled, HasSubstr("\"正在帮你加载中\""));
+    EXPECT_THAT(shown[1], Not(HasSubstr("正在帮你加载中")));
 }
 
 } // namespace

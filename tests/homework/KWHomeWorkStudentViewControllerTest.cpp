@@ -77,12 +77,14 @@ TEST_F(StudentTab, APullDownToAnEmptyListShowsAtTheFollowUp) {
     EXPECT_EQ(storedCursor(), Cursor("0", "0"));
     EXPECT_FALSE(tab()->noTaskImage()->isHidden());
     EXPECT_TRUE(tab()->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(h.screen().isShowing("正在帮你刷新中")) << "the header stays in view while it refreshes";
     EXPECT_TRUE(shownTexts().empty()) << "the rows of the old list never stay";
 
     h.screen().advance(KWHomeWorkListViewController::kFollowUpSeconds - 0.1);
     EXPECT_TRUE(tab()->refreshHeader()->isRefreshing());
     h.screen().advance(0.1);
     EXPECT_FALSE(tab()->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(h.screen().isShowing("正在帮你刷新中"));
     EXPECT_TRUE(shownTexts().empty());
 }
 
@@ -94,8 +96,10 @@ TEST_F(StudentTab, AFailedPageSaysSoAndKeepsTheList) {
     EXPECT_THAT(shownTexts(), ElementsAre("朗读第三课", "抄写生字"));
     EXPECT_EQ(storedCursor(), Cursor("2026-03-04 09:00:00", "30"));
     EXPECT_TRUE(tab()->refreshFooter()->isRefreshing());
+    EXPECT_TRUE(h.screen().isShowing("正在帮你加载中")) << "the footer stays in view while it refreshes";
     h.screen().advance(KWHomeWorkListViewController::kFollowUpSeconds);
     EXPECT_FALSE(tab()->refreshFooter()->isRefreshing());
+    EXPECT_FALSE(h.screen().isShowing("正在帮你加载中"));
 }
 
 TEST_F(StudentTab, ARowOpensTheDetailOfItsHomework) {

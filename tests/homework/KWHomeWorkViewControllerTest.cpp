@@ -91,6 +91,40 @@ TEST_F(TeacherTab, PagesFollowTheStoredCursorAndAPullDownStartsAgain) {
     EXPECT_EQ(storedCursor(), Cursor("2026-03-04 09:00:00", "30"));
 }
 
+// As a person pulls, the header and the footer say what letting go would do, then that they refresh; each
+// goes out of view when its refresh ends.
+TEST_F(TeacherTab, ThePullsSayWhatTheyDoAsThePersonPulls) {
+    answerPage("2026-03-04 09:00:00", page(kSecond));
+    ASSERT_TRUE(openTab(AppHarness::User::Teacher, page(kFirst)));
+    auto table = tab()->taskTableView();
+    using platform::PullRefreshView;
+    struct Stage {
+        ScrollEdge edge;
+        const char* pull;
+        const char* release;
+        const char* refreshing;
+    };
+    for (const Stage& s :
+         {Stage{ScrollEdge::Top, "下拉可以刷新了", "松开马上刷新了", "正在帮你刷新中"},
+          Stage{ScrollEdge::Bottom, "上拉可以加载更多数据了", "松开马上加载更多数据了", "正在帮你加载中"}}) {
+        SCOPED_TRACE(s.pull);
+        EXPECT_FALSE(h.screen().isShowing(s.pull)) << "out of view until pulled";
+        ASSERT_TRUE(table->beginPull(s.edge));
+        table->movePull(30);
+        EXPECT_TRUE(h.screen().isShowing(s.pull));
+        table->movePull(PullRefreshView::kTriggerDistance);
+        EXPECT_TRUE(h.screen().isShowing(s.release));
+        EXPECT_FALSE(h.screen().isShowing(s.pull));
+        table->endPull();
+        EXPECT_TRUE(h.screen().isShowing(s.refreshing));
+        ASSERT_TRUE(settled());
+        h.screen().advance(KWHomeWorkListViewController::kFollowUpSeconds);
+        EXPECT_FALSE(h.screen().isShowing(s.refreshing));
+        EXPECT_FALSE(h.screen().isShowing(s.pull));
+    }
+    EXPECT_THAT(shownTexts(), ElementsAre("朗读第三课", "抄写生字", "背诵古诗"));
+}
+
 // The newest homework's time is noted in Documents when it changes, not again for every row built.
 TEST_F(TeacherTab, TheNewestTimeIsNotedOnlyWhenItChanges) {
     answerPage("2026-03-04 09:00:00", page(kSecond));

@@ -1,6 +1,7 @@
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestApp.h"
 
@@ -54,8 +55,9 @@ TEST_F(PullRefreshViewTest, APullPastTheEdgeByTheTriggerDistanceRefreshesOnce) {
                            : list->simulatePull(ScrollEdge::Bottom, c.distance));
         EXPECT_EQ(headerRuns, c.header);
         EXPECT_EQ(footerRuns, c.footer);
-        // The content springs back within its reachable offsets.
-        EXPECT_EQ(list->contentOffset().y, c.down ? 0 : 600);
+        // The content springs back to its edge, or, refreshing, to show the control past it.
+        const bool refreshing = c.header + c.footer > 0;
+        EXPECT_EQ(list->contentOffset().y, c.down ? (refreshing ? -64 : 0) : (refreshing ? 664 : 600));
         // A refresh that runs takes no second pull until it is ended.
         if (c.header + c.footer == 0)
             continue;
@@ -64,6 +66,7 @@ TEST_F(PullRefreshViewTest, APullPastTheEdgeByTheTriggerDistanceRefreshesOnce) {
         EXPECT_EQ(footerRuns, c.footer);
         header->endRefreshing();
         footer->endRefreshing();
+        EXPECT_EQ(list->contentOffset().y, c.down ? 0 : 600) << "back within the content's own offsets";
     }
     // Without bouncing the content stops at its edges: no pull.
     headerRuns = 0;
@@ -134,6 +137,78 @@ TEST_F(PullRefreshViewTest, AHeaderStartedFarDownTheListBringsTheListToItsTop) {
     EXPECT_EQ(footerRuns, 1);
     footer->endRefreshing();
     EXPECT_EQ(list->contentOffset().y, 600) << "the bottom edge";
+}
+
+// What the status label says as a person pulls in stages: the pull text short of the trigger distance, the
+// release text past it (and the pull text again when the finger goes back), the refreshing text once let go
+// far enough, while the control stays in view; the pull text again when it ends.
+TEST_F(PullRefreshViewTest, TheStatusLabelSaysWhatThePullDoesAsItGoes) {
+    show();
+    struct Case {
+        ScrollEdge edge;
+        PullRefreshView::Texts texts;
+        double refreshingOffset; // where the list rests while the control refreshes
+        double restingOffset;
+    } cases[] = {
+        {ScrollEdge::Top, {"下拉可以刷新了", "松开马上刷新了", "正在帮你刷新中"}, -64, 0},
+        {ScrollEdge::Bottom, {"上拉可以加载更多数据了", "松开马上加载更多数据了", "正在帮你加载中"}, 664, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts.pull);
+        auto pull = c.edge == ScrollEdge::Top ? header : footer;
+        EXPECT_EQ(pull->texts(), PullRefreshView::defaultTexts(c.edge)) << "the platform control's own";
+        EXPECT_EQ(pull->texts(), c.texts);
+        auto says = [&] { return pull->statusLabel()->text(); };
+        EXPECT_EQ(says(), c.texts.pull);
+        ASSERT_TRUE(list->beginPull(c.edge));
+        list->movePull(PullRefreshView::kTriggerDistance - 1);
+        EXPECT_EQ(says(), c.texts.pull);
+        EXPECT_EQ(pull->state(), PullRefreshView::State::Idle);
+        list->movePull(PullRefreshView::kTriggerDistance);
+        EXPECT_EQ(says(), c.texts.release);
+        EXPECT_EQ(pull->state(), PullRefreshView::State::Pulling);
+        list->movePull(10);
+        EXPECT_EQ(says(), c.texts.pull) << "the finger went back";
+        list->movePull(PullRefreshView::kTriggerDistance + 20);
+        list->endPull();
+        EXPECT_EQ(says(), c.texts.refreshing);
+        EXPECT_TRUE(pull->isRefreshing());
+        EXPECT_EQ(list->contentOffset().y, c.refreshingOffset);
+        pull->endRefreshing();
+        EXPECT_EQ(says(), c.texts.pull);
+        EXPECT_EQ(list->contentOffset().y, c.restingOffset);
+        EXPECT_EQ(list->contentInset().top, 0);
+        EXPECT_EQ(list->contentInset().bottom, 0);
+    }
+    // A pull let go short of the distance says the pull text again and refreshes nothing.
+    ASSERT_TRUE(list->beginPull(ScrollEdge::Top));
+    list->movePull(PullRefreshView::kTriggerDistance);
+    list->movePull(20);
+    list->endPull();
+    EXPECT_EQ(headerRuns, 1);
+    EXPECT_EQ(header->statusLabel()->text(), "下拉可以刷新了");
+
+    // The owner's texts replace the platform's, in the state the control is in.
+    header->beginRefreshing();
+    app.runLoop().runUntilIdle();
+    header->setTexts({"拉", "放", "刷"});
+    EXPECT_EQ(header->statusLabel()->text(), "刷");
+    header->endRefreshing();
+    EXPECT_EQ(header->statusLabel()->text(), "拉");
+}
+
+// A footer under a list shorter than its view keeps the room down to its place at the bottom of the view,
+// so that it shows while it refreshes.
+TEST_F(PullRefreshViewTest, AFooterUnderAShortListShowsAtTheBottomOfTheView) {
+    show();
+    list->setContentSize({320, 100});
+    list->layoutIfNeeded();
+    EXPECT_EQ(footer->frame().y(), 400);
+    ASSERT_TRUE(list->simulatePull(ScrollEdge::Bottom));
+    ASSERT_TRUE(footer->isRefreshing());
+    EXPECT_EQ(list->contentOffset().y, 64) << "the footer's 64 points at the bottom of the view";
+    footer->endRefreshing();
+    EXPECT_EQ(list->contentOffset().y, 0);
 }
 
 TEST_F(PullRefreshViewTest, AListHasOneHeaderAndOneFooter) {
