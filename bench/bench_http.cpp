@@ -3,9 +3,14 @@
 //
 // Goals, read from BM_FormRequestPairedWithCurl: the form request round trip within 1.2 times the plain
 // libcurl one in wall time ("vs_curl") and within 1.3 times in the CPU of this process ("cpu_vs_curl"). The
-// argument is the server's think time in milliseconds: 0 shows the fixed cost of the two thread hops (to
-// the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
+// argument is the server's think time in milliseconds: 0 shows the fixed cost of the two thread hand-overs
+// (to the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
 // server. The server runs in a process of its own, so the process CPU counted here is the clients' alone.
+//
+// The same benchmark runs a third client in its turns: the plain libcurl request sent from a thread of its
+// own and answered on the waiting one, with nothing else ("floor_*"). It is what the two hand-overs alone
+// cost on the machine at hand, the least any request sent on one thread and answered on another can cost;
+// the form request's own overhead is what it costs beyond that floor.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/Json.h"
@@ -18,12 +23,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -87,16 +98,108 @@ CURL* plainPost(const std::string& url, std::string& body) {
     return easy;
 }
 
-// The same form as a screen sends it, its answer run on the app's loop; false when it did not finish.
+// The two thread hand-overs of the app's design and nothing else: the same reused libcurl handle, driven on a
+// thread of its own through a multi handle that sleeps in its poll, woken by an eventfd, the reply handed back
+// to a waiting thread through a condition variable. What this costs over BM_CurlEasyPost is the floor of any
+// request that is sent from one thread and answered on another.
+class HandOverCurl {
+public:
+    explicit HandOverCurl(const std::string& url) : easy_(plainPost(url, body_)), multi_(curl_multi_init()) {
+        thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "hand-over");
+            run();
+        });
+    }
+    ~HandOverCurl() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        eventfd_write(wake_, 1);
+        thread_.join();
+        curl_multi_cleanup(multi_);
+        curl_easy_cleanup(easy_);
+        close(wake_);
+    }
+    // One request; false when libcurl failed.
+    bool post() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+            done_ = false;
+        }
+        eventfd_write(wake_, 1);
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] { return done_; });
+        return ok_;
+    }
+
+private:
+    void run() {
+        bool running = false;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+                if (wanted_ && !running) {
+                    wanted_ = false;
+                    running = true;
+                    body_.clear();
+                    curl_multi_add_handle(multi_, easy_);
+                }
+            }
+            int active = 0;
+            curl_multi_perform(multi_, &active);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                const bool ok = message->data.result == CURLE_OK;
+                curl_multi_remove_handle(multi_, easy_);
+                running = false;
+                {
+                    std::lock_guard lock(mutex_);
+                    done_ = true;
+                    ok_ = ok;
+                }
+                answered_.notify_all();
+            }
+            curl_waitfd wake{wake_, CURL_WAIT_POLLIN, 0};
+            curl_multi_poll(multi_, &wake, 1, 1000, nullptr);
+            if (wake.revents) {
+                eventfd_t count = 0;
+                eventfd_read(wake_, &count);
+            }
+        }
+    }
+
+    std::string body_;
+    CURL* easy_;
+    CURLM* multi_;
+    int wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    bool wanted_ = false, done_ = false, ok_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+// The same form as a screen sends it, its answer run on the app's loop as the app runs it (run() until the
+// handler stops it); false when it failed.
 bool formPost(TestApp& app, const std::string& url) {
     auto request = platform::FormRequest::create(url);
     request->setPostValue("UserName", "teacher01");
     request->setPostValue("PassWord", "secret");
     request->setPostValue("Sign", "1");
     bool finished = false;
-    request->onFinished = [&](platform::FormRequest&) { finished = true; };
+    request->onFinished = [&](platform::FormRequest&) {
+        finished = true;
+        app.runLoop().stop();
+    };
+    request->onFailed = [&](platform::FormRequest&) { app.runLoop().stop(); };
     request->startAsynchronous();
-    return app.runUntil([&] { return finished; });
+    app.runLoop().run();
+    return finished;
 }
 
 void BM_CurlEasyPost(benchmark::State& state) {
@@ -162,24 +265,39 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
                 state.SkipWithError("libcurl request failed");
         }
     };
+    HandOverCurl handOver(url);
+    const auto handOverBatch = [&] {
+        for (int i = 0; i < kBatch; ++i) {
+            if (!handOver.post())
+                state.SkipWithError("libcurl request on the worker failed");
+        }
+    };
     const auto formBatch = [&] {
         for (int i = 0; i < kBatch; ++i) {
             if (!formPost(app, url))
                 state.SkipWithError("the form request did not finish");
         }
     };
-    std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu;
+    std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu, floorRatios, floorCpuRatios,
+        floorTimes, floorCpu;
     bool formFirst = false;
     for (auto _ : state) {
-        Cost curl, form;
+        Cost curl, form, floor;
         if (formFirst) {
             form = timed(formBatch);
+            floor = timed(handOverBatch);
             curl = timed(curlBatch);
         } else {
             curl = timed(curlBatch);
+            floor = timed(handOverBatch);
             form = timed(formBatch);
         }
         formFirst = !formFirst;
+        floorRatios.push_back(floor.wall / curl.wall);
+        floorTimes.push_back(floor.wall / kBatch);
+        floorCpu.push_back(floor.cpu / kBatch);
+        if (curl.cpu > 0)
+            floorCpuRatios.push_back(floor.cpu / curl.cpu);
         ratios.push_back(form.wall / curl.wall);
         if (curl.cpu > 0)
             cpuRatios.push_back(form.cpu / curl.cpu);
@@ -196,6 +314,10 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     state.counters["form_us"] = median(formTimes) * 1e6;
     state.counters["curl_cpu_us"] = median(curlCpu) * 1e6;
     state.counters["form_cpu_us"] = median(formCpu) * 1e6;
+    state.counters["floor_us"] = median(floorTimes) * 1e6;
+    state.counters["floor_cpu_us"] = median(floorCpu) * 1e6;
+    state.counters["floor_vs_curl"] = median(floorRatios);
+    state.counters["floor_cpu_vs_curl"] = median(floorCpuRatios);
     state.counters["batches"] = static_cast<double>(ratios.size());
 }
 BENCHMARK(BM_FormRequestPairedWithCurl)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2);

@@ -28,6 +28,7 @@ HQ_CURL_FORWARD(const char*, curl_easy_strerror, (CURLcode code), (code))
 
 HQ_CURL_FORWARD(CURL*, curl_easy_init, (void), ())
 HQ_CURL_FORWARD(void, curl_easy_cleanup, (CURL * curl), (curl))
+HQ_CURL_FORWARD(void, curl_easy_reset, (CURL * curl), (curl))
 HQ_CURL_FORWARD(CURLcode, curl_easy_perform, (CURL * curl), (curl))
 
 HQ_CURL_FORWARD(curl_mime*, curl_mime_init, (CURL * easy), (easy))

@@ -7,17 +7,23 @@
 #include <algorithm>
 #include <chrono>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace platform {
 
 CurlMulti::CurlMulti() {
     CurlTransfer::globalInit();
     multi_ = curl_multi_init();
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 CurlMulti::~CurlMulti() {
     for (CurlTransfer* transfer : transfers_)
         curl_multi_remove_handle(multi_, transfer->easy());
     curl_multi_cleanup(multi_);
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
 }
 
 void CurlMulti::add(CurlTransfer* transfer) {
@@ -71,11 +77,19 @@ void CurlMulti::wait(int maxMs) {
             timeout = std::min(timeout, std::max(left, std::chrono::milliseconds(0)));
         }
     }
-    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(timeout.count()), nullptr);
+    curl_waitfd wake{wakeFd_, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi_, &wake, wakeFd_ >= 0 ? 1 : 0, static_cast<int>(timeout.count()), nullptr);
+    if (wake.revents) {
+        eventfd_t count = 0;
+        eventfd_read(wakeFd_, &count); // clears it: the next wait sleeps until the next wakeup()
+    }
 }
 
 void CurlMulti::wakeup() {
-    curl_multi_wakeup(multi_);
+    if (wakeFd_ >= 0)
+        eventfd_write(wakeFd_, 1);
+    else
+        curl_multi_wakeup(multi_);
 }
 
 } // namespace platform

@@ -36,6 +36,9 @@ public:
 
 private:
     void* multi_;
+    // Ends a wait: an eventfd costs one write to wake and one read to clear, where libcurl's own wakeup is a
+    // socket pair (a send, then reads until it is empty).
+    int wakeFd_ = -1;
     std::vector<CurlTransfer*> transfers_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/WritableFile.h"
+#include "platform/http/CurlHandlePool.h"
 #include "platform/http/TransportError.h"
 
 #include <curl/curl.h>
@@ -87,8 +88,7 @@ std::unique_ptr<CurlTransfer> CurlTransfer::create(const FormRequest& request, s
 }
 
 CurlTransfer::~CurlTransfer() {
-    if (easy_)
-        curl_easy_cleanup(easy_);
+    CurlHandlePool::shared().give(easy_);
     if (mime_)
         curl_mime_free(static_cast<curl_mime*>(mime_));
     if (headers_)
@@ -109,7 +109,7 @@ void CurlTransfer::discardDownload() {
 }
 
 bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = CurlHandlePool::shared().take();
     if (!easy) {
         error = "The request could not be started";
         return false;

@@ -148,8 +148,9 @@ void HttpWorker::run() {
             });
             s.running.erase(it);
         }
-        // Sleeps in libcurl's poll until the network, a time-out or wakeup() (new work, a cancel, stopping).
-        s.multi.wait(1000);
+        // Sleeps in libcurl's poll until the network, a transfer's time-out or wakeup() (new work, a cancel,
+        // stopping); nothing else needs the worker, so the minute is only a backstop.
+        s.multi.wait(60'000);
     }
 }
 
