@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/core/TextParts.h"
 #include "platform/core/WritableFile.h"
 #include "platform/http/CurlHandlePool.h"
 #include "platform/http/TransportError.h"
@@ -69,14 +70,8 @@ bool CurlTransfer::allowsRedirect(std::string_view from, std::string_view locati
     std::string scheme(location.substr(0, colon));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::string_view allowed = redirectSchemes(from);
-    while (!allowed.empty()) {
-        const auto comma = allowed.find(',');
-        if (allowed.substr(0, comma) == scheme)
-            return true;
-        allowed = comma == std::string_view::npos ? std::string_view() : allowed.substr(comma + 1);
-    }
-    return false;
+    const auto allowed = TextParts::split(redirectSchemes(from), ',');
+    return std::find(allowed.begin(), allowed.end(), scheme) != allowed.end();
 }
 
 std::unique_ptr<CurlTransfer> CurlTransfer::create(const FormRequest& request, std::string& error) {
