@@ -175,6 +175,30 @@ std::string brightestEdge(const Image& picture) {
 
 // A phone held upright records its pictures on their side with a transform that turns them: the stills
 // and the exports show them upright, and an export carries no transform, so it shows upright everywhere.
+// A link planted where the camera would put its copy (in the app's tmp folder, which other code may share)
+// is a name taken: the recording goes to the next free name, and the file the link points at is untouched.
+TEST_F(VideoExportTest, TheCamerasCopyPassesOverALinkAtItsName) {
+    TestApp app;
+    const auto video = dir / "clip.mp4";
+    ASSERT_EQ(writeTinyVideo(video), "");
+    app.context().config().set(Camera::kVideoKey, video.string());
+    const auto tmp = app.context().sandbox().tmp();
+    std::filesystem::create_directories(tmp);
+    const auto outside = dir / "outside.mp4";
+    std::ofstream(outside) << "not to be written";
+    std::filesystem::create_symlink(outside, tmp / "capture-1.mp4");
+
+    Camera::Result result;
+    Camera::take(Camera::Media::Video, [&](const Camera::Result& r) { result = r; });
+    app.runLoop().runUntilIdle();
+    ASSERT_FALSE(result.cancelled);
+    EXPECT_EQ(result.videoFile, tmp / "capture-2.mp4");
+    EXPECT_TRUE(VideoExport::duration(result.videoFile));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "capture-1.mp4"));
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not to be written");
+}
+
 TEST_F(VideoExportTest, StillsAndExportsOfATurnedRecordingAreUpright) {
     struct Case {
         const char* name;
