@@ -221,6 +221,15 @@ void BM_CurlEasyPost(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlEasyPost)->Arg(0)->Arg(1)->UseRealTime();
 
+void BM_HandOverPost(benchmark::State& state) {
+    HandOverCurl handOver(loginUrl(state));
+    for (auto _ : state) {
+        if (!handOver.post())
+            state.SkipWithError("libcurl request on the worker failed");
+    }
+}
+BENCHMARK(BM_HandOverPost)->Arg(0)->Arg(1)->UseRealTime();
+
 void BM_FormRequestPost(benchmark::State& state) {
     const std::string url = loginUrl(state);
     TestApp app;
