@@ -23,6 +23,12 @@ std::optional<WritableFile> WritableFile::open(const std::filesystem::path& path
     int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     if (mode == Mode::Append)
         flags |= O_APPEND;
+    if (mode == Mode::Fresh) {
+        struct stat there {};
+        if (::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode))
+            ::unlink(path.c_str());
+        flags |= O_EXCL; // whatever is still at the path now is refused
+    }
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0)
         return std::nullopt;
@@ -39,6 +45,13 @@ std::optional<WritableFile> WritableFile::open(const std::filesystem::path& path
     if (mode == Mode::Truncate && info.st_size != 0 && ::ftruncate(fd, 0) != 0)
         return std::nullopt;
     return file;
+}
+
+bool WritableFile::namesFile(const std::filesystem::path& path, int fd) {
+    struct stat named {
+    }, open{};
+    return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool WritableFile::save(const std::filesystem::path& path, std::string_view bytes) {

@@ -22,6 +22,9 @@ public:
     enum class Mode {
         Truncate, // created, or emptied when it is there
         Append,   // created, or written after what is there
+        // A new file: a regular file at the path is unlinked first (whoever still has it open keeps writing to
+        // it under no name), and anything else there, a link above all, is refused.
+        Fresh,
     };
 
     // What save() appends to the file's name for the file it writes first.
@@ -47,6 +50,8 @@ public:
     bool write(const void* bytes, std::size_t size) { return writeAll(fd_, bytes, size); }
     // The same on any descriptor open for writing.
     static bool writeAll(int fd, const void* bytes, std::size_t size);
+    // Whether `path` names the very file open at `fd` (not a link to it, not a file made there since).
+    static bool namesFile(const std::filesystem::path& path, int fd);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
     // Copies the whole of `source` in after what is written; false when a read or a write fails.
     bool copyFrom(const RegularFile& source);

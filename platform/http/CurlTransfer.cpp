@@ -97,10 +97,13 @@ CurlTransfer::~CurlTransfer() {
 void CurlTransfer::discardDownload() {
     if (!downloadFile_)
         return;
+    // The name may have gone to a later download of the same file: that one's part file stays.
+    const bool named = WritableFile::namesFile(downloadTemp_, fileno(downloadFile_));
     std::fclose(downloadFile_);
     downloadFile_ = nullptr;
     std::error_code ec;
-    std::filesystem::remove(downloadTemp_, ec);
+    if (named)
+        std::filesystem::remove(downloadTemp_, ec);
 }
 
 bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
@@ -240,7 +243,9 @@ bool CurlTransfer::setUp(const FormRequest& request, std::string& error) {
         downloadTemp_ = downloadPath_;
         downloadTemp_ += FormRequest::kDownloadPartSuffix;
         downloadOnlySuccess_ = request.downloadOnlySuccess_;
-        auto file = WritableFile::open(downloadTemp_); // never through a link planted at the name
+        // A file of its own: an earlier download to the same file that is still running (or being cancelled)
+        // keeps writing to its own, which loses the name. Never through a link planted at the name.
+        auto file = WritableFile::open(downloadTemp_, WritableFile::Mode::Fresh);
         downloadFile_ = file ? std::move(*file).releaseToStream("wb") : nullptr;
         if (!downloadFile_) {
             error = "Cannot write the file " + downloadPath_.string();
@@ -286,13 +291,17 @@ FormRequest::Result CurlTransfer::finish(int code, bool idleTimedOut) {
         return result;
     }
     if (curlCode == CURLE_OK && downloadFile_) {
+        // A later download of the same file took the part file's name: that one's file is not this one's to
+        // put in place, and this one's has no name left.
+        const bool named = WritableFile::namesFile(downloadTemp_, fileno(downloadFile_));
         const bool flushed = std::fclose(downloadFile_) == 0;
         downloadFile_ = nullptr;
         std::error_code ec;
-        if (flushed)
+        if (flushed && named)
             std::filesystem::rename(downloadTemp_, downloadPath_, ec);
-        if (!flushed || ec) {
-            std::filesystem::remove(downloadTemp_, ec);
+        if (!flushed || !named || ec) {
+            if (named)
+                std::filesystem::remove(downloadTemp_, ec);
             result.failed = true;
             result.error = "Cannot write the file " + downloadPath_.string();
         }

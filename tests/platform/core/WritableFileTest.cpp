@@ -63,13 +63,32 @@ TEST(WritableFileTest, NeverWritesThroughALinkNorToAnythingButARegularFile) {
     const std::filesystem::path paths[] = {
         dir / "link", dir / "dangling", dir / "fifo", dir / "folder", "/dev/null", dir / "missing-folder" / "f", ""};
     for (const auto& path : paths) {
-        for (const Mode mode : {Mode::Truncate, Mode::Append}) {
-            SCOPED_TRACE(path.string() + (mode == Mode::Append ? " (append)" : " (truncate)"));
+        for (const Mode mode : {Mode::Truncate, Mode::Append, Mode::Fresh}) {
+            SCOPED_TRACE(path.string() + " (mode " + std::to_string(static_cast<int>(mode)) + ")");
             EXPECT_FALSE(WritableFile::open(path, mode));
         }
     }
     EXPECT_EQ(readFile(target), "not the app's");
     EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "made-through-link"));
+}
+
+// A fresh file takes the name from a file still open elsewhere: the earlier writer goes on into a file with
+// no name, and only the new one is named by the path.
+TEST(WritableFileTest, AFreshFileTakesTheNameFromOneStillOpen) {
+    TempDir dir;
+    const auto file = dir / "rec.mp3.part";
+    auto earlier = WritableFile::open(file);
+    ASSERT_TRUE(earlier && earlier->write("earlier"));
+    EXPECT_TRUE(WritableFile::namesFile(file, earlier->descriptor()));
+    auto fresh = WritableFile::open(file, Mode::Fresh);
+    ASSERT_TRUE(fresh && fresh->write("later"));
+    ASSERT_TRUE(earlier->write(", more"));
+    EXPECT_FALSE(WritableFile::namesFile(file, earlier->descriptor()));
+    EXPECT_TRUE(WritableFile::namesFile(file, fresh->descriptor()));
+    EXPECT_EQ(readFile(file), "later");
+
+    ASSERT_EQ(::symlink(file.c_str(), (dir / "link").c_str()), 0);
+    EXPECT_FALSE(WritableFile::namesFile(dir / "link", fresh->descriptor())) << "a link is not the file's name";
 }
 
 // Saving puts the whole file in place by a rename: a link at the file's own name is replaced, never

@@ -375,6 +375,45 @@ TEST_F(FormRequestTest, ADownloadKeptOnlyOnSuccessLeavesTheEarlierFileOtherwise)
     }
 }
 
+// Two downloads of one file at once (an answer tapped again, two addresses ending in the same name): each
+// writes a part file of its own, and the earlier one never removes or renames the later one's. A cancelled
+// earlier download leaves the later one to finish; one that was not cancelled loses the name and fails as
+// unwritable, and the file holds the later download's bytes alone.
+TEST_F(FormRequestTest, AnEarlierDownloadOfTheSameFileLeavesTheLaterOnesPartFileAlone) {
+    const std::string earlier = bytes(300 * 1024, 5), later = bytes(300 * 1024, 6);
+    fake.on("/a/rec.mp3", FakeServer::text(earlier, "audio/mpeg"));
+    fake.on("/b/rec.mp3", FakeServer::text(later, "audio/mpeg"));
+    const auto destination = app.home() / "Documents" / "rec.mp3";
+    std::filesystem::create_directories(destination.parent_path());
+    HttpWorkerTestApi worker(*HttpWorker::of(app.context()));
+    for (const bool cancelEarlier : {true, false}) {
+        SCOPED_TRACE(cancelEarlier ? "earlier cancelled" : "both running");
+        std::filesystem::remove(destination);
+        auto download = [&](const char* path) {
+            auto request = FormRequest::create(url(path));
+            request->setDownloadDestination(destination, true);
+            request->startAsynchronous();
+            return request;
+        };
+        // Both part files are made before the worker takes either up (the cancel with them).
+        worker.hold();
+        auto first = download("/a/rec.mp3");
+        if (cancelEarlier)
+            first->cancel();
+        auto second = download("/b/rec.mp3");
+        worker.release();
+        ASSERT_TRUE(waitFor(second));
+        EXPECT_FALSE(second->failed()) << second->error();
+        if (!cancelEarlier) {
+            ASSERT_TRUE(waitFor(first));
+            EXPECT_TRUE(first->failed());
+            EXPECT_EQ(first->error(), "Cannot write the file " + destination.string());
+        }
+        EXPECT_TRUE(readAll(destination) == later) << "the kept file is not the later download";
+        EXPECT_FALSE(std::filesystem::exists(destination.string() + ".part"));
+    }
+}
+
 // What a reply may take once decoded is bounded, in memory and on disk: past it the request fails as a
 // transport failure, whether the size was announced or only found while the body expands.
 TEST_F(FormRequestTest, AReplyOrDownloadPastItsLimitFailsAndLeavesNothing) {
