@@ -13,6 +13,23 @@ constexpr std::string_view kBinaryMagic = "bplist00"; // as libplist tells a bin
 
 } // namespace
 
+bool PlistDepth::holdsNul(std::string_view xml) {
+    if (xml.find('\0') != std::string_view::npos)
+        return true;
+    // "&#0;", "&#x0;" and the like, with any number of zeros.
+    for (auto at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
+        std::size_t k = at + 2;
+        if (k < xml.size() && (xml[k] == 'x' || xml[k] == 'X'))
+            ++k;
+        const std::size_t digits = k;
+        while (k < xml.size() && xml[k] == '0')
+            ++k;
+        if (k > digits && k < xml.size() && xml[k] == ';')
+            return true;
+    }
+    return false;
+}
+
 bool PlistDepth::within(std::string_view data, int maxContainers) {
     if (data.starts_with(kBinaryMagic))
         return binaryWithin(data, maxContainers);
@@ -21,6 +38,8 @@ bool PlistDepth::within(std::string_view data, int maxContainers) {
 }
 
 bool PlistDepth::xmlWithin(std::string_view xml, int maxElements) {
+    if (holdsNul(xml))
+        return false;
     int depth = 0;
     std::size_t i = 0;
     const auto skipPast = [&](std::string_view end) {
@@ -36,29 +55,33 @@ bool PlistDepth::xmlWithin(std::string_view xml, int maxElements) {
             i += 9;
             skipPast("]]>");
         } else if (rest.starts_with("<?")) {
-            i += 2;
+            i += 1; // as libplist reads it, "<?>" is a whole instruction
             skipPast("?>");
         } else if (rest.starts_with("<!")) {
-            // A declaration; the document type's internal subset, in brackets, may hold '>'.
-            const auto open = xml.find('[', i);
-            if (open < xml.find('>', i)) {
-                i = open;
-                skipPast("]");
+            // A declaration, to its first '>' or '[' outside a quoted literal; the document type's internal
+            // subset, in brackets, may hold '>'.
+            std::size_t j = i + 2;
+            for (bool quoted = false; j < xml.size(); ++j) {
+                if (xml[j] == '"')
+                    quoted = !quoted;
+                else if (!quoted && (xml[j] == '>' || xml[j] == '['))
+                    break;
             }
+            i = j;
+            if (j < xml.size() && xml[j] == '[')
+                skipPast("]");
             skipPast(">");
         } else if (rest.starts_with("</")) {
             --depth;
             skipPast(">");
         } else {
-            // A start tag, to its '>' outside quoted attribute values.
-            char quote = 0;
+            // A start tag, to its '>' outside quoted attribute values (libplist quotes with '"' only).
+            bool quoted = false;
             for (++i; i < xml.size(); ++i) {
                 const char c = xml[i];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
+                if (c == '"')
+                    quoted = !quoted;
+                else if (!quoted && c == '>')
                     break;
             }
             if (i >= xml.size())
@@ -103,7 +126,7 @@ public:
     };
     // nullopt for a leaf; false in `ok` when the object cannot be read.
     std::optional<Container> container(std::uint64_t object, bool& ok) const {
-        const std::uint64_t at = number(bytes_ + table_ + object * offsetSize_, offsetSize_);
+        const std::uint64_t at = offset(object);
         if (at < kBinaryMagic.size() || at >= table_) {
             ok = false;
             return std::nullopt;
@@ -111,18 +134,10 @@ public:
         const unsigned type = bytes_[at] >> 4;
         if (type < 0xA || type > 0xD)
             return std::nullopt;
-        std::uint64_t n = bytes_[at] & 0x0F;
-        std::uint64_t refsAt = at + 1;
-        if (n == 0x0F) {
-            // The count follows as an integer object of 1, 2, 4 or 8 bytes.
-            const unsigned marker = refsAt < table_ ? bytes_[refsAt] : 0;
-            const std::uint64_t size = std::uint64_t{1} << (marker & 0x0F);
-            if (marker >> 4 != 1 || size > 8 || refsAt + 1 + size > table_) {
-                ok = false;
-                return std::nullopt;
-            }
-            n = number(bytes_ + refsAt + 1, static_cast<unsigned>(size));
-            refsAt += 1 + size;
+        std::uint64_t n = 0, refsAt = 0;
+        if (!count(at, n, refsAt)) {
+            ok = false;
+            return std::nullopt;
         }
         const std::uint64_t room = (table_ - refsAt) / refSize_;
         const std::uint64_t refs = type == 0xD ? n * 2 : n;
@@ -136,7 +151,49 @@ public:
         return number(bytes_ + c.refsAt + i * refSize_, refSize_);
     }
 
+    // A leaf (one container() said is none): the bytes its value takes once built, a string's or data's
+    // length (UTF-16 counted by its bytes), else 0. false in `ok` when they run past the objects, or when a
+    // string holds a NUL, on which libplist aborts.
+    std::uint64_t leafBytes(std::uint64_t object, bool& ok) const {
+        const std::uint64_t at = offset(object);
+        const unsigned type = bytes_[at] >> 4;
+        if (type < 0x4 || type > 0x6)
+            return 0;
+        std::uint64_t n = 0, from = 0;
+        if (!count(at, n, from) || n > table_ - from || (type == 0x6 && n > (table_ - from) / 2)) {
+            ok = false;
+            return 0;
+        }
+        const std::uint64_t size = type == 0x6 ? n * 2 : n;
+        const unsigned char* p = bytes_ + from;
+        if (type == 0x5 && std::find(p, p + size, 0) != p + size)
+            ok = false;
+        for (std::uint64_t k = 0; type == 0x6 && k < size; k += 2)
+            if (p[k] == 0 && p[k + 1] == 0)
+                ok = false;
+        return size;
+    }
+
 private:
+    std::uint64_t offset(std::uint64_t object) const {
+        return number(bytes_ + table_ + object * offsetSize_, offsetSize_);
+    }
+    // The count in the marker at `at` (or, for 0xF, in the integer object after it, of 1, 2, 4 or 8 bytes),
+    // and where what it counts starts; false when that runs past the objects.
+    bool count(std::uint64_t at, std::uint64_t& n, std::uint64_t& after) const {
+        n = bytes_[at] & 0x0F;
+        after = at + 1;
+        if (n != 0x0F)
+            return true;
+        const unsigned marker = after < table_ ? bytes_[after] : 0;
+        const std::uint64_t size = std::uint64_t{1} << (marker & 0x0F);
+        if (marker >> 4 != 1 || size > 8 || after + 1 + size > table_)
+            return false;
+        n = number(bytes_ + after + 1, static_cast<unsigned>(size));
+        after += 1 + size;
+        return true;
+    }
+
     static std::uint64_t number(const unsigned char* p, unsigned size) {
         std::uint64_t value = 0;
         for (unsigned k = 0; k < size; ++k)
@@ -164,13 +221,24 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
     constexpr std::int16_t kUnseen = -2, kWalking = -1;
     std::vector<std::int16_t> depth(list.count(), kUnseen);
     std::vector<std::uint64_t> nodes(list.count(), 0);
+    // The strings and data of a tree are copied at every reference as well; their bytes may come to a
+    // generous multiple of the file's (files share their keys, which are copied into every dictionary).
+    std::vector<std::uint64_t> bytes(list.count(), 0);
     const std::uint64_t maxNodes = data.size();
+    const std::uint64_t maxBytes = 64 * std::uint64_t{data.size()} + (std::uint64_t{16} << 20);
     struct Step {
         std::uint64_t object;
         BinaryList::Container container;
         std::uint64_t next = 0;
         int below = 0;           // the deepest nesting of the children walked so far
         std::uint64_t nodes = 1; // the nodes of its tree so far, itself included
+        std::uint64_t bytes = 0; // the bytes of its strings and data so far
+    };
+    // Adds a walked tree to its parent's; false past either bound.
+    const auto add = [&](Step& parent, std::uint64_t treeNodes, std::uint64_t treeBytes) {
+        parent.nodes += treeNodes;
+        parent.bytes += treeBytes;
+        return parent.nodes <= maxNodes && parent.bytes <= maxBytes;
     };
     std::vector<Step> path;
     // Starts walking `object`; false when it cannot be read or nests too deep.
@@ -182,7 +250,8 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
         if (!container) {
             depth[object] = 0;
             nodes[object] = 1;
-            return true;
+            bytes[object] = list.leafBytes(object, ok);
+            return ok && bytes[object] <= maxBytes;
         }
         if (static_cast<int>(path.size()) >= maxContainers)
             return false;
@@ -207,8 +276,7 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
             if (static_cast<int>(path.size()) + depth[child] > maxContainers)
                 return false;
             parent.below = std::max<int>(parent.below, depth[child]);
-            parent.nodes += nodes[child];
-            if (parent.nodes > maxNodes)
+            if (!add(parent, nodes[child], bytes[child]))
                 return false;
             continue;
         }
@@ -216,10 +284,10 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
         path.pop_back();
         depth[done.object] = static_cast<std::int16_t>(done.below + 1);
         nodes[done.object] = done.nodes;
+        bytes[done.object] = done.bytes;
         if (!path.empty()) {
             path.back().below = std::max(path.back().below, done.below + 1);
-            path.back().nodes += done.nodes;
-            if (path.back().nodes > maxNodes)
+            if (!add(path.back(), done.nodes, done.bytes))
                 return false;
         }
     }

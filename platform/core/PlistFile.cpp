@@ -241,7 +241,8 @@ Json PlistFile::withoutNulls(Json value) {
 }
 
 std::optional<Json> PlistFile::read() const {
-    const auto data = RegularFile::readAll(file_);
+    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory.
+    const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
     if (!data)
         return std::nullopt;
     return fromData(*data);

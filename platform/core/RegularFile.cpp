@@ -30,9 +30,9 @@ std::optional<RegularFile> RegularFile::open(const std::filesystem::path& path) 
     return file;
 }
 
-std::optional<std::string> RegularFile::readAll(const std::filesystem::path& path) {
+std::optional<std::string> RegularFile::readAll(const std::filesystem::path& path, std::uint64_t maxBytes) {
     auto file = open(path);
-    if (!file)
+    if (!file || file->size() > maxBytes)
         return std::nullopt;
     std::string data;
     char buffer[64 * 1024];
@@ -43,6 +43,8 @@ std::optional<std::string> RegularFile::readAll(const std::filesystem::path& pat
         if (n == 0)
             return data;
         data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > maxBytes) // grown since it was opened
+            return std::nullopt;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,9 @@ public:
     // The size of a regular file at that path; nullopt for anything else.
     static std::optional<std::uint64_t> sizeOf(const std::filesystem::path& path);
     // The whole content of a regular file; nullopt when it is missing, not a regular file (a folder in its
-    // place), or cannot be read to its end.
-    static std::optional<std::string> readAll(const std::filesystem::path& path);
+    // place), larger than `maxBytes` (then nothing is read), or cannot be read to its end.
+    static std::optional<std::string> readAll(const std::filesystem::path& path,
+                                              std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
     // Whether anything (a file, a folder, a link, even a dangling one) is at that path.
     static bool isOccupied(const std::filesystem::path& path);
 

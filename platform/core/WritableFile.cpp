@@ -61,7 +61,8 @@ bool WritableFile::save(const std::filesystem::path& path, std::string_view byte
 bool WritableFile::save(const std::filesystem::path& path, const void* bytes, std::size_t size) {
     auto part = path;
     part += kPartSuffix;
-    auto file = open(part);
+    // A new file: a hard link planted at the part's name is let go of, never written through.
+    auto file = open(part, Mode::Fresh);
     if (!file)
         return false;
     bool ok = file->write(bytes, size);

@@ -39,8 +39,9 @@ std::string VideoExport::exportNow(const std::filesystem::path& source, const st
         return output.string() + " exists already";
     std::filesystem::path part = output;
     part += ".part.mp4";
-    // Opened here, never through a link planted at the name, and handed to the codec as a descriptor.
-    auto file = WritableFile::open(part);
+    // A new file opened here, never through a link planted at the name, and handed to the codec as a
+    // descriptor.
+    auto file = WritableFile::open(part, WritableFile::Mode::Fresh);
     if (!file)
         return "cannot write " + part.string();
     std::string error = videoModule().exportMedium(source, file->descriptor());

@@ -79,16 +79,33 @@ std::string nestedPlist(int depth) {
     return plist + "</plist>";
 }
 
+namespace {
+
+void putNumber(std::string& out, std::uint64_t value, unsigned size) {
+    for (unsigned k = size; k-- > 0;)
+        out += static_cast<char>((value >> (8 * k)) & 0xFF);
+}
+
+// The offset table and trailer after `objects`, which start at `offsets` in `plist`.
+std::string finishBinaryPlist(std::string plist, const std::vector<std::uint64_t>& offsets, unsigned refSize) {
+    const std::uint64_t table = plist.size();
+    const unsigned offsetSize = table > 0xFFFFFFFF ? 8 : table > 0xFFFF ? 4 : table > 0xFF ? 2 : 1;
+    for (const auto offset : offsets)
+        putNumber(plist, offset, offsetSize);
+    plist.append(6, '\0');
+    plist += static_cast<char>(offsetSize);
+    plist += static_cast<char>(refSize);
+    putNumber(plist, offsets.size(), 8);
+    putNumber(plist, 0, 8); // the top object
+    putNumber(plist, table, 8);
+    return plist;
+}
+
+} // namespace
+
 std::string nestedBinaryPlist(int depth) {
-    const auto put = [](std::string& out, std::uint64_t value, unsigned size) {
-        for (unsigned k = size; k-- > 0;)
-            out += static_cast<char>((value >> (8 * k)) & 0xFF);
-    };
-    const auto sizeFor = [](std::uint64_t largest) -> unsigned {
-        return largest > 0xFFFFFFFF ? 8 : largest > 0xFFFF ? 4 : largest > 0xFF ? 2 : 1;
-    };
     const auto count = static_cast<std::uint64_t>(std::max(depth, 1));
-    const unsigned refSize = sizeFor(count);
+    const unsigned refSize = count > 0xFFFFFFFF ? 8 : count > 0xFFFF ? 4 : count > 0xFF ? 2 : 1;
     std::string plist = "bplist00";
     std::vector<std::uint64_t> offsets;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -96,19 +113,19 @@ std::string nestedBinaryPlist(int depth) {
         const bool last = i + 1 == count || depth == 0;
         plist += static_cast<char>(last ? 0xA0 : 0xA1); // an array of no or one element
         if (!last)
-            put(plist, i + 1, refSize);
+            putNumber(plist, i + 1, refSize);
     }
-    const std::uint64_t table = plist.size();
-    const unsigned offsetSize = sizeFor(table);
-    for (const auto offset : offsets)
-        put(plist, offset, offsetSize);
-    plist.append(6, '\0');
-    plist += static_cast<char>(offsetSize);
-    plist += static_cast<char>(refSize);
-    put(plist, count, 8);
-    put(plist, 0, 8); // the top object
-    put(plist, table, 8);
-    return plist;
+    return finishBinaryPlist(std::move(plist), offsets, refSize);
+}
+
+std::string binaryPlist(const std::vector<std::string>& objects) {
+    std::string plist = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(plist.size());
+        plist += object;
+    }
+    return finishBinaryPlist(std::move(plist), offsets, kBinaryRefSize);
 }
 
 std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding) {

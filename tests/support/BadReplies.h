@@ -55,6 +55,10 @@ std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding);
 std::string nestedPlist(int depth);
 // The same as a binary plist (`depth` of at least 1).
 std::string nestedBinaryPlist(int depth);
+// A binary plist of these objects, each given whole (its marker byte and what follows), the first the top
+// one; references inside them are `kBinaryRefSize` bytes, big-endian.
+constexpr unsigned kBinaryRefSize = 2;
+std::string binaryPlist(const std::vector<std::string>& objects);
 
 // Every case; without the cases that take real time (the time-out and the drip) when `includeTimeOut` is
 // false (for requests whose time-out cannot be shortened).

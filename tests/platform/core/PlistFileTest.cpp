@@ -168,6 +168,55 @@ TEST_F(PlistFileWriteTest, WhatCannotBeReadIsNothing) {
     EXPECT_TRUE(PlistFile(dir_ / "shallow.plist").read().has_value());
 }
 
+// What libplist would choke on is refused before it reads the file: XML whose nesting hides from a plain
+// scan where libplist still reads it (an instruction "<?>", a quote of the wrong kind in a tag, a "[" quoted
+// in the document type), strings holding a NUL (libplist aborts the process on reading one), and a binary
+// list whose one long string is referenced thousands of times (copied at every reference when built).
+TEST(PlistFileTest, WhatLibplistWouldChokeOnIsRefusedFirst) {
+    const std::string deep = [] {
+        std::string arrays;
+        for (int i = 0; i < 180'000; ++i)
+            arrays += "<array>";
+        for (int i = 0; i < 180'000; ++i)
+            arrays += "</array>";
+        return arrays;
+    }();
+    const auto ref = [](std::uint16_t object) { return std::string{char(object >> 8), char(object & 0xFF)}; };
+    const std::string oneString = "\x10\x01";  // the integer 1
+    std::string manyRefs = "\xAF\x11\x07\xD0"; // an array of 2,000 references to the string after it
+    for (int i = 0; i < 2'000; ++i)
+        manyRefs += ref(1);
+    const std::string longString = "\x5F\x12" + std::string("\x00\x00\x40\x00", 4) + std::string(16 * 1024, 'a');
+    struct Case {
+        const char* name;
+        std::string data;
+        bool read;
+    } cases[] = {
+        {"XML behind \"<?>\"", "<plist><?>" + deep + "</plist>?>", false},
+        {"XML behind a single quote", "<plist x='>" + deep + "</plist>", false},
+        {"XML behind a quoted \"[\"", "<!DOCTYPE plist \"[\"><plist>" + deep + "</plist>", false},
+        {"XML with a NUL in a string", std::string("<plist><dict><key>k</key><string>a\0b</string></dict></plist>", 61),
+         false},
+        {"XML with &#0; in a string", "<plist><dict><key>k</key><string>a&#x00;b</string></dict></plist>", false},
+        {"XML with a quoted \"[\" and nothing deep",
+         "<!DOCTYPE plist \"[\"><plist><dict><key>k</key><string>v</string></dict></plist>", true},
+        {"binary with a NUL in a string",
+         binaryPlist({"\xA1" + ref(1), std::string("\x53"
+                                                   "a\0b",
+                                                   4)}),
+         false},
+        {"binary with a NUL in a UTF-16 key",
+         binaryPlist({"\xD1" + ref(1) + ref(2), std::string("\x62\x00\xE9\x00\x00", 5), oneString}), false},
+        {"binary with a UTF-16 key", binaryPlist({"\xD1" + ref(1) + ref(2), std::string("\x61\x00\xE9", 3), oneString}),
+         true},
+        {"binary with one 16 KiB string referenced 2,000 times", binaryPlist({manyRefs, longString}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
+    }
+}
+
 // A list nested deeper than the reader takes is refused before libplist builds it: a tree some hundred
 // thousand levels deep would run the stack out as libplist reads a binary one or frees either. Both sides
 // of the reader's depth, in both forms, and binary lists whose references loop or would make the tree

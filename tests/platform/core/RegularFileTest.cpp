@@ -25,6 +25,12 @@ TEST(RegularFileTest, ReadsARegularFileAtAnyOffset) {
         EXPECT_EQ(std::string(bytes, 4), "6789");
         EXPECT_EQ(file->readAt(bytes, 4, 10), 0); // the end
     }
+    // Read whole up to a size: a larger file is not read at all (a sparse one of 5 GiB, here at once).
+    EXPECT_EQ(platform::RegularFile::readAll(dir / "f", 10), "0123456789");
+    EXPECT_FALSE(platform::RegularFile::readAll(dir / "f", 9));
+    writeFile(dir / "huge", "");
+    std::filesystem::resize_file(dir / "huge", std::uint64_t{5} << 30);
+    EXPECT_FALSE(platform::RegularFile::readAll(dir / "huge", std::uint64_t{4} << 30));
 }
 
 // What is not a regular file is refused at once: opening a FIFO for reading would wait for a writer, and

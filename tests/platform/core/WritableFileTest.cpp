@@ -92,7 +92,7 @@ TEST(WritableFileTest, AFreshFileTakesTheNameFromOneStillOpen) {
 }
 
 // Saving puts the whole file in place by a rename: a link at the file's own name is replaced, never
-// followed; a link at the part file's name stops the save.
+// followed; a symbolic link at the part file's name stops the save, a hard link there is let go of.
 TEST(WritableFileTest, SaveReplacesALinkAndRefusesALinkedPartFile) {
     TempDir dir;
     const auto target = dir / "target";
@@ -112,6 +112,13 @@ TEST(WritableFileTest, SaveReplacesALinkAndRefusesALinkedPartFile) {
     EXPECT_FALSE(WritableFile::save(other, "picture"));
     EXPECT_EQ(readFile(target), "not the app's");
     EXPECT_FALSE(platform::RegularFile::isOccupied(other));
+
+    // A hard link at the part file's name is let go of, not written through.
+    const auto third = dir / "third.png";
+    ASSERT_EQ(::link(target.c_str(), (dir / "third.png.part").c_str()), 0);
+    EXPECT_TRUE(WritableFile::save(third, "picture"));
+    EXPECT_EQ(readFile(target), "not the app's");
+    EXPECT_EQ(readFile(third), "picture");
 
     std::filesystem::create_directory(dir / "folder");
     EXPECT_FALSE(WritableFile::save(dir / "folder", "picture"));
