@@ -47,13 +47,24 @@ private:
 CredentialStore::CredentialStore(std::filesystem::path folder)
     : folder_(std::move(folder)), items_(itemsFile(), "CredentialStore") {}
 
-std::optional<CredentialStore::Key> CredentialStore::readKey() const {
-    const int fd = ::open(keyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+std::optional<CredentialStore::Key> CredentialStore::readKey(bool* replaceable) const {
+    bool notAKey = false;
+    // O_NONBLOCK: a FIFO at the key's name must not hold the caller until a writer comes.
+    const int fd = ::open(keyFile().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (replaceable)
+            *replaceable = errno == ENOENT || errno == ELOOP;
         return std::nullopt;
+    }
     struct stat info {};
     Key key{};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == static_cast<off_t>(key.size());
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && (!S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(key.size()))) {
+        ok = false;
+        notAKey = true;
+    }
+    if (replaceable)
+        *replaceable = notAKey;
     if (ok) {
         std::size_t got = 0;
         while (got < key.size()) {
@@ -107,9 +118,10 @@ bool CredentialStore::set(std::string_view name, std::string_view secret) {
     if (!sodiumReady())
         return false;
     std::lock_guard lock(mutex_);
-    auto key = readKey();
-    if (!key)
-        key = makeKey();
+    bool replaceable = false;
+    auto key = readKey(&replaceable);
+    if (!key && replaceable)
+        key = makeKey(); // a new key: what was sealed under a lost one is let go of
     if (!key)
         return false;
     KeyWiper wipe(*key);

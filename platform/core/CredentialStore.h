@@ -43,7 +43,10 @@ public:
 
 private:
     using Key = std::array<unsigned char, 32>;
-    std::optional<Key> readKey() const;
+    // nullopt when there is no key to read; `replaceable` then says whether a new key may take its place
+    // (none there, or not a key: a link, a file of another size), or the key is there but cannot be read
+    // now (permission, no descriptor left, an I/O error), which keeps what is sealed under it.
+    std::optional<Key> readKey(bool* replaceable = nullptr) const;
     std::optional<Key> makeKey();
 
     std::filesystem::path folder_;

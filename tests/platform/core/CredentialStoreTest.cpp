@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::CredentialStore;
 
@@ -109,6 +110,34 @@ TEST_F(CredentialStoreTest, NewSecretAfterTheKeyWasLost) {
     ASSERT_TRUE(store.set("password", kSecret));
     EXPECT_EQ(store.get("password"), kSecret);
     EXPECT_FALSE(store.get("old").has_value());
+}
+
+// A key that is there but cannot be read at the moment (here: a user who may not read it) is not a lost
+// key: storing fails, and the secrets sealed under it stay. A FIFO at the key's name is no key, and does
+// not hold the store up.
+TEST_F(CredentialStoreTest, AKeyThatCannotBeReadNowIsNotReplaced) {
+    CredentialStore store(folder());
+    ASSERT_TRUE(store.set("password", kSecret));
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(store.keyFile().c_str(), 0), 0);
+    if (root) {
+        // Root reads any file: the attempt is made as another user, who may reach and write the folder.
+        ASSERT_EQ(::chmod(folder().parent_path().c_str(), 0711), 0);
+        ASSERT_EQ(::chmod(folder().c_str(), 0777), 0);
+        ASSERT_EQ(::seteuid(65534), 0);
+    }
+    const bool stored = store.set("other", "not now");
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
+    ASSERT_EQ(::chmod(store.keyFile().c_str(), 0600), 0);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(store.get("password"), kSecret);
+
+    std::filesystem::remove(store.keyFile());
+    ASSERT_EQ(::mkfifo(store.keyFile().c_str(), 0600), 0);
+    EXPECT_TRUE(store.set("password", kSecret));
+    EXPECT_EQ(store.get("password"), kSecret);
 }
 
 TEST_F(CredentialStoreTest, AlteredItemGivesNoSecret) {
