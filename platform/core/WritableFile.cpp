@@ -65,7 +65,9 @@ bool WritableFile::save(const std::filesystem::path& path, const void* bytes, st
     auto file = open(part, Mode::Fresh);
     if (!file)
         return false;
-    bool ok = file->write(bytes, size);
+    // On the disk before the rename: else a power cut soon after could leave an empty file in the old one's
+    // place.
+    bool ok = file->write(bytes, size) && ::fsync(file->descriptor()) == 0;
     ok = file->close() && ok;
     std::error_code ec;
     if (ok)

@@ -33,9 +33,10 @@ public:
     // nullopt (errno set) when the path is a link or anything but a regular file, or cannot be opened.
     static std::optional<WritableFile> open(const std::filesystem::path& path, Mode mode = Mode::Truncate);
 
-    // `bytes` as the whole content of `path`, or nothing: written to "<path>.part" (opened as above) and then
-    // renamed over `path`, which replaces a link there rather than following it. A reader sees the old file
-    // or the new one, never half of one. false when it could not be written; the part file is removed then.
+    // `bytes` as the whole content of `path`, or nothing: written to "<path>.part" (opened as above), flushed
+    // to the disk and then renamed over `path`, which replaces a link there rather than following it. A
+    // reader sees the old file or the new one, never half of one, also after a power cut. false when it could not be
+    // written; the part file is removed then.
     static bool save(const std::filesystem::path& path, std::string_view bytes);
     static bool save(const std::filesystem::path& path, const void* bytes, std::size_t size);
 
