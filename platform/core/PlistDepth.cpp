@@ -13,23 +13,6 @@ constexpr std::string_view kBinaryMagic = "bplist00"; // as libplist tells a bin
 
 } // namespace
 
-bool PlistDepth::holdsNul(std::string_view xml) {
-    if (xml.find('\0') != std::string_view::npos)
-        return true;
-    // "&#0;", "&#x0;" and the like, with any number of zeros.
-    for (auto at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
-        std::size_t k = at + 2;
-        if (k < xml.size() && (xml[k] == 'x' || xml[k] == 'X'))
-            ++k;
-        const std::size_t digits = k;
-        while (k < xml.size() && xml[k] == '0')
-            ++k;
-        if (k > digits && k < xml.size() && xml[k] == ';')
-            return true;
-    }
-    return false;
-}
-
 bool PlistDepth::within(std::string_view data, int maxContainers) {
     if (data.starts_with(kBinaryMagic))
         return binaryWithin(data, maxContainers);
@@ -38,8 +21,8 @@ bool PlistDepth::within(std::string_view data, int maxContainers) {
 }
 
 bool PlistDepth::xmlWithin(std::string_view xml, int maxElements) {
-    if (holdsNul(xml))
-        return false;
+    if (xml.find('\0') != std::string_view::npos)
+        return false; // a NUL in a string makes libplist abort
     int depth = 0;
     std::size_t i = 0;
     const auto skipPast = [&](std::string_view end) {

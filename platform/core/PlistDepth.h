@@ -15,8 +15,7 @@ namespace platform {
 // reference one another from the top object; a reference loop, references that cannot be followed, or a
 // tree that would hold more nodes than the file has bytes (a shared container is copied at every
 // reference), or whose strings and data would come to many times the file's bytes, are refused as well.
-// Either form is refused when a string holds a NUL (a raw one, or "&#0;" in XML): libplist aborts the
-// process on reading one.
+// Either form is refused when a string holds a NUL: libplist aborts the process on reading one.
 class PlistDepth {
 public:
     // Whether the text's arrays and dictionaries nest at most `maxContainers` deep.
@@ -25,7 +24,6 @@ public:
 private:
     static bool xmlWithin(std::string_view xml, int maxElements);
     static bool binaryWithin(std::string_view data, int maxContainers);
-    static bool holdsNul(std::string_view xml);
 };
 
 } // namespace platform
