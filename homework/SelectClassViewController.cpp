@@ -15,6 +15,7 @@
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "services/Singleton.h"
+#include "ui/HUDHelper.h"
 
 #include <algorithm>
 
