@@ -1,7 +1,6 @@
 #include "platform/media/AudioPlayer.h"
 
 #include "platform/core/Context.h"
-#include "platform/media/MediaBytes.h"
 #include "platform/media/Mp3Decoder.h"
 
 #include <algorithm>
@@ -11,12 +10,16 @@
 namespace platform {
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& file, std::string& error) {
-    const auto bytes = readMediaBytes(file, error);
-    return bytes ? create(*bytes, error) : nullptr;
+    Mp3Decoder decoder(file); // decodes from the file as it reads it: a long answer is never held whole
+    return fromDecoder(decoder, error);
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(std::span<const std::uint8_t> data, std::string& error) {
     Mp3Decoder decoder(data);
+    return fromDecoder(decoder, error);
+}
+
+std::shared_ptr<AudioPlayer> AudioPlayer::fromDecoder(Mp3Decoder& decoder, std::string& error) {
     const auto frames = decoder.countFrames();
     if (frames < 0) {
         error = decoder.error();

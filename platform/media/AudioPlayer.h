@@ -13,11 +13,12 @@
 namespace platform {
 
 class Context;
+class Mp3Decoder;
 
 // The platform's audio player of an MP3 sound, without a sound device: the sound is decoded with mpg123
-// when the player is made, for its duration, and playing is a position that advances with the Context's
-// clock. When the duration has passed on the clock while playing, the player stops, goes back to the start
-// and tells its delegate.
+// when the player is made, for its duration (a file is decoded as it is read, piece by piece, never held
+// whole), and playing is a position that advances with the Context's clock. When the duration has passed
+// on the clock while playing, the player stops, goes back to the start and tells its delegate.
 //
 // Thread rules: made and used on the main thread; the end of playing is a timer on the main run loop,
 // cancelled when the player is paused, stopped or destroyed (a player replaced by a new one stops with it).
@@ -61,6 +62,8 @@ public:
     void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
 
 private:
+    // The player of what the decoder decodes: its duration and channel count.
+    static std::shared_ptr<AudioPlayer> fromDecoder(Mp3Decoder& decoder, std::string& error);
     void finish();
     // For the thread rule's assertions (on in debug builds).
     bool onMainThread() const;

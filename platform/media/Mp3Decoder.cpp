@@ -1,10 +1,13 @@
 #include "platform/media/Mp3Decoder.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -12,34 +15,45 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 16;
 
-// The bytes as a seekable stream for mpg123, so it can read the encoder's tag and decode gaplessly.
-struct MemoryStream {
+// The bytes in memory or the file as a seekable stream for mpg123, so it can read the encoder's tag and
+// decode gaplessly. A file is read where mpg123 asks, straight into mpg123's own buffer.
+struct Stream {
     std::span<const std::uint8_t> bytes;
-    std::size_t position = 0;
+    std::optional<RegularFile> file;
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
 };
 
-mpg123_ssize_t readMemory(void* handle, void* buffer, std::size_t count) {
-    auto& stream = *static_cast<MemoryStream*>(handle);
-    const std::size_t n = std::min(count, stream.bytes.size() - stream.position);
-    if (n > 0) // an empty span may have no data pointer at all
-        std::memcpy(buffer, stream.bytes.data() + stream.position, n);
+mpg123_ssize_t readStream(void* handle, void* buffer, std::size_t count) {
+    auto& stream = *static_cast<Stream*>(handle);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, stream.size - stream.position));
+    if (n == 0) // an empty span may have no data pointer at all
+        return 0;
+    if (stream.file) {
+        const ssize_t read = stream.file->readAt(buffer, n, stream.position);
+        if (read < 0)
+            return -1;
+        stream.position += static_cast<std::uint64_t>(read);
+        return read;
+    }
+    std::memcpy(buffer, stream.bytes.data() + stream.position, n);
     stream.position += n;
     return static_cast<mpg123_ssize_t>(n);
 }
 
-off_t seekMemory(void* handle, off_t offset, int whence) {
-    auto& stream = *static_cast<MemoryStream*>(handle);
+off_t seekStream(void* handle, off_t offset, int whence) {
+    auto& stream = *static_cast<Stream*>(handle);
     off_t base = 0;
     if (whence == SEEK_CUR)
         base = static_cast<off_t>(stream.position);
     else if (whence == SEEK_END)
-        base = static_cast<off_t>(stream.bytes.size());
+        base = static_cast<off_t>(stream.size);
     else if (whence != SEEK_SET)
         return -1;
     const off_t target = base + offset;
-    if (target < 0 || target > static_cast<off_t>(stream.bytes.size()))
+    if (target < 0 || target > static_cast<off_t>(stream.size))
         return -1;
-    stream.position = static_cast<std::size_t>(target);
+    stream.position = static_cast<std::uint64_t>(target);
     return target;
 }
 
@@ -47,7 +61,7 @@ off_t seekMemory(void* handle, off_t offset, int whence) {
 
 struct Mp3Decoder::Handle {
     mpg123_handle* mh = nullptr;
-    MemoryStream stream;
+    Stream stream;
     std::vector<unsigned char> buffer;
     bool open = false;
     bool ended = false;
@@ -61,6 +75,22 @@ struct Mp3Decoder::Handle {
 };
 
 Mp3Decoder::Mp3Decoder(std::span<const std::uint8_t> bytes) : handle_(std::make_unique<Handle>()) {
+    handle_->stream.bytes = bytes;
+    handle_->stream.size = bytes.size();
+    open();
+}
+
+Mp3Decoder::Mp3Decoder(const std::filesystem::path& file) : handle_(std::make_unique<Handle>()) {
+    handle_->stream.file = RegularFile::open(file);
+    if (!handle_->stream.file) {
+        error_ = "cannot open " + file.string();
+        return;
+    }
+    handle_->stream.size = handle_->stream.file->size();
+    open();
+}
+
+void Mp3Decoder::open() {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int status = MPG123_OK;
@@ -70,16 +100,16 @@ Mp3Decoder::Mp3Decoder(std::span<const std::uint8_t> bytes) : handle_(std::make_
         return;
     }
     auto* mh = handle_->mh;
-    handle_->stream.bytes = bytes;
-    // Always 16-bit output, at the file's own rate and channel count.
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    // Always 16-bit output, at the file's own rate and channel count. Nothing reads the ID3v2 tag: it is
+    // skipped, not held.
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
     mpg123_format_none(mh);
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
     for (std::size_t i = 0; i < count; ++i)
         mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_replace_reader_handle(mh, readMemory, seekMemory, nullptr) != MPG123_OK ||
+    if (mpg123_replace_reader_handle(mh, readStream, seekStream, nullptr) != MPG123_OK ||
         mpg123_open_handle(mh, &handle_->stream) != MPG123_OK) {
         error_ = mpg123_strerror(mh);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -8,14 +9,18 @@
 
 namespace platform {
 
-// Decodes MP3 bytes held in memory with mpg123, block by block, to interleaved signed 16-bit samples.
+// Decodes an MP3 with mpg123, block by block, to interleaved signed 16-bit samples, from bytes held in
+// memory (which must outlive the decoder) or from a regular file, read in the pieces mpg123 asks for as it
+// goes: a file is never held whole, and an ID3v2 tag (up to 256 MiB) is skipped rather than read.
 // The encoder's delay and padding are left out when the file carries the encoder's tag (gapless decoding),
-// so a file decodes to exactly the samples that were encoded. The bytes must outlive the decoder.
+// so a file decodes to exactly the samples that were encoded.
 //
 // Thread rules: one decoder belongs to one thread at a time; decoders on different threads are independent.
 class Mp3Decoder {
 public:
     explicit Mp3Decoder(std::span<const std::uint8_t> bytes);
+    // A file that is not a regular file or cannot be opened makes a decoder that reads nothing, with error().
+    explicit Mp3Decoder(const std::filesystem::path& file);
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder&) = delete;
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
@@ -34,6 +39,8 @@ public:
 
 private:
     struct Handle;
+    void open();
+
     std::unique_ptr<Handle> handle_;
     std::string error_;
     long rate_ = 0;

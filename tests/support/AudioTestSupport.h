@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +106,43 @@ public:
 private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
+};
+
+// An MP3 file of `mp3` behind an ID3v2 tag of `tagBytes` bytes of padding (at most 256 MiB - 1, what the
+// tag's size can say). The padding is a hole in the file, so a large one costs no disk and no time.
+inline void writeBehindLargeTag(const std::filesystem::path& file, std::span<const std::uint8_t> mp3,
+                                std::uint32_t tagBytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const char header[10] = {'I', 'D', '3', 4, 0, 0, // version 2.4, no flags, and the size in 7-bit bytes
+                             static_cast<char>((tagBytes >> 21) & 0x7f), static_cast<char>((tagBytes >> 14) & 0x7f),
+                             static_cast<char>((tagBytes >> 7) & 0x7f), static_cast<char>(tagBytes & 0x7f)};
+    out.write(header, sizeof header);
+    out.seekp(static_cast<std::streamoff>(sizeof header) + tagBytes);
+    out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
+}
+
+// This process may map no more than `bytes` of new data memory while this lives: a buffer the size of a
+// large file cannot be had, so code that would read the file whole fails. Measured from what is mapped
+// now (VmData, the figure the limit is checked against).
+class ScopedDataLimit {
+public:
+    explicit ScopedDataLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_DATA, &old_);
+        rlim_t mapped = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmData:"))
+                mapped = static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024; // in kB
+        rlimit limit = old_;
+        limit.rlim_cur = std::min(old_.rlim_cur, mapped + bytes);
+        ::setrlimit(RLIMIT_DATA, &limit);
+    }
+    ~ScopedDataLimit() { ::setrlimit(RLIMIT_DATA, &old_); }
+    ScopedDataLimit(const ScopedDataLimit&) = delete;
+    ScopedDataLimit& operator=(const ScopedDataLimit&) = delete;
+
+private:
+    rlimit old_{};
 };
 
 } // namespace audio_test

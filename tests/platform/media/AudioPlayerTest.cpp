@@ -137,6 +137,26 @@ TEST_F(AudioPlayerTest, APlayerReplacedWhilePlayingTellsNothing) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// A file is decoded as it is read: one far larger than the memory the player may take still gives its
+// duration. The bulk is a tag before the sound, which is skipped rather than read.
+TEST_F(AudioPlayerTest, AFileLargerThanTheMemoryAtHandStillPlays) {
+    const auto file = app_.home() / "long.mp3";
+    writeBehindLargeTag(file, mp3(44100), 200 << 20);
+    ASSERT_GT(std::filesystem::file_size(file), 200u << 20);
+    std::shared_ptr<AudioPlayer> player;
+    std::string error;
+    {
+        ScopedDataLimit limit(64 << 20);
+        player = AudioPlayer::create(file, error);
+    }
+    ASSERT_TRUE(player) << error;
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+    player->setDelegate(delegate_);
+    ASSERT_TRUE(player->play());
+    app_.clock().advance(1.0);
+    EXPECT_EQ(delegate_->finished, std::vector<bool>{true});
+}
+
 TEST_F(AudioPlayerTest, BytesThatAreNotAnMp3GiveNoPlayer) {
     std::mt19937 random(7);
     std::vector<std::uint8_t> noise(20000);
