@@ -10,9 +10,6 @@
 #include "ui/KWDocumentsFile.h"
 #include "ui/KWFileDownload.h"
 
-#include <fstream>
-#include <iterator>
-#include <span>
 #include <system_error>
 
 using namespace platform;
@@ -53,17 +50,15 @@ void KWAudioTool::setUserId(const std::string& address, const std::shared_ptr<Im
 }
 
 void KWAudioTool::playKept() {
-    std::ifstream in(url_, std::ios::binary);
-    makePlayer(std::string(std::istreambuf_iterator<char>(in), {}));
+    makePlayer();
     play();
 }
 
-void KWAudioTool::makePlayer(const std::optional<std::string>& data) {
+void KWAudioTool::makePlayer() {
     AudioSession::sharedInstance()->setCategory(AudioSession::Category::Playback);
     std::string error;
-    audioPlayer_ =
-        data ? AudioPlayer::create(std::span(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()), error)
-             : AudioPlayer::create(url_, error);
+    // From the file: an answer can be hundreds of MiB, and the player reads it piece by piece.
+    audioPlayer_ = AudioPlayer::create(url_, error);
     if (!audioPlayer_) {
         log("Init audioPlayer error: {}", error);
     } else {

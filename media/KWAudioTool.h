@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +58,7 @@ private:
     void download();
     // Plays the local copy at url_.
     void playKept();
-    void makePlayer(const std::optional<std::string>& data);
+    void makePlayer();
 
     std::string mp3url1_;
     std::weak_ptr<platform::ImageView> imageView_;

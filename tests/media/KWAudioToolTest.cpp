@@ -4,6 +4,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/media/SoundScreenFixture.h"
+#include "tests/support/AudioTestSupport.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/TempDir.h"
 #include "ui/KWAnswerTimeLabel.h"
@@ -116,6 +117,25 @@ TEST_F(KWAudioToolTest, AnAddressNamingTheAppsOwnFileNeverTouchesIt) {
     tool.reset();
     ASSERT_TRUE(std::filesystem::exists(store));
     EXPECT_EQ(std::filesystem::file_size(store), before);
+}
+
+// A long answer plays from its file: one far larger than the memory the tool may take still plays for its
+// length. The bulk is a tag before the sound.
+TEST_F(KWAudioToolTest, ALongAnswerPlaysFromItsFileNotFromMemory) {
+    const std::string bytes = mp3Bytes();
+    audio_test::writeBehindLargeTag(documents() / "long.mp3",
+                                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                    200 << 20);
+    Card card;
+    {
+        audio_test::ScopedDataLimit limit(64 << 20);
+        tool->setUserId(server.base() + "/answers/long.mp3", card.picture);
+    }
+    ASSERT_TRUE(tool->audioPlayer());
+    EXPECT_TRUE(tool->audioPlayer()->isPlaying());
+    EXPECT_EQ(card.label->total, 2);
+    driver.advance(2.0);
+    EXPECT_TRUE(card.label->stopped);
 }
 
 // An answer whose address ends in the name of one of the user's own recordings plays that file, and the
