@@ -147,7 +147,7 @@ void KWSoundRecorderViewController::btnStop() {
     recoderTime_ = DateFormatter::format(kStampFormat, Context::current().clock().now());
     // Claimed before it is written: two recordings in one clock tick, or a name already taken (a filed
     // recording, a planted link), never share a file.
-    filePathMp3_ = KWUniqueFile::claim(Context::current().sandbox().documents(), recoderTime_, ".mp3").string();
+    filePathMp3_ = KWUniqueFile::claim(Context::current().sandbox().documents(), recoderTime_, KWRecordingName::kExtension).string();
     if (filePathMp3_.empty()) {
         log("The recording's MP3 cannot be created in {}", Context::current().sandbox().documents().string());
         showErrorHUD(kConversionFailed);
@@ -183,8 +183,8 @@ void KWSoundRecorderViewController::convertMp3Finish(const KWMp3Converter::Resul
         settings.string(KWUserTypeKey), stamp);
     removeHUD();
     if (!stored) {
-        // The MP3 stays: it is the only copy of the recording, and clearing the cache keeps a recording
-        // that no row names as uploaded.
+        // The MP3 stays: it is the only copy of the recording, and clearing the cache keeps a file of the
+        // recorder's naming whether a row names it or not.
         log("The recording {} could not be entered in the resource store", filePathMp3_);
         showErrorHUD(kNotStored);
         return;

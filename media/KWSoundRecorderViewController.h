@@ -3,6 +3,7 @@
 #include "media/KWMp3Converter.h"
 #include "media/KWSoundScreenParts.h"
 #include "platform/media/AudioRecorderDelegate.h"
+#include "ui/KWRecordingName.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ public:
     // The MP3 was made but its row could not be stored (the store is locked, the disk is full).
     static constexpr const char* kNotStored = "保存录音失败";
     static constexpr const char* kStop = "结束";
-    static constexpr const char* kStampFormat = "yyyyMMddHHmmssSSSS";
+    static constexpr const char* kStampFormat = KWRecordingName::kStampFormat;
     static constexpr const char* kRecordingFileName = "RecordedFile";
     static constexpr int kRecordButtonTag = 100;
     static constexpr int kStateButtonTag = 200;

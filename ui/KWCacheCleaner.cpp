@@ -5,6 +5,7 @@
 #include "platform/core/Sandbox.h"
 #include "services/SQlite3.h"
 #include "ui/KWDocumentsFile.h"
+#include "ui/KWRecordingName.h"
 
 #include <fmt/format.h>
 
@@ -52,11 +53,15 @@ std::optional<int> KWCacheCleaner::clear() {
         platform::log("Clearing the cache removed nothing: the recordings not yet uploaded cannot be listed");
         return std::nullopt;
     }
-    std::set<std::string> kept, filed;
+    // Every file a resource not yet filed points to stays, and so does every recording: an MP3 any row
+    // names, filed or not, or one of the recorder's naming. Any other MP3 is a download (an answer, an
+    // attachment) and goes with the pictures and videos.
+    std::set<std::string> unfiled, named;
     for (const auto& file : rows->unfiled)
-        kept.insert(sameSpelling(file));
+        unfiled.insert(sameSpelling(file));
+    named = unfiled;
     for (const auto& file : rows->filed)
-        filed.insert(sameSpelling(file));
+        named.insert(sameSpelling(file));
 
     std::vector<fs::path> doomed;
     std::error_code error;
@@ -65,7 +70,9 @@ std::optional<int> KWCacheCleaner::clear() {
         if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
             continue;
         const std::string spelling = sameSpelling(it->path());
-        if (!kept.contains(spelling) && (extension != ".mp3" || filed.contains(spelling)))
+        const bool recording = extension == ".mp3" && (named.contains(spelling) ||
+                                                       KWRecordingName::isRecordingName(it->path().filename().string()));
+        if (!unfiled.contains(spelling) && !recording)
             doomed.push_back(it->path());
     }
     int removed = 0;

@@ -10,12 +10,12 @@
 // feed archive alike. Clearing removes the entries directly inside Documents named with the extension
 // "png", "mp3" or "mp4", except a file that a resource not yet filed points to (SourceTab rows whose
 // audioState is not "1"): that is the only copy of a recording or picture the server has never had. A
-// recording (".mp3") is the user's own whatever its row says, and goes only when a readable row names it as
-// filed: one without a row (its row could not be stored, or the table was made after it, or is missing)
-// stays. When the rows cannot be read (the resource store is damaged or cannot be opened), nothing is
-// removed. Removal goes through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a
-// file that cannot be removed is skipped. The filed resources' rows stay; the screens that show them cope
-// with a file gone.
+// recording (".mp3") is the user's own whatever its state and never goes: an MP3 that any row names, filed
+// or not, or one named as the recorder names its files (KWRecordingName), which covers a recording whose
+// row could not be stored. Every other MP3 is a download (a homework answer, an attachment) and goes. When
+// the rows cannot be read (the resource store is damaged or cannot be opened), nothing is removed. Removal
+// goes through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a file that cannot be
+// removed is skipped. The filed resources' rows stay; the screens that show them cope with a file gone.
 //
 // Thread rules: main thread (it reads the current app's sandbox and resource store).
 class KWCacheCleaner {

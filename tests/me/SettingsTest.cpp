@@ -5,6 +5,7 @@
 #include "me/settingViewController.h"
 #include "platform/core/Context.h"
 #include "platform/core/Sandbox.h"
+#include "platform/http/FormRequest.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Window.h"
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
+#include "ui/KWDocumentsFile.h"
+#include "ui/KWFileDownload.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
@@ -107,7 +110,7 @@ TEST_F(SettingsTest, TheStudentsScreenIsTheSameWithoutATitle) {
     EXPECT_TRUE(h.screen().isShowing("退出"));
 }
 
-TEST_F(SettingsTest, ClearingKeepsWhatAResourceNotYetFiledNeedsAndOtherKindsOfFile) {
+TEST_F(SettingsTest, ClearingKeepsWhatAResourceNeedsAndOtherKindsOfFile) {
     ASSERT_TRUE(h.loginAs(User::Teacher));
     auto store = SQlite3::defaultDBManager();
     const auto unfiled = write("20251201101010.mp3", 1);
@@ -116,7 +119,7 @@ TEST_F(SettingsTest, ClearingKeepsWhatAResourceNotYetFiledNeedsAndOtherKindsOfFi
     const auto video = write("clip.mp4", 0.25);
     const auto jpeg = write("photo.jpg", 0.25);
     const auto plain = write("notes", 0.25);
-    // A recording not yet filed, and a filed picture whose thumbnail is a PNG.
+    // A recording not yet filed, and a filed one of another name than the recorder gives.
     ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", unfiled.string(), "20251201101010.mp3",
                                            "", "1024.00", "", "0", "", "", "", "", "", "2", "20251201101010"));
     ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", filed.string(), "filed.mp3", "f-9",
@@ -134,21 +137,20 @@ TEST_F(SettingsTest, ClearingKeepsWhatAResourceNotYetFiledNeedsAndOtherKindsOfFi
     EXPECT_EQ(h.screen().hudText(), "清除完成");
     EXPECT_TRUE(fs::exists(unfiled));
     EXPECT_TRUE(fs::exists(video));
-    EXPECT_FALSE(fs::exists(filed));
+    EXPECT_TRUE(fs::exists(filed));
     EXPECT_FALSE(fs::exists(still));
     EXPECT_TRUE(fs::exists(jpeg));
     EXPECT_TRUE(fs::exists(plain));
     EXPECT_TRUE(fs::exists(documents() / "harborQuill.db"));
-    // The filed row stays for its file gone.
     EXPECT_EQ(store->selectAllDataFromSourceTabWithType("2", "1", AppHarness::kTeacherAccount).size(), 1u);
 
     // The row measures again a moment later.
     EXPECT_EQ(cacheRowText(*screen), shownFor(2.5));
     h.screen().advance(settingViewController::kReloadDelay);
-    EXPECT_EQ(cacheRowText(*screen), shownFor(1.75));
+    EXPECT_EQ(cacheRowText(*screen), shownFor(2.25));
 
     h.screen().advance(settingViewController::kResultHUDSeconds);
-    // The library still lists the filed recording whose file has gone, and its player opens on nothing.
+    // The library still lists the filed recording, and its player opens on it.
     ASSERT_TRUE(h.screen().open("KWMobilePhoneResourceViewController")) << h.screen().lastError();
     h.settle();
     ASSERT_TRUE(h.screen().tap("filed")) << h.screen().lastError();
@@ -167,14 +169,59 @@ TEST_F(SettingsTest, AnEmptyFolderStillClears) {
     EXPECT_EQ(h.screen().hudText(), "清除完成");
 }
 
-// A recording is the user's own whatever the store says of it: clearing removes one only when a readable
-// row names it as uploaded. Without such a row (the table made after it, another app's database where
-// the store's is) it stays; a picture no row needs still goes.
+// A recording is the user's own whatever the store says of it, and a download is not. After a student's
+// answer and a homework attachment were downloaded, clearing removes both, and keeps the recordings: one not
+// yet uploaded, an uploaded one, and one whose row could not be stored (known by the recorder's naming).
+TEST_F(SettingsTest, ClearingRemovesDownloadsAndKeepsEveryRecording) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto store = SQlite3::defaultDBManager();
+    const auto notUploaded = write("202512011010101234.mp3", 0.25);
+    const auto uploaded = write("202512011011111234.mp3", 0.25);
+    const auto rowless = write("202512011012121234-2.mp3", 0.25);
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", notUploaded.string(),
+                                           "202512011010101234.mp3", "", "256.00", "", "0", "", "", "", "", "", "2",
+                                           "202512011010101234"));
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "audio", uploaded.string(),
+                                           "202512011011111234.mp3", "f-7", "256.00", "", "1", "班", "1", "课", "2",
+                                           "http://x/f7.mp3", "2", "202512011011111234"));
+    // Fetched as the answer player and the attachment preview fetch them: named from their addresses.
+    const std::string sound(64 * 1024, 's');
+    h.server().on("/answers/s2001_answer.mp3", FakeServer::text(sound, "audio/mpeg"));
+    h.server().on("/files/lesson.mp3", FakeServer::text(sound, "audio/mpeg"));
+    std::vector<fs::path> downloads;
+    int pending = 0;
+    std::vector<std::shared_ptr<FormRequest>> requests;
+    for (const char* path : {"/answers/s2001_answer.mp3", "/files/lesson.mp3"}) {
+        const std::string url = h.server().base() + path;
+        downloads.push_back(KWDocumentsFile::localPathForUrl(url));
+        ++pending;
+        requests.push_back(KWFileDownload::make(url, downloads.back(), [&](bool kept) {
+            EXPECT_TRUE(kept);
+            --pending;
+        }));
+        requests.back()->startAsynchronous();
+    }
+    ASSERT_TRUE(h.app().runUntil([&] { return pending == 0; }));
+    for (const auto& download : downloads)
+        ASSERT_TRUE(fs::exists(download)) << download;
+
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    for (const auto& recording : {notUploaded, uploaded, rowless})
+        EXPECT_TRUE(fs::exists(recording)) << recording;
+    for (const auto& download : downloads)
+        EXPECT_FALSE(fs::exists(download)) << download;
+}
+
+// A recording no row names stays however the store came to lack its row (the table made after it, another
+// app's database where the store's is); a download and a picture no row needs still go.
 class ClearingRecordingsTest : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ClearingRecordingsTest, KeepsEveryRecordingNoRowNamesAsUploaded) {
+TEST_P(ClearingRecordingsTest, KeepsARecordingNoRowNames) {
     ASSERT_TRUE(h.loginAs(User::Teacher));
-    const auto recording = write("20251201101010.mp3", 0.25);
+    const auto recording = write("202512011010101234.mp3", 0.25);
+    const auto download = write("answer.mp3", 0.25);
     const auto picture = write("still.png", 0.25);
     // Run on the store's file: the open store sees the change at its next statement.
     if (const char* sql = GetParam(); *sql)
@@ -183,6 +230,7 @@ TEST_P(ClearingRecordingsTest, KeepsEveryRecordingNoRowNamesAsUploaded) {
     ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
     EXPECT_EQ(h.screen().hudText(), "清除完成");
     EXPECT_TRUE(fs::exists(recording));
+    EXPECT_FALSE(fs::exists(download));
     EXPECT_FALSE(fs::exists(picture));
 }
 
