@@ -34,6 +34,7 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
         const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         result.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
         result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        result.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024; // kilobytes on Linux
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;
