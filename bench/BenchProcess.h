@@ -9,9 +9,9 @@
 namespace bench {
 
 struct ProgramRun {
-    double wall = 0; // seconds
-    double cpu = 0;  // user and system seconds of the program
-    bool ok = false; // started and exited with status 0
+    double wall = 0;      // seconds
+    double cpu = 0;       // user and system seconds of the program
+    bool ok = false;      // started and exited with status 0
     double peakBytes = 0; // the program's peak resident memory
 };
 

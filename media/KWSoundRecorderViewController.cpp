@@ -147,7 +147,9 @@ void KWSoundRecorderViewController::btnStop() {
     recoderTime_ = DateFormatter::format(kStampFormat, Context::current().clock().now());
     // Claimed before it is written: two recordings in one clock tick, or a name already taken (a filed
     // recording, a planted link), never share a file.
-    filePathMp3_ = KWUniqueFile::claim(Context::current().sandbox().documents(), recoderTime_, KWRecordingName::kExtension).string();
+    filePathMp3_ =
+        KWUniqueFile::claim(Context::current().sandbox().documents(), recoderTime_, KWRecordingName::kExtension)
+            .string();
     if (filePathMp3_.empty()) {
         log("The recording's MP3 cannot be created in {}", Context::current().sandbox().documents().string());
         showErrorHUD(kConversionFailed);

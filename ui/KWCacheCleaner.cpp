@@ -70,8 +70,9 @@ std::optional<int> KWCacheCleaner::clear() {
         if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
             continue;
         const std::string spelling = sameSpelling(it->path());
-        const bool recording = extension == ".mp3" && (named.contains(spelling) ||
-                                                       KWRecordingName::isRecordingName(it->path().filename().string()));
+        const bool recording =
+            extension == ".mp3" &&
+            (named.contains(spelling) || KWRecordingName::isRecordingName(it->path().filename().string()));
         if (!unfiled.contains(spelling) && !recording)
             doomed.push_back(it->path());
     }

@@ -113,9 +113,10 @@ private:
 inline void writeBehindLargeTag(const std::filesystem::path& file, std::span<const std::uint8_t> mp3,
                                 std::uint32_t tagBytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    const char header[10] = {'I', 'D', '3', 4, 0, 0, // version 2.4, no flags, and the size in 7-bit bytes
-                             static_cast<char>((tagBytes >> 21) & 0x7f), static_cast<char>((tagBytes >> 14) & 0x7f),
-                             static_cast<char>((tagBytes >> 7) & 0x7f), static_cast<char>(tagBytes & 0x7f)};
+    // "ID3", version 2.4, no flags, then the size in four bytes of 7 bits each.
+    char header[10] = {'I', 'D', '3', 4, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        header[6 + i] = static_cast<char>((tagBytes >> (7 * (3 - i))) & 0x7f);
     out.write(header, sizeof header);
     out.seekp(static_cast<std::streamoff>(sizeof header) + tagBytes);
     out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
