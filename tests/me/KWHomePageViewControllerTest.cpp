@@ -110,14 +110,9 @@ TEST_F(HomePage, AFailedPageSaysSoAndKeepsTheList) {
         SCOPED_TRACE(c.name);
         for (const char* time : {"0", "2015-03-01 09:00:00"}) {
             SCOPED_TRACE(time);
-            answerPage(time, c.reply);
-            const std::size_t asked = h.server().requestCount(kQuans);
-            ASSERT_TRUE(
-                page()->tableList()->simulatePull(time == std::string("0") ? ScrollEdge::Top : ScrollEdge::Bottom));
-            ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
+            ASSERT_TRUE(pullAnswered(time == std::string("0") ? ScrollEdge::Top : ScrollEdge::Bottom, time, c.reply));
             EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
-            h.screen().advance(KWHomePageViewController::kRefreshSeconds);
-            ASSERT_TRUE(settled());
+            ASSERT_TRUE(endPull());
             EXPECT_EQ(shown(), (Rows{{"留下"}}));
             h.screen().advance(3); // the HUD goes
         }
@@ -211,12 +206,8 @@ TEST_F(HomePage, ARefusedFirstPageReplacesTheListWithWhatItHolds) {
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t asked = h.server().requestCount(kQuans);
-        answerPage("0", c.reply);
-        ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Top));
-        ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
-        h.screen().advance(KWHomePageViewController::kRefreshSeconds);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(pullAnswered(ScrollEdge::Top, "0", c.reply));
+        ASSERT_TRUE(endPull());
         EXPECT_EQ(shown(), c.shown);
         EXPECT_EQ(h.screen().hudText(), "") << "nothing is said";
     }
@@ -246,14 +237,10 @@ TEST_F(HomePage, ARefusedNextPageAddsWhatItHoldsAtThePullsReload) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t asked = h.server().requestCount(kQuans);
-        answerPage("2015-03-01 08:00:00", c.reply);
-        ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Bottom));
-        ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
+        ASSERT_TRUE(pullAnswered(ScrollEdge::Bottom, "2015-03-01 08:00:00", c.reply));
         EXPECT_EQ(h.server().lastRequest(kQuans)->field("time"), "2015-03-01 08:00:00");
         EXPECT_EQ(shown(), five) << "not before the pull-up ends";
-        h.screen().advance(KWHomePageViewController::kRefreshSeconds);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(endPull());
         EXPECT_EQ(shown(), c.shown);
         EXPECT_EQ(h.screen().hudText(), "") << "nothing is said";
     }
