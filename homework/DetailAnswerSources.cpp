@@ -46,7 +46,7 @@ DetailAnswerSources::Screens DetailAnswerSources::publishScreens() {
             120};
 }
 
-void DetailAnswerSources::offer(const std::string& buttonTag) {
+void DetailAnswerSources::offer(const std::string& buttonTag, const std::shared_ptr<View>& photoSheetHost) {
     int tag = 0;
     std::string first;
     if (buttonTag == "21") {
@@ -64,7 +64,9 @@ void DetailAnswerSources::offer(const std::string& buttonTag) {
     auto sheet = std::make_shared<ActionSheet>("", weak_from_this(), std::optional<std::string>(kCancelTitle),
                                                std::nullopt, std::vector<std::string>{first, kAlbumChoice});
     sheet->setTag(tag);
-    if (auto window = Application::shared().keyWindow())
+    if (tag == kPhotoSheetTag && photoSheetHost)
+        sheet->showInView(photoSheetHost);
+    else if (auto window = Application::shared().keyWindow())
         sheet->showInView(window);
 }
 

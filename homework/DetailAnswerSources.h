@@ -8,8 +8,9 @@
 #include <string>
 
 namespace platform {
+class View;
 class ViewController;
-}
+} // namespace platform
 
 // Where media come from, offered in a sheet by kind: a camera photo or the album picker's photos ("21"), a
 // camera movie or one album video ("23"), the recorder or the list of recordings ("22"). The homework detail
@@ -43,8 +44,9 @@ public:
     explicit DetailAnswerSources(Show show, Screens screens = answerScreens())
         : show_(std::move(show)), screens_(std::move(screens)) {}
 
-    // The sheet of the kind's sources over the key window; nothing for a kind without any.
-    void offer(const std::string& buttonTag);
+    // The sheet of the kind's sources over the key window, the photo sheet over `photoSheetHost` when one is
+    // given; nothing for a kind without any.
+    void offer(const std::string& buttonTag, const std::shared_ptr<platform::View>& photoSheetHost = nullptr);
 
     void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
 

@@ -258,7 +258,8 @@ void PomavTaskReleaseViewController::offerSources(const std::string& kind) {
                 nav->pushViewController(screen, animated);
             },
             DetailAnswerSources::publishScreens());
-    sources_->offer(kind);
+    // The photo sheet shows over this screen, the others over the key window.
+    sources_->offer(kind, view());
 }
 
 void PomavTaskReleaseViewController::callTheVoice() {

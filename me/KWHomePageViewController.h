@@ -24,9 +24,9 @@ class Label;
 // have, grouped by day (the legacy "GetQuans"), liked and deleted in place.
 //
 // The legacy requests are read as the JSON wrapper reads them: a reply that is not JSON (or an HTTP error)
-// is a failure, which shows the network error and changes nothing. A first page replaces the list whatever
-// its "state" (a refused one with what it holds, shown at the next reload); a pull-up after every entry of
-// the last day was deleted asks for the first page again.
+// is a failure, which shows the network error and changes nothing. A page is taken whatever its "state": a
+// first page replaces the list, a next page adds to it, a refused one with what it holds, shown at the next
+// reload; a pull-up after every entry of the last day was deleted asks for the first page again.
 //
 // Delete and like act on the "id" of the row that was tapped: the reply finds the entry by that id again,
 // wherever a reload has put it since, and does nothing when it has gone. A like's success turns the entry's
@@ -120,7 +120,7 @@ protected:
     bool pulls() const override { return classCount_ > 0; }
     bool restartsAfterEmptiedDay() const override { return true; }
     bool readsAsJsonWrapper() const override { return true; }
-    bool takesRefusedNewestPage() const override { return true; }
+    bool takesRefusedPages() const override { return true; }
     KWRequest::Fields pageFields(const std::string& time) const override;
     platform::Rect tableFrame() override;
     std::shared_ptr<platform::TableViewCell> recordCell(platform::TableView& tableView, const platform::Json& record,

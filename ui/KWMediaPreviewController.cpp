@@ -41,6 +41,8 @@ void KWMediaPreviewController::viewDidLoad() {
     const Rect bounds = root->bounds();
     pager_ = std::make_shared<ScrollView>(Rect{0, 0, bounds.width(), bounds.height() - 48});
     pager_->setPagingEnabled(true);
+    // The pages stay put at the ends: no stretch past the first or the last.
+    pager_->setBounces(false);
     pager_->setDelegate(weakSelf<KWMediaPreviewController>());
     root->addSubview(pager_);
     auto bar = std::make_shared<View>(Rect{0, bounds.height() - 110, bounds.width(), 48});

@@ -17,8 +17,9 @@ class KWVideoCompression;
 
 // The full-screen preview of media just taken or picked, with one upload button: album photos one page
 // each (titled "%d/%lu", page and count, following the swipes), one album video, a camera photo or a
-// camera video with its still. The publish screen's preview and the student's answer preview show the same
-// and differ only in what the upload button does (checkFileIsExit) and in the still of an album video.
+// camera video with its still; the pager does not bounce. The publish screen's preview and the student's
+// answer preview show the same and differ only in what the upload button does (checkFileIsExit) and in the
+// still of an album video.
 // A video is exported to MP4 under the screen's own HUD before it goes anywhere (KWVideoCompression).
 // Thread rules: main thread only.
 class KWMediaPreviewController : public UIViewControllerExtend, public platform::ScrollViewDelegate {

@@ -95,17 +95,21 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
         showNetworkError();
         return;
     }
-    if (!reply || !KWRequest::isSuccess(*reply, kStateRule)) {
-        if (request.tag() == kNewestPageTag && takesRefusedNewestPage())
-            sections_.replace(reply ? json::array(*reply, listKey()) : Json::array());
+    const bool accepted = reply && KWRequest::isSuccess(*reply, kStateRule);
+    if (!accepted && !takesRefusedPages())
         return;
-    }
-    const Json& member = json::member(*reply, listKey());
-    // An accepted page without its list is a page of nothing; a list of the wrong kind cannot be read.
-    const Json records = member.is_null() ? Json::array() : member;
-    if (!records.is_array()) {
-        log("{}: the reply holds no list", endpoint());
-        return;
+    Json records = Json::array();
+    if (accepted) {
+        const Json& member = json::member(*reply, listKey());
+        // An accepted page without its list is a page of nothing; a list of the wrong kind cannot be read.
+        if (!member.is_null())
+            records = member;
+        if (!records.is_array()) {
+            log("{}: the reply holds no list", endpoint());
+            return;
+        }
+    } else if (reply) {
+        records = json::array(*reply, listKey());
     }
     if (request.tag() == kNewestPageTag) {
         sections_.replace(records);
@@ -118,7 +122,9 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
             return;
         sections_.append(records);
     }
-    tableList_->reloadData();
+    // A refused page waits for the table's next reload (the pull's own, when it ends).
+    if (accepted)
+        tableList_->reloadData();
 }
 
 void NoticeDayListViewController::requestFailed(FormRequest& request) {

@@ -24,8 +24,9 @@ class PullRefreshView;
 // down asks for the newest page, pulling up for the next; either way the table is reloaded and the pull
 // ended 2 seconds later, whatever has arrived. A newest page whose "state" is "1" replaces the list; a next
 // page adds to it, unless a newest page was asked for after it (it would follow a list it was not asked
-// for). A reply that is not that (refused, not JSON, the list not a list) leaves the list; a failed request
-// shows the network error (and so does a reply the JSON wrapper fails, for a list read as the wrapper reads).
+// for). A reply that is not that (refused, not JSON, the list not a list) leaves the list, unless the list
+// takes refused pages (takesRefusedPages); a failed request shows the network error (and so does a reply
+// the JSON wrapper fails, for a list read as the wrapper reads).
 // Thread rules: main thread only.
 class NoticeDayListViewController : public UIViewControllerExtend,
                                     public platform::TableViewDataSource,
@@ -90,10 +91,10 @@ protected:
     // Whether the pages stand for the JSON wrapper's requests: then a reply the wrapper fails (not JSON, an
     // HTTP error status) is said as a failed request is, and the list stays.
     virtual bool readsAsJsonWrapper() const { return false; }
-    // A newest page that is not a success (refused, or not JSON where that is no failure): false leaves the
-    // list as it was; true takes the page's records all the same (none when it holds no list), shown at the
-    // table's next reload.
-    virtual bool takesRefusedNewestPage() const { return false; }
+    // A page that is not a success (refused, or not JSON where that is no failure): false leaves the list as
+    // it was; true takes the page's records all the same (a newest page replaces the list, with none when it
+    // holds no list; a next page adds to it), shown at the table's next reload.
+    virtual bool takesRefusedPages() const { return false; }
     // A reply of the list's own requests (other tags).
     virtual void ownRequestFinished(platform::FormRequest&) {}
     virtual void ownRequestFailed(platform::FormRequest&) {}

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace platform {
@@ -27,6 +28,52 @@ constexpr std::pair<const char*, Kind> kKnownKeys[] = {
     {"network", Kind::Text},          {"bundleShortVersion", Kind::Text},
     {"camera", Kind::Text},
 };
+
+// The settings that take one of a fixed set of texts: the key, the member of its object that holds the
+// choice ("" for the value itself), and the texts it takes. A missing one takes its default.
+struct FixedChoice {
+    const char* key;
+    const char* member;
+    std::span<const char* const> values;
+};
+constexpr const char* kCameraChoices[] = {"available", "none"};
+constexpr const char* kNetworkChoices[] = {"wifi", "cellular", "none"};
+constexpr const char* kAudioModes[] = {"tone", "silence", "file"};
+constexpr FixedChoice kFixedChoices[] = {
+    {"camera", "", kCameraChoices},
+    {"network", "", kNetworkChoices},
+    {"audioInput", "mode", kAudioModes},
+};
+
+// Why the setting's choice is not one it takes ("" when it is, or when it is not given); names the setting
+// and its choices, never the value given.
+std::string choiceProblem(const Json& values, const FixedChoice& choice) {
+    auto it = values.find(choice.key);
+    if (it == values.end())
+        return {};
+    const Json* value = &*it;
+    std::string name = fmt::format("\"{}\"", choice.key);
+    if (*choice.member) {
+        if (!value->is_object())
+            return {};
+        auto member = value->find(choice.member);
+        if (member == value->end())
+            return {};
+        value = &*member;
+        name = fmt::format("\"{}\" of {}", choice.member, name);
+    }
+    for (const char* allowed : choice.values)
+        if (value->is_string() && value->get<std::string>() == allowed)
+            return {};
+    std::string listed;
+    for (std::size_t i = 0; i < choice.values.size(); ++i)
+        listed += fmt::format("{}\"{}\"",
+                              i == 0                          ? ""
+                              : i + 1 == choice.values.size() ? " or "
+                                                              : ", ",
+                              choice.values[i]);
+    return fmt::format("{} takes {}", name, listed);
+}
 
 // A JSON object from a file; nullopt with `why` (naming neither the file nor its values) otherwise.
 std::optional<Json> readObject(const std::filesystem::path& file, std::string& why) {
@@ -96,6 +143,9 @@ std::string Config::problemWith(const std::filesystem::path& file) {
         if (kind == Kind::Object && !it->is_object())
             return fmt::format("\"{}\" is not an object", key);
     }
+    for (const auto& choice : kFixedChoices)
+        if (auto problem = choiceProblem(*values, choice); !problem.empty())
+            return problem;
     return {};
 }
 

@@ -30,8 +30,9 @@ public:
     // Loads the defaults file, then lays the override file (when given) over it.
     static Config load(const std::filesystem::path& defaultsFile, const std::filesystem::path& overrideFile);
     // Why the file cannot serve as settings, "" when it can: it cannot be read, is a folder, is not a JSON
-    // object, or a known key holds a value of the wrong kind (a text, or an object for "audioInput").
-    // Names neither the file nor a value.
+    // object, a known key holds a value of the wrong kind (a text, or an object for "audioInput"), or a
+    // setting of a fixed set ("camera", "network", the "mode" of "audioInput") holds a value outside it,
+    // which names the values it takes. Names neither the file nor a value given.
     static std::string problemWith(const std::filesystem::path& file);
     // Where assets/config.json is: $HARBOR_QUILL_ASSETS, else the source tree's assets folder.
     static std::filesystem::path assetsDir();

@@ -100,6 +100,11 @@ TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
     writeFile(dir / "list.json", "[\"mainApiBase\"]");
     writeFile(dir / "number.json", "{\"mainApiBase\": 8080}");
     writeFile(dir / "audio.json", "{\"audioInput\": \"tone\"}");
+    writeFile(dir / "camera.json", "{\"camera\": \"NONE\"}");
+    writeFile(dir / "no-camera-text.json", "{\"camera\": \"\"}");
+    writeFile(dir / "network.json", "{\"network\": \"lte\"}");
+    writeFile(dir / "mode.json", "{\"audioInput\": {\"mode\": \"noise\"}}");
+    writeFile(dir / "mode-number.json", "{\"audioInput\": {\"mode\": 1}}");
     writeFile(dir / "a-file", "not a folder");
     writeFile(dir / "steps.script", "show\n");
     fs::create_directories(dir / "folder");
@@ -118,6 +123,18 @@ TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
         {{"--config", (dir / "list.json").string()}, "", "list.json: is not a JSON object"},
         {{"--config", (dir / "number.json").string()}, "", "number.json: \"mainApiBase\" is not a text"},
         {{"--config", (dir / "audio.json").string()}, "", "audio.json: \"audioInput\" is not an object"},
+        {{"--config", (dir / "camera.json").string()}, "", "camera.json: \"camera\" takes \"available\" or \"none\""},
+        {{"--config", (dir / "no-camera-text.json").string()}, "", "\"camera\" takes \"available\" or \"none\""},
+        {{"--config", (dir / "network.json").string()},
+         "",
+         "network.json: \"network\" takes \"wifi\", \"cellular\" or \"none\""},
+        {{"--config", (dir / "mode.json").string()},
+         "",
+         "mode.json: \"mode\" of \"audioInput\" takes \"tone\", \"silence\" or \"file\""},
+        {{"--config", (dir / "mode-number.json").string()}, "", "\"mode\" of \"audioInput\" takes \"tone\""},
+        {{"--home", home},
+         "HARBOR_QUILL_CONFIG=" + quoted((dir / "camera.json").string()),
+         "$HARBOR_QUILL_CONFIG " + (dir / "camera.json").string() + ": \"camera\" takes"},
         {{"--config", (dir / "folder").string()}, "", "folder: is a folder, not a file"},
         {{"--home", home},
          "HARBOR_QUILL_CONFIG=" + quoted((dir / "broken.json").string()),
@@ -141,6 +158,32 @@ TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
         EXPECT_THAT(r.err, HasSubstr(c.line));
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "") << "the app never started";
+    }
+}
+
+// Every value of a setting's set is taken, and so is a setting left out.
+TEST_F(HarborQuillCommandLineTest, EveryValueOfASettingsSetStartsTheApp) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeShowAndLogin(demo);
+    const std::string bases =
+        "\"mainApiBase\": \"" + demo.base() + "/v2/\", \"uploadApiBase\": \"" + demo.base() + "/v2/\"";
+    const char* settings[] = {
+        "\"camera\": \"available\"",
+        "\"camera\": \"none\"",
+        "\"network\": \"wifi\"",
+        "\"network\": \"cellular\"",
+        "\"network\": \"none\"",
+        "\"audioInput\": {\"mode\": \"tone\"}",
+        "\"audioInput\": {\"mode\": \"silence\"}",
+        "\"audioInput\": {\"mode\": \"file\", \"file\": \"voice.wav\"}",
+        "\"audioInput\": {\"frequency\": 220}",
+    };
+    for (const char* setting : settings) {
+        SCOPED_TRACE(setting);
+        writeFile(dir / "demo.json", "{" + bases + ", " + setting + "}");
+        const Run r = runOn(dir / "home", "show.script");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr("登录"));
     }
 }
 

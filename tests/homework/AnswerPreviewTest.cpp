@@ -10,6 +10,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "services/SQlite3.h"
@@ -23,6 +24,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -162,6 +164,22 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
     EXPECT_EQ(top(), screen) << "back to the detail";
     EXPECT_EQ(converterAdded, 0) << "the whole-file road posts nothing";
     EXPECT_FALSE(preview->uploadHUD());
+}
+
+// The pages stay where they are when the person drags them past an end: the pager does not bounce.
+TEST_F(AnswerPreviewTest, DraggingThePagesPastAnEndDoesNotStretchThem) {
+    auto preview = previewAlbum({"IMG_0002.jpg", "IMG_0001.jpg"});
+    ASSERT_TRUE(preview);
+    for (const auto edge : {platform::ScrollEdge::Top, platform::ScrollEdge::Bottom}) {
+        SCOPED_TRACE(edge == platform::ScrollEdge::Top ? "top" : "bottom");
+        std::optional<platform::Point> held;
+        ASSERT_TRUE(h.screen().pull("", edge, [&] { held = preview->pager()->contentOffset(); }))
+            << h.screen().lastError();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->x, 0);
+        EXPECT_EQ(held->y, 0);
+        EXPECT_EQ(preview->title(), "1/2");
+    }
 }
 
 TEST_F(AnswerPreviewTest, EachQueryValueIsEscapedOnItsOwn) {

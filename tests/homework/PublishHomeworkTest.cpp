@@ -2,16 +2,21 @@
 // chunked upload, "SetTaskFileKey", and every way an attempt can fail or be repeated.
 #include "platform/media/Camera.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "tests/homework/PublishScreen.h"
 #include "tests/support/NoCameraAlert.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -118,6 +123,32 @@ TEST_F(PublishHomeworkTest, ACameraPhotoIsUploadedAndPublishedToTheChosenClasses
     EXPECT_EQ(AppHarness::analyticsEventCount("fbzy"), 1);
     ASSERT_TRUE(h.settle());
     EXPECT_GT(h.server().requestCount(kTasks), lists) << "ButtonFabu reloads the homework list";
+}
+
+// The photo sheet comes up over the publish screen itself, the voice and video sheets over the key window.
+TEST_F(PublishHomeworkTest, ThePhotoSheetShowsOverTheScreenAndTheOthersOverTheWindow) {
+    ASSERT_TRUE(login());
+    auto publish = openHomework("图像作业");
+    ASSERT_TRUE(publish);
+    ASSERT_TRUE(tapPicture(Publish::kAddPicture));
+    auto window = std::static_pointer_cast<View>(Application::shared().keyWindow());
+    ASSERT_TRUE(window);
+    const std::tuple<const char*, const char*, std::shared_ptr<View>> cases[] = {
+        {"图片2.png", "拍摄照片", publish->view()},
+        {"视频2.png", "拍摄录像", window},
+        {"音频2.png", "录制声音", window},
+    };
+    for (const auto& [panelButton, item, over] : cases) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(tapPicture(panelButton));
+        auto sheet = ActionSheet::topSheet();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex()), item);
+        EXPECT_EQ(sheet->shownInView(), over);
+        ASSERT_TRUE(h.screen().tapAlertButton("取消"));
+        EXPECT_FALSE(ActionSheet::topSheet());
+        EXPECT_EQ(top(), publish);
+    }
 }
 
 // A phone without a camera: the photo sheet's camera item shows "该设备不支持拍照" with "确定", and the video

@@ -140,6 +140,18 @@ protected:
     bool arrived(const char* path, std::size_t n) {
         return h.app().runUntil([&] { return h.server().requestCount(path) >= n; });
     }
+    // Pulls down (the first page, `time` "0") or up (the page after `time`), that page answered with `reply`,
+    // and serves the app until the reply has been handled; the pull ends (and the table reloads) with
+    // endPull().
+    bool pullAnswered(platform::ScrollEdge edge, const std::string& time, FakeServer::Reply reply) {
+        const std::size_t asked = h.server().requestCount(kQuans);
+        answerPage(time, std::move(reply));
+        return page()->tableList()->simulatePull(edge) && arrived(kQuans, asked + 1) && settled();
+    }
+    bool endPull() {
+        h.screen().advance(KWHomePageViewController::kRefreshSeconds);
+        return settled();
+    }
     // The cell of the row, scrolled into view as a person would.
     std::shared_ptr<pomavHomeCell> row(int section, int index) const {
         return scrollToCell<pomavHomeCell>(*page()->tableList(), {section, index});

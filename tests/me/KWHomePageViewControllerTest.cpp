@@ -110,14 +110,9 @@ TEST_F(HomePage, AFailedPageSaysSoAndKeepsTheList) {
         SCOPED_TRACE(c.name);
         for (const char* time : {"0", "2015-03-01 09:00:00"}) {
             SCOPED_TRACE(time);
-            answerPage(time, c.reply);
-            const std::size_t asked = h.server().requestCount(kQuans);
-            ASSERT_TRUE(
-                page()->tableList()->simulatePull(time == std::string("0") ? ScrollEdge::Top : ScrollEdge::Bottom));
-            ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
+            ASSERT_TRUE(pullAnswered(time == std::string("0") ? ScrollEdge::Top : ScrollEdge::Bottom, time, c.reply));
             EXPECT_EQ(h.screen().hudText(), "网络错误,连接不到服务器");
-            h.screen().advance(KWHomePageViewController::kRefreshSeconds);
-            ASSERT_TRUE(settled());
+            ASSERT_TRUE(endPull());
             EXPECT_EQ(shown(), (Rows{{"留下"}}));
             h.screen().advance(3); // the HUD goes
         }
@@ -211,12 +206,41 @@ TEST_F(HomePage, ARefusedFirstPageReplacesTheListWithWhatItHolds) {
     ASSERT_TRUE(open(quans(Json::array({entry("1", "2015-03-02 10:00:00", "一")}))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t asked = h.server().requestCount(kQuans);
-        answerPage("0", c.reply);
-        ASSERT_TRUE(page()->tableList()->simulatePull(ScrollEdge::Top));
-        ASSERT_TRUE(arrived(kQuans, asked + 1) && settled());
-        h.screen().advance(KWHomePageViewController::kRefreshSeconds);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(pullAnswered(ScrollEdge::Top, "0", c.reply));
+        ASSERT_TRUE(endPull());
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(h.screen().hudText(), "") << "nothing is said";
+    }
+}
+
+// A next page that is refused still adds what it holds to the list; the table shows it when the pull-up
+// ends. A refused page that holds no list adds nothing.
+TEST_F(HomePage, ARefusedNextPageAddsWhatItHoldsAtThePullsReload) {
+    ASSERT_TRUE(
+        open(quans(Json::array({entry("5", "2015-03-02 12:00:00", "五"), entry("4", "2015-03-02 11:00:00", "四"),
+                                entry("3", "2015-03-02 10:00:00", "三"), entry("2", "2015-03-01 09:00:00", "二"),
+                                entry("1", "2015-03-01 08:00:00", "一")}))));
+    const Rows five{{"五", "四", "三"}, {"二", "一"}};
+    struct Case {
+        const char* name;
+        FakeServer::Reply reply;
+        Rows shown;
+    };
+    const Case cases[] = {
+        {"refused without a list", FakeServer::json({{"state", "0"}}), five},
+        {"JSON that is no object", FakeServer::json(Json::array({1, 2})), five},
+        {"refused with entries",
+         FakeServer::json({{"state", "0"},
+                           {"quans", Json::array({entry("0", "2015-03-01 07:00:00", "零"),
+                                                  entry("-1", "2015-02-28 10:00:00", "前")})}}),
+         Rows{{"五", "四", "三"}, {"二", "一", "零"}, {"前"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(pullAnswered(ScrollEdge::Bottom, "2015-03-01 08:00:00", c.reply));
+        EXPECT_EQ(h.server().lastRequest(kQuans)->field("time"), "2015-03-01 08:00:00");
+        EXPECT_EQ(shown(), five) << "not before the pull-up ends";
+        ASSERT_TRUE(endPull());
         EXPECT_EQ(shown(), c.shown);
         EXPECT_EQ(h.screen().hudText(), "") << "nothing is said";
     }
