@@ -60,6 +60,26 @@ TEST_F(AnalyticsTest, NothingIsRecordedBeforeStartOrWithEmptyKey) {
     EXPECT_FALSE(std::filesystem::exists(analytics()->logFile()));
 }
 
+// A link planted at the log, a symbolic one or a second name of a file elsewhere: the lines are not
+// written, and the file it leads to keeps what it had.
+TEST_F(AnalyticsTest, ALinkAtTheLogIsNeverWrittenThrough) {
+    const auto target = app_.home() / "not-the-apps";
+    std::ofstream(target) << "kept\n";
+    const auto log = analytics()->logFile();
+    std::filesystem::create_directories(log.parent_path());
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        std::filesystem::remove(log);
+        if (hard)
+            std::filesystem::create_hard_link(target, log);
+        else
+            std::filesystem::create_symlink(target, log);
+        analytics()->start(kKey);
+        analytics()->event("share");
+        EXPECT_EQ(readFile(target), "kept\n");
+    }
+}
+
 TEST_F(AnalyticsTest, BadUtf8IsWrittenNotThrown) {
     ASSERT_TRUE(analytics()->start(kKey));
     EXPECT_NO_THROW(analytics()->event(std::string("bad\xff\xfe"), {std::string("\xc3")}));
