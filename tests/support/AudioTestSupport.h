@@ -1,10 +1,8 @@
 #pragma once
 
 #include "platform/media/Mp3Decoder.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -83,28 +81,5 @@ inline int upwardCrossings(const std::vector<std::int16_t>& samples, int channel
         crossings += samples[i - static_cast<std::size_t>(channels)] < 0 && samples[i] >= 0;
     return crossings;
 }
-
-// Files this process writes may not grow past `bytes` while this lives: a full disk, for the write
-// failures. The signal that the limit raises is ignored, so the write just fails.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace audio_test
