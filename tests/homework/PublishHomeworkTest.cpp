@@ -168,7 +168,7 @@ TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {
     EXPECT_EQ(std::filesystem::path(publish->files()[0]).extension(), ".mp4");
     ASSERT_EQ(publish->tiles().size(), 1u);
     EXPECT_TRUE(publish->addPicArray()[0]) << "the movie's still is its tile";
-    EXPECT_EQ(readFile(target), "kept");
+    EXPECT_TRUE(readFile(target) == "kept") << "written through the link";
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(still)));
 
     ASSERT_TRUE(chooseClasses({"一年级1班"}));

@@ -71,18 +71,13 @@ TEST(WritableFileTest, NeverWritesThroughALinkNorToAnythingButARegularFile) {
     }
     EXPECT_EQ(readFile(target), "not the app's");
     EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "made-through-link"));
-}
 
-// A hard link planted where the app writes is the target itself under a second name: emptying it or adding
-// to it is refused; a fresh file lets go of the name and leaves the target alone.
-TEST(WritableFileTest, NeverWritesThroughAHardLink) {
-    TempDir dir;
-    const auto target = dir / "target";
-    writeFile(target, "not the app's");
+    // A hard link is the target itself under a second name: emptying it or adding to it is refused; a fresh
+    // file lets go of the name and leaves the target alone.
     const auto hard = dir / "hard";
     ASSERT_EQ(::link(target.c_str(), hard.c_str()), 0);
     for (const Mode mode : {Mode::Truncate, Mode::Append}) {
-        SCOPED_TRACE(static_cast<int>(mode));
+        SCOPED_TRACE("hard link (mode " + std::to_string(static_cast<int>(mode)) + ")");
         errno = 0;
         EXPECT_FALSE(WritableFile::open(hard, mode));
         EXPECT_EQ(errno, EMLINK);

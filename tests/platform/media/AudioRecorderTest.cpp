@@ -328,20 +328,16 @@ TEST_F(AudioRecorderTest, ALinkAtTheFileIsNeverRecordedThrough) {
     const auto target = app_.home() / "not-the-apps";
     writeFile(target, "kept");
     std::filesystem::create_directories(file_.parent_path());
-    for (const bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
-        std::filesystem::remove(file_);
-        if (hard)
-            std::filesystem::create_hard_link(target, file_);
-        else
-            std::filesystem::create_symlink(target, file_);
+    for (const PlantedLink kind : {PlantedLink::Symbolic, PlantedLink::Hard}) {
+        SCOPED_TRACE(kind == PlantedLink::Hard ? "hard link" : "symbolic link");
+        plantLink(kind, target, file_);
         auto recorder = makeRecorder();
         EXPECT_FALSE(recorder->prepareToRecord());
         EXPECT_FALSE(recorder->record());
         app_.clock().advance(1.0);
         recorder->stop();
         recorder.reset();
-        EXPECT_EQ(readFile(target), "kept");
+        EXPECT_TRUE(readFile(target) == "kept") << "recorded through the link";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "SdkTestContext.h"
 #include "platform/core/Sandbox.h"
+#include "tests/support/TempDir.h"
 
 #include <string>
 #include <thread>
@@ -67,13 +68,9 @@ TEST_F(AnalyticsTest, ALinkAtTheLogIsNeverWrittenThrough) {
     std::ofstream(target) << "kept\n";
     const auto log = analytics()->logFile();
     std::filesystem::create_directories(log.parent_path());
-    for (const bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
-        std::filesystem::remove(log);
-        if (hard)
-            std::filesystem::create_hard_link(target, log);
-        else
-            std::filesystem::create_symlink(target, log);
+    for (const PlantedLink kind : {PlantedLink::Symbolic, PlantedLink::Hard}) {
+        SCOPED_TRACE(kind == PlantedLink::Hard ? "hard link" : "symbolic link");
+        plantLink(kind, target, log);
         analytics()->start(kKey);
         analytics()->event("share");
         EXPECT_EQ(readFile(target), "kept\n");
