@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/http/FormRequest.h"
+#include "services/KWFailureTexts.h"
 #include "services/KWRequest.h"
 #include "services/KWSession.h"
 #include "ui/HUDHelper.h"
@@ -38,7 +39,10 @@ void KWRelogin::requestFinished(FormRequest& request) {
     // Still without a class: the set-up screen stays.
     if (!KWSession::hasClass(*reply))
         return;
-    KWSession::storeSession(*reply);
+    if (!KWSession::storeSession(*reply)) {
+        HUDHelper::showError(KWFailureTexts::kSave);
+        return;
+    }
     if (auto show = showTabBarView_)
         show();
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "services/KWFailureTexts.h"
 #include "services/KWRequest.h"
 #include "services/KWSession.h"
 #include "services/KWSettingsKeys.h"
@@ -182,9 +183,13 @@ void KWViewController::requestFinished(FormRequest& request) {
         return;
     }
 
+    // Done only once the session is on the disk: a full disk is said as any failed save is.
+    if (!KWSession::storeSession(dicData_)) {
+        finishHUD(KWFailureTexts::kSave);
+        return;
+    }
     if (hud_)
         hud_->setDetailsLabelText("登录成功");
-    KWSession::storeSession(dicData_);
     showTabBarView();
 }
 

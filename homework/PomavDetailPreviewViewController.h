@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/AudioPlayerDelegate.h"
+#include "services/KWFailureTexts.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ public:
     static constexpr const char* kVideo = "23";
     static constexpr const char* kDownloadingText = "正在下载请稍后...";
     static constexpr const char* kSavedText = "保存成功";
-    static constexpr const char* kSaveFailedText = "保存失败";
+    static constexpr const char* kSaveFailedText = KWFailureTexts::kSave;
     static constexpr const char* kSaveTitle = "保存";
     static constexpr double kSavedHUDSeconds = 0.5;
     static constexpr float kVolume = 10.0f;

@@ -44,7 +44,7 @@ bool KWSession::storeAccount(const std::string& account, const std::string& pass
     return context.credentials().set(KWPasswordItem, password);
 }
 
-void KWSession::storeSession(const Json& reply) {
+bool KWSession::storeSession(const Json& reply) {
     auto& settings = Context::current().settings();
     const Json& myinfo = json::object(reply, "myinfo");
     settings.set(KWUserTypeKey, json::member(myinfo, "usertype"));
@@ -56,7 +56,10 @@ void KWSession::storeSession(const Json& reply) {
         settings.set(key, "1");
     for (const char* key : {KWAutoloadPictureKey, KWAutoloadAudioKey, KWAutoloadVideoKey, KWNewMessageCountKey})
         settings.set(key, "0");
-    settings.synchronize();
+    if (settings.synchronize())
+        return true;
+    log("login: the session could not be saved");
+    return false;
 }
 
 Json KWSession::storeClasses(const Json& myclass, const std::string& codes) {

@@ -38,8 +38,9 @@ public:
     // false when the credential store could not keep the password.
     static bool storeAccount(const std::string& account, const std::string& password);
     // What every login that reaches the tab bar stores: "userType", the "dlyh" event, "myinfo", "UserDic"
-    // and the seven setting defaults, written through at once.
-    static void storeSession(const platform::Json& reply);
+    // and the seven setting defaults, written through at once. False when they could not be written (a
+    // full disk): the login is not done then.
+    static bool storeSession(const platform::Json& reply);
 
     // A teacher's new class list: "myclass" of the stored "UserDic" becomes `myclass`, and "gradeclass"
     // becomes `codes` in the stored "myinfo" and in "UserDic"."myinfo" alike, each changed in place, so

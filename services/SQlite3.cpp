@@ -14,6 +14,9 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,6 +95,19 @@ void configureSqliteOnce() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
 }
 
+// The first of the database and its companion files that is there but is not a regular file (a FIFO, a
+// socket, a folder, a device, a link). SQLite would wait for ever on a FIFO in its hot-journal check, or go
+// through a link to a file elsewhere. lstat neither opens nor follows anything, so this never blocks.
+std::optional<std::string> irregularFile(const std::string& database) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::string name = database + suffix;
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 struct SQlite3::Connection {
@@ -109,6 +125,11 @@ SQlite3::SQlite3(std::filesystem::path file)
       queue_(std::make_unique<platform::SerialQueue>("harborQuill.db")) {
     configureSqliteOnce();
     queue_->sync([this] {
+        // Not opened at all: the store then reads as unreadable, as a damaged one does.
+        if (auto odd = irregularFile(sqliteFilePath_)) {
+            platform::log("SQlite3: {} is not a regular file: the store is not opened", *odd);
+            return;
+        }
         try {
             // One connection, used only on this queue: SQLite's own per-call locking is not needed.
             connection_->db = std::make_unique<SQLite::Database>(

@@ -23,6 +23,8 @@ class SerialQueue;
 // one serial queue, which holds the one connection, and returns when it is done, so operations never
 // overlap. Values are always bound as statement parameters. A failed statement is written to the console
 // and reported as NO (or an empty listing); when the file cannot be opened every operation does nothing.
+// The file is not opened either (said once on the console) when it or one of SQLite's companion files
+// beside it ("-journal", "-wal", "-shm") is there but is not a regular file: a FIFO, a folder, a link.
 class SQlite3 {
 public:
     // One row: the fifteen text columns, named as in the table.

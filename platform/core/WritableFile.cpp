@@ -40,6 +40,12 @@ std::optional<WritableFile> WritableFile::open(const std::filesystem::path& path
         errno = EINVAL;
         return std::nullopt;
     }
+    // A file of more than one name is reached through a hard link: emptying it or adding to it would write
+    // into the file its other name belongs to. Only a fresh file (made above, one name) is safe then.
+    if (info.st_nlink > 1) {
+        errno = EMLINK;
+        return std::nullopt;
+    }
     if (::fcntl(fd, F_SETFL, flags & O_APPEND) != 0)
         return std::nullopt;
     if (mode == Mode::Truncate && info.st_size != 0 && ::ftruncate(fd, 0) != 0)

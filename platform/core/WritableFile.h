@@ -12,9 +12,10 @@ class RegularFile;
 
 // A regular file opened for writing, the one way the app writes a file by path into its home. A link at the
 // path is never followed (O_NOFOLLOW: a link planted where the app writes cannot make it write over the
-// link's target), and only a regular file is created, truncated or appended to: a FIFO, a device or a
-// folder at the path is refused before anything is changed (the file is opened without truncating or
-// blocking, its type checked on the open descriptor, and only then is it emptied).
+// link's target), and only a regular file of one name is created, truncated or appended to: a FIFO, a
+// device, a folder or a file that also has another name (a hard link) at the path is refused before
+// anything is changed (the file is opened without truncating or blocking, checked on the open descriptor,
+// and only then is it emptied).
 //
 // Thread rules: any thread; a file is owned by one object at a time.
 class WritableFile {
@@ -30,7 +31,8 @@ public:
     // What save() appends to the file's name for the file it writes first.
     static constexpr const char* kPartSuffix = ".part";
 
-    // nullopt (errno set) when the path is a link or anything but a regular file, or cannot be opened.
+    // nullopt (errno set) when the path is a link, a file of more than one name or anything but a regular
+    // file, or cannot be opened.
     static std::optional<WritableFile> open(const std::filesystem::path& path, Mode mode = Mode::Truncate);
 
     // `bytes` as the whole content of `path`, or nothing: written to "<path>.part" (opened as above), flushed

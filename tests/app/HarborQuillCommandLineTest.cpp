@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,6 +42,14 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// How many times `what` occurs in `text`.
+std::size_t mentions(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 class HarborQuillCommandLineTest : public ::testing::Test {
 protected:
     struct Run {
@@ -72,13 +81,14 @@ protected:
     }
 
     // Runs one of those scripts on `home` against the demo server, on the manual clock.
-    Run runOn(const fs::path& home, const char* script) {
+    Run runOn(const fs::path& home, const char* script, const std::string& environment = "") {
         return run({"--home", home.string(), "--config", (dir / "demo.json").string(), "--manual-clock", "--script",
-                    (dir / script).string()});
+                    (dir / script).string()},
+                   environment);
     }
 
-    // Runs the binary with the arguments (each quoted) and `environment` ("NAME=value ..." as given),
-    // standard input from /dev/null unless a script is given.
+    // Runs the binary with the arguments (each quoted) after `environment` as given ("NAME=value ...", or a
+    // command that runs it, such as "timeout 300"), standard input from /dev/null unless a script is given.
     Run run(const std::vector<std::string>& args, const std::string& environment = "") {
         std::string command = environment + " " + quoted(HQ_DRIVER_BINARY);
         for (const auto& arg : args)
@@ -289,11 +299,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
         const Run shown = runOn(home, "show.script");
         EXPECT_EQ(shown.status, 0) << shown.err;
         EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
-        std::size_t mentions = 0;
-        for (auto at = shown.err.find(settings.string()); at != std::string::npos;
-             at = shown.err.find(settings.string(), at + 1))
-            ++mentions;
-        EXPECT_EQ(mentions, 1u) << shown.err;
+        EXPECT_EQ(mentions(shown.err, settings.string()), 1u) << shown.err;
         const fs::path aside = settings.string() + (c.damagedBefore ? ".unreadable-2" : ".unreadable");
         // Where it was, or aside once something was saved.
         auto expectKept = [&] {
@@ -313,6 +319,39 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
         if (c.damagedBefore) {
             EXPECT_EQ(readFile(earlier), "damaged before") << "an earlier one is never replaced";
         }
+    }
+}
+
+// A home where the resource store or one of SQLite's files beside it is a FIFO (which once held every
+// launch in SQLite's start-up check): the app starts on the login screen, says once that the store is not
+// opened, and leaves the FIFO, the store and the recordings as they were. The run is bounded by `timeout`
+// only so that a hang fails the test instead of holding it.
+TEST_F(HarborQuillCommandLineTest, AStoreFileThatIsAFifoLeavesTheStoreUnreadableAndTheLaunchGoesOn) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeShowAndLogin(demo);
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""}) {
+        SCOPED_TRACE(suffix);
+        const fs::path home = dir / (std::string("home") + suffix);
+        const fs::path documents = home / "Documents";
+        const fs::path store = documents / "harborQuill.db";
+        // A first launch makes the store.
+        ASSERT_EQ(runOn(home, "show.script").status, 0);
+        const std::string stored = readFile(store);
+        ASSERT_FALSE(stored.empty());
+        writeFile(documents / "20251201101010.mp3", "a recording");
+        const fs::path fifo = store.string() + suffix;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+        const Run shown = runOn(home, "show.script", "timeout 300");
+        ASSERT_EQ(shown.status, 0) << "124: it hung\n" << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
+        EXPECT_EQ(mentions(shown.err, fifo.string()), 1u) << shown.err;
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        if (*suffix) {
+            EXPECT_TRUE(readFile(store) == stored) << "the store was changed";
+        }
+        EXPECT_EQ(readFile(documents / "20251201101010.mp3"), "a recording");
     }
 }
 

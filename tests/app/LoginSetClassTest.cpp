@@ -5,6 +5,7 @@
 #include "services/KWNotificationNames.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/BadReplies.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "ui/KWChooseClassView.h"
 #include "ui/KWCourseButton.h"
 
@@ -630,6 +631,22 @@ INSTANTIATE_TEST_SUITE_P(
         ReloginCase{"Http500", FakeServer::fault(FakeServer::Fault::Http500NotJson), "服务器异常", false},
         ReloginCase{"Dropped", FakeServer::fault(FakeServer::Fault::DropConnection), "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A re-login whose session cannot be saved (the disk is full) says so as other failed saves do and leaves
+// the set-up screen up.
+TEST_F(SetUpFlow, AReloginWhoseSessionCannotBeSavedSaysSoAndStays) {
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    fillIn(*screen, "数学", 0, 0, 1, 0);
+    {
+        ScopedFileSizeLimit full(0);
+        ASSERT_TRUE(join(*screen));
+    }
+    ASSERT_EQ(h.server().requestCount(kLoginPath), 2u);
+    EXPECT_FALSE(h.tabBarShows());
+    EXPECT_EQ(std::dynamic_pointer_cast<Screen>(windowRoot()), screen);
+    expectErrorBriefly("保存失败");
+}
 
 // --- the layout ---
 

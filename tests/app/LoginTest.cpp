@@ -5,6 +5,7 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/RequestWatch.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include "platform/core/Context.h"
 #include "platform/core/CredentialStore.h"
@@ -252,6 +253,27 @@ TEST_F(LoginTest, StoresTheSessionAndResetsTheSevenDefaults) {
     next->view();
     EXPECT_EQ(next->accountField()->text(), AppHarness::kTeacherAccount);
     EXPECT_EQ(next->passwordField()->text(), AppHarness::kPassword);
+}
+
+// A login whose session cannot be written (the disk is full) is not done: it says the save failed, as other
+// failed saves do, and stays on the login screen with nothing of the session on the disk; once there is
+// room again, the login goes through.
+TEST_F(LoginTest, ASessionThatCannotBeSavedIsSaidAndTheLoginIsNotDone) {
+    const auto file = h.app().context().settings().file();
+    h.answerLogin(AppHarness::teacherReply());
+    {
+        ScopedFileSizeLimit full(0);
+        ASSERT_TRUE(h.submitLogin(AppHarness::kTeacherAccount, AppHarness::kPassword)) << h.screen().lastError();
+    }
+    EXPECT_EQ(h.screen().hudText(), "保存失败");
+    EXPECT_FALSE(h.tabBarShows());
+    EXPECT_TRUE(h.screen().isShowing("请输入Tesslink账号"));
+    EXPECT_FALSE(Settings(file).has("UserDic"));
+    h.screen().advance(1);
+    EXPECT_EQ(h.screen().hudText(), "");
+
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    EXPECT_EQ(Settings(file).value("UserDic"), AppHarness::teacherReply());
 }
 
 TEST_F(LoginTest, ThePasswordIsInNoFileInTheClear) {

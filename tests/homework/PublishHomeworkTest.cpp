@@ -1,5 +1,6 @@
 // Publishing a homework from the homework tab: the screen and its attachments, the class selection, the
 // chunked upload, "SetTaskFileKey", and every way an attempt can fail or be repeated.
+#include "platform/core/Sandbox.h"
 #include "platform/media/Camera.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/ActionSheet.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/homework/PublishScreen.h"
 #include "tests/support/NoCameraAlert.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gmock/gmock.h>
@@ -168,10 +170,17 @@ TEST_F(PublishHomeworkTest, WithoutACameraTheCameraItemsSayTheDeviceCannotTakePh
     }
 }
 
+// The movie's still is written beside the camera's copy: a link planted there is replaced, its target
+// left alone.
 TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {
     const auto movie = h.app().home() / "camera.mp4";
     ASSERT_EQ(writeTinyVideo(movie), "");
     h.app().context().config().set("cameraVideo", movie.string());
+    const auto target = h.app().home() / "not-the-apps.png";
+    std::ofstream(target) << "kept";
+    const auto still = h.app().context().sandbox().tmp() / "capture-1.png";
+    std::filesystem::create_directories(still.parent_path());
+    std::filesystem::create_symlink(target, still);
     ASSERT_TRUE(login());
     auto publish = openHomework("录像作业");
     ASSERT_TRUE(publish);
@@ -190,6 +199,8 @@ TEST_F(PublishHomeworkTest, ACameraVideoIsExportedUploadedAndListedAsAVideo) {
     EXPECT_EQ(std::filesystem::path(publish->files()[0]).extension(), ".mp4");
     ASSERT_EQ(publish->tiles().size(), 1u);
     EXPECT_TRUE(publish->addPicArray()[0]) << "the movie's still is its tile";
+    EXPECT_TRUE(readFile(target) == "kept") << "written through the link";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(still)));
 
     ASSERT_TRUE(chooseClasses({"一年级1班"}));
     ASSERT_TRUE(attemptEnded(publish));

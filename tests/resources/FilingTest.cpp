@@ -122,12 +122,31 @@ TEST_F(FilingTest, PhotosAreSavedSmallUploadedOneByOneAndEachGetsItsOwnRow) {
     EXPECT_EQ(AppHarness::analyticsEventCount("sczy"), 3);
 }
 
-TEST_F(FilingTest, APictureSavedInTheSameSecondAsAnEarlierOneNeverWritesOverIt) {
-    // A file of this second's name is there already (an earlier filing, on the manual clock's same second).
+// What is at the name this second's first picture would take: an earlier filing's picture (on the manual
+// clock's same second), or a link planted there, to a file outside the app's folders or to none yet.
+enum class AtTheName { EarlierPicture, LinkToAFile, LinkToNothing };
+
+class FilingTakenNameTest : public FilingFixture, public ::testing::WithParamInterface<AtTheName> {};
+
+// The picture is saved under a name of its own: what was at the name, and where a link there leads, stay
+// as they were.
+TEST_P(FilingTakenNameTest, APictureNeverWritesOverNorThroughWhatIsAtItsName) {
     const auto documents = h.app().context().sandbox().documents();
     std::filesystem::create_directories(documents);
-    const auto earlier = documents / (DateFormatter::formatNow("yyyyMMddHHmmss") + "-0.jpg");
-    std::ofstream(earlier) << "the earlier picture";
+    const auto taken = documents / (DateFormatter::formatNow("yyyyMMddHHmmss") + "-0.jpg");
+    const auto target = h.app().home() / "not-the-apps.jpg";
+    switch (GetParam()) {
+    case AtTheName::EarlierPicture:
+        std::ofstream(taken) << "the earlier picture";
+        break;
+    case AtTheName::LinkToAFile:
+        std::ofstream(target) << "not the app's";
+        std::filesystem::create_symlink(target, taken);
+        break;
+    case AtTheName::LinkToNothing:
+        std::filesystem::create_symlink(target, taken);
+        break;
+    }
 
     ASSERT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionPhoto", 100}}));
     ASSERT_TRUE(screen().choosePhoto("IMG_0001.jpg")) << screen().lastError();
@@ -137,13 +156,35 @@ TEST_F(FilingTest, APictureSavedInTheSameSecondAsAnEarlierOneNeverWritesOverIt) 
     ASSERT_TRUE(h.app().runUntil([&] { return chooser->mutableArray().size() == 1; }));
     ASSERT_TRUE(upload());
 
-    EXPECT_EQ(readFile(earlier), "the earlier picture");
+    switch (GetParam()) {
+    case AtTheName::EarlierPicture:
+        EXPECT_EQ(readFile(taken), "the earlier picture");
+        break;
+    case AtTheName::LinkToAFile:
+        EXPECT_TRUE(std::filesystem::is_symlink(taken));
+        EXPECT_EQ(readFile(target), "not the app's");
+        break;
+    case AtTheName::LinkToNothing:
+        EXPECT_TRUE(std::filesystem::is_symlink(taken));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target))) << "made through the link";
+        break;
+    }
     const std::filesystem::path saved = chooser->mutableArray().at(0);
-    EXPECT_NE(saved, earlier);
+    EXPECT_NE(saved, taken);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(saved)));
     const auto stored = disk.storedNamed(saved.filename().string());
     ASSERT_TRUE(stored) << saved;
     EXPECT_TRUE(stored->body == readFile(saved));
 }
+
+std::string nameOf(const ::testing::TestParamInfo<AtTheName>& info) {
+    static const char* const names[] = {"EarlierPicture", "LinkToAFile", "LinkToNothing"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilingTakenNameTest,
+                         ::testing::Values(AtTheName::EarlierPicture, AtTheName::LinkToAFile, AtTheName::LinkToNothing),
+                         nameOf);
 
 TEST_F(FilingTest, AVideoIsUploadedWithItsStillAsTheRowsPicture) {
     ASSERT_TRUE(screen().open("FenkAssetsPickerControllerOne", {{"maximumNumberOfSelectionVideo", 1}}));

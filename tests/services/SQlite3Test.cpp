@@ -1,6 +1,7 @@
 #include "services/SQlite3.h"
 
 #include "ServicesFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -282,6 +283,53 @@ TEST_F(SQlite3Test, AStoreThatCannotOpenDoesNothing) {
     EXPECT_TRUE(broken.selectAllDataFromSourceTabWithType("audio", "", "u").empty());
     EXPECT_FALSE(broken.updateSoureWithFidWithName("f", "n", "1"));
     broken.deleteFromSourceTabWithUserID("u", "f");
+}
+
+// A database or companion file that is there but is not a regular file (here a link to a database
+// elsewhere, or a folder): the store is not opened, which is said once, and reads as unreadable; what is at
+// those names, and what a link leads to, stays as it was. (A FIFO, which once held every launch, is tried on
+// the app itself, where a hang is bounded.)
+TEST_F(SQlite3Test, AFileThatIsNotARegularFileLeavesTheStoreUnreadable) {
+    namespace fs = std::filesystem;
+    const auto elsewhere = home() / "elsewhere.db";
+    {
+        SQlite3 other(elsewhere);
+        ASSERT_TRUE(other.createTableSourceUrl());
+    }
+    const std::string before = readFile(elsewhere);
+    struct Case {
+        const char* suffix;
+        bool folder;
+    } cases[] = {{"", false}, {"-journal", false}, {"-wal", false}, {"", true}, {"-journal", true}, {"-shm", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path db = home() / ("store-" + std::to_string(++n) + ".db");
+        const fs::path odd = db.string() + c.suffix;
+        SCOPED_TRACE(odd.filename().string() + (c.folder ? " (folder)" : " (link)"));
+        if (c.folder) {
+            fs::create_directory(odd);
+            writeFile(odd / "kept", "kept");
+        } else {
+            fs::create_symlink(elsewhere, odd);
+        }
+        testing::internal::CaptureStderr();
+        SQlite3 store(db);
+        EXPECT_FALSE(store.createTableSourceUrl());
+        EXPECT_FALSE(store.insertTeacherUserID("u", "audio", "/a.mp3", "20240105", "", "", "", "0", "", "", "", "", "",
+                                               "1", ""));
+        EXPECT_TRUE(store.selectAllDataFromSourceTabWithType("audio", "", "u").empty());
+        const std::string console = testing::internal::GetCapturedStderr();
+        std::size_t mentions = 0;
+        for (auto at = console.find(odd.string()); at != std::string::npos; at = console.find(odd.string(), at + 1))
+            ++mentions;
+        EXPECT_EQ(mentions, 1u) << console;
+        EXPECT_FALSE(store.localFiles()) << "unreadable is not empty";
+        EXPECT_TRUE(readFile(elsewhere) == before) << "written through the link";
+        if (c.folder)
+            EXPECT_EQ(readFile(odd / "kept"), "kept");
+        else
+            EXPECT_TRUE(fs::is_symlink(odd));
+    }
 }
 
 TEST_F(SQlite3Test, AFailedStatementReportsNo) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/media/Mp3Decoder.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -84,29 +84,6 @@ inline int upwardCrossings(const std::vector<std::int16_t>& samples, int channel
         crossings += samples[i - static_cast<std::size_t>(channels)] < 0 && samples[i] >= 0;
     return crossings;
 }
-
-// Files this process writes may not grow past `bytes` while this lives: a full disk, for the write
-// failures. The signal that the limit raises is ignored, so the write just fails.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // An MP3 file of `mp3` behind an ID3v2 tag of `tagBytes` bytes of padding (at most 256 MiB - 1, what the
 // tag's size can say). The padding is a hole in the file, so a large one costs no disk and no time.

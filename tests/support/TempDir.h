@@ -43,6 +43,18 @@ inline void writeFile(const std::filesystem::path& file, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A link planted at `at` (in place of what is there) to `target`: a symbolic link, or a hard link, which is
+// the target itself under a second name.
+enum class PlantedLink { Symbolic, Hard };
+
+inline void plantLink(PlantedLink kind, const std::filesystem::path& target, const std::filesystem::path& at) {
+    std::filesystem::remove(at);
+    if (kind == PlantedLink::Hard)
+        std::filesystem::create_hard_link(target, at);
+    else
+        std::filesystem::create_symlink(target, at);
+}
+
 // Sets an environment variable for the life of this object, then puts the old value back.
 class ScopedEnv {
 public:

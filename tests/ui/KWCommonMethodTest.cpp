@@ -5,14 +5,12 @@
 #include "platform/core/Sandbox.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -72,29 +70,6 @@ TEST(KWCommonMethod, BorderAndPureImage) {
     EXPECT_EQ(image->fillColor(), Color::blue());
 }
 
-// Lets the process write files of at most `bytes` bytes while it lives: a longer write fails with EFBIG,
-// for root too, instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
-
 TEST(NRStorageDataTool, ReplacesTheFileAndKeepsItWhenAWriteFails) {
     TestApp app;
     const auto documents = app.context().sandbox().documents();
@@ -108,7 +83,7 @@ TEST(NRStorageDataTool, ReplacesTheFileAndKeepsItWhenAWriteFails) {
     // good file stays whole, and no temporary file is left beside it.
     const platform::Json large{{"list", std::string(4 * kept, 'x')}};
     {
-        FileSizeLimit limit(kept);
+        ScopedFileSizeLimit limit(kept);
         EXPECT_FALSE(NRStorageDataTool::storageDataWithDict(large, "eleWork.plist"));
     }
     EXPECT_EQ(platform::PlistFile(file).read(), (platform::Json{{"list", {3}}, {"time", "0"}}));

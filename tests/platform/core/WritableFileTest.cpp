@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include <sys/stat.h>
@@ -70,6 +71,26 @@ TEST(WritableFileTest, NeverWritesThroughALinkNorToAnythingButARegularFile) {
     }
     EXPECT_EQ(readFile(target), "not the app's");
     EXPECT_FALSE(platform::RegularFile::isOccupied(dir / "made-through-link"));
+
+    // A hard link is the target itself under a second name: emptying it or adding to it is refused; a fresh
+    // file lets go of the name and leaves the target alone.
+    const auto hard = dir / "hard";
+    ASSERT_EQ(::link(target.c_str(), hard.c_str()), 0);
+    for (const Mode mode : {Mode::Truncate, Mode::Append}) {
+        SCOPED_TRACE("hard link (mode " + std::to_string(static_cast<int>(mode)) + ")");
+        errno = 0;
+        EXPECT_FALSE(WritableFile::open(hard, mode));
+        EXPECT_EQ(errno, EMLINK);
+    }
+    EXPECT_EQ(readFile(target), "not the app's");
+    auto fresh = WritableFile::open(hard, Mode::Fresh);
+    ASSERT_TRUE(fresh && fresh->write("the app's") && fresh->close());
+    EXPECT_EQ(readFile(hard), "the app's");
+    EXPECT_EQ(readFile(target), "not the app's");
+    auto appended = WritableFile::open(hard, Mode::Append);
+    ASSERT_TRUE(appended && appended->write(", more")) << "one name again: written as any file";
+    appended.reset();
+    EXPECT_EQ(readFile(hard), "the app's, more");
 }
 
 // A fresh file takes the name from a file still open elsewhere: the earlier writer goes on into a file with

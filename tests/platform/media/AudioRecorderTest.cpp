@@ -4,6 +4,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/media/AudioSession.h"
 #include "tests/support/AudioTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +320,25 @@ TEST_F(AudioRecorderTest, AFileThatCannotBeWrittenStopsTheRecording) {
     app_.runLoop().runUntilIdle();
     ASSERT_EQ(delegate_->errors.size(), 1u);
     EXPECT_TRUE(delegate_->finished.empty());
+}
+
+// A link planted at the recording's file, a symbolic one or a second name of a file elsewhere: nothing is
+// recorded, and the file it leads to keeps what it had.
+TEST_F(AudioRecorderTest, ALinkAtTheFileIsNeverRecordedThrough) {
+    const auto target = app_.home() / "not-the-apps";
+    writeFile(target, "kept");
+    std::filesystem::create_directories(file_.parent_path());
+    for (const PlantedLink kind : {PlantedLink::Symbolic, PlantedLink::Hard}) {
+        SCOPED_TRACE(kind == PlantedLink::Hard ? "hard link" : "symbolic link");
+        plantLink(kind, target, file_);
+        auto recorder = makeRecorder();
+        EXPECT_FALSE(recorder->prepareToRecord());
+        EXPECT_FALSE(recorder->record());
+        app_.clock().advance(1.0);
+        recorder->stop();
+        recorder.reset();
+        EXPECT_TRUE(readFile(target) == "kept") << "recorded through the link";
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "SdkTestContext.h"
 #include "platform/core/Sandbox.h"
+#include "tests/support/TempDir.h"
 
 #include <string>
 #include <thread>
@@ -58,6 +59,22 @@ TEST_F(AnalyticsTest, NothingIsRecordedBeforeStartOrWithEmptyKey) {
     analytics()->event("still early", {"x"});
     EXPECT_TRUE(analytics()->lines().empty());
     EXPECT_FALSE(std::filesystem::exists(analytics()->logFile()));
+}
+
+// A link planted at the log, a symbolic one or a second name of a file elsewhere: the lines are not
+// written, and the file it leads to keeps what it had.
+TEST_F(AnalyticsTest, ALinkAtTheLogIsNeverWrittenThrough) {
+    const auto target = app_.home() / "not-the-apps";
+    std::ofstream(target) << "kept\n";
+    const auto log = analytics()->logFile();
+    std::filesystem::create_directories(log.parent_path());
+    for (const PlantedLink kind : {PlantedLink::Symbolic, PlantedLink::Hard}) {
+        SCOPED_TRACE(kind == PlantedLink::Hard ? "hard link" : "symbolic link");
+        plantLink(kind, target, log);
+        analytics()->start(kKey);
+        analytics()->event("share");
+        EXPECT_EQ(readFile(target), "kept\n");
+    }
 }
 
 TEST_F(AnalyticsTest, BadUtf8IsWrittenNotThrown) {
