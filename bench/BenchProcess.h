@@ -4,20 +4,35 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // What the benchmarks that time whole programs share: starting one and its times, and the median of paired
 // rounds.
 namespace bench {
 
 struct ProgramRun {
-    double wall = 0; // seconds
-    double cpu = 0;  // user and system seconds of the program
-    bool ok = false; // started and exited with status 0
+    double wall = 0;  // seconds
+    double cpu = 0;   // user and system seconds of the program
+    long peakKiB = 0; // the program's peak resident size (VmHWM)
+    bool ok = false;  // started and exited with status 0
 };
 
 // Starts `command` (its first element the program's path) with its standard output written to `output`
 // (created or emptied) and, when `quiet`, its standard error thrown away; waits for it.
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& output = "/dev/null",
                       bool quiet = true);
+
+// A program left running beside the benchmark (a server), and the first line it printed.
+struct StartedProgram {
+    pid_t pid = -1;
+    std::string firstLine; // empty when it ended before printing one
+};
+
+// Starts `command` with its standard error thrown away and waits for the first line of its standard output
+// (a server's port). Only for a program that prints nothing more there: a later line would end it.
+StartedProgram startProgram(const std::vector<std::string>& command);
+// Ends a program startProgram() started and waits for it.
+void stopProgram(StartedProgram& program);
 
 double median(std::vector<double> values);
 
