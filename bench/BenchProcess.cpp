@@ -43,7 +43,6 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
         result.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         result.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        result.peakKiB = usage.ru_maxrss;
         result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -11,10 +11,9 @@
 namespace bench {
 
 struct ProgramRun {
-    double wall = 0;  // seconds
-    double cpu = 0;   // user and system seconds of the program
-    long peakKiB = 0; // the program's peak resident size (VmHWM)
-    bool ok = false;  // started and exited with status 0
+    double wall = 0; // seconds
+    double cpu = 0;  // user and system seconds of the program
+    bool ok = false; // started and exited with status 0
 };
 
 // Starts `command` (its first element the program's path) with its standard output written to `output`

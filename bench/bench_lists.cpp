@@ -11,8 +11,9 @@
 // Each feed is the app itself (`harbor-quill`, a fresh process for every run, so no page another run freed is
 // reused) logging the demo teacher in against the demo server (a process of its own, serving the demo's data
 // with the feed's posts put in and all of them on its first page), the script stopping once the feed shows.
-// The figure is the app's peak resident size (VmHWM, from wait4) above the empty feed's, the median of rounds
-// of the two in turns; the app's wall and CPU time (user and system) stand beside it ("*_wall_s", "*_cpu_s").
+// The figure is the app's peak resident size (VmHWM, taken by the small launcher peak_memory, which keeps
+// this process's own peak out of it) above the empty feed's, the median of rounds of the two in turns; the
+// app's wall and CPU time (user and system) stand beside it ("*_wall_s", "*_cpu_s").
 
 #include "bench/BenchProcess.h"
 #include "homework/KWHomeWorkListViewController.h"
@@ -92,9 +93,17 @@ bool writeDemoData(const std::filesystem::path& file, int posts) {
     return true;
 }
 
-// One run of the app: the teacher logs in, the class circle (the first tab) shows its first page, the screen
-// is printed and the app quits. Nothing when the server did not start or a step failed.
-std::optional<bench::ProgramRun> feedRun(const std::filesystem::path& folder, const std::filesystem::path& data) {
+// What one run of the app cost: its peak resident size and its time.
+struct FeedRun {
+    double peakMiB = 0;
+    double wall = 0; // seconds
+    double cpu = 0;  // user and system seconds
+};
+
+// One run of the app: the teacher logs in, the class circle (the first tab) shows its first page of `posts`,
+// the screen is printed and the app quits. Nothing when the server did not start, a step failed or the list
+// does not hold every post (and the advertisement row above them).
+std::optional<FeedRun> feedRun(const std::filesystem::path& folder, const std::filesystem::path& data, int posts) {
     bench::StartedProgram server = bench::startProgram({HQ_DEMO_SERVER, "--data", data.string()});
     if (server.firstLine.empty()) {
         bench::stopProgram(server);
@@ -114,14 +123,21 @@ std::optional<bench::ProgramRun> feedRun(const std::filesystem::path& folder, co
     const auto home = folder / "home";
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
-    const auto shown = folder / "shown.txt";
-    bench::ProgramRun run = bench::runProgram(
-        {HQ_APP, "--home", home.string(), "--config", config.string(), "--script", script.string(), "--manual-clock"},
-        shown.string());
+    const auto shown = folder / "shown.txt", measured = folder / "measured.txt";
+    const bench::ProgramRun run =
+        bench::runProgram({HQ_PEAK_MEMORY, measured.string(), HQ_APP, "--home", home.string(), "--config",
+                           config.string(), "--script", script.string(), "--manual-clock"},
+                          shown.string());
     bench::stopProgram(server);
-    if (!run.ok)
+    std::ifstream screen(shown);
+    const std::string printed(std::istreambuf_iterator<char>(screen), {});
+    long kib = 0;
+    double user = 0, system = 0;
+    if (!run.ok ||
+        printed.find("NRTrendTableView sections=2 rows=" + std::to_string(posts + 1) + " ") == std::string::npos ||
+        !(std::ifstream(measured) >> kib >> user >> system))
         return std::nullopt;
-    return run;
+    return FeedRun{double(kib) / 1024, run.wall, user + system};
 }
 
 // The feed's peak memory, fed by the demo server: rounds of the empty feed and the 10,000-post feed in turns
@@ -136,22 +152,22 @@ void BM_FeedOf10000PostsPeakMemory(benchmark::State& state) {
     std::vector<double> above, emptyMiB, fullMiB, emptyWall, fullWall, emptyCpu, fullCpu;
     bool fullFirst = false;
     for (auto _ : state) {
-        std::optional<bench::ProgramRun> empty, full;
+        std::optional<FeedRun> empty, full;
         if (fullFirst) {
-            full = feedRun(folder, fullData);
-            empty = feedRun(folder, emptyData);
+            full = feedRun(folder, fullData, kFeedPosts);
+            empty = feedRun(folder, emptyData, 0);
         } else {
-            empty = feedRun(folder, emptyData);
-            full = feedRun(folder, fullData);
+            empty = feedRun(folder, emptyData, 0);
+            full = feedRun(folder, fullData, kFeedPosts);
         }
         fullFirst = !fullFirst;
         if (!empty || !full) {
             state.SkipWithError("a feed did not show");
             break;
         }
-        above.push_back(double(full->peakKiB - empty->peakKiB) / 1024);
-        emptyMiB.push_back(double(empty->peakKiB) / 1024);
-        fullMiB.push_back(double(full->peakKiB) / 1024);
+        above.push_back(full->peakMiB - empty->peakMiB);
+        emptyMiB.push_back(empty->peakMiB);
+        fullMiB.push_back(full->peakMiB);
         emptyWall.push_back(empty->wall);
         fullWall.push_back(full->wall);
         emptyCpu.push_back(empty->cpu);
