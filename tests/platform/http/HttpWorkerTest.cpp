@@ -23,8 +23,8 @@ class HttpWorkerTest : public HttpFixture {};
 
 // A thread of this process as the kernel reports it.
 struct ThreadState {
-    char state = '?';       // 'R' running or runnable, 'S' asleep in a wait, ...
-    double cpuSeconds = 0;  // user and system
+    char state = '?';      // 'R' running or runnable, 'S' asleep in a wait, ...
+    double cpuSeconds = 0; // user and system
 };
 
 std::optional<ThreadState> threadState(const std::string& tid) {
