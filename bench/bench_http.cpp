@@ -27,6 +27,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -66,6 +67,13 @@ std::string gServerBase;
     close(portOut);
     for (;;)
         pause();
+}
+
+// The calling thread's CPU time in seconds.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // This process's CPU time (user and system, every thread) in seconds.
@@ -261,13 +269,14 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     std::string body;
     CURL* easy = plainPost(url, body);
     struct Cost {
-        double wall = 0, cpu = 0;
+        double wall = 0, cpu = 0, callerCpu = 0;
     };
     const auto timed = [](const auto& batch) {
         const auto start = Clock::now();
-        const double cpuStart = processCpu();
+        const double cpuStart = processCpu(), callerStart = threadCpu();
         batch();
-        return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart};
+        return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart,
+                    threadCpu() - callerStart};
     };
     const auto curlBatch = [&] {
         for (int i = 0; i < kBatch; ++i) {
@@ -290,7 +299,7 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         }
     };
     std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu, floorRatios, floorCpuRatios,
-        floorTimes, floorCpu, formVsFloor, formCpuVsFloor;
+        floorTimes, floorCpu, formVsFloor, formCpuVsFloor, formCallerCpu, floorCallerCpu;
     bool formFirst = false;
     for (auto _ : state) {
         Cost curl, form, floor;
@@ -319,6 +328,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         formTimes.push_back(form.wall / kBatch);
         curlCpu.push_back(curl.cpu / kBatch);
         formCpu.push_back(form.cpu / kBatch);
+        formCallerCpu.push_back(form.callerCpu / kBatch);
+        floorCallerCpu.push_back(floor.callerCpu / kBatch);
     }
     curl_easy_cleanup(easy);
     using bench::median;
@@ -332,6 +343,10 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     state.counters["form_cpu_us"] = median(formCpu) * 1e6;
     state.counters["floor_us"] = median(floorTimes) * 1e6;
     state.counters["floor_cpu_us"] = median(floorCpu) * 1e6;
+    // The share of the calling thread (the app's main thread, the floor's waiting one); the rest is the
+    // worker's.
+    state.counters["form_caller_cpu_us"] = median(formCallerCpu) * 1e6;
+    state.counters["floor_caller_cpu_us"] = median(floorCallerCpu) * 1e6;
     state.counters["floor_vs_curl"] = median(floorRatios);
     state.counters["floor_cpu_vs_curl"] = median(floorCpuRatios);
     state.counters["batches"] = static_cast<double>(ratios.size());
