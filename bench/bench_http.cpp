@@ -76,6 +76,13 @@ double threadCpu() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// How often the calling thread has given up the processor to wait (voluntary context switches).
+double threadSleeps() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_nvcsw);
+}
+
 // This process's CPU time (user and system, every thread) in seconds.
 double processCpu() {
     rusage usage{};
@@ -269,14 +276,14 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     std::string body;
     CURL* easy = plainPost(url, body);
     struct Cost {
-        double wall = 0, cpu = 0, callerCpu = 0;
+        double wall = 0, cpu = 0, callerCpu = 0, callerSleeps = 0;
     };
     const auto timed = [](const auto& batch) {
         const auto start = Clock::now();
-        const double cpuStart = processCpu(), callerStart = threadCpu();
+        const double cpuStart = processCpu(), callerStart = threadCpu(), sleepsStart = threadSleeps();
         batch();
         return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart,
-                    threadCpu() - callerStart};
+                    threadCpu() - callerStart, threadSleeps() - sleepsStart};
     };
     const auto curlBatch = [&] {
         for (int i = 0; i < kBatch; ++i) {
@@ -299,7 +306,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         }
     };
     std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu, floorRatios, floorCpuRatios,
-        floorTimes, floorCpu, formVsFloor, formCpuVsFloor, formCallerCpu, floorCallerCpu;
+        floorTimes, floorCpu, formVsFloor, formCpuVsFloor, formCallerCpu, floorCallerCpu, formCallerSleeps,
+        floorCallerSleeps;
     bool formFirst = false;
     for (auto _ : state) {
         Cost curl, form, floor;
@@ -330,6 +338,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         formCpu.push_back(form.cpu / kBatch);
         formCallerCpu.push_back(form.callerCpu / kBatch);
         floorCallerCpu.push_back(floor.callerCpu / kBatch);
+        formCallerSleeps.push_back(form.callerSleeps / kBatch);
+        floorCallerSleeps.push_back(floor.callerSleeps / kBatch);
     }
     curl_easy_cleanup(easy);
     using bench::median;
@@ -347,6 +357,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     // worker's.
     state.counters["form_caller_cpu_us"] = median(formCallerCpu) * 1e6;
     state.counters["floor_caller_cpu_us"] = median(floorCallerCpu) * 1e6;
+    state.counters["form_caller_waits"] = median(formCallerSleeps);
+    state.counters["floor_caller_waits"] = median(floorCallerSleeps);
     state.counters["floor_vs_curl"] = median(floorRatios);
     state.counters["floor_cpu_vs_curl"] = median(floorCpuRatios);
     state.counters["batches"] = static_cast<double>(ratios.size());
