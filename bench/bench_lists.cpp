@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,13 +112,12 @@ std::optional<FeedRun> feedRun(const std::filesystem::path& folder, const std::f
     }
     const std::string base = "http://127.0.0.1:" + server.firstLine;
     const auto config = folder / "config.json";
-    std::ofstream(config) << Json{
-        {"mainApiBase", base + "/v2/"},
-        {"uploadApiBase", base + "/v2/"},
-        {"fileServiceBase", base},
-        {"cloudDiskBase", base + "/"},
-        {"avatarBase",
-         base + "/"}}.dump();
+    const Json settings = {{"mainApiBase", base + "/v2/"},
+                           {"uploadApiBase", base + "/v2/"},
+                           {"fileServiceBase", base},
+                           {"cloudDiskBase", base + "/"},
+                           {"avatarBase", base + "/"}};
+    std::ofstream(config) << settings.dump();
     const auto script = folder / "feed.script";
     std::ofstream(script) << "type 请输入Tesslink账号 teacher\ntype 请输入Tesslink密码 demo123\ntap 登录\nshow\nquit\n";
     const auto home = folder / "home";
