@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -12,12 +13,21 @@
 
 namespace bench {
 
-ProgramRun runProgram(const std::vector<std::string>& command, const std::string& output, bool quiet) {
-    std::vector<std::string> args = command;
+namespace {
+
+std::vector<char*> argvOf(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::vector<std::string>& command, const std::string& output, bool quiet) {
+    std::vector<std::string> args = command;
+    std::vector<char*> argv = argvOf(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -38,6 +48,38 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;
+}
+
+StartedProgram startProgram(const std::vector<std::string>& command) {
+    StartedProgram started;
+    int out[2];
+    if (command.empty() || pipe2(out, O_CLOEXEC) != 0)
+        return started;
+    std::vector<std::string> args = command;
+    std::vector<char*> argv = argvOf(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        started.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char c = 0;
+    while (started.pid > 0 && read(out[0], &c, 1) == 1 && c != '\n')
+        started.firstLine += c;
+    // Meant for a server that prints only its port there: a later line would end it (a broken pipe).
+    close(out[0]);
+    return started;
+}
+
+void stopProgram(StartedProgram& program) {
+    if (program.pid <= 0)
+        return;
+    kill(program.pid, SIGTERM);
+    int status = 0;
+    waitpid(program.pid, &status, 0);
+    program.pid = -1;
 }
 
 double median(std::vector<double> values) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // What the benchmarks that time whole programs share: starting one and its times, and the median of paired
 // rounds.
 namespace bench {
@@ -19,6 +21,18 @@ struct ProgramRun {
 // (created or emptied) and, when `quiet`, its standard error thrown away; waits for it.
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& output = "/dev/null",
                       bool quiet = true);
+
+// A program left running beside the benchmark (a server), and the first line it printed.
+struct StartedProgram {
+    pid_t pid = -1;
+    std::string firstLine; // empty when it ended before printing one
+};
+
+// Starts `command` with its standard error thrown away and waits for the first line of its standard output
+// (a server's port). Only for a program that prints nothing more there: a later line would end it.
+StartedProgram startProgram(const std::vector<std::string>& command);
+// Ends a program startProgram() started and waits for it.
+void stopProgram(StartedProgram& program);
 
 double median(std::vector<double> values);
 

@@ -1,16 +1,18 @@
 // The cost of the request path screens use (form request on the HTTP worker, answer on the main run
-// loop) next to a plain libcurl request of the same reply, and of reading a large JSON reply.
+// loop) next to the floor of its design and a plain libcurl request of the same reply, and of reading a
+// large JSON reply.
 //
-// Goals, read from BM_FormRequestPairedWithCurl: the form request round trip within 1.2 times the plain
-// libcurl one in wall time ("vs_curl") and within 1.3 times in the CPU of this process ("cpu_vs_curl"). The
-// argument is the server's think time in milliseconds: 0 shows the fixed cost of the two thread hand-overs
-// (to the HTTP worker and back to the main loop) against a bare loopback round trip; 1 is closer to a real
-// server. The server runs in a process of its own, so the process CPU counted here is the clients' alone.
+// The floor ("floor_*"): the same libcurl request sent from a thread of its own and answered on the waiting
+// one, with nothing else, one hand-over each way. It is what the two hand-overs alone cost on the machine at
+// hand, the least any request sent on one thread and answered on another can cost; the form request's own
+// overhead is what it costs beyond that floor.
 //
-// The same benchmark runs a third client in its turns: the plain libcurl request sent from a thread of its
-// own and answered on the waiting one, with nothing else ("floor_*"). It is what the two hand-overs alone
-// cost on the machine at hand, the least any request sent on one thread and answered on another can cost;
-// the form request's own overhead is what it costs beyond that floor.
+// Goals, read from BM_FormRequestPairedWithCurl: the form request round trip within 1.1 times the floor in
+// wall time ("vs_floor") and in the CPU of this process ("cpu_vs_floor"), at both think times. The argument
+// is the server's think time in milliseconds: 0 shows the fixed cost of the hand-overs against a bare
+// loopback round trip; 1 is closer to a real server. The ratios to plain libcurl on the calling thread
+// ("vs_curl", "cpu_vs_curl") stand beside them for information. The server runs in a process of its own, so
+// the process CPU counted here is the clients' alone.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/Json.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,6 +67,20 @@ std::string gServerBase;
     close(portOut);
     for (;;)
         pause();
+}
+
+// The calling thread's CPU time in seconds.
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// How often the calling thread has given up the processor to wait (voluntary context switches).
+double threadSleeps() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_nvcsw);
 }
 
 // This process's CPU time (user and system, every thread) in seconds.
@@ -248,10 +265,10 @@ void BM_FormRequestPost(benchmark::State& state) {
 }
 BENCHMARK(BM_FormRequestPost)->Arg(0)->Arg(1)->UseRealTime();
 
-// Both clients in turns on the same connection handling: each iteration times a batch of plain libcurl
-// requests and a batch of form requests back to back (which goes first alternates), so a busy moment of the
-// machine hits both; "vs_curl" (wall) and "cpu_vs_curl" (this process's CPU) are the medians of the
-// batches' own ratios. These are the figures the goals read; "*_us" are per request.
+// The three clients in turns on the same connection handling: each iteration times a batch of plain libcurl
+// requests, a batch of the floor's and a batch of form requests back to back (which goes first alternates), so a busy
+// moment of the machine hits both; "vs_floor", "vs_curl" (wall) and "cpu_vs_floor", "cpu_vs_curl" (this process's CPU)
+// are the medians of the batches' own ratios. The goals read the floor's; "*_us" are per request.
 void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     const std::string url = loginUrl(state);
     constexpr int kBatch = 40;
@@ -259,13 +276,14 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     std::string body;
     CURL* easy = plainPost(url, body);
     struct Cost {
-        double wall = 0, cpu = 0;
+        double wall = 0, cpu = 0, callerCpu = 0, callerSleeps = 0;
     };
     const auto timed = [](const auto& batch) {
         const auto start = Clock::now();
-        const double cpuStart = processCpu();
+        const double cpuStart = processCpu(), callerStart = threadCpu(), sleepsStart = threadSleeps();
         batch();
-        return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart};
+        return Cost{std::chrono::duration<double>(Clock::now() - start).count(), processCpu() - cpuStart,
+                    threadCpu() - callerStart, threadSleeps() - sleepsStart};
     };
     const auto curlBatch = [&] {
         for (int i = 0; i < kBatch; ++i) {
@@ -288,7 +306,8 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         }
     };
     std::vector<double> ratios, cpuRatios, curlTimes, formTimes, curlCpu, formCpu, floorRatios, floorCpuRatios,
-        floorTimes, floorCpu;
+        floorTimes, floorCpu, formVsFloor, formCpuVsFloor, formCallerCpu, floorCallerCpu, formCallerSleeps,
+        floorCallerSleeps;
     bool formFirst = false;
     for (auto _ : state) {
         Cost curl, form, floor;
@@ -310,13 +329,22 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
         ratios.push_back(form.wall / curl.wall);
         if (curl.cpu > 0)
             cpuRatios.push_back(form.cpu / curl.cpu);
+        formVsFloor.push_back(form.wall / floor.wall);
+        if (floor.cpu > 0)
+            formCpuVsFloor.push_back(form.cpu / floor.cpu);
         curlTimes.push_back(curl.wall / kBatch);
         formTimes.push_back(form.wall / kBatch);
         curlCpu.push_back(curl.cpu / kBatch);
         formCpu.push_back(form.cpu / kBatch);
+        formCallerCpu.push_back(form.callerCpu / kBatch);
+        floorCallerCpu.push_back(floor.callerCpu / kBatch);
+        formCallerSleeps.push_back(form.callerSleeps / kBatch);
+        floorCallerSleeps.push_back(floor.callerSleeps / kBatch);
     }
     curl_easy_cleanup(easy);
     using bench::median;
+    state.counters["vs_floor"] = median(formVsFloor);
+    state.counters["cpu_vs_floor"] = median(formCpuVsFloor);
     state.counters["vs_curl"] = median(ratios);
     state.counters["cpu_vs_curl"] = median(cpuRatios);
     state.counters["curl_us"] = median(curlTimes) * 1e6;
@@ -325,6 +353,12 @@ void BM_FormRequestPairedWithCurl(benchmark::State& state) {
     state.counters["form_cpu_us"] = median(formCpu) * 1e6;
     state.counters["floor_us"] = median(floorTimes) * 1e6;
     state.counters["floor_cpu_us"] = median(floorCpu) * 1e6;
+    // The share of the calling thread (the app's main thread, the floor's waiting one); the rest is the
+    // worker's.
+    state.counters["form_caller_cpu_us"] = median(formCallerCpu) * 1e6;
+    state.counters["floor_caller_cpu_us"] = median(floorCallerCpu) * 1e6;
+    state.counters["form_caller_waits"] = median(formCallerSleeps);
+    state.counters["floor_caller_waits"] = median(floorCallerSleeps);
     state.counters["floor_vs_curl"] = median(floorRatios);
     state.counters["floor_cpu_vs_curl"] = median(floorCpuRatios);
     state.counters["batches"] = static_cast<double>(ratios.size());

@@ -8,14 +8,14 @@
 // ("vs_40_rows", rounds of the two in turns); the messages opened with their reply handled, and reloaded, each
 // within a second ("open_ms", "reload_ms").
 //
-// Each feed is measured in a child process of its own (the peak resident size only grows), forked before
-// this process starts any thread; the reply's text is made before the fork, so both children hold it alike.
-// The fake server runs in the child too: its copy of the reply while it sends it counts in the full feed's
-// peak. The app lets go of the reply's text once it is parsed.
+// Each feed is the app itself (`harbor-quill`, a fresh process for every run, so no page another run freed is
+// reused) logging the demo teacher in against the demo server (a process of its own, serving the demo's data
+// with the feed's posts put in and all of them on its first page), the script stopping once the feed shows.
+// The figure is the app's peak resident size (VmHWM, taken by the small launcher peak_memory, which keeps
+// this process's own peak out of it) above the empty feed's, the median of rounds of the two in turns; the
+// app's wall and CPU time (user and system) stand beside it ("*_wall_s", "*_cpu_s").
 
 #include "bench/BenchProcess.h"
-#include "circle/NRClassesViewController.h"
-#include "circle/NRTrendTableView.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "me/myMessageViewController.h"
 #include "platform/core/Json.h"
@@ -24,11 +24,11 @@
 #include "tests/support/AppHarness.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,11 +43,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kFeedPosts = 10000;
 
-// A post shaped as the demo server sends them: 0-9 pictures, 0-4 comments, a head picture, full addresses;
-// 10,000 make a reply of about 14.6 MB.
-Json post(int i) {
-    static const std::string base = "http://127.0.0.1:40000/demo/pictures/";
+// A post of the demo data (a path for each picture, likers for the likes), shaped as the demo server sends
+// them: 0-9 pictures, 0-4 comments, a head picture, 1-3 sentences; the server makes each path a full
+// address, and 10,000 make a reply of about 14.6 MB.
+Json demoPost(int i) {
+    static const std::string base = "/demo/pictures/";
     static const char* const pictures[] = {"harbor", "sports", "art", "board"};
+    static const char* const users[] = {"1001", "2001", "2002"};
     static const std::string sentence = "今天下午的班会课上，同学们分享了春游的照片和感想。";
     std::string content;
     for (int k = 0; k <= i % 3; ++k)
@@ -63,99 +65,126 @@ Json post(int i) {
     }
     Json comments = Json::array();
     for (int k = 0; k < i % 5; ++k)
-        comments.push_back({{"id", "c" + std::to_string(i * 5 + k)},
-                            {"userid", std::to_string(2001 + k)},
-                            {"antherrealname", k % 2 ? "李明" : ""},
-                            {"content", "拍得真好，谢谢老师！"},
-                            {"realname", "学生" + std::to_string(k)}});
+        comments.push_back(
+            {{"userid", users[k % 3]}, {"antherrealname", k % 2 ? "李明" : ""}, {"content", "拍得真好，谢谢老师！"}});
     return {{"id", std::to_string(100000 + i)},
-            {"userid", std::to_string(2001 + i % 40)},
+            {"userid", users[1 + i % 2]},
+            {"minutesAgo", 35 + i},
             {"gradeclass", "7001"},
             {"gradeclassname", "七年级1班"},
             {"head", base + "head-classmate.png"},
             {"content", content},
-            {"time", "2025-11-2" + std::to_string(i % 9) + " 18:30:00"},
             {"files", files},
-            {"comments", comments},
-            {"support", "0"},
-            {"supportnum", i % 3 ? 2 : 0},
-            {"supportlist", i % 3 ? "张小明,李明" : ""},
-            {"realname", i % 2 ? "张小明" : "李明"},
-            {"del", "0"}};
+            {"likers", i % 3 ? Json::array({"1001", "2001"}) : Json::array()},
+            {"comments", comments}};
 }
 
-// The peak resident size (KiB) of a child that logs the teacher in with `firstPage` as the feed's reply
-// and waits until the feed shows its rows; nothing when the child could not.
-std::optional<long> feedPeakKiB(const FakeServer::Reply& firstPage, int posts) {
-    int out[2];
-    if (pipe(out) != 0)
+// The demo data with `posts` posts in the feed, all on the first page, written to `file`.
+bool writeDemoData(const std::filesystem::path& file, int posts) {
+    std::ifstream in(HQ_DEMO_DATA);
+    auto data = platform::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (!data || !data->is_object())
+        return false;
+    Json list = Json::array();
+    for (int i = 0; i < posts; ++i)
+        list.push_back(demoPost(i));
+    (*data)["feed"]["posts"] = std::move(list);
+    (*data)["feed"]["pageSize"] = std::max(posts, 1);
+    std::ofstream(file) << data->dump();
+    return true;
+}
+
+// What one run of the app cost: its peak resident size and its time.
+struct FeedRun {
+    double peakMiB = 0;
+    double wall = 0; // seconds
+    double cpu = 0;  // user and system seconds
+};
+
+// One run of the app: the teacher logs in, the class circle (the first tab) shows its first page of `posts`,
+// the screen is printed and the app quits. Nothing when the server did not start, a step failed or the list
+// does not hold every post (and the advertisement row above them).
+std::optional<FeedRun> feedRun(const std::filesystem::path& folder, const std::filesystem::path& data, int posts) {
+    bench::StartedProgram server = bench::startProgram({HQ_DEMO_SERVER, "--data", data.string()});
+    if (server.firstLine.empty()) {
+        bench::stopProgram(server);
         return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        long peak = -1;
-        {
-            AppHarness h;
-            // The platform's own reply limit, not the tests' smaller one: the full reply is about 14.6 MB.
-            h.app().context().setMaxReplyBytes(0);
-            // Uncompressed: compressing 10,000 posts takes longer than the request's inactivity limit.
-            h.server().setCompresses(false);
-            h.server().on("/v2/GetQuans", [&](const FakeServer::Request& request) {
-                return request.queryValue("Time").empty() ? firstPage : FakeServer::json({{"quans", Json::array()}});
-            });
-            auto feed = [] { return std::dynamic_pointer_cast<NRClassesViewController>(AppHarness::tabRoot(0)); };
-            // The login's own wait may end before a large first page is in: the wait that counts is this one.
-            h.loginAs(AppHarness::User::Teacher);
-            const bool shown = h.app().runUntil(
-                [&] {
-                    auto screen = feed();
-                    return screen && h.server().requestCount("/v2/GetQuans") > 0 && !screen->isWaitingForReplies() &&
-                           screen->trendTableView()->numberOfRowsInSection(1) == posts;
-                },
-                std::chrono::minutes(5));
-            if (shown) {
-                h.screen().visibleViews(); // the screen as a person sees it: laid out
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                peak = usage.ru_maxrss;
-            }
-        }
-        if (write(out[1], &peak, sizeof peak) != sizeof peak)
-            _exit(1);
-        _exit(0);
     }
-    close(out[1]);
-    long peak = -1;
-    const bool read_ = read(out[0], &peak, sizeof peak) == sizeof peak;
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!read_ || peak < 0)
+    const std::string base = "http://127.0.0.1:" + server.firstLine;
+    const auto config = folder / "config.json";
+    const Json settings = {{"mainApiBase", base + "/v2/"},
+                           {"uploadApiBase", base + "/v2/"},
+                           {"fileServiceBase", base},
+                           {"cloudDiskBase", base + "/"},
+                           {"avatarBase", base + "/"}};
+    std::ofstream(config) << settings.dump();
+    const auto script = folder / "feed.script";
+    std::ofstream(script) << "type 请输入Tesslink账号 teacher\ntype 请输入Tesslink密码 demo123\ntap 登录\nshow\nquit\n";
+    const auto home = folder / "home";
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    const auto shown = folder / "shown.txt", measured = folder / "measured.txt";
+    const bench::ProgramRun run =
+        bench::runProgram({HQ_PEAK_MEMORY, measured.string(), HQ_APP, "--home", home.string(), "--config",
+                           config.string(), "--script", script.string(), "--manual-clock"},
+                          shown.string());
+    bench::stopProgram(server);
+    std::ifstream screen(shown);
+    const std::string printed(std::istreambuf_iterator<char>(screen), {});
+    long kib = 0;
+    double user = 0, system = 0;
+    if (!run.ok ||
+        printed.find("NRTrendTableView sections=2 rows=" + std::to_string(posts + 1) + " ") == std::string::npos ||
+        !(std::ifstream(measured) >> kib >> user >> system))
         return std::nullopt;
-    return peak;
+    return FeedRun{double(kib) / 1024, run.wall, user + system};
 }
 
+// The feed's peak memory, fed by the demo server: rounds of the empty feed and the 10,000-post feed in turns
+// (which goes first alternates).
 void BM_FeedOf10000PostsPeakMemory(benchmark::State& state) {
-    Json posts = Json::array();
-    for (int i = 0; i < kFeedPosts; ++i)
-        posts.push_back(post(i));
-    const FakeServer::Reply full = FakeServer::json({{"state", "1"}, {"quans", posts}});
-    const FakeServer::Reply empty = FakeServer::json({{"state", "1"}, {"quans", Json::array()}});
-    std::optional<long> emptyKiB, fullKiB;
-    for (auto _ : state) {
-        emptyKiB = feedPeakKiB(empty, 0);
-        fullKiB = feedPeakKiB(full, kFeedPosts);
-    }
-    if (!emptyKiB || !fullKiB) {
-        state.SkipWithError("a feed did not show");
+    const std::filesystem::path folder = bench::makeTempFolder("hq-feed-");
+    const auto emptyData = folder / "empty.json", fullData = folder / "full.json";
+    if (folder.empty() || !writeDemoData(emptyData, 0) || !writeDemoData(fullData, kFeedPosts)) {
+        state.SkipWithError("the demo data could not be written");
         return;
     }
-    state.counters["reply_MiB"] = double(full.body.size()) / (1024 * 1024);
-    state.counters["empty_MiB"] = double(*emptyKiB) / 1024;
-    state.counters["above_empty_MiB"] = double(*fullKiB - *emptyKiB) / 1024;
+    std::vector<double> above, emptyMiB, fullMiB, emptyWall, fullWall, emptyCpu, fullCpu;
+    bool fullFirst = false;
+    for (auto _ : state) {
+        std::optional<FeedRun> empty, full;
+        if (fullFirst) {
+            full = feedRun(folder, fullData, kFeedPosts);
+            empty = feedRun(folder, emptyData, 0);
+        } else {
+            empty = feedRun(folder, emptyData, 0);
+            full = feedRun(folder, fullData, kFeedPosts);
+        }
+        fullFirst = !fullFirst;
+        if (!empty || !full) {
+            state.SkipWithError("a feed did not show");
+            break;
+        }
+        above.push_back(full->peakMiB - empty->peakMiB);
+        emptyMiB.push_back(empty->peakMiB);
+        fullMiB.push_back(full->peakMiB);
+        emptyWall.push_back(empty->wall);
+        fullWall.push_back(full->wall);
+        emptyCpu.push_back(empty->cpu);
+        fullCpu.push_back(full->cpu);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    using bench::median;
+    state.counters["above_empty_MiB"] = median(above);
+    state.counters["empty_MiB"] = median(emptyMiB);
+    state.counters["full_MiB"] = median(fullMiB);
+    state.counters["empty_wall_s"] = median(emptyWall);
+    state.counters["empty_cpu_s"] = median(emptyCpu);
+    state.counters["full_wall_s"] = median(fullWall);
+    state.counters["full_cpu_s"] = median(fullCpu);
 }
-// First, while this process has no thread yet.
-BENCHMARK(BM_FeedOf10000PostsPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FeedOf10000PostsPeakMemory)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 Json task(int i) {
     return {{"id", std::to_string(50000 - i)},

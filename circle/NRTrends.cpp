@@ -22,7 +22,11 @@ std::shared_ptr<const NRTrends> NRTrends::objectWithKeyValues(const platform::Js
     trends->content_ = text(dict, "content");
     trends->time_ = text(dict, "time");
     trends->comments_ = listOrEmpty(member(dict, "comments"));
-    for (const auto& file : listOrEmpty(member(dict, "files"))) {
+    const auto& files = listOrEmpty(member(dict, "files"));
+    // Exactly as many as there are: a feed holds tens of thousands of these lists at once.
+    trends->files_.reserve(static_cast<std::size_t>(
+        std::count_if(files.begin(), files.end(), [](const platform::Json& file) { return file.is_object(); })));
+    for (const auto& file : files) {
         if (file.is_object())
             trends->files_.push_back(NRPhoto::objectWithKeyValues(file));
     }

@@ -19,8 +19,8 @@ std::shared_ptr<platform::FormRequest> KWNetWorkingTool::POST(const std::string&
 std::shared_ptr<platform::FormRequest> KWNetWorkingTool::GET(const std::string& url, const platform::Json& parmams,
                                                              Success success, Failure failure) {
     auto logged = [success = std::move(success)](platform::Json& reply) {
-        // Straight to the line: a large reply's text is not formatted into a second copy.
-        platform::logLine(reply.dump());
+        // Written as it is formatted: a large reply's text is never made whole beside its tree.
+        platform::logJsonLine(reply);
         if (success)
             success(reply);
     };

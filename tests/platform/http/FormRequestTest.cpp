@@ -24,6 +24,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Pair;
 using Fields = FakeServer::Fields;
 
@@ -994,26 +995,40 @@ TEST_F(FormRequestTest, AHandlerMayDropTheRequestThatCallsIt) {
 }
 
 // A request is the app's work in flight from its start until its handler has run on the main thread (or,
-// cancelled, until it has been let go of there).
+// cancelled, until it has been let go of there). What is named as pending goes with it: a name left behind
+// would be reported as stuck work, and the list would grow for as long as the app runs.
 TEST_F(FormRequestTest, ARequestCountsAsWorkInFlightUntilItsHandlerHasRun) {
     fake.on("/v2/Ask", FakeServer::json({{"state", "1"}}));
+    fake.on("/v2/Refused", FakeServer::json({{"state", "0"}}, 500));
     auto work = WorkInFlight::of(app.context());
-    int inFlightInTheHandler = -1;
-    auto answered = FormRequest::create(url("/v2/Ask"));
-    answered->onFinished = [&](FormRequest&) { inFlightInTheHandler = work->count(); };
-    answered->startAsynchronous();
-    EXPECT_EQ(work->count(), 1);
-    ASSERT_TRUE(waitFor(answered));
-    EXPECT_EQ(inFlightInTheHandler, 1);
-    EXPECT_EQ(work->count(), 0);
+    for (const char* path : {"/v2/Ask", "/v2/Refused"}) {
+        SCOPED_TRACE(path);
+        int inFlightInTheHandler = -1;
+        std::vector<std::string> pendingInTheHandler;
+        auto answered = FormRequest::create(url(path));
+        answered->onFinished = answered->onFailed = [&](FormRequest&) {
+            inFlightInTheHandler = work->count();
+            pendingInTheHandler = work->pending();
+        };
+        answered->startAsynchronous();
+        EXPECT_EQ(work->count(), 1);
+        EXPECT_THAT(work->pending(), ElementsAre(url(path)));
+        ASSERT_TRUE(waitFor(answered));
+        EXPECT_EQ(inFlightInTheHandler, 1);
+        EXPECT_THAT(pendingInTheHandler, ElementsAre(url(path)));
+        EXPECT_EQ(work->count(), 0);
+        EXPECT_THAT(work->pending(), IsEmpty());
+    }
 
     fake.on("/v2/Slow", FakeServer::delayed(30, FakeServer::json({{"state", "1"}})));
     auto cancelled = FormRequest::create(url("/v2/Slow"));
     cancelled->startAsynchronous();
-    ASSERT_TRUE(fake.waitForRequests(2));
+    ASSERT_TRUE(fake.waitForRequests(3));
     EXPECT_EQ(work->count(), 1);
+    EXPECT_THAT(work->pending(), ElementsAre(url("/v2/Slow")));
     cancelled->cancel();
     ASSERT_TRUE(app.runUntil([&] { return work->count() == 0; }));
+    EXPECT_THAT(work->pending(), IsEmpty());
 }
 
 } // namespace
