@@ -107,13 +107,19 @@ std::variant<std::filesystem::path, std::string> PhotoAlbum::write(const Image& 
 }
 
 std::vector<std::filesystem::path> PhotoAlbum::assets(const std::string& album) const {
-    std::vector<std::filesystem::path> files;
+    // Each file's number is read once: an album may hold tens of thousands.
+    std::vector<std::pair<int, std::filesystem::path>> numbered;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(root_ / album, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && assetNumber(it->path()) > 0 &&
+        if (const int number = assetNumber(it->path());
+            number > 0 && it->is_regular_file(ec) &&
             (Asset::isPictureFile(it->path()) || Asset::isVideoFile(it->path())))
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return assetNumber(a) < assetNumber(b); });
+            numbered.emplace_back(number, it->path());
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::filesystem::path> files;
+    files.reserve(numbered.size());
+    for (auto& [number, file] : numbered)
+        files.push_back(std::move(file));
     return files;
 }
 
