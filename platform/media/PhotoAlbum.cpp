@@ -25,7 +25,9 @@ constexpr std::string_view kAssetPrefix = "IMG_";
 
 // The number of an asset file ("IMG_0012.jpg" is 12), or 0 for any other file.
 int assetNumber(const std::filesystem::path& file) {
-    const std::string stem = file.stem().string();
+    std::string_view stem = Asset::nameOf(file);
+    if (const auto dot = stem.rfind('.'); dot != std::string_view::npos && dot > 0)
+        stem = stem.substr(0, dot);
     if (!stem.starts_with(kAssetPrefix))
         return 0;
     int number = 0;
@@ -136,8 +138,8 @@ std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() co
     std::vector<std::shared_ptr<AssetsGroup>> groups;
     for (const auto& name : names) {
         std::vector<std::shared_ptr<Asset>> assets;
-        for (const auto& file : this->assets(name))
-            if (auto asset = Asset::fromFile(file))
+        for (auto& file : this->assets(name))
+            if (auto asset = Asset::fromFile(std::move(file)))
                 assets.push_back(std::move(asset));
         groups.push_back(std::make_shared<AssetsGroup>(
             name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));
