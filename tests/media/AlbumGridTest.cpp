@@ -93,6 +93,13 @@ TEST_F(AlbumGridTest, APhotoFurtherOnIsReachedByScrollingAndStaysPickedAcrossScr
     }
     ASSERT_TRUE(driver.choosePhoto("IMG_0005.jpg")) << driver.lastError();
     EXPECT_TRUE(marked("IMG_0005.jpg"));
+    // A tap on a cell picks what the cell shows now, whichever item it was made for.
+    auto reused = driver.findOfType<FenkAssetsViewCell>();
+    ASSERT_TRUE(reused);
+    const auto shownThere = reused->asset();
+    ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
+    EXPECT_EQ(picker->selectedAssets().back(), shownThere);
+    ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
     EXPECT_EQ(everShown.size(), kPhotos) << "every photo was on screen on the way down";
     const auto thumbnails = KWThumbnailCache::shared()->size();
 
