@@ -1,5 +1,5 @@
-#include "platform/ui/Animation.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Animation.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
