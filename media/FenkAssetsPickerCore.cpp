@@ -33,6 +33,40 @@ constexpr double kCell = 78;
 constexpr int kColumns = 4;
 constexpr const char* kTitleArrow = "FenkAssetPickerController.bundle/fenkAP_ico_arrow_down";
 constexpr double kArrowTurnSeconds = 0.35;
+constexpr double kBadgeSide = 22;
+constexpr double kButtonCorner = 4;
+constexpr double kHairline = 0.5;
+constexpr const char* kNoImage = "FenkAssetPickerController.bundle/fenkAP_ico_no_image";
+constexpr const char* kNoVideo = "FenkAssetPickerController.bundle/fenkAP_ico_no_video";
+constexpr const char* kNoAccess = "FenkAssetPickerController.bundle/fenkAP_ico_no_access";
+// The overlays' texts keep clear of the screen's edges by this much.
+constexpr double kTextMargin = 20;
+
+// A centred label of up to five lines across the overlay, as high as its text; kept at its distance from
+// the overlay's centre when the overlay's height changes.
+std::shared_ptr<Label> overlayLabel(const View& overlay, const std::string& text, const Font& font,
+                                    const Color& colour) {
+    const double width = overlay.bounds().width() - 2 * kTextMargin;
+    auto label = std::make_shared<Label>(Rect{kTextMargin, 0, width, 0});
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(colour);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setNumberOfLines(5);
+    label->setFrame({kTextMargin, 0, width, std::ceil(label->sizeThatFits({width, TextMetrics::unlimited}).height)});
+    label->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
+    return label;
+}
+
+// The overlay's picture, centred across it, its bottom edge `bottom` from the top.
+std::shared_ptr<ImageView> overlayPicture(const View& overlay, const char* name, double bottom) {
+    auto picture = std::make_shared<ImageView>(Image::named(name));
+    const double height = picture->image()->size().height;
+    picture->setFrame({0, bottom - height, overlay.bounds().width(), height});
+    picture->setContentMode(ContentMode::Center);
+    picture->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
+    return picture;
+}
 
 } // namespace
 
@@ -53,12 +87,35 @@ void FenkAssetsPickerCore::viewDidLoad() {
     maximumNumberOfSelection_ = photoMode ? maximumNumberOfSelectionPhoto_ : maximumNumberOfSelectionVideo_;
 
     auto weak = weakSelf<FenkAssetsPickerCore>();
-    // One button per asset; choose-photo picks by the asset's name.
+    // Cells only for the assets in view; choose-photo picks among them by the asset's name, as a person
+    // taps what is on screen.
     collectionView_ = std::make_shared<KWPhotoGridView>(Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
                                                         [weak](const std::string& name) {
                                                             auto self = weak.lock();
                                                             return self && self->toggleAsset(name);
                                                         });
+    collectionView_->setItems(
+        {kCell, 1, 1, kColumns},
+        [weak] {
+            auto cell = std::make_shared<FenkAssetsViewCell>(Rect{0, 0, kCell, kCell});
+            cell->addAction(ControlEvent::TouchUpInside, [weak](Control& tapped) {
+                auto self = weak.lock();
+                if (auto index = self ? self->collectionView_->indexForCell(&tapped) : std::nullopt)
+                    self->toggleAt(*index);
+            });
+            return cell;
+        },
+        [weak](View& view, std::size_t index) {
+            auto self = weak.lock();
+            if (!self || index >= self->assets_.size())
+                return;
+            auto& cell = static_cast<FenkAssetsViewCell&>(view);
+            const auto& asset = self->assets_[index];
+            cell.applyData(asset);
+            cell.showSelection(std::find(self->selected_.begin(), self->selected_.end(), asset) !=
+                               self->selected_.end());
+        });
+    collectionView_->setAlwaysBounceVertical(true);
     collectionView_->setBackgroundColor(Color::white());
     // Under an opaque bar the screen is laid out below it, shorter than it is made here: the grid gives up
     // the height and the bottom bar keeps to the bottom edge, within reach.
@@ -84,12 +141,24 @@ void FenkAssetsPickerCore::viewDidLoad() {
     button(102, "预览", {60, 9, 50, 30}, bottomView_);
     btnCamera_ = std::make_shared<Button>(ButtonType::Custom, Rect{115, 9, 50, 30});
     btnCamera_->setBackgroundColor(Color::fromRGB255(46, 46, 46));
+    btnCamera_->layer().cornerRadius = kButtonCorner;
     bottomView_->addSubview(btnCamera_);
     btnDone_ = button(104, "完成", {260, 9, 55, 30}, bottomView_);
-    labNum_ = std::make_shared<Label>(Rect{235, 2, 22, 22});
+    btnDone_->layer().cornerRadius = kButtonCorner;
+    btnDone_->setClipsToBounds(true);
+    // The count badge: a red disc.
+    labNum_ = std::make_shared<Label>(Rect{235, 2, kBadgeSide, kBadgeSide});
     labNum_->setBackgroundColor(Color::red());
+    labNum_->layer().cornerRadius = kBadgeSide / 2;
+    labNum_->setClipsToBounds(true);
     labNum_->setTextColor(Color::white());
+    labNum_->setTextAlignment(TextAlignment::Center);
+    labNum_->setAdjustsFontSizeToFitWidth(true);
     bottomView_->addSubview(labNum_);
+    auto hairline = std::make_shared<View>(Rect{0, 0, bottomView_->bounds().width(), kHairline});
+    hairline->setBackgroundColor(Color::black().withAlpha(0.15));
+    hairline->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    bottomView_->addSubview(hairline);
     labelSelectedMedia_ = std::make_shared<Label>(Rect{170, 14, 60, 20});
     const bool many = maximumNumberOfSelection_ > 1;
     labelSelectedMedia_->setText(photoMode ? (many ? "Choose photos" : "Choose a photo")
@@ -105,9 +174,7 @@ void FenkAssetsPickerCore::viewDidLoad() {
     });
     navigationItem()->setTitleView(btnTitle_);
 
-    noAssetView_ = std::make_shared<Label>(collectionView_->frame());
-    noAssetView_->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    noAssetView_->setNumberOfLines(5);
+    noAssetView_ = makeNoAssetView(photoMode);
     noAssetView_->setHidden(true);
     // Over the grid, under the album list.
     root->insertSubviewBelow(noAssetView_, bottomView_.get());
@@ -209,34 +276,23 @@ void FenkAssetsPickerCore::turnArrow() {
 }
 
 void FenkAssetsPickerCore::reloadGrid() {
-    for (auto& cell : std::vector(collectionView_->subviews()))
-        cell->removeFromSuperview();
-    auto weak = weakSelf<FenkAssetsPickerCore>();
-    for (std::size_t i = 0; i < assets_.size(); ++i) {
-        const auto& asset = assets_[i];
-        auto cell = std::make_shared<FenkAssetsViewCell>(
-            Rect{double(i % kColumns) * (kCell + 1), 1 + double(i / kColumns) * (kCell + 1), kCell, kCell});
-        cell->applyData(asset);
-        cell->setSelected(std::find(selected_.begin(), selected_.end(), asset) != selected_.end());
-        cell->addAction(ControlEvent::TouchUpInside, [weak, name = asset->name()](Control&) {
-            if (auto self = weak.lock())
-                self->toggleAsset(name);
-        });
-        collectionView_->addSubview(cell);
-    }
-    collectionView_->setContentSize({320, 1 + double((assets_.size() + kColumns - 1) / kColumns) * (kCell + 1)});
-    const bool photos = filter_ == AssetsGroup::Filter::AllPhotos;
-    noAssetView_->setText(photos ? "No Photos or Videos\nYou can sync photos onto your iPhone using iTunes."
-                                 : "No Videos\nYou can sync videos onto your iPhone using iTunes.");
+    collectionView_->reloadItems(assets_.size());
     noAssetView_->setHidden(!assets_.empty());
     updateBadge();
 }
 
 bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
-    auto it = std::find_if(assets_.begin(), assets_.end(), [&](const auto& a) { return a->name() == name; });
-    if (it == assets_.end())
+    for (std::size_t index : collectionView_->indexesForVisibleItems())
+        if (index < assets_.size() && assets_[index]->name() == name)
+            return toggleAt(index);
+    return false;
+}
+
+bool FenkAssetsPickerCore::toggleAt(std::size_t index) {
+    if (index >= assets_.size())
         return false;
-    auto picked = std::find(selected_.begin(), selected_.end(), *it);
+    const auto& asset = assets_[index];
+    auto picked = std::find(selected_.begin(), selected_.end(), asset);
     const bool select = picked == selected_.end();
     if (!select) {
         selected_.erase(picked);
@@ -244,18 +300,15 @@ bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
         // At the limit a tap selects nothing and says nothing.
         if (int(selected_.size()) >= maximumNumberOfSelection_)
             return false;
-        selected_.push_back(*it);
+        selected_.push_back(asset);
     }
-    markCell(std::size_t(it - assets_.begin()), select);
+    markCell(index, select);
     updateBadge();
     return true;
 }
 
 void FenkAssetsPickerCore::markCell(std::size_t index, bool selected) {
-    const auto& cells = collectionView_->subviews();
-    if (index >= cells.size())
-        return;
-    if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(cells[index]))
+    if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(collectionView_->cellForItem(index)))
         cell->setSelected(selected);
 }
 
@@ -263,12 +316,54 @@ void FenkAssetsPickerCore::updateBadge() {
     labNum_->setText(fmt::format("{}", selected_.size()));
 }
 
+std::shared_ptr<View> FenkAssetsPickerCore::makeNoAssetView(bool photoMode) const {
+    auto overlay = std::make_shared<View>(collectionView_->frame());
+    overlay->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    const double centre = overlay->bounds().height() / 2;
+    const Color grey = Color::fromRGB255(153, 153, 153);
+    auto picture = overlayPicture(*overlay, photoMode ? kNoImage : kNoVideo, centre - 10);
+    picture->setTag(30);
+    overlay->addSubview(picture);
+    auto title = overlayLabel(*overlay, photoMode ? "No Photos or Videos" : "No Videos", Font::system(19), grey);
+    title->setTag(31);
+    title->setFrame(
+        {title->frame().x(), centre + 30 - title->frame().height(), title->frame().width(), title->frame().height()});
+    overlay->addSubview(title);
+    auto message = overlayLabel(*overlay,
+                                photoMode ? "You can sync photos onto your iPhone using iTunes."
+                                          : "You can sync videos onto your iPhone using iTunes.",
+                                Font::system(15), grey);
+    message->setTag(32);
+    message->setFrame({message->frame().x(), centre + 30, message->frame().width(), message->frame().height()});
+    overlay->addSubview(message);
+    return overlay;
+}
+
+std::shared_ptr<View> FenkAssetsPickerCore::makeRefusedView() const {
+    auto overlay = std::make_shared<View>(collectionView_->frame());
+    overlay->setAutoresizingMask(Autoresizing::FlexibleHeight);
+    const Color colour = Color::fromRGB255(129, 136, 148);
+    auto picture = overlayPicture(*overlay, kNoAccess, overlay->bounds().height() / 2 - 20);
+    overlay->addSubview(picture);
+    auto title =
+        overlayLabel(*overlay, "This app does not have access to your photos or videos.", Font::boldSystem(17), colour);
+    title->setFrame(
+        {title->frame().x(), picture->frame().maxY() + 10, title->frame().width(), title->frame().height()});
+    overlay->addSubview(title);
+    auto message = overlayLabel(*overlay, "You can enable access in Privacy Settings.", Font::system(14), colour);
+    message->setFrame(
+        {message->frame().x(), title->frame().maxY() + 5, message->frame().width(), message->frame().height()});
+    overlay->addSubview(message);
+    return overlay;
+}
+
 void FenkAssetsPickerCore::showRefused() {
     setTitle("");
-    collectionView_->setHidden(true);
-    noAssetView_->setText("This app does not have access to your photos or videos.\n"
-                          "You can enable access in Privacy Settings.");
-    noAssetView_->setHidden(false);
+    noAssetView_->setHidden(true);
+    if (!refusedView_) {
+        refusedView_ = makeRefusedView();
+        view()->insertSubviewAbove(refusedView_, collectionView_.get());
+    }
     btnDone_->setEnabled(false);
     btnCamera_->setEnabled(false);
     btnTitle_->setTitle("Not Allowed");

@@ -14,10 +14,10 @@ class Asset;
 class Button;
 class Label;
 class ProgressHUD;
-class ScrollView;
 class View;
 } // namespace platform
 class FenkGroupPickerView;
+class KWPhotoGridView;
 class KWVideoCompression;
 
 // The album picker screen both album pickers show: the grid of the album on show (newest first), the
@@ -44,14 +44,19 @@ public:
     void setTitle(std::string title);
     void btnAction(int tag);
     void reBack();
-    // Taps the grid cell of the asset shown under that name; false when there is none or it cannot be
-    // selected (the limit).
+    // Taps the grid cell in view of the asset shown under that name; false when no cell in view shows it or
+    // it cannot be selected (the limit).
     bool toggleAsset(const std::string& name);
 
     const Assets& assets() const { return assets_; }
     // The picked assets in the order picked.
     Assets selectedAssets() const { return selected_; }
     const std::shared_ptr<FenkGroupPickerView>& groupPicker() const { return groupPicker_; }
+    const std::shared_ptr<KWPhotoGridView>& collectionView() const { return collectionView_; }
+    // The overlay of an empty album (picture tag 30, title 31, message 32), and the one shown over the
+    // grid when access to the library is refused (none until then).
+    const std::shared_ptr<platform::View>& noAssetView() const { return noAssetView_; }
+    const std::shared_ptr<platform::View>& refusedView() const { return refusedView_; }
     // The picker's own text HUD while a video is exported.
     const std::shared_ptr<platform::ProgressHUD>& ownHUD() const;
 
@@ -70,12 +75,17 @@ private:
     void updateBadge();
     // Turns the title's arrow in 0.35 s: half a turn while the album list is open, upright while closed.
     void turnArrow();
+    std::shared_ptr<platform::View> makeNoAssetView(bool photoMode) const;
+    std::shared_ptr<platform::View> makeRefusedView() const;
     void showRefused();
     void assetsLibraryUpdated(const std::any& info);
     // Lists the album on show again and picks again what was picked (by asset URL).
     void reloadKeepingSelection();
     // Marks the first cell when it shows the asset of that URL.
     void selectIfFirst(const std::string& url);
+    // Selects or lets go of the asset at `index` of the grid, as a tap on its cell.
+    bool toggleAt(std::size_t index);
+    // Marks the asset's cell, when it is in view; a cell coming into view later is marked as it binds.
     void markCell(std::size_t index, bool selected);
 
     int maximumNumberOfSelectionPhoto_ = 0;
@@ -86,7 +96,7 @@ private:
     std::shared_ptr<platform::AssetsGroup> assetsGroup_;
     Assets assets_;
     Assets selected_;
-    std::shared_ptr<platform::ScrollView> collectionView_;
+    std::shared_ptr<KWPhotoGridView> collectionView_;
     std::shared_ptr<FenkGroupPickerView> groupPicker_;
     std::shared_ptr<platform::View> bottomView_;
     std::shared_ptr<platform::Label> labNum_;
@@ -94,7 +104,8 @@ private:
     std::shared_ptr<platform::Button> btnTitle_;
     std::shared_ptr<platform::Button> btnDone_;
     std::shared_ptr<platform::Button> btnCamera_;
-    std::shared_ptr<platform::Label> noAssetView_;
+    std::shared_ptr<platform::View> noAssetView_;
+    std::shared_ptr<platform::View> refusedView_;
     std::shared_ptr<KWVideoCompression> compression_;
     std::shared_ptr<int> observer_ = std::make_shared<int>();
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "ui/KWThumbnailCache.h"
 
 using namespace platform;
 
@@ -47,9 +48,11 @@ void KWAssetGridCell::showAsset(const std::shared_ptr<Asset>& asset, std::string
         band_.reset();
         duration_.reset();
     }
-    if (!asset)
+    if (!asset) {
+        thumbnail_->setImage(nullptr);
         return;
-    thumbnail_->setImage(asset->thumbnail());
+    }
+    thumbnail_->setImage(KWThumbnailCache::shared()->thumbnail(*asset));
     type_ = asset->typeText();
     title_ = std::move(durationText);
     if (asset->isPhoto())

@@ -12,12 +12,6 @@ namespace platform {
 
 namespace {
 
-std::string lowerExtension(const std::filesystem::path& file) {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
     std::filesystem::path sidecar = file;
     sidecar += ".date";
@@ -36,24 +30,56 @@ Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
 } // namespace
 
 Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date, double duration)
-    : file_(std::move(file)), type_(type), date_(date), duration_(duration) {}
+    : file_(std::move(file)), type_(type), date_(date), duration_(duration) {
+    std::call_once(dateRead_, [] {});
+    std::call_once(durationRead_, [] {});
+}
+
+Asset::Asset(std::filesystem::path file, Type type) : file_(std::move(file)), type_(type) {}
+
+Asset::Clock::time_point Asset::date() const {
+    std::call_once(dateRead_, [this] { date_ = dateOf(file_); });
+    return date_;
+}
+
+double Asset::duration() const {
+    std::call_once(durationRead_, [this] {
+        if (type_ == Type::Video)
+            duration_ = VideoExport::duration(file_).value_or(0.0);
+    });
+    return duration_;
+}
+
+std::string_view Asset::nameOf(const std::filesystem::path& file) {
+    const std::string_view text = file.native();
+    const auto slash = text.rfind('/');
+    return slash == std::string_view::npos ? text : text.substr(slash + 1);
+}
+
+std::optional<Asset::Type> Asset::typeOfName(std::string_view fileName) {
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    std::string ext(fileName.substr(dot));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".gif" || ext == ".bmp")
+        return Type::Photo;
+    if (ext == ".mp4" || ext == ".mov" || ext == ".m4v")
+        return Type::Video;
+    return std::nullopt;
+}
 
 bool Asset::isPictureFile(const std::filesystem::path& file) {
-    const std::string ext = lowerExtension(file);
-    return ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".gif" || ext == ".bmp";
+    return typeOfName(nameOf(file)) == Type::Photo;
 }
 
 bool Asset::isVideoFile(const std::filesystem::path& file) {
-    const std::string ext = lowerExtension(file);
-    return ext == ".mp4" || ext == ".mov" || ext == ".m4v";
+    return typeOfName(nameOf(file)) == Type::Video;
 }
 
-std::shared_ptr<Asset> Asset::fromFile(const std::filesystem::path& file) {
-    if (isPictureFile(file))
-        return std::make_shared<Asset>(file, Type::Photo, dateOf(file), 0.0);
-    if (isVideoFile(file))
-        return std::make_shared<Asset>(file, Type::Video, dateOf(file), VideoExport::duration(file).value_or(0.0));
-    return nullptr;
+std::shared_ptr<Asset> Asset::fromFile(std::filesystem::path file) {
+    const auto type = typeOfName(nameOf(file));
+    return type ? std::make_shared<Asset>(std::move(file), *type) : nullptr;
 }
 
 std::string Asset::url() const {

@@ -5,14 +5,18 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // One picture or video of the photo library (PhotoAlbum): a file of an album folder under Media/, with
 // the date it was taken (from a sidecar "<file>.date" holding seconds since 1970, else the file's
-// modification time) and, for a video, its length. Pictures are made from the file when asked for, so an
-// asset is cheap to list. Immutable; shared freely between threads.
+// modification time) and, for a video, its length. The date, the length and the pictures are read from the
+// files when first asked for, so listing an album of any size opens none of its files. Immutable to its
+// users; shared freely between threads.
 class Asset {
 public:
     enum class Type { Photo, Video };
@@ -28,9 +32,13 @@ public:
     using Clock = std::chrono::system_clock;
 
     Asset(std::filesystem::path file, Type type, Clock::time_point date, double duration);
+    // An asset whose date and length are read from its files when first asked for.
+    Asset(std::filesystem::path file, Type type);
+    Asset(const Asset&) = delete;
+    Asset& operator=(const Asset&) = delete;
 
     // The asset for a file: a picture or video by its extension, dated as above; nothing for another file.
-    static std::shared_ptr<Asset> fromFile(const std::filesystem::path& file);
+    static std::shared_ptr<Asset> fromFile(std::filesystem::path file);
 
     const std::filesystem::path& file() const { return file_; }
     // The file name ("IMG_0003.jpg"): what the album shows the asset under.
@@ -38,9 +46,9 @@ public:
     Type type() const { return type_; }
     const char* typeText() const { return type_ == Type::Photo ? kTypePhoto : kTypeVideo; }
     bool isPhoto() const { return type_ == Type::Photo; }
-    Clock::time_point date() const { return date_; }
+    Clock::time_point date() const;
     // Seconds; 0 for a photo.
-    double duration() const { return duration_; }
+    double duration() const;
     // The asset's URL text, which names it for as long as its file stays ("assets-library://Album/IMG_0001.jpg").
     std::string url() const;
 
@@ -55,14 +63,20 @@ public:
 
     static bool isPictureFile(const std::filesystem::path& file);
     static bool isVideoFile(const std::filesystem::path& file);
+    // A picture or a video by the file name's extension; nothing for another name.
+    static std::optional<Type> typeOfName(std::string_view fileName);
+    // The file name part of the path's text, without a copy (an album lists tens of thousands).
+    static std::string_view nameOf(const std::filesystem::path& file);
 
 private:
     std::shared_ptr<Image> picture(int maxWidth, int maxHeight, bool square, double scale) const;
 
     std::filesystem::path file_;
     Type type_;
-    Clock::time_point date_;
-    double duration_;
+    mutable std::once_flag dateRead_;
+    mutable Clock::time_point date_;
+    mutable std::once_flag durationRead_;
+    mutable double duration_ = 0;
 };
 
 } // namespace platform

@@ -25,7 +25,9 @@ constexpr std::string_view kAssetPrefix = "IMG_";
 
 // The number of an asset file ("IMG_0012.jpg" is 12), or 0 for any other file.
 int assetNumber(const std::filesystem::path& file) {
-    const std::string stem = file.stem().string();
+    std::string_view stem = Asset::nameOf(file);
+    if (const auto dot = stem.rfind('.'); dot != std::string_view::npos && dot > 0)
+        stem = stem.substr(0, dot);
     if (!stem.starts_with(kAssetPrefix))
         return 0;
     int number = 0;
@@ -107,13 +109,19 @@ std::variant<std::filesystem::path, std::string> PhotoAlbum::write(const Image& 
 }
 
 std::vector<std::filesystem::path> PhotoAlbum::assets(const std::string& album) const {
-    std::vector<std::filesystem::path> files;
+    // Each file's number is read once: an album may hold tens of thousands.
+    std::vector<std::pair<int, std::filesystem::path>> numbered;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(root_ / album, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && assetNumber(it->path()) > 0 &&
+        if (const int number = assetNumber(it->path());
+            number > 0 && it->is_regular_file(ec) &&
             (Asset::isPictureFile(it->path()) || Asset::isVideoFile(it->path())))
-            files.push_back(it->path());
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return assetNumber(a) < assetNumber(b); });
+            numbered.emplace_back(number, it->path());
+    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::filesystem::path> files;
+    files.reserve(numbered.size());
+    for (auto& [number, file] : numbered)
+        files.push_back(std::move(file));
     return files;
 }
 
@@ -130,8 +138,8 @@ std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() co
     std::vector<std::shared_ptr<AssetsGroup>> groups;
     for (const auto& name : names) {
         std::vector<std::shared_ptr<Asset>> assets;
-        for (const auto& file : this->assets(name))
-            if (auto asset = Asset::fromFile(file))
+        for (auto& file : this->assets(name))
+            if (auto asset = Asset::fromFile(std::move(file)))
                 assets.push_back(std::move(asset));
         groups.push_back(std::make_shared<AssetsGroup>(
             name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));

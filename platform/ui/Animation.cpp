@@ -1,6 +1,7 @@
 #include "platform/ui/Animation.h"
 
 #include "platform/core/Context.h"
+#include "platform/ui/AnimationRecorder.h"
 
 namespace platform {
 
@@ -9,6 +10,7 @@ void Animation::animate(double duration, const std::function<void()>& changes, C
 }
 
 void Animation::animate(double duration, double delay, const std::function<void()>& changes, Completion completion) {
+    AnimationRecorder::note(duration, delay);
     if (changes)
         changes();
     if (completion)

@@ -22,6 +22,8 @@
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>

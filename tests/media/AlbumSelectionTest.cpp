@@ -21,19 +21,20 @@ using namespace platform;
 
 class AlbumSelectionTest : public AlbumFixture {
 protected:
-    // The names of the cells the grid shows marked, read from the cells themselves.
+    // The names of the cells the grid shows marked, read from the cells themselves (the album fits in view).
     std::set<std::string> markedCells() const {
         std::set<std::string> marked;
         auto grid = driver.findOfType<KWPhotoGridView>();
         EXPECT_TRUE(grid);
         if (!grid)
             return marked;
-        const auto& cells = grid->subviews();
-        EXPECT_EQ(cells.size(), picker->assets().size()) << "one cell per asset";
-        for (std::size_t i = 0; i < cells.size() && i < picker->assets().size(); ++i)
-            if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(cells[i]);
-                cell && cell->checkedMark()->isVisibleInTree() && !cell->uncheckedMark()->isVisibleInTree())
+        EXPECT_EQ(grid->indexesForVisibleItems().size(), picker->assets().size()) << "one cell per asset";
+        for (std::size_t i = 0; i < picker->assets().size(); ++i)
+            if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(grid->cellForItem(i));
+                cell && cell->checkedMark()->isVisibleInTree() && !cell->uncheckedMark()->isVisibleInTree()) {
+                EXPECT_EQ(cell->asset(), picker->assets()[i]) << "the cell shows its own asset";
                 marked.insert(picker->assets()[i]->name());
+            }
         return marked;
     }
     std::string badge() const {

@@ -1,0 +1,153 @@
+// How the album picker's controls and overlays are shaped and placed, read back from the views.
+#include "media/FenkAssetsPickerController.h"
+#include "media/FenkGroupPickerView.h"
+#include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "tests/media/AlbumFixture.h"
+#include "ui/KWPhotoGridView.h"
+
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+namespace {
+
+using namespace platform;
+using ::testing::Contains;
+
+class AlbumLookTest : public AlbumFixture {
+protected:
+    std::shared_ptr<View> bottomBar(FenkAssetsPickerCore& picker) const {
+        auto done = picker.view()->viewWithTag(104);
+        return done ? done->superview() : nullptr;
+    }
+    template <class T> std::shared_ptr<T> tagged(const View& in, int tag) const {
+        return std::dynamic_pointer_cast<T>(const_cast<View&>(in).viewWithTag(tag));
+    }
+    // Whether the picture is one of the app's own, not a name the bundle lacks.
+    static void expectPicture(const std::shared_ptr<ImageView>& view, const std::string& name) {
+        ASSERT_TRUE(view && view->image());
+        EXPECT_EQ(view->image()->name(), name);
+        EXPECT_TRUE(view->image()->isFound()) << name << " is in the app's pictures";
+    }
+    static void expectText(const std::shared_ptr<Label>& label, const std::string& text, const Font& font,
+                           const Color& colour) {
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->font(), font) << text;
+        EXPECT_EQ(label->textColor(), colour) << text;
+        EXPECT_EQ(label->textAlignment(), TextAlignment::Center) << text;
+        EXPECT_EQ(label->numberOfLines(), 5) << text;
+        EXPECT_GE(label->frame().height(), label->font().lineHeight()) << text << ": tall enough for its text";
+    }
+};
+
+TEST_F(AlbumLookTest, TheBottomBarsBadgeButtonsAndHairlineAreShapedAsDrawn) {
+    auto picker = open<FenkAssetsPickerController>(100, 0);
+    auto bar = bottomBar(*picker);
+    ASSERT_TRUE(bar);
+    std::shared_ptr<Label> badge;
+    std::shared_ptr<Button> camera;
+    std::shared_ptr<View> hairline;
+    for (const auto& v : bar->subviews()) {
+        if (v->frame() == Rect{235, 2, 22, 22})
+            badge = std::dynamic_pointer_cast<Label>(v);
+        else if (v->backgroundColor() == Color::fromRGB255(46, 46, 46))
+            camera = std::dynamic_pointer_cast<Button>(v);
+        else if (v->frame() == Rect{0, 0, 320, 0.5})
+            hairline = v;
+    }
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->layer().cornerRadius, 11);
+    EXPECT_TRUE(badge->clipsToBounds());
+    EXPECT_EQ(badge->textAlignment(), TextAlignment::Center);
+    EXPECT_TRUE(badge->adjustsFontSizeToFitWidth());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->layer().cornerRadius, 4);
+    auto done = tagged<Button>(*bar, 104);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->layer().cornerRadius, 4);
+    EXPECT_TRUE(done->clipsToBounds());
+    ASSERT_TRUE(hairline) << "a hairline across the top of the bar";
+    EXPECT_EQ(hairline->backgroundColor(), Color::black().withAlpha(0.15));
+    EXPECT_TRUE(hairline->isVisibleInTree());
+}
+
+// The empty overlay of either mode: picture, title and message around the overlay's centre.
+TEST_F(AlbumLookTest, AnEmptyAlbumShowsItsPictureTitleAndMessageAroundTheCentre) {
+    std::filesystem::remove_all(cameraRoll());
+    const Color grey = Color::fromRGB255(153, 153, 153);
+    struct Mode {
+        int photos, videos;
+        const char *picture, *title, *message;
+    } modes[] = {
+        {100, 0, "FenkAssetPickerController.bundle/fenkAP_ico_no_image", "No Photos or Videos",
+         "You can sync photos onto your iPhone using iTunes."},
+        {0, 1, "FenkAssetPickerController.bundle/fenkAP_ico_no_video", "No Videos",
+         "You can sync videos onto your iPhone using iTunes."},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.title);
+        auto picker = open<FenkAssetsPickerController>(mode.photos, mode.videos);
+        auto overlay = picker->noAssetView();
+        ASSERT_TRUE(overlay);
+        EXPECT_TRUE(overlay->isVisibleInTree());
+        EXPECT_EQ(overlay->frame(), picker->collectionView()->frame()) << "the grid's bounds";
+        const double centre = overlay->bounds().height() / 2;
+        auto picture = tagged<ImageView>(*overlay, 30);
+        expectPicture(picture, mode.picture);
+        EXPECT_EQ(picture->contentMode(), ContentMode::Center);
+        EXPECT_EQ(picture->frame().maxY(), centre - 10);
+        auto title = tagged<Label>(*overlay, 31);
+        expectText(title, mode.title, Font::system(19), grey);
+        EXPECT_EQ(title->frame().maxY(), centre + 30);
+        auto message = tagged<Label>(*overlay, 32);
+        expectText(message, mode.message, Font::system(15), grey);
+        EXPECT_EQ(message->frame().y(), centre + 30);
+    }
+}
+
+TEST_F(AlbumLookTest, RefusedAccessShowsItsPictureAndTextsStackedOverTheGrid) {
+    PhotoAlbum::shared()->setAuthorization(PhotoAlbum::Authorization::Denied);
+    auto picker = open<FenkAssetsPickerController>(100, 0);
+    auto overlay = picker->refusedView();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isVisibleInTree());
+    EXPECT_FALSE(picker->noAssetView()->isVisibleInTree()) << "one overlay at a time";
+    EXPECT_EQ(overlay->frame(), picker->collectionView()->frame());
+    ASSERT_EQ(overlay->subviews().size(), 3u);
+    auto picture = std::dynamic_pointer_cast<ImageView>(overlay->subviews()[0]);
+    expectPicture(picture, "FenkAssetPickerController.bundle/fenkAP_ico_no_access");
+    EXPECT_EQ(picture->frame().maxY(), overlay->bounds().height() / 2 - 20);
+    const Color colour = Color::fromRGB255(129, 136, 148);
+    auto title = std::dynamic_pointer_cast<Label>(overlay->subviews()[1]);
+    expectText(title, "This app does not have access to your photos or videos.", Font::boldSystem(17), colour);
+    EXPECT_EQ(title->frame().y(), picture->frame().maxY() + 10);
+    auto message = std::dynamic_pointer_cast<Label>(overlay->subviews()[2]);
+    expectText(message, "You can enable access in Privacy Settings.", Font::system(14), colour);
+    EXPECT_EQ(message->frame().y(), title->frame().maxY() + 5);
+    EXPECT_FALSE(tagged<Button>(*bottomBar(*picker), 104)->isEnabled());
+    EXPECT_TRUE(driver.isShowing("Not Allowed"));
+}
+
+// The arrow turns with the list in 0.35 s: half a turn as it opens, upright again as it closes.
+TEST_F(AlbumLookTest, TheTitleArrowTurnsInAThirdOfASecondEachWay) {
+    auto picker = open<FenkAssetsPickerController>(100, 0);
+    auto arrow = tagged<Button>(*picker->navigationItem()->titleView(), 103);
+    ASSERT_TRUE(arrow) << "the title button";
+    for (bool opening : {true, false}) {
+        AnimationRecorder recorder;
+        ASSERT_TRUE(driver.tapTag(103)) << driver.lastError();
+        EXPECT_EQ(picker->groupPicker()->isOpen(), opening);
+        EXPECT_THAT(recorder.durations(), Contains(0.35)) << (opening ? "opening" : "closing");
+        EXPECT_EQ(arrow->imageView()->transform(),
+                  opening ? AffineTransform::rotation(std::numbers::pi) : AffineTransform::identity());
+        driver.advance(0.5);
+    }
+}
+
+} // namespace
