@@ -1,5 +1,6 @@
 #include "platform/core/PlistFile.h"
 
+#include "platform/core/ThreadWithStack.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
@@ -8,6 +9,9 @@
 #include <csignal>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -232,6 +236,11 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
             all += text;
         return all;
     };
+    // 40 levels of arrays, each holding the next twice: 2^40 nodes once built.
+    std::vector<std::string> levels;
+    for (std::uint16_t i = 0; i < 40; ++i)
+        levels.push_back("\xA2" + repeated(std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)}, 2));
+    levels.emplace_back("\x09");
     struct Case {
         const char* name;
         std::string data;
@@ -244,6 +253,7 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
         {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
         {"binary whose references loop", loop, false},
+        {"binary of 40 levels each holding the next twice", binaryPlist(levels), false},
         {"XML with tags in a comment and in a CDATA section",
          R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><!-- )" + repeated("<array>", 200) +
              " --><dict><key>a</key><string><![CDATA[" + repeated("<dict>", 200) + "]]></string></dict></plist>",
@@ -253,6 +263,25 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
     }
+}
+
+// libplist recurses once per level as it builds and frees a tree: it does so on a stack sized for the deepest
+// tree the text could make, so that a text whose nesting a reading of its grammar missed still cannot run
+// it out. Here the depth check is let pass, and the caller's stack (512 KiB) is far smaller than the 20,000
+// levels take (some 1 MB as XML, 2 MB as binary).
+TEST(PlistFileTest, AListDeeperThanTheCallersStackIsBuiltOnAStackSizedForIt) {
+    const platform::PlistBounds unbounded{.depth = 1'000'000};
+    const std::string xml = nestedPlist(20'000);
+    const std::string binary = nestedBinaryPlist(20'000);
+    std::optional<Json> fromXml = Json(), fromBinary = Json(), shallow;
+    ASSERT_TRUE(platform::ThreadWithStack::run(512 << 10, [&] {
+        fromXml = PlistFile::fromData(xml, unbounded);
+        fromBinary = PlistFile::fromData(binary, unbounded);
+        shallow = PlistFile::fromData(nestedPlist(3), unbounded);
+    }));
+    EXPECT_FALSE(fromXml.has_value()) << "deeper than the JSON reader takes";
+    EXPECT_FALSE(fromBinary.has_value());
+    EXPECT_EQ(shallow, Json::array({Json::array({Json::array()})}));
 }
 
 } // namespace
