@@ -155,10 +155,23 @@ TEST(PlistDepthTest, BinaryTotalsCountEveryCopy) {
 }
 
 // 40 levels of arrays, each holding the next twice: a file of a few hundred bytes that libplist would build
-// into a tree of 2^40 nodes.
+// into a tree of 2^40 nodes. Refused on the nodes alone as well: a tree may hold no more nodes than the file
+// has bytes.
 TEST(PlistDepthTest, ABinaryTreeOfSharedLevelsIsRefused) {
-    EXPECT_FALSE(PlistDepth::within(sharedLevels(40, 2), PlistBounds{}));
-    EXPECT_TRUE(PlistDepth::within(sharedLevels(4, 2), PlistBounds{})) << "31 nodes";
+    const PlistBounds noTotals{.containers = std::uint64_t{1} << 62, .keys = std::uint64_t{1} << 62};
+    for (const auto& bounds : {PlistBounds{}, noTotals}) {
+        EXPECT_FALSE(PlistDepth::within(sharedLevels(40, 2), bounds));
+        EXPECT_TRUE(PlistDepth::within(sharedLevels(4, 2), bounds)) << "31 nodes";
+    }
+}
+
+// The arrays and dictionaries among a binary list's objects bound how deep libplist could nest them, so
+// they count whether referenced or not.
+TEST(PlistDepthTest, BinaryContainersCountWhetherReferencedOrNot) {
+    const std::string unreferenced = binaryPlist({"\x09", "\xA0", "\xA0", "\xD0"});
+    EXPECT_EQ(PlistDepth::deepestPossible(unreferenced), 3u);
+    EXPECT_TRUE(PlistDepth::within(unreferenced, PlistBounds{.containers = 3}));
+    EXPECT_FALSE(PlistDepth::within(unreferenced, PlistBounds{.containers = 2}));
 }
 
 // The deepest a tree could nest, known without the grammar.
