@@ -109,9 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         fail("the depth beyond deepestPossible()", held.depth, deepest);
     if (!accepted)
         return 0;
-    // XML lets one more level pass when the deepest container is empty (a leaf's place).
-    if (held.depth > std::uint64_t(kBounds.depth) + 1)
-        fail("the depth", held.depth, kBounds.depth + 1);
+    if (held.depth > std::uint64_t(kBounds.depth))
+        fail("the depth", held.depth, kBounds.depth);
     if (held.containers > kBounds.containers)
         fail("the containers", held.containers, kBounds.containers);
     if (held.keys > kBounds.keys)

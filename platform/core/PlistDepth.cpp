@@ -166,9 +166,15 @@ bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
         return false; // a NUL in a string makes libplist abort
     if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
         return false;
+    const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));
     // The <plist> element around the containers, and the leaf inside the deepest one.
-    const std::size_t maxElements = static_cast<std::size_t>(std::max(bounds.depth, 0)) + 2;
-    std::vector<std::uint64_t> keys; // of each open element
+    const std::size_t maxElements = maxContainers + 2;
+    struct Open {
+        bool container = false;
+        std::uint64_t keys = 0;
+    };
+    std::vector<Open> open;     // the elements open where the scan is
+    std::size_t containers = 0; // of them
     std::size_t i = 0;
     // Past `end`, skipping text in double quotes as libplist does where it looks for the end of an
     // instruction, of a document type's internal subset, and of a tag.
@@ -217,20 +223,24 @@ bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
             else
                 skipPast(">");
         } else if (rest.starts_with("</")) {
-            if (!keys.empty())
-                keys.pop_back();
+            if (!open.empty()) {
+                containers -= open.back().container ? 1 : 0;
+                open.pop_back();
+            }
             skipPastQuoted(">");
         } else {
             const std::size_t nameEnd = std::min(xml.find_first_of(" \t\r\n/<>", i + 1), xml.size());
             const std::string_view name = xml.substr(i + 1, nameEnd - i - 1);
             if (!skipPastQuoted(">"))
                 break;
-            if (name == "key" && !keys.empty() && ++keys.back() > bounds.keysPerDictionary)
+            if (name == "key" && !open.empty() && ++open.back().keys > bounds.keysPerDictionary)
                 return false;
             if (xml[i - 2] == '/') // <tag/>, which holds nothing
                 continue;
-            keys.push_back(0);
-            if (keys.size() > maxElements)
+            const bool container = name == "array" || name == "dict";
+            containers += container ? 1 : 0;
+            open.push_back({container, 0});
+            if (containers > maxContainers || open.size() > maxElements)
                 return false;
         }
     }

@@ -89,6 +89,29 @@ TEST(PlistDepthTest, NestingHiddenFromTheScanIsFound) {
     }
 }
 
+// The depth counts arrays and dictionaries only, with or without the <plist> element around them, and
+// whether the deepest one holds anything or not.
+TEST(PlistDepthTest, ContainersNestToTheBoundExactly) {
+    const PlistBounds bounds{.depth = 3};
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool within;
+    } cases[] = {
+        {"3 in <plist>", "<plist>" + arrays(3) + "</plist>", true},
+        {"3 around a leaf", "<plist><array><dict><key>k</key><array><true/></array></dict></array></plist>", true},
+        {"4 in <plist>", "<plist>" + arrays(4) + "</plist>", false},
+        {"4 alone", arrays(4), false},
+        {"3, then 5 after a close",
+         "<!DOCTYPE pli><array><array><array></array><array><array><array></array></array></array></array></array>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistDepth::within(c.xml, bounds), c.within);
+    }
+}
+
 // The totals count every "<array", "<dict" and "<key" of the text, wherever it stands: in a comment, a
 // CDATA section, a quoted value or a string, no reading of the grammar can hide one.
 TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
