@@ -7,7 +7,7 @@
 // no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes.
 
 #include "platform/core/PlistDepth.h"
-#include "platform/core/ThreadWithStack.h"
+#include "platform/core/WithStack.h"
 
 #include <plist/plist.h>
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     constexpr std::size_t kStackBase = 64 << 10;
     constexpr std::size_t kStackPerLevel = 256;
     Held held;
-    const bool ran = platform::ThreadWithStack::run(kStackBase + deepest * kStackPerLevel, [&] {
+    const bool ran = platform::WithStack::run(kStackBase + deepest * kStackPerLevel, [&] {
         plist_t root = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &root);
         if (root) {

@@ -4,7 +4,7 @@
 #include "platform/core/PlistDepth.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
-#include "platform/core/ThreadWithStack.h"
+#include "platform/core/WithStack.h"
 #include "platform/core/WritableFile.h"
 
 #include <plist/plist.h>
@@ -219,7 +219,7 @@ std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds
     constexpr std::size_t kStackPerLevel = 256;
     std::optional<Json> value;
     const std::size_t stack = kStackBase + PlistDepth::deepestPossible(data) * kStackPerLevel;
-    const bool ran = ThreadWithStack::run(stack, [&] {
+    const bool ran = WithStack::run(stack, [&] {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
         PlistPtr root(raw);

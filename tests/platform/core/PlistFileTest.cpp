@@ -1,6 +1,5 @@
 #include "platform/core/PlistFile.h"
 
-#include "platform/core/ThreadWithStack.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
@@ -8,11 +7,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 using platform::Json;
@@ -265,20 +266,35 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     }
 }
 
+// Runs `work` on a thread whose stack is `bytes`, and waits for it.
+void onAStackOf(std::size_t bytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(::pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread{};
+    const auto start = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(::pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&work)), 0);
+    ::pthread_attr_destroy(&attributes);
+    ::pthread_join(thread, nullptr);
+}
+
 // libplist recurses once per level as it builds and frees a tree: it does so on a stack sized for the deepest
 // tree the text could make, so that a text whose nesting a reading of its grammar missed still cannot run
 // it out. Here the depth check is let pass, and the caller's stack (512 KiB) is far smaller than the 20,000
-// levels take (some 1 MB as XML, 2 MB as binary).
+// levels take (some 1 MB as XML, 2 MB as binary); a shallow list is read on the caller's own stack.
 TEST(PlistFileTest, AListDeeperThanTheCallersStackIsBuiltOnAStackSizedForIt) {
     const platform::PlistBounds unbounded{.depth = 1'000'000};
     const std::string xml = nestedPlist(20'000);
     const std::string binary = nestedBinaryPlist(20'000);
     std::optional<Json> fromXml = Json(), fromBinary = Json(), shallow;
-    ASSERT_TRUE(platform::ThreadWithStack::run(512 << 10, [&] {
+    onAStackOf(512 << 10, [&] {
         fromXml = PlistFile::fromData(xml, unbounded);
         fromBinary = PlistFile::fromData(binary, unbounded);
         shallow = PlistFile::fromData(nestedPlist(3), unbounded);
-    }));
+    });
     EXPECT_FALSE(fromXml.has_value()) << "deeper than the JSON reader takes";
     EXPECT_FALSE(fromBinary.has_value());
     EXPECT_EQ(shallow, Json::array({Json::array({Json::array()})}));
