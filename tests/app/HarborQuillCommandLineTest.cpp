@@ -218,12 +218,6 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
     writeShowAndLogin(demo);
     const std::string deep = nestedPlist(100'000);
-    const auto repeated = [](std::string_view text, int times) {
-        std::string all;
-        for (int i = 0; i < times; ++i)
-            all += text;
-        return all;
-    };
     const std::string arrays = repeated("<array>", 200'000) + repeated("</array>", 200'000);
     struct Case {
         const char* name;

@@ -12,23 +12,8 @@ using platform::PlistDepth;
 
 namespace {
 
-std::string repeated(std::string_view text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 std::string arrays(int depth) {
     return repeated("<array>", depth) + repeated("</array>", depth);
-}
-
-// A dictionary of `keys` keys, each holding true.
-std::string xmlDict(int keys) {
-    std::string dict = "<dict>";
-    for (int i = 0; i < keys; ++i)
-        dict += "<key>k" + std::to_string(i) + "</key><true/>";
-    return dict + "</dict>";
 }
 
 std::string ref(std::uint16_t object) {
@@ -126,8 +111,9 @@ TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
         {"21 in a comment", "<plist><!--" + repeated("<array>", 21) + "--><true/></plist>", false},
         {"21 in a CDATA section", "<plist><string><![CDATA[" + repeated("<dict", 21) + "]]></string></plist>", false},
         {"21 in a quoted value", "<plist x=\"" + repeated("<array/>", 21) + "\"><true/></plist>", false},
-        {"20 keys", "<plist>" + xmlDict(20) + "</plist>", true},
-        {"21 keys in two dictionaries", "<plist><array>" + xmlDict(10) + xmlDict(11) + "</array></plist>", false},
+        {"20 keys", "<plist>" + xmlDictOfKeys(20) + "</plist>", true},
+        {"21 keys in two dictionaries", "<plist><array>" + xmlDictOfKeys(10) + xmlDictOfKeys(11) + "</array></plist>",
+         false},
         {"21 keys in an instruction", "<?x " + repeated("<key>", 21) + "?><plist><true/></plist>", false},
     };
     for (const auto& c : cases) {
@@ -140,10 +126,11 @@ TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
 // their square.
 TEST(PlistDepthTest, KeysOfOneDictionaryAreBounded) {
     const PlistBounds bounds{.keysPerDictionary = 300};
-    EXPECT_TRUE(PlistDepth::within("<plist>" + xmlDict(300) + "</plist>", bounds));
-    EXPECT_FALSE(PlistDepth::within("<plist>" + xmlDict(301) + "</plist>", bounds));
-    EXPECT_TRUE(PlistDepth::within("<plist><array>" + xmlDict(300) + xmlDict(300) + "</array></plist>", bounds));
-    EXPECT_FALSE(PlistDepth::within("<plist><dict><key>a</key>" + xmlDict(301) + "</dict></plist>", bounds));
+    EXPECT_TRUE(PlistDepth::within("<plist>" + xmlDictOfKeys(300) + "</plist>", bounds));
+    EXPECT_FALSE(PlistDepth::within("<plist>" + xmlDictOfKeys(301) + "</plist>", bounds));
+    EXPECT_TRUE(
+        PlistDepth::within("<plist><array>" + xmlDictOfKeys(300) + xmlDictOfKeys(300) + "</array></plist>", bounds));
+    EXPECT_FALSE(PlistDepth::within("<plist><dict><key>a</key>" + xmlDictOfKeys(301) + "</dict></plist>", bounds));
     EXPECT_TRUE(PlistDepth::within(binaryDict(300), bounds));
     EXPECT_FALSE(PlistDepth::within(binaryDict(301), bounds));
 }

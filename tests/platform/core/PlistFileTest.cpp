@@ -231,12 +231,6 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     // Object 0, the top array, holding itself.
     std::string loop = nestedBinaryPlist(2);
     loop[9] = 0;
-    const auto repeated = [](std::string_view text, int times) {
-        std::string all;
-        for (int i = 0; i < times; ++i)
-            all += text;
-        return all;
-    };
     // 40 levels of arrays, each holding the next twice: 2^40 nodes once built.
     std::vector<std::string> levels;
     for (std::uint16_t i = 0; i < 40; ++i)

@@ -17,21 +17,6 @@ using platform::Settings;
 
 namespace {
 
-std::string repeated(std::string_view text, int times) {
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
-// An XML dictionary of `keys` keys, each holding true, and `more` in it.
-std::string dictOfKeys(int keys, const std::string& more) {
-    std::string dict = "<dict>" + more;
-    for (int i = 0; i < keys; ++i)
-        dict += "<key>k" + std::to_string(i) + "</key><true/>";
-    return dict + "</dict>";
-}
-
 class SettingsTest : public testing::Test {
 protected:
     std::filesystem::path file() const { return dir_ / "harbor-quill.plist"; }
@@ -174,9 +159,9 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
         {"behind a quoted \">\" in a closing tag",
          "<plist><dict>" + user + "</dict \"><!--\">" + arrays200k + "<dict></dict></plist>-->"},
         // More than a stored dictionary ever holds.
-        {"one dictionary of 10,001 keys", "<plist>" + dictOfKeys(10'000, user) + "</plist>"},
-        {"100,001 keys in all", "<plist><dict>" + user + "<key>all</key><array>" +
-                                    repeated(dictOfKeys(1'000, ""), 100) + "</array></dict></plist>"},
+        {"one dictionary of 10,001 keys", "<plist>" + xmlDictOfKeys(10'000, user) + "</plist>"},
+        {"100,001 keys in all", "<plist><dict>" + user + "<key>all</key><array>" + repeated(xmlDictOfKeys(1'000), 100) +
+                                    "</array></dict></plist>"},
         {"10,001 arrays",
          "<plist><dict>" + user + "<key>all</key><array>" + repeated("<array/>", 10'000) + "</array></dict></plist>"},
     };
