@@ -17,8 +17,8 @@ namespace {
 // Enough free names for a file damaged again and again; past them the file stays where it is.
 constexpr int kAsideAttempts = 1000;
 
-// A stored dictionary holds a few hundred values at most; these bounds keep a launch quick (a tenth of a
-// second at the most) whatever is found in the file.
+// A stored dictionary holds a few hundred values at most; these bounds keep a launch quick (well under a
+// second to refuse or read) whatever is found in the file.
 constexpr PlistBounds kBounds{.containers = 10'000, .keys = 100'000, .keysPerDictionary = 10'000};
 
 } // namespace
