@@ -11,73 +11,17 @@ namespace {
 
 constexpr std::string_view kBinaryMagic = "bplist00"; // as libplist tells a binary list from an XML one
 
-} // namespace
-
-bool PlistDepth::within(std::string_view data, int maxContainers) {
-    if (data.starts_with(kBinaryMagic))
-        return binaryWithin(data, maxContainers);
-    // The <plist> element around the containers, and the leaf inside the deepest one.
-    return xmlWithin(data, maxContainers + 2);
-}
-
-bool PlistDepth::xmlWithin(std::string_view xml, int maxElements) {
-    if (xml.find('\0') != std::string_view::npos)
-        return false; // a NUL in a string makes libplist abort
-    int depth = 0;
-    std::size_t i = 0;
-    const auto skipPast = [&](std::string_view end) {
-        const auto at = xml.find(end, i);
-        i = at == std::string_view::npos ? xml.size() : at + end.size();
-    };
-    while ((i = xml.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = xml.substr(i);
-        if (rest.starts_with("<!--")) {
-            i += 4;
-            skipPast("-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            i += 9;
-            skipPast("]]>");
-        } else if (rest.starts_with("<?")) {
-            i += 1; // as libplist reads it, "<?>" is a whole instruction
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            // A declaration, to its first '>' or '[' outside a quoted literal; the document type's internal
-            // subset, in brackets, may hold '>'.
-            std::size_t j = i + 2;
-            for (bool quoted = false; j < xml.size(); ++j) {
-                if (xml[j] == '"')
-                    quoted = !quoted;
-                else if (!quoted && (xml[j] == '>' || xml[j] == '['))
-                    break;
-            }
-            i = j;
-            if (j < xml.size() && xml[j] == '[')
-                skipPast("]");
-            skipPast(">");
-        } else if (rest.starts_with("</")) {
-            --depth;
-            skipPast(">");
-        } else {
-            // A start tag, to its '>' outside quoted attribute values (libplist quotes with '"' only).
-            bool quoted = false;
-            for (++i; i < xml.size(); ++i) {
-                const char c = xml[i];
-                if (c == '"')
-                    quoted = !quoted;
-                else if (!quoted && c == '>')
-                    break;
-            }
-            if (i >= xml.size())
-                break;
-            if (xml[i - 1] != '/' && ++depth > maxElements)
-                return false;
-            ++i;
-        }
+// How many times '<' comes right before one of `names` in `text`, wherever it stands: a bound that needs
+// no grammar, as every element of those names starts so.
+std::uint64_t countAfterLt(std::string_view text, std::initializer_list<std::string_view> names) {
+    std::uint64_t n = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at + 1);
+        for (const auto name : names)
+            n += rest.starts_with(name) ? 1 : 0;
     }
-    return true;
+    return n;
 }
-
-namespace {
 
 // The parts of a binary list that tell how its objects reference one another.
 class BinaryList {
@@ -102,10 +46,22 @@ public:
     std::uint64_t count() const { return count_; }
     std::uint64_t top() const { return top_; }
 
-    // An array, set or dictionary: where its references start and how many there are.
+    // How many of the objects are arrays, sets or dictionaries, whether referenced or not.
+    std::uint64_t containerObjects() const {
+        std::uint64_t n = 0;
+        for (std::uint64_t object = 0; valid_ && object < count_; ++object) {
+            const std::uint64_t at = offset(object);
+            n += at < objectsEnd_ && isContainer(bytes_[at] >> 4) ? 1 : 0;
+        }
+        return n;
+    }
+
+    // An array, set or dictionary: where its references start and how many there are, and how many keys a
+    // dictionary has.
     struct Container {
         std::uint64_t refsAt = 0;
         std::uint64_t refs = 0;
+        std::uint64_t keys = 0;
     };
     // nullopt for a leaf; false in `ok` when the object cannot be read.
     std::optional<Container> container(std::uint64_t object, bool& ok) const {
@@ -115,7 +71,7 @@ public:
             return std::nullopt;
         }
         const unsigned type = bytes_[at] >> 4;
-        if (type < 0xA || type > 0xD)
+        if (!isContainer(type))
             return std::nullopt;
         std::uint64_t n = 0, refsAt = 0;
         if (!count(at, n, refsAt)) {
@@ -128,7 +84,7 @@ public:
             ok = false;
             return std::nullopt;
         }
-        return Container{refsAt, refs};
+        return Container{refsAt, refs, type == 0xD ? n : 0};
     }
     std::uint64_t ref(const Container& c, std::uint64_t i) const {
         return number(bytes_ + c.refsAt + i * refSize_, refSize_);
@@ -158,6 +114,7 @@ public:
     }
 
 private:
+    static bool isContainer(unsigned type) { return type >= 0xA && type <= 0xD; }
     std::uint64_t offset(std::uint64_t object) const {
         return number(bytes_ + table_ + object * offsetSize_, offsetSize_);
     }
@@ -192,39 +149,147 @@ private:
 
 } // namespace
 
-bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
+bool PlistDepth::within(std::string_view data, const PlistBounds& bounds) {
+    if (data.starts_with(kBinaryMagic))
+        return binaryWithin(data, bounds);
+    return xmlWithin(data, bounds);
+}
+
+std::uint64_t PlistDepth::deepestPossible(std::string_view data) {
+    if (data.starts_with(kBinaryMagic))
+        return BinaryList(data).containerObjects();
+    return countAfterLt(data, {"array", "dict"});
+}
+
+bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
+    if (xml.find('\0') != std::string_view::npos)
+        return false; // a NUL in a string makes libplist abort
+    if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
+        return false;
+    const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));
+    // The <plist> element around the containers, and the leaf inside the deepest one.
+    const std::size_t maxElements = maxContainers + 2;
+    struct Open {
+        bool container = false;
+        std::uint64_t keys = 0;
+    };
+    std::vector<Open> open;     // the elements open where the scan is
+    std::size_t containers = 0; // of them
+    std::size_t i = 0;
+    // Past `end`, skipping text in double quotes as libplist does where it looks for the end of an
+    // instruction, of a document type's internal subset, and of a tag.
+    // false when there is none.
+    const auto skipPastQuoted = [&](std::string_view end) {
+        while (i < xml.size() && !xml.substr(i).starts_with(end)) {
+            if (xml[i] == '"') {
+                const auto close = xml.find('"', i + 1);
+                i = close == std::string_view::npos ? xml.size() : close;
+            }
+            ++i;
+        }
+        if (i >= xml.size())
+            return false;
+        i += end.size();
+        return true;
+    };
+    const auto skipPast = [&](std::string_view end) {
+        const auto at = xml.find(end, i);
+        i = at == std::string_view::npos ? xml.size() : at + end.size();
+    };
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            i += 1; // as libplist reads it, "<?>" is a whole instruction
+            skipPastQuoted("?>");
+        } else if (rest.starts_with("<!")) {
+            // A declaration, to its first '>' or '[' outside a quoted literal; the document type's internal
+            // subset, in brackets, ends at "]>".
+            std::size_t j = i + 2;
+            for (bool quoted = false; j < xml.size(); ++j) {
+                if (xml[j] == '"')
+                    quoted = !quoted;
+                else if (!quoted && (xml[j] == '>' || xml[j] == '['))
+                    break;
+            }
+            i = j;
+            if (j < xml.size() && xml[j] == '[')
+                skipPastQuoted("]>");
+            else
+                skipPast(">");
+        } else if (rest.starts_with("</")) {
+            if (!open.empty()) {
+                containers -= open.back().container ? 1 : 0;
+                open.pop_back();
+            }
+            skipPastQuoted(">");
+        } else {
+            const std::size_t nameEnd = std::min(xml.find_first_of(" \t\r\n/<>", i + 1), xml.size());
+            const std::string_view name = xml.substr(i + 1, nameEnd - i - 1);
+            if (!skipPastQuoted(">"))
+                break;
+            if (name == "key" && !open.empty() && ++open.back().keys > bounds.keysPerDictionary)
+                return false;
+            if (xml[i - 2] == '/') // <tag/>, which holds nothing
+                continue;
+            const bool container = name == "array" || name == "dict";
+            containers += container ? 1 : 0;
+            open.push_back({container, 0});
+            if (containers > maxContainers || open.size() > maxElements)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) {
     const BinaryList list(data);
-    if (!list.valid())
+    if (!list.valid() || list.containerObjects() > bounds.containers)
         return false; // not a list whose depth can be told: not one to build
     // A walk from the top object with a stack of its own. What is known of a container (how deep it nests,
-    // how many nodes its tree has) is kept, so an object referenced from many places is walked once; one
-    // met again while it is being walked is a loop. The tree libplist would build copies a shared object
-    // at every reference: it may hold no more nodes than the file has bytes, as a list without shared
-    // containers never does.
-    constexpr std::int16_t kUnseen = -2, kWalking = -1;
-    std::vector<std::int16_t> depth(list.count(), kUnseen);
-    std::vector<std::uint64_t> nodes(list.count(), 0);
+    // what its tree holds) is kept, so an object referenced from many places is walked once; one met again
+    // while it is being walked is a loop. The tree libplist would build copies a shared object at every
+    // reference: it may hold no more nodes than the file has bytes, as a list without shared containers
+    // never does, and its containers and keys count with every copy.
+    constexpr std::int32_t kUnseen = -2, kWalking = -1;
+    std::vector<std::int32_t> depth(list.count(), kUnseen);
+    // What the tree of an object holds, itself included.
+    struct Tree {
+        std::uint64_t nodes = 1;
+        std::uint64_t bytes = 0; // of its strings and data
+        std::uint64_t containers = 0;
+        std::uint64_t keys = 0;
+    };
+    std::vector<Tree> trees(list.count());
     // The strings and data of a tree are copied at every reference as well; their bytes may come to a
     // generous multiple of the file's (files share their keys, which are copied into every dictionary).
-    std::vector<std::uint64_t> bytes(list.count(), 0);
     const std::uint64_t maxNodes = data.size();
     const std::uint64_t maxBytes = 64 * std::uint64_t{data.size()} + (std::uint64_t{16} << 20);
+    const int maxContainers = bounds.depth;
     struct Step {
         std::uint64_t object;
         BinaryList::Container container;
         std::uint64_t next = 0;
-        int below = 0;           // the deepest nesting of the children walked so far
-        std::uint64_t nodes = 1; // the nodes of its tree so far, itself included
-        std::uint64_t bytes = 0; // the bytes of its strings and data so far
+        int below = 0; // the deepest nesting of the children walked so far
+        Tree tree;     // so far
     };
-    // Adds a walked tree to its parent's; false past either bound.
-    const auto add = [&](Step& parent, std::uint64_t treeNodes, std::uint64_t treeBytes) {
-        parent.nodes += treeNodes;
-        parent.bytes += treeBytes;
-        return parent.nodes <= maxNodes && parent.bytes <= maxBytes;
+    // Adds a walked tree to its parent's; false past any bound.
+    const auto add = [&](Step& parent, const Tree& child) {
+        Tree& tree = parent.tree;
+        tree.nodes += child.nodes;
+        tree.bytes += child.bytes;
+        tree.containers += child.containers;
+        tree.keys += child.keys;
+        return tree.nodes <= maxNodes && tree.bytes <= maxBytes && tree.containers <= bounds.containers &&
+               tree.keys <= bounds.keys;
     };
     std::vector<Step> path;
-    // Starts walking `object`; false when it cannot be read or nests too deep.
+    // Starts walking `object`; false when it cannot be read or holds too much.
     const auto enter = [&](std::uint64_t object) {
         bool ok = true;
         const auto container = list.container(object, ok);
@@ -232,14 +297,13 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
             return false;
         if (!container) {
             depth[object] = 0;
-            nodes[object] = 1;
-            bytes[object] = list.leafBytes(object, ok);
-            return ok && bytes[object] <= maxBytes;
+            trees[object].bytes = list.leafBytes(object, ok);
+            return ok && trees[object].bytes <= maxBytes;
         }
-        if (static_cast<int>(path.size()) >= maxContainers)
+        if (static_cast<int>(path.size()) >= maxContainers || container->keys > bounds.keysPerDictionary)
             return false;
         depth[object] = kWalking;
-        path.push_back({object, *container});
+        path.push_back({object, *container, 0, 0, Tree{1, 0, 1, container->keys}});
         return true;
     };
     if (!enter(list.top()))
@@ -259,18 +323,17 @@ bool PlistDepth::binaryWithin(std::string_view data, int maxContainers) {
             if (static_cast<int>(path.size()) + depth[child] > maxContainers)
                 return false;
             parent.below = std::max<int>(parent.below, depth[child]);
-            if (!add(parent, nodes[child], bytes[child]))
+            if (!add(parent, trees[child]))
                 return false;
             continue;
         }
         const Step done = path.back();
         path.pop_back();
-        depth[done.object] = static_cast<std::int16_t>(done.below + 1);
-        nodes[done.object] = done.nodes;
-        bytes[done.object] = done.bytes;
+        depth[done.object] = done.below + 1;
+        trees[done.object] = done.tree;
         if (!path.empty()) {
             path.back().below = std::max(path.back().below, done.below + 1);
-            if (!add(path.back(), done.nodes, done.bytes))
+            if (!add(path.back(), done.tree))
                 return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/core/PlistDepth.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
+#include "platform/core/WithStack.h"
 #include "platform/core/WritableFile.h"
 
 #include <plist/plist.h>
@@ -194,7 +195,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-PlistFile::PlistFile(std::filesystem::path file) : file_(std::move(file)) {}
+PlistFile::PlistFile(std::filesystem::path file, PlistBounds bounds) : file_(std::move(file)), bounds_(bounds) {}
 
 std::string PlistFile::toXml(const Json& value) {
     std::string xml;
@@ -205,18 +206,27 @@ std::string PlistFile::toXml(const Json& value) {
     return xml;
 }
 
-std::optional<Json> PlistFile::fromData(std::string_view data) {
+std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds& bounds) {
     if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
-    // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed.
-    if (!PlistDepth::within(data, json::kMaxDepth))
+    // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
+    // and one of millions of keys takes seconds.
+    if (!PlistDepth::within(data, bounds))
         return std::nullopt;
-    plist_t raw = nullptr;
-    plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
-    PlistPtr root(raw);
-    if (!root)
-        return std::nullopt;
-    return fromNode(root.get());
+    // Built, read and freed on a stack sized for the deepest tree the text could make, however it reads:
+    // libplist recurses once per level (some 50 bytes of stack a level as XML, 100 as binary).
+    constexpr std::size_t kStackBase = std::size_t{1} << 20;
+    constexpr std::size_t kStackPerLevel = 256;
+    std::optional<Json> value;
+    const std::size_t stack = kStackBase + PlistDepth::deepestPossible(data) * kStackPerLevel;
+    const bool ran = WithStack::run(stack, [&] {
+        plist_t raw = nullptr;
+        plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
+        PlistPtr root(raw);
+        if (root)
+            value = fromNode(root.get());
+    });
+    return ran ? std::move(value) : std::nullopt;
 }
 
 Json PlistFile::withoutNulls(Json value) {
@@ -245,7 +255,7 @@ std::optional<Json> PlistFile::read() const {
     const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
     if (!data)
         return std::nullopt;
-    return fromData(*data);
+    return fromData(*data, bounds_);
 }
 
 bool PlistFile::write(const Json& value) const {

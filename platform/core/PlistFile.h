@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/core/PlistBounds.h"
 
 #include <filesystem>
 #include <optional>
@@ -22,22 +23,24 @@ namespace platform {
 // leaves the old file as it was.
 class PlistFile {
 public:
-    explicit PlistFile(std::filesystem::path file);
+    // A file read is refused past `bounds`.
+    explicit PlistFile(std::filesystem::path file, PlistBounds bounds = {});
 
     const std::filesystem::path& file() const { return file_; }
-    // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), or nests
-    // deeper than json::kMaxDepth. Never throws.
+    // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), or holds more
+    // than its bounds (nests deeper than json::kMaxDepth by default). Never throws.
     std::optional<Json> read() const;
     // false when the file could not be written; the previous file is then untouched.
     bool write(const Json& value) const;
 
     static std::string toXml(const Json& value);
-    static std::optional<Json> fromData(std::string_view data);
+    static std::optional<Json> fromData(std::string_view data, const PlistBounds& bounds = {});
     // The value as it reads back from a plist: nulls left out of arrays and dictionaries.
     static Json withoutNulls(Json value);
 
 private:
     std::filesystem::path file_;
+    PlistBounds bounds_;
 };
 
 } // namespace platform

@@ -17,6 +17,10 @@ namespace {
 // Enough free names for a file damaged again and again; past them the file stays where it is.
 constexpr int kAsideAttempts = 1000;
 
+// A stored dictionary holds a few hundred values at most; these bounds keep a launch quick (well under a
+// second to refuse or read) whatever is found in the file.
+constexpr PlistBounds kBounds{.containers = 10'000, .keys = 100'000, .keysPerDictionary = 10'000};
+
 } // namespace
 
 StoredPlist::StoredPlist(std::filesystem::path file, std::string owner)
@@ -29,18 +33,28 @@ std::filesystem::path StoredPlist::asideName(const std::filesystem::path& file, 
 }
 
 Json StoredPlist::read() {
-    if (auto stored = PlistFile(file_).read(); stored && stored->is_object()) {
+    if (auto stored = PlistFile(file_, kBounds).read(); stored && stored->is_object()) {
         unreadable_ = false;
         return std::move(*stored);
     }
     unreadable_ = RegularFile::isOccupied(file_);
     if (unreadable_ && !said_) {
         said_ = true;
-        log("{}: {} cannot be read; it is taken as empty and kept, moved aside (\".unreadable\") before anything "
-            "is written in its place",
-            owner_, file_.string());
+        log("{}: {} cannot be read; it is taken as empty and kept, moved aside (\"{}\") before anything is "
+            "written in its place",
+            owner_, file_.string(), freeAsideName().filename().string());
     }
     return Json::object();
+}
+
+std::filesystem::path StoredPlist::freeAsideName() const {
+    for (int attempt = 1; attempt <= kAsideAttempts; ++attempt) {
+        std::error_code ec;
+        auto aside = asideName(file_, attempt);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec)))
+            return aside;
+    }
+    return asideName(file_, kAsideAttempts + 1);
 }
 
 bool StoredPlist::moveAside() {

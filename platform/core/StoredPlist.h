@@ -34,6 +34,8 @@ public:
     static std::filesystem::path asideName(const std::filesystem::path& file, int attempt);
 
 private:
+    // The name moveAside() would take now.
+    std::filesystem::path freeAsideName() const;
     bool moveAside();
 
     std::filesystem::path file_;

@@ -271,6 +271,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
     writeShowAndLogin(demo);
     const std::string deep = nestedPlist(100'000);
+    const std::string arrays = repeated("<array>", 200'000) + repeated("</array>", 200'000);
     struct Case {
         const char* name;
         std::string content;        // empty: a folder
@@ -280,6 +281,12 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
                  {"garbage", "garbage"},
                  {"xml-180000-deep", nestedPlist(180'000)},
                  {"binary-200000-deep", nestedBinaryPlist(200'000)},
+                 // Nested 200,000 deep behind double-quoted text that libplist skips.
+                 {"quoted-in-an-instruction", "<?x \"?><!--\"?><plist>" + arrays + "</plist>-->"},
+                 {"quoted-in-the-internal-subset", "<!DOCTYPE plist [ \"]><!--\" ]><plist>" + arrays + "</plist>-->"},
+                 {"quoted-in-a-closing-tag",
+                  "<plist><dict><key>userID</key><string>1001</string></dict \"><!--\">" + arrays + "</plist>-->"},
+                 {"10001-keys", "<plist><dict>" + repeated("<key>k</key><true/>", 10'001) + "</dict></plist>"},
                  {"damaged-again", "garbage", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

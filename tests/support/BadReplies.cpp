@@ -70,6 +70,20 @@ FakeServer::Reply redirectOutOfHttp() {
 
 } // namespace
 
+std::string repeated(std::string_view text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+std::string xmlDictOfKeys(int keys, std::string_view more) {
+    std::string dict = "<dict>" + std::string(more);
+    for (int i = 0; i < keys; ++i)
+        dict += "<key>k" + std::to_string(i) + "</key><true/>";
+    return dict + "</dict>";
+}
+
 std::string nestedPlist(int depth) {
     std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
     for (int i = 0; i < depth; ++i)

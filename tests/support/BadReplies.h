@@ -53,6 +53,10 @@ std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding);
 
 // An XML plist of `depth` arrays nested in one another: a damaged stored file.
 std::string nestedPlist(int depth);
+// `text`, `times` over.
+std::string repeated(std::string_view text, int times);
+// An XML dictionary holding `more` and then `keys` keys, each holding true.
+std::string xmlDictOfKeys(int keys, std::string_view more = {});
 // The same as a binary plist (`depth` of at least 1).
 std::string nestedBinaryPlist(int depth);
 // A binary plist of these objects, each given whole (its marker byte and what follows), the first the top

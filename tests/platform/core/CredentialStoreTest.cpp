@@ -173,6 +173,14 @@ TEST_F(CredentialStoreTest, AnUnreadableItemsFileIsSaidOnceAndMovedAsideNeverWri
         {"garbage", "garbage"},
         {"binary nested 200,000 deep", nestedBinaryPlist(200'000)},
         {"XML nested 180,000 deep", nestedPlist(180'000)},
+        {"XML nested 200,000 deep behind a quoted \"?>\"", "<?x \"?><!--\"?>" + nestedPlist(200'000) + "-->"},
+        {"10,001 items",
+         [] {
+             std::string dict = "<plist><dict>";
+             for (int i = 0; i <= 10'000; ++i)
+                 dict += "<key>item" + std::to_string(i) + "</key><string>sealed</string>";
+             return dict + "</dict></plist>";
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

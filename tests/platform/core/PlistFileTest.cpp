@@ -7,8 +7,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 using platform::Json;
@@ -226,12 +231,11 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     // Object 0, the top array, holding itself.
     std::string loop = nestedBinaryPlist(2);
     loop[9] = 0;
-    const auto repeated = [](std::string_view text, int times) {
-        std::string all;
-        for (int i = 0; i < times; ++i)
-            all += text;
-        return all;
-    };
+    // 40 levels of arrays, each holding the next twice: 2^40 nodes once built.
+    std::vector<std::string> levels;
+    for (std::uint16_t i = 0; i < 40; ++i)
+        levels.push_back("\xA2" + repeated(std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)}, 2));
+    levels.emplace_back("\x09");
     struct Case {
         const char* name;
         std::string data;
@@ -244,6 +248,7 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
         {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
         {"binary whose references loop", loop, false},
+        {"binary of 40 levels each holding the next twice", binaryPlist(levels), false},
         {"XML with tags in a comment and in a CDATA section",
          R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><!-- )" + repeated("<array>", 200) +
              " --><dict><key>a</key><string><![CDATA[" + repeated("<dict>", 200) + "]]></string></dict></plist>",
@@ -253,6 +258,40 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
     }
+}
+
+// Runs `work` on a thread whose stack is `bytes`, and waits for it.
+void onAStackOf(std::size_t bytes, const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(::pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&attributes, bytes), 0);
+    pthread_t thread{};
+    const auto start = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(::pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&work)), 0);
+    ::pthread_attr_destroy(&attributes);
+    ::pthread_join(thread, nullptr);
+}
+
+// libplist recurses once per level as it builds and frees a tree: it does so on a stack sized for the deepest
+// tree the text could make, so that a text whose nesting a reading of its grammar missed still cannot run
+// it out. Here the depth check is let pass, and the caller's stack (512 KiB) is far smaller than the 20,000
+// levels take (some 1 MB as XML, 2 MB as binary); a shallow list is read on the caller's own stack.
+TEST(PlistFileTest, AListDeeperThanTheCallersStackIsBuiltOnAStackSizedForIt) {
+    const platform::PlistBounds unbounded{.depth = 1'000'000};
+    const std::string xml = nestedPlist(20'000);
+    const std::string binary = nestedBinaryPlist(20'000);
+    std::optional<Json> fromXml = Json(), fromBinary = Json(), shallow;
+    onAStackOf(512 << 10, [&] {
+        fromXml = PlistFile::fromData(xml, unbounded);
+        fromBinary = PlistFile::fromData(binary, unbounded);
+        shallow = PlistFile::fromData(nestedPlist(3), unbounded);
+    });
+    EXPECT_FALSE(fromXml.has_value()) << "deeper than the JSON reader takes";
+    EXPECT_FALSE(fromBinary.has_value());
+    EXPECT_EQ(shallow, Json::array({Json::array({Json::array()})}));
 }
 
 } // namespace

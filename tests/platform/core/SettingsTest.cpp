@@ -140,6 +140,8 @@ TEST_F(SettingsTest, ConcurrentWritersAndSaves) {
 // never replaces it; settings that hold something do.
 TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
     const std::string deep = nestedPlist(100'000);
+    const std::string arrays200k = repeated("<array>", 200'000) + repeated("</array>", 200'000);
+    const std::string user = "<key>userID</key><string>1001</string>";
     struct Case {
         const char* name;
         std::string content; // empty: a folder holding one file
@@ -150,6 +152,18 @@ TEST_F(SettingsTest, AnUnreadableFileReadsAsMissingAndIsNeverEmptied) {
         {"binary nested 200,000 deep", nestedBinaryPlist(200'000)},
         {"garbage", "garbage"},
         {"an array, not a dictionary", PlistFile::toXml(Json::array({1, 2}))},
+        // Nesting 200,000 deep behind double-quoted text libplist skips.
+        {"behind a quoted \"?>\" in an instruction", "<?x \"?><!--\"?><plist>" + arrays200k + "</plist>-->"},
+        {"behind a quoted \"]\" in the document type",
+         "<!DOCTYPE plist [ \"]><!--\" ]><plist>" + arrays200k + "</plist>-->"},
+        {"behind a quoted \">\" in a closing tag",
+         "<plist><dict>" + user + "</dict \"><!--\">" + arrays200k + "<dict></dict></plist>-->"},
+        // More than a stored dictionary ever holds.
+        {"one dictionary of 10,001 keys", "<plist>" + xmlDictOfKeys(10'000, user) + "</plist>"},
+        {"100,001 keys in all", "<plist><dict>" + user + "<key>all</key><array>" + repeated(xmlDictOfKeys(1'000), 100) +
+                                    "</array></dict></plist>"},
+        {"10,001 arrays",
+         "<plist><dict>" + user + "<key>all</key><array>" + repeated("<array/>", 10'000) + "</array></dict></plist>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +212,10 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideWhenSettingsAreSaved) {
     std::filesystem::create_directory(file());
     writeFile(file() / "kept", "user data");
     {
+        testing::internal::CaptureStderr();
         Settings settings(file());
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_NE(console.find("(\"harbor-quill.plist.unreadable-2\")"), std::string::npos) << console;
         settings.set("userID", "1002");
         EXPECT_TRUE(settings.synchronize());
     }
@@ -207,7 +224,10 @@ TEST_F(SettingsTest, AnUnreadableFileIsKeptAsideWhenSettingsAreSaved) {
     EXPECT_EQ(readFile(aside), std::string(300, '[') + "not a plist") << "an earlier one is never replaced";
     writeFile(file(), "garbage");
     {
+        testing::internal::CaptureStderr();
         Settings settings(file());
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_NE(console.find("(\"harbor-quill.plist.unreadable-3\")"), std::string::npos) << console;
         settings.set("userID", "1003");
         EXPECT_TRUE(settings.synchronize());
     }
