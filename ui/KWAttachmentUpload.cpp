@@ -1,6 +1,7 @@
 #include "ui/KWAttachmentUpload.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/core/Json.h"
 #include "services/KWFailureTexts.h"
 #include "services/KWUploadRequestView.h"
 #include "ui/UIViewControllerExtend.h"
@@ -59,7 +60,7 @@ std::weak_ptr<KWUploadRequestView> KWAttachmentUpload::start(UIViewControllerExt
         for (std::size_t i = 0; i < files.size(); ++i)
             if (files[i])
                 files[i]->setFileType(types[i]);
-        Json list = Json::parse(KWFileEntity::filesList(files, describe), nullptr, false);
+        Json list = json::parse(KWFileEntity::filesList(files, describe)).value_or(nullptr);
         if (!list.is_array())
             list = Json::array();
         MainQueue::async([weak, uploader, list = std::move(list), count = files.size(), ended, post]() mutable {

@@ -1,9 +1,12 @@
 #include "platform/core/Json.h"
 
+#include "platform/core/JsonBuilder.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace platform::json {
 
@@ -138,22 +141,20 @@ std::string state(const Json& reply) {
     return text(reply, "state");
 }
 
-std::optional<Json> parse(std::string_view body) {
+std::optional<Json> parse(std::string_view body, std::string* error) {
     // JSON text never holds a raw NUL, and nlohmann's reader would take one as the end of the input.
-    if (body.find('\0') != std::string_view::npos)
+    if (body.find('\0') != std::string_view::npos) {
+        if (error)
+            *error = "it holds a NUL character";
         return std::nullopt;
-    bool tooDeep = false;
-    // The depth given with a start event counts the arrays and objects around the new one.
-    const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxDepth)
-            tooDeep = true;
-        return !tooDeep; // once too deep, keep nothing more
-    };
-    Json value = Json::parse(body.begin(), body.end(), limitDepth, /*allow_exceptions=*/false);
-    if (tooDeep || value.is_discarded())
+    }
+    JsonBuilder builder(kMaxDepth);
+    if (!Json::sax_parse(body.begin(), body.end(), &builder)) {
+        if (error)
+            *error = builder.error();
         return std::nullopt;
-    return value;
+    }
+    return std::move(builder.value());
 }
 
 std::optional<Json> parseObject(std::string_view body) {

@@ -44,8 +44,9 @@ std::string state(const Json& reply);
 // out of stack or grow what is kept from it.
 inline constexpr int kMaxDepth = 128;
 
-// Parses a whole body; nullopt when it is not JSON or nests deeper than kMaxDepth.
-std::optional<Json> parse(std::string_view body);
+// Parses a whole body; nullopt when it is not JSON or nests deeper than kMaxDepth, with why in `error` when
+// one is given. Linear in the body's length.
+std::optional<Json> parse(std::string_view body, std::string* error = nullptr);
 // Parses a body and keeps it only when it is a JSON object.
 std::optional<Json> parseObject(std::string_view body);
 

@@ -1,7 +1,5 @@
 #include "platform/http/JsonClient.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -95,23 +93,10 @@ bool JsonClient::readReply(const FormRequest& request, Json& reply, std::string&
                              : "Request failed: unacceptable content type \"" + type + "\"";
         return false;
     }
-    auto parsed = json::parse(request.responseData());
+    std::string why;
+    auto parsed = json::parse(request.responseData(), &why);
     if (!parsed) {
-        error = "The reply is not JSON";
-        if (request.responseData().empty()) {
-            error += ": the body is empty";
-        } else {
-            // Only to say where the text went wrong; what nests too deep is dropped as it is read.
-            const Json::parser_callback_t shallowOnly = [](int depth, Json::parse_event_t, Json&) {
-                return depth < json::kMaxDepth;
-            };
-            try {
-                [[maybe_unused]] const Json parsedAnyway = Json::parse(request.responseData(), shallowOnly);
-                error += fmt::format(": it nests deeper than {} levels", json::kMaxDepth);
-            } catch (const Json::exception& e) {
-                error += std::string(": ") + e.what();
-            }
-        }
+        error = "The reply is not JSON: " + (request.responseData().empty() ? std::string("the body is empty") : why);
         return false;
     }
     reply = std::move(*parsed);

@@ -73,9 +73,9 @@ std::string DriverOptions::usage() {
            "standard error. Steps, one a line (# starts a comment; quote a text holding blanks: \"like this\"):\n" +
            ScriptRunner::stepHelp() +
            fmt::format("After each step the driver waits until none of the work it set off (requests, dispatch "
-                       "tasks) is on its\nway, at most {:g} seconds: a step whose work is still on its way then "
-                       "fails, naming what is.\nExits with 1 when a step failed, 2 when the arguments cannot be "
-                       "used.\n",
+                       "tasks) is on its\nway. A step may take {:g} seconds in all: one whose work is still on its "
+                       "way then fails, naming\nwhat is, and one that ended later fails, saying how long it took.\n"
+                       "Exits with 1 when a step failed, 2 when the arguments cannot be used.\n",
                        ScriptRunner::Options{}.settleLimit);
 }
 

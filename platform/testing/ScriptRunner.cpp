@@ -404,6 +404,7 @@ bool ScriptRunner::runLine(std::string_view line) {
     // What fell due while the person was deciding comes first (a HUD that hid meanwhile).
     driver_.runUntilIdle();
     out_ << "> " << echo(step, trim(line)) << "\n";
+    startStep();
     if (step.action == Action::Quit) {
         quit_ = true;
         out_.flush();
@@ -423,6 +424,7 @@ bool ScriptRunner::run(std::istream& in) {
 }
 
 void ScriptRunner::show() {
+    startStep();
     settle();
     driver_.runUntilIdle();
     out_ << driver_.dumpScreen() << "\n";
@@ -560,24 +562,32 @@ void ScriptRunner::wait(double seconds) {
         driver_.advance(seconds);
         return;
     }
+    // The wait asked for is the person's, not the step's work.
+    stepWaited_ += realTime(seconds);
     context.runLoop().runUntil([] { return false; }, realTime(seconds));
+}
+
+void ScriptRunner::startStep() {
+    stepStart_ = now();
+    stepWaited_ = {};
+}
+
+std::chrono::steady_clock::time_point ScriptRunner::now() const {
+    return options_.now ? options_.now() : std::chrono::steady_clock::now();
 }
 
 bool ScriptRunner::settle() {
     auto& context = Context::current();
     auto& loop = context.runLoop();
     auto work = WorkInFlight::of(context);
-    const auto deadline = std::chrono::steady_clock::now() + realTime(options_.settleLimit);
+    const auto deadline = stepStart_ + stepWaited_ + realTime(options_.settleLimit);
     // What came back may set off more work, or post to the main queue: served until a pass leaves none. A
     // timer is left to the clock: on the manual clock only `wait` and `advance` move it.
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now());
         loop.runUntil([&] { return work->count() == 0; }, std::max(left, std::chrono::milliseconds(0)));
         driver_.runUntilIdle();
-        if (work->count() == 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (work->count() == 0 || now() >= deadline)
             break;
     }
     // The step has not finished: the screen printed after it is not what its work would show.
@@ -589,8 +599,15 @@ bool ScriptRunner::settle() {
         else
             left.emplace_back(std::move(what), 1);
     }
-    if (left.empty())
-        return true; // it ended just now
+    if (left.empty()) {
+        // All done, but the main thread may have been held past the limit (a long callback): too long all the
+        // same.
+        const std::chrono::duration<double> took = now() - stepStart_ - stepWaited_;
+        if (took.count() <= options_.settleLimit)
+            return true;
+        return fail(
+            fmt::format("took {:.1f} s, more than the {:g} s a step may take", took.count(), options_.settleLimit));
+    }
     std::string names;
     for (const auto& [what, times] : left)
         names += fmt::format("{}{}{}", names.empty() ? "" : ", ", what,

@@ -2,10 +2,13 @@
 
 #include "platform/core/Json.h"
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::testing {
@@ -25,10 +28,12 @@ class ScreenDriver;
 // refused; on a manual clock (tests, `--manual-clock`) both advance the clock. After each acting step
 // the runner serves the run loop in real time until none of the work the app set off is on its way
 // (WorkInFlight: requests, and dispatch tasks until the main thread has run what they sent back), so that
-// the replies of a local server are on the printed screen. At `settleLimit` seconds it stops waiting and
-// the step fails with a line naming what is still on its way (a request's address, "a task on the global
-// queue"); the screen is printed as it is and the script goes on. What waits only for a timer is left to
-// the clock.
+// the replies of a local server are on the printed screen. A step may take `settleLimit` seconds in all, its
+// own action and what the main thread runs for it included (less what a `wait` asks for on the system clock):
+// at the limit it stops waiting and the step fails with a line naming what is still on its way (a request's
+// address, "a task on the global queue"); a step that ends past the limit, held on the main thread, fails
+// with a line saying how long it took. Either way the screen is printed as it is and the script goes on.
+// What waits only for a timer is left to the clock.
 //
 // Thread rules: main thread only, with the app's context current.
 class ScriptRunner {
@@ -82,9 +87,16 @@ public:
     };
 
     struct Options {
-        // Seconds a step waits for its work. Far above what a sound step takes in the slowest test build
-        // (ThreadSanitizer on two cores), so that reaching it means the work is not coming.
-        double settleLimit = 30.0;
+        explicit Options(double settleLimit = 30.0, std::function<std::chrono::steady_clock::time_point()> now = {})
+            : settleLimit(settleLimit), now(std::move(now)) {}
+
+        // Seconds a step may take. Far above what a sound step takes in the slowest test build
+        // (ThreadSanitizer on two cores), so that reaching it means the work is not coming or the main thread
+        // is held.
+        double settleLimit;
+        // The clock the limit is measured on; the machine's steady clock when empty. Tests give their own to
+        // hold a step for a given time without waiting for it.
+        std::function<std::chrono::steady_clock::time_point()> now;
     };
 
     // The words of a line; nullopt (and `error`) for an unclosed quote.
@@ -108,8 +120,12 @@ public:
 
 private:
     bool perform(const Step& step);
-    // Serves the run loop until no work is on its way; at the limit, fails naming what still is.
+    // Starts the time of a step.
+    void startStep();
+    // Serves the run loop until no work is on its way; at the step's limit, fails naming what still is, and
+    // fails a step that ended past it.
     bool settle();
+    std::chrono::steady_clock::time_point now() const;
     void wait(double seconds);
     std::string echo(const Step& step, std::string_view line) const;
     bool fail(const std::string& message);
@@ -117,6 +133,8 @@ private:
     ScreenDriver& driver_;
     std::ostream& out_;
     Options options_;
+    std::chrono::steady_clock::time_point stepStart_;
+    std::chrono::steady_clock::duration stepWaited_{}; // what the step's `wait` asked for on the system clock
     int lineNumber_ = 0;
     int failures_ = 0;
     bool quit_ = false;

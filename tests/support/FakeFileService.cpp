@@ -1,6 +1,7 @@
 #include "tests/support/FakeFileService.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -357,7 +358,7 @@ std::optional<std::string> FakeFileService::policyProblem(const FakeServer::Requ
     const auto decoded = platform::crypto::base64Decode(policy);
     if (!decoded || platform::crypto::base64Encode(*decoded) != policy)
         return "policy is not standard Base64";
-    object = Json::parse(*decoded, nullptr, false);
+    object = platform::json::parse(*decoded).value_or(nullptr);
     if (!object.is_object())
         return "policy is not a JSON object";
     for (const auto& [key, value] : object.items())

@@ -139,6 +139,9 @@ TEST(JsonTest, NestingPastTheLimitIsNotJson) {
             text += R"({"a":)";
         return text + "1" + std::string(depth, '}');
     };
+    std::string longList;
+    for (int i = 0; i < 100'000; ++i)
+        longList += R"({"id":1},)";
     struct Case {
         const char* name;
         std::string body;
@@ -150,13 +153,69 @@ TEST(JsonTest, NestingPastTheLimitIsNotJson) {
         {"arrays one past", arrays(json::kMaxDepth + 1), false},
         {"objects one past", objects(json::kMaxDepth + 1), false},
         {"20,000 deep (40 KB)", arrays(20'000), false},
+        {"a million deep (2 MB)", arrays(1'000'000), false},
+        {"a million open arrays, never closed", std::string(1'000'000, '['), false},
+        {"a million deep after a long list", "[" + longList + arrays(1'000'000) + "]", false},
         {"deep inside a member", R"({"state":"1","info":)" + objects(500) + "}", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(json::parse(c.body).has_value(), c.read);
+        std::string error;
+        EXPECT_EQ(json::parse(c.body, &error).has_value(), c.read);
+        EXPECT_EQ(error, c.read ? "" : "it nests deeper than 128 levels");
     }
     EXPECT_FALSE(json::parseObject(R"({"state":"1","info":)" + objects(200) + "}").has_value());
+}
+
+// The reader keeps the library's own reading of every value: which kind of number, the last of a repeated
+// key, escapes and text as UTF-8, white space around; what the library refuses stays refused.
+TEST(JsonTest, ParseReadsAsTheLibraryDoes) {
+    const char* const texts[] = {
+        R"({"state":"1","state":"0"})",
+        R"({"a":{"x":1},"a":[2],"b":null,"a":"last"})",
+        R"([0,-0,1,-1,9223372036854775807,-9223372036854775808,9223372036854775808,18446744073709551615])",
+        R"([18446744073709551616,1.0,1.5e3,-2.5E-3,1e308,0.1])",
+        R"(["\u4e2d\u6587","\ud83d\ude00","a\"b\\c\/d\n","中文",""])",
+        R"({"":true,"f":false,"n":null,"e":{},"l":[]})",
+        " \t\r\n[ {\"k\" : [ 1 , { } ] } ]\n ",
+        "7",
+        "\"text\"",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const auto read = json::parse(text);
+        ASSERT_TRUE(read.has_value());
+        const Json expected = Json::parse(text);
+        EXPECT_EQ(read->dump(), expected.dump()); // the dump tells an integer from a real
+        EXPECT_EQ(read->type(), expected.type());
+    }
+    EXPECT_EQ(json::text(*json::parse(R"({"state":"1","state":"0"})"), "state"), "0");
+    EXPECT_EQ(json::parse("[9223372036854775808]")->at(0).type(), Json::value_t::number_unsigned);
+    EXPECT_EQ(json::parse("[1.0]")->at(0).type(), Json::value_t::number_float);
+}
+
+// A body that is not JSON says where it went wrong, in the library's words; one with a NUL (which the
+// library would take for the end of the text) says so.
+TEST(JsonTest, ParseSaysWhyABodyIsNotJson) {
+    struct Case {
+        std::string body;
+        const char* why;
+    } cases[] = {
+        {"", "unexpected end of input"},
+        {"<html>busy</html>", "syntax error while parsing value - invalid literal"},
+        {R"({"list":[{"id":1},{"id":2})", "unexpected end of input; expected ']'"},
+        {R"({"a":1} x)", "expected end of input"},
+        {"\"\xff\"", "invalid string: ill-formed UTF-8 byte"},
+        {"[1e400]", "number overflow parsing '1e400'"},
+        {std::string("{\"a\":1}\0 trailing", 17), "it holds a NUL character"},
+        {std::string("{\"a\":\"\0\"}", 9), "it holds a NUL character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::string error;
+        EXPECT_FALSE(json::parse(c.body, &error).has_value());
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
 }
 
 } // namespace

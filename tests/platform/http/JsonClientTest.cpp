@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"TextPlain", typed(R"({"state":"1"})", "text/plain"), std::nullopt, "text/plain"},
         ReplyCase{"NoContentType", typed(R"({"state":"1"})", ""), std::nullopt, "content type"},
         ReplyCase{"NotJson", typed("<html><body>busy</body></html>", "text/html"), std::nullopt, "not JSON"},
-        ReplyCase{"EmptyBody", typed("", "application/json"), std::nullopt, "empty"}),
+        ReplyCase{"EmptyBody", typed("", "application/json"), std::nullopt, "empty"},
+        ReplyCase{"CutShort", typed(R"({"state":"1","list":[{"id":1})", "application/json"), std::nullopt,
+                  "The reply is not JSON: [json.exception.parse_error.101] parse error at line 1, column 30"},
+        ReplyCase{"AMillionDeep", typed(std::string(1'000'000, '['), "application/json"), std::nullopt,
+                  "The reply is not JSON: it nests deeper than 128 levels"},
+        ReplyCase{"NulAfterAnObject", typed(std::string("{\"state\":\"1\"}\0{", 15), "application/json"), std::nullopt,
+                  "The reply is not JSON: it holds a NUL character"}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return info.param.name; });
 
 TEST_F(JsonClientTest, PostSendsAUrlEncodedFormInTheOrderGiven) {

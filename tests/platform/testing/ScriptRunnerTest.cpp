@@ -226,6 +226,8 @@ public:
     std::shared_ptr<TextField> account, password;
     std::shared_ptr<ProgressHUD> hud;
     std::vector<std::string> events;
+    // Run by the ask button's action and by the handler of its reply (where a test holds the main thread).
+    std::function<void()> onAsk, onAnswer;
 
     void viewDidLoad() override {
         setTitle("首页");
@@ -312,6 +314,8 @@ private:
 
     void ask() {
         events.push_back("ask " + account->text() + "/" + password->text());
+        if (onAsk)
+            onAsk();
         hud = ProgressHUD::showHUDAddedTo(view(), true);
         hud->setLabelText("加载中");
         auto request = FormRequest::create(address);
@@ -319,6 +323,8 @@ private:
         std::weak_ptr<AskScreen> weak = std::static_pointer_cast<AskScreen>(shared_from_this());
         request->onFinished = [weak](FormRequest& r) {
             if (auto self = weak.lock()) {
+                if (self->onAnswer)
+                    self->onAnswer();
                 self->status->setText(r.responseString());
                 self->hud->setLabelText("完成");
                 self->hud->hide(true, 1.0);
@@ -458,6 +464,84 @@ TEST_F(ScriptRunnerTest, AStepStillWaitingAtTheLimitFailsNamingWhatIsOnItsWay) {
     release->set_value();
     fake.stop();
     EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
+}
+
+// A step may take the limit in all: one whose reply handler holds the main thread past it fails, though
+// nothing is on its way by the time it ends; one whose action held it that long leaves its request no time
+// and fails naming it. The limit is measured on the test's clock, which the holding code moves on as a long
+// parse would.
+TEST_F(ScriptRunnerTest, AStepHeldOnTheMainThreadPastTheLimitFails) {
+    auto stepTime = std::chrono::steady_clock::time_point{};
+    const auto hold = [&](double seconds) {
+        return [&stepTime, seconds] { stepTime += std::chrono::milliseconds(std::llround(seconds * 1000)); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> onAsk, onAnswer;
+        std::string failure; // "": the step passes
+        const char* shows;
+    } cases[] = {
+        {"the reply's handler holds 140 s", nullptr, hold(140), "took 140.0 s, more than the 30 s a step may take",
+         "{\"answer\":\"42\"}"},
+        {"the tap and the reply hold 20 s each", hold(20), hold(20), "took 40.0 s, more than the 30 s a step may take",
+         "{\"answer\":\"42\"}"},
+        {"the tap and the reply hold 29.9 s", hold(10), hold(19.9), "", "{\"answer\":\"42\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case's request answered and its HUD gone, before this case's hooks are set.
+        ASSERT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
+        app.clock().advance(1);
+        output.str("");
+        screen->status->setText("待查询");
+        screen->onAsk = c.onAsk;
+        screen->onAnswer = c.onAnswer;
+        ScriptRunner timed{driver, output, ScriptRunner::Options{30, [&] { return stepTime; }}};
+        EXPECT_EQ(timed.runLine("tap 查询"), c.failure.empty()) << output.str();
+        EXPECT_THAT(output.str(), HasSubstr(c.shows)) << "the screen as the step left it";
+        if (!c.failure.empty())
+            EXPECT_THAT(output.str(), HasSubstr("! line 1: " + c.failure + "\n"));
+        else
+            EXPECT_THAT(output.str(), Not(HasSubstr("! line")));
+        EXPECT_EQ(timed.failures(), c.failure.empty() ? 0 : 1);
+    }
+
+    // The tap itself holds the main thread past the limit, asking a server that does not answer in time.
+    ASSERT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
+    app.clock().advance(1);
+    output.str("");
+    fake.on("/v2/Silent", FakeServer::delayed(3600, FakeServer::json({{"answer", "late"}})));
+    screen->address = fake.base() + "/v2/Silent";
+    screen->onAsk = hold(31);
+    screen->onAnswer = nullptr;
+    ScriptRunner timed{driver, output, ScriptRunner::Options{30, [&] { return stepTime; }}};
+    EXPECT_FALSE(timed.runLine("tap 查询"));
+    EXPECT_THAT(output.str(),
+                HasSubstr("! line 1: gave up waiting after 30 s; still on its way: " + fake.base() + "/v2/Silent\n"));
+    fake.stop();
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
+}
+
+// On the system clock a `wait` is the person's own pause: the step's limit runs beside it, so a wait longer
+// than the limit passes, while a timer that holds the main thread within it does not.
+TEST(ScriptWait, OnTheSystemClockTheWaitAskedForIsNotTheStepsTime) {
+    TestApp app; // for its temporary home
+    auto context = Context::create({app.home() / "system", std::make_shared<SystemClock>(), {}});
+    context->makeCurrent();
+    ScreenDriver driver;
+    std::ostringstream output;
+    // A wait of 0.6 s against a limit of 0.5 s: real time, as on the system clock a wait is.
+    ScriptRunner runner{driver, output, ScriptRunner::Options{0.5}};
+    EXPECT_TRUE(runner.runLine("wait 0.6")) << output.str();
+
+    auto held = std::chrono::steady_clock::duration{};
+    ScriptRunner timed{driver, output,
+                       ScriptRunner::Options{30, [&] { return std::chrono::steady_clock::now() + held; }}};
+    ScopedTimer holding(context->runLoop().postDelayed(0.01, [&] { held += std::chrono::seconds(45); }));
+    EXPECT_FALSE(timed.runLine("wait 0.05"));
+    EXPECT_THAT(output.str(), HasSubstr("! line 1: took 45."));
+    context->resignCurrent();
+    app.context().makeCurrent();
 }
 
 TEST_F(ScriptRunnerTest, AlertsNavigationAndTabs) {

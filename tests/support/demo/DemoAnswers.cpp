@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoAnswers.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
 #include "tests/support/demo/DemoCompose.h"
 #include "tests/support/demo/DemoHomework.h"
 #include "tests/support/demo/DemoRecords.h"
@@ -89,7 +90,7 @@ json DemoAnswers::wholeFile(const FakeServer::Request& request, const std::strin
 
 json DemoAnswers::fileKeys(const FakeServer::Request& request, const std::string& userId, const json& user) {
     const std::string homework = homeworkOf(request);
-    const json list = json::parse(request.field("files"), nullptr, false);
+    const json list = platform::json::parse(request.field("files")).value_or(nullptr);
     if (homework.empty() || !list.is_array() || list.empty())
         return DemoRecords::refused();
     std::vector<json> answers;

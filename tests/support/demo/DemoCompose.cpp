@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoCompose.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/Json.h"
 #include "tests/support/demo/DemoRecords.h"
 
 namespace {
@@ -12,7 +13,7 @@ json policyOf(const FakeServer::Request& request) {
     const auto decoded = platform::crypto::base64Decode(request.field("Policy"));
     if (!decoded)
         return nullptr;
-    json policy = json::parse(*decoded, nullptr, false);
+    json policy = platform::json::parse(*decoded).value_or(nullptr);
     return policy.is_object() ? policy : json(nullptr);
 }
 
@@ -117,7 +118,7 @@ json DemoCompose::post(const FakeServer::Request& request, const DemoFeed::User&
     const std::string content = request.field("Content");
     json files = json::array();
     if (request.hasField("files")) {
-        const json list = json::parse(request.field("files"), nullptr, false);
+        const json list = platform::json::parse(request.field("files")).value_or(nullptr);
         if (!list.is_array())
             return DemoRecords::refused();
         std::lock_guard lock(mutex_);

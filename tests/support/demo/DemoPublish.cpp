@@ -1,5 +1,6 @@
 #include "tests/support/demo/DemoPublish.h"
 
+#include "platform/core/Json.h"
 #include "tests/support/demo/DemoRecords.h"
 
 #include <fmt/format.h>
@@ -65,7 +66,7 @@ json DemoPublish::homework(const FakeServer::Request& request, const User& user)
         return DemoRecords::refused();
     json attachments = json::array();
     if (request.hasField("files")) {
-        const json list = json::parse(request.field("files"), nullptr, false);
+        const json list = platform::json::parse(request.field("files")).value_or(nullptr);
         if (!list.is_array() || list.empty())
             return DemoRecords::refused();
         for (const auto& entry : list) {

@@ -1,6 +1,7 @@
 #include "tests/support/demo/DemoServer.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Json.h"
 #include "tests/support/demo/DemoRecords.h"
 #include "tests/support/demo/DemoTaskDetail.h"
 
@@ -115,10 +116,10 @@ nlohmann::json DemoServer::loadTable(const std::filesystem::path& file) {
         throw std::runtime_error("cannot read " + file.string());
     std::stringstream text;
     text << in.rdbuf();
-    auto table = nlohmann::json::parse(text.str(), nullptr, false);
-    if (table.is_discarded())
+    auto table = platform::json::parse(text.str());
+    if (!table)
         throw std::runtime_error(file.string() + " is not JSON");
-    return table;
+    return std::move(*table);
 }
 
 void DemoServer::check(const nlohmann::json& table) {

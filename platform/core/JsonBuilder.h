@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/Json.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Builds the value nlohmann's reader reads, event by event, and refuses a value whose arrays and objects
+// nest deeper than `maxDepth`: the reader stops at the first refused event, so a reply nested a million deep
+// costs no more than its first levels. Every event is constant work, and the value is the one the library's
+// own builder makes (a repeated key keeps its last value).
+// One builder reads one text.
+class JsonBuilder final : public Json::json_sax_t {
+public:
+    explicit JsonBuilder(int maxDepth);
+
+    bool null() override;
+    bool boolean(bool value) override;
+    bool number_integer(number_integer_t value) override;
+    bool number_unsigned(number_unsigned_t value) override;
+    bool number_float(number_float_t value, const string_t& text) override;
+    bool string(string_t& value) override;
+    bool binary(binary_t& value) override;
+    bool start_object(std::size_t elements) override;
+    bool key(string_t& name) override;
+    bool end_object() override;
+    bool start_array(std::size_t elements) override;
+    bool end_array() override;
+    bool parse_error(std::size_t position, const std::string& lastToken, const Json::exception& error) override;
+
+    // What was built; valid once the reader returned true.
+    Json& value() { return root_; }
+    // Why the reader stopped: the library's message for a text that is not JSON, or the depth; "" when it did
+    // not.
+    const std::string& error() const { return error_; }
+
+private:
+    template <class Value> Json* add(Value&& value);
+    bool open(Json::value_t type);
+
+    int maxDepth_;
+    Json root_;
+    std::vector<Json*> open_; // the arrays and objects being filled, innermost last
+    Json* member_ = nullptr;  // the member the last key made in the innermost object
+    std::string error_;
+};
+
+} // namespace platform
