@@ -523,23 +523,39 @@ TEST_F(ScriptRunnerTest, AStepHeldOnTheMainThreadPastTheLimitFails) {
 }
 
 // On the system clock a `wait` is the person's own pause: the step's limit runs beside it, so a wait longer
-// than the limit passes, while a timer that holds the main thread within it does not.
+// than the limit passes, while a timer that holds the main thread within it does not. The step's time is read
+// from a clock of the test's own, moved by a timer that fires within the wait: what the step is taken to have
+// lasted is exact, whatever the machine's speed.
 TEST(ScriptWait, OnTheSystemClockTheWaitAskedForIsNotTheStepsTime) {
     TestApp app; // for its temporary home
     auto context = Context::create({app.home() / "system", std::make_shared<SystemClock>(), {}});
     context->makeCurrent();
     ScreenDriver driver;
-    std::ostringstream output;
-    // A wait of 0.6 s against a limit of 0.5 s: real time, as on the system clock a wait is.
-    ScriptRunner runner{driver, output, ScriptRunner::Options{0.5}};
-    EXPECT_TRUE(runner.runLine("wait 0.6")) << output.str();
-
-    auto held = std::chrono::steady_clock::duration{};
-    ScriptRunner timed{driver, output,
-                       ScriptRunner::Options{30, [&] { return std::chrono::steady_clock::now() + held; }}};
-    ScopedTimer holding(context->runLoop().postDelayed(0.01, [&] { held += std::chrono::seconds(45); }));
-    EXPECT_FALSE(timed.runLine("wait 0.05"));
-    EXPECT_THAT(output.str(), HasSubstr("! line 1: took 45."));
+    struct Case {
+        double limit;
+        const char* step;
+        std::chrono::milliseconds lasted; // the whole step, the wait included
+        const char* failure;              // empty: the step passes
+    };
+    const Case cases[] = {
+        {0.5, "wait 0.06", std::chrono::milliseconds(520), ""}, // 0.46 s beside the wait: within 0.5
+        {0.5, "wait 0.06", std::chrono::milliseconds(580), "took 0.5 s, more than the 0.5 s"},
+        {30, "wait 0.05", std::chrono::milliseconds(45050), "took 45.0 s, more than the 30 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lasted.count());
+        std::ostringstream output;
+        auto held = std::chrono::steady_clock::duration{};
+        ScriptRunner runner{
+            driver, output,
+            ScriptRunner::Options{c.limit, [&] { return std::chrono::steady_clock::time_point{} + held; }}};
+        ScopedTimer holding(context->runLoop().postDelayed(0.01, [&] { held += c.lasted; }));
+        EXPECT_EQ(runner.runLine(c.step), std::string(c.failure).empty()) << output.str();
+        if (std::string(c.failure).empty())
+            EXPECT_THAT(output.str(), Not(HasSubstr("! line")));
+        else
+            EXPECT_THAT(output.str(), HasSubstr(std::string("! line 1: ") + c.failure));
+    }
     context->resignCurrent();
     app.context().makeCurrent();
 }
