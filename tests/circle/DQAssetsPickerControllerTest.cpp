@@ -187,7 +187,9 @@ TEST_F(DQAssetsPickerTest, TheRowsPosterIs78HighAndTheGridOpensOnTheNewestPhoto)
     const double lastRowBottom = 9 + 10 * 78 + 9 * 2;
     ASSERT_GT(lastRowBottom, shown);
     EXPECT_DOUBLE_EQ(g->collectionView()->contentOffset().y, lastRowBottom - shown);
-    EXPECT_TRUE(driver.isOnScreen(*g->cells().back()));
+    auto newest = g->collectionView()->cellForItem(g->assets().size() - 1);
+    ASSERT_TRUE(newest);
+    EXPECT_TRUE(driver.isOnScreen(*newest));
     EXPECT_FALSE(driver.isOnScreen(*g->footer()));
 }
 
