@@ -77,14 +77,15 @@ void DQAssetsViewController::setupAssets() {
             ++(asset->isPhoto() ? numberOfPhotos_ : numberOfVideos_);
         }
     }
-    reloadGrid();
     if (!assets_.empty()) {
-        // The newest asset, last in the grid, comes into view at the bottom edge; the footer under it
-        // may stay out of view.
+        // The newest asset, last in the grid, comes into view at the bottom edge; the footer under it may stay
+        // out of view. Scrolled there before the grid reloads, so that only the rows there get cells and
+        // thumbnails.
         const double bottom =
             collectionView_->rectForItem(assets_.size() - 1).maxY() - collectionView_->bounds().height();
         collectionView_->setContentOffset({0, std::max(0.0, bottom)}, true);
     }
+    reloadGrid();
 }
 
 void DQAssetsViewController::reloadGrid() {
