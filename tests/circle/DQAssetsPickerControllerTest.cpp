@@ -132,9 +132,7 @@ protected:
         return false;
     }
     // Rows of 78 points, 2 apart: a view this high meets at most this many.
-    std::size_t rowsInView() const {
-        return std::size_t(std::ceil(g->collectionView()->bounds().height() / 80.0)) + 1;
-    }
+    std::size_t rowsInView() const { return std::size_t(std::ceil(g->collectionView()->bounds().height() / 80.0)) + 1; }
 
     std::shared_ptr<DQAssetsPickerController> picker;
     std::shared_ptr<DQAssetsViewController> g;
@@ -150,7 +148,11 @@ TEST_F(DQAssetsGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
     EXPECT_FALSE(shown.contains("IMG_0001.png"));
     EXPECT_GE(shown.size(), 4u);
     EXPECT_LE(shown.size(), rowsInView() * 4);
-    EXPECT_EQ(driver.findAllOfType<DQAssetsViewCell>().size(), shown.size());
+    const auto& held = g->collectionView()->subviews();
+    EXPECT_EQ(std::count_if(held.begin(), held.end(),
+                            [](const auto& v) { return std::dynamic_pointer_cast<DQAssetsViewCell>(v) != nullptr; }),
+              std::ptrdiff_t(shown.size()))
+        << "the grid holds no cell out of view";
     // The last row's cells are spread over the width as before.
     auto last = g->collectionView()->cellForItem(kPhotos - 1);
     ASSERT_TRUE(last);
@@ -188,7 +190,7 @@ TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcro
     const auto shownThere = reused->asset();
     ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
     const auto picked = g->selectedAssets();
-    EXPECT_NE(std::find(picked.begin(), picked.end(), shownThere), picked.end());
+    EXPECT_NE(std::find(picked.begin(), picked.end(), shownThere), picked.end()) << shownThere->name() << " not picked";
     ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
     const auto thumbnails = KWThumbnailCache::shared()->size();
 
