@@ -1,13 +1,18 @@
-// Opens the homework publish screen's album picker (photo mode) on a camera roll of 20,000 photos and on one
-// of 40, and prints the ratio of the times it takes until the picker shows (goal: at most 1.5, wall and CPU).
+// Opens the homework publish screen's album picker (photo mode), and the class circle compose screen's picker
+// on its camera roll, on a camera roll of 20,000 photos and on one of 40, and prints for each picker the ratio
+// of the times it takes until the photos show (goal: at most 1.5, wall and CPU).
 // The photos are copies of the demo album's (assets/demo/album/Saved Photos), named as the phone names
 // them. Rounds alternate between the two albums, each round in the same app with a fresh picker and the
-// thumbnail cache emptied; the median round of each counts. The time runs from the push of the picker to the
-// laid-out screen with the run loop idle; CPU is the process's user and system time over all its threads.
+// thumbnail cache emptied; the median round of each counts. The time runs from the push of the picker (for the
+// circle's, its presentation, the album list and the tap on the camera roll) to the laid-out grid with the run
+// loop idle; CPU is the process's user and system time over all its threads.
 //
 //   bench_picker [--photos 20000] [--few 40] [--rounds 5]
 
 #include "bench/BenchProcess.h"
+#include "circle/DQAssetsPickerController.h"
+#include "circle/DQAssetsViewCell.h"
+#include "circle/DQAssetsViewController.h"
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkAssetsViewCell.h"
 #include "platform/core/Context.h"
@@ -29,6 +34,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,31 +80,54 @@ public:
     }
     fs::path store(const std::string& name) const { return app_.home() / "albums" / name; }
 
+    enum class Picker { Homework, Circle };
+
     // One opening of the picker on the album kept under `name`, which is the camera roll meanwhile.
-    Times open(const std::string& name, std::size_t expected) {
+    Times open(Picker which, const std::string& name, std::size_t expected) {
         const fs::path roll = app_.context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
         fs::create_directories(roll.parent_path());
         fs::rename(store(name), roll);
         KWThumbnailCache::shared()->clear();
-        auto picker = std::make_shared<FenkAssetsPickerController>();
-        picker->setMaximumNumberOfSelectionPhoto(100);
-        picker->setMaximumNumberOfSelectionVideo(0);
         const Times start = now();
-        nav_->pushViewController(picker, false);
-        driver_.runUntilIdle();
-        const bool shown = driver_.findOfType<FenkAssetsViewCell>() != nullptr;
+        const std::size_t shown = which == Picker::Homework ? openHomework() : openCircle();
         const Times end = now();
-        if (!shown || picker->assets().size() != expected) {
-            fmt::print(stderr, "the picker showed {} of {} photos\n", picker->assets().size(), expected);
+        if (shown != expected) {
+            fmt::print(stderr, "the picker showed {} of {} photos\n", shown, expected);
             std::exit(1);
         }
-        nav_->popViewControllerAnimated(false);
+        close_();
         driver_.runUntilIdle();
         fs::rename(roll, store(name));
         return {end.wall - start.wall, end.cpu - start.cpu};
     }
 
 private:
+    // Each returns the number of photos in the grid once it shows (0 when it shows no cell) and leaves in
+    // close_ how to put the picker away.
+    std::size_t openHomework() {
+        auto picker = std::make_shared<FenkAssetsPickerController>();
+        picker->setMaximumNumberOfSelectionPhoto(100);
+        picker->setMaximumNumberOfSelectionVideo(0);
+        nav_->pushViewController(picker, false);
+        driver_.runUntilIdle();
+        close_ = [this] { nav_->popViewControllerAnimated(false); };
+        return driver_.findOfType<FenkAssetsViewCell>() ? picker->assets().size() : 0;
+    }
+    std::size_t openCircle() {
+        auto picker = DQAssetsPickerController::create();
+        picker->setAssetsFilter(platform::AssetsGroup::Filter::AllPhotos);
+        picker->setMaximumNumberOfSelection(9);
+        nav_->topViewController()->presentViewController(picker, false);
+        driver_.runUntilIdle();
+        close_ = [picker] { picker->dismissViewController(false); };
+        if (!driver_.tap(platform::PhotoAlbum::kSavedPhotos))
+            return 0;
+        driver_.runUntilIdle();
+        auto grid = std::dynamic_pointer_cast<DQAssetsViewController>(picker->topViewController());
+        return grid && driver_.findOfType<DQAssetsViewCell>() ? grid->assets().size() : 0;
+    }
+
+    std::function<void()> close_;
     TestApp app_;
     std::shared_ptr<platform::Window> window_ =
         std::make_shared<platform::Window>(platform::DeviceProfile::current().screenBounds());
@@ -123,22 +152,26 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "no demo photos at {}\n", HQ_DEMO_ALBUM);
         return 1;
     }
-    // A first opening of each warms the program's own start-up costs (pictures, fonts) out of the rounds.
-    bench.open("few", std::size_t(few));
-    bench.open("many", std::size_t(many));
-    std::vector<double> manyWall, manyCpu, fewWall, fewCpu;
-    for (int r = 0; r < rounds; ++r) {
-        const Times a = bench.open("few", std::size_t(few));
-        const Times b = bench.open("many", std::size_t(many));
-        fewWall.push_back(a.wall);
-        fewCpu.push_back(a.cpu);
-        manyWall.push_back(b.wall);
-        manyCpu.push_back(b.cpu);
+    for (const auto which : {PickerRounds::Picker::Homework, PickerRounds::Picker::Circle}) {
+        // A first opening of each album warms the program's own start-up costs (pictures, fonts) out of the
+        // rounds.
+        bench.open(which, "few", std::size_t(few));
+        bench.open(which, "many", std::size_t(many));
+        std::vector<double> manyWall, manyCpu, fewWall, fewCpu;
+        for (int r = 0; r < rounds; ++r) {
+            const Times a = bench.open(which, "few", std::size_t(few));
+            const Times b = bench.open(which, "many", std::size_t(many));
+            fewWall.push_back(a.wall);
+            fewCpu.push_back(a.cpu);
+            manyWall.push_back(b.wall);
+            manyCpu.push_back(b.cpu);
+        }
+        const char* label = which == PickerRounds::Picker::Homework ? "homework picker" : "circle picker";
+        const double fw = bench::median(fewWall), fc = bench::median(fewCpu);
+        const double mw = bench::median(manyWall), mc = bench::median(manyCpu);
+        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, few, fw * 1e3, fc * 1e3);
+        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, many, mw * 1e3, mc * 1e3);
+        fmt::print("{} ratio: wall {:.2f}x, cpu {:.2f}x (goal 1.5x)\n", label, mw / fw, mc / fc);
     }
-    const double fw = bench::median(fewWall), fc = bench::median(fewCpu);
-    const double mw = bench::median(manyWall), mc = bench::median(manyCpu);
-    fmt::print("picker on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", few, fw * 1e3, fc * 1e3);
-    fmt::print("picker on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", many, mw * 1e3, mc * 1e3);
-    fmt::print("ratio: wall {:.2f}x, cpu {:.2f}x (goal 1.5x)\n", mw / fw, mc / fc);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace platform;
 
@@ -31,6 +32,26 @@ void DQAssetsViewController::viewDidLoad() {
         std::make_shared<KWPhotoGridView>(view()->bounds(), "DQAssetsGridView", [weak](const std::string& name) {
             auto self = weak.lock();
             return self && self->chooseByName(name);
+        });
+    collectionView_->setItems(
+        {kCellSide, kSpacing, kTopInset, kColumns, true},
+        [weak] {
+            auto cell = std::make_shared<DQAssetsViewCell>(Rect{0, 0, kCellSide, kCellSide});
+            // The cell is reused for other assets as the grid scrolls: a tap goes to the one it shows now.
+            cell->addAction(ControlEvent::TouchUpInside, [weak](Control& tapped) {
+                auto self = weak.lock();
+                if (auto index = self ? self->collectionView_->indexForCell(&tapped) : std::nullopt)
+                    self->didTapCell(*index);
+            });
+            return cell;
+        },
+        [weak](View& view, std::size_t index) {
+            auto self = weak.lock();
+            if (!self || index >= self->assets_.size())
+                return;
+            auto& cell = static_cast<DQAssetsViewCell&>(view);
+            cell.bind(self->assets_[index]);
+            cell.setSelected(self->selected_.contains(index));
         });
     collectionView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     collectionView_->setBackgroundColor(Color::white());
@@ -56,69 +77,56 @@ void DQAssetsViewController::setupAssets() {
             ++(asset->isPhoto() ? numberOfPhotos_ : numberOfVideos_);
         }
     }
-    reloadGrid();
-    if (!cells_.empty()) {
-        // The newest asset, last in the grid, comes into view at the bottom edge; the footer under it
-        // may stay out of view.
-        const double bottom = cells_.back()->frame().maxY() - collectionView_->bounds().height();
+    if (!assets_.empty()) {
+        // The newest asset, last in the grid, comes into view at the bottom edge; the footer under it may stay
+        // out of view. Scrolled there before the grid reloads, so that only the rows there get cells and
+        // thumbnails.
+        const double bottom =
+            collectionView_->rectForItem(assets_.size() - 1).maxY() - collectionView_->bounds().height();
         collectionView_->setContentOffset({0, std::max(0.0, bottom)}, true);
     }
+    reloadGrid();
 }
 
 void DQAssetsViewController::reloadGrid() {
-    for (const auto& cell : cells_)
-        cell->removeFromSuperview();
-    cells_.clear();
+    // A fresh load drops the selection.
+    selected_.clear();
+    collectionView_->reloadItems(assets_.size());
     footer_->removeFromSuperview();
     const double width = collectionView_->bounds().width();
-    // The flow layout spreads a row's cells over the width, at least kSpacing apart.
-    const double gap = std::max(kSpacing, (width - kColumns * kCellSide) / (kColumns - 1));
-    auto weak = weakSelf<DQAssetsViewController>();
-    for (std::size_t i = 0; i < assets_.size(); ++i) {
-        const double x = double(i % kColumns) * (kCellSide + gap);
-        const double y = kTopInset + double(i / kColumns) * (kCellSide + kSpacing);
-        auto cell = std::make_shared<DQAssetsViewCell>(Rect{x, y, kCellSide, kCellSide});
-        cell->bind(assets_[i]);
-        cell->addAction(ControlEvent::TouchUpInside, [weak, i](Control&) {
-            if (auto self = weak.lock())
-                self->didTapCell(i);
-        });
-        collectionView_->addSubview(cell);
-        cells_.push_back(cell);
-    }
     const std::size_t rows = (assets_.size() + kColumns - 1) / kColumns;
     const double gridBottom = kTopInset + double(rows) * (kCellSide + kSpacing);
     footer_->setFrame({0, gridBottom, width, DQAssetsSupplementaryView::kHeight});
     footer_->setNumberOfPhotosAndVideos(numberOfPhotos_, numberOfVideos_);
     collectionView_->addSubview(footer_);
     collectionView_->setContentSize({width, footer_->frame().maxY()});
-    // A fresh load drops the selection.
     navigationItem()->setRightBarButtonItem(nullptr);
     setTitleWithSelectedIndexPaths();
 }
 
 bool DQAssetsViewController::chooseByName(const std::string& name) {
-    for (std::size_t i = 0; i < assets_.size(); ++i)
-        if (assets_[i]->name() == name)
-            return didTapCell(i);
+    for (std::size_t index : collectionView_->indexesForVisibleItems())
+        if (index < assets_.size() && assets_[index]->name() == name)
+            return didTapCell(index);
     return false;
 }
 
 std::vector<std::shared_ptr<Asset>> DQAssetsViewController::selectedAssets() const {
     std::vector<std::shared_ptr<Asset>> out;
-    for (const auto& cell : cells_)
-        if (cell->isSelected())
-            out.push_back(cell->asset());
+    for (std::size_t index : selected_)
+        out.push_back(assets_[index]);
     return out;
 }
 
 bool DQAssetsViewController::didTapCell(std::size_t index) {
-    if (index >= cells_.size())
+    if (index >= assets_.size())
         return false;
-    auto& cell = cells_[index];
-    const std::size_t selected = selectedAssets().size();
-    if (cell->isSelected()) {
-        cell->setSelected(false);
+    auto cell = std::dynamic_pointer_cast<DQAssetsViewCell>(collectionView_->cellForItem(index));
+    const std::size_t selected = selected_.size();
+    if (selected_.contains(index)) {
+        selected_.erase(index);
+        if (cell)
+            cell->setSelected(false);
         if (selected == 1)
             navigationItem()->setRightBarButtonItem(nullptr);
         setTitleWithSelectedIndexPaths();
@@ -132,7 +140,9 @@ bool DQAssetsViewController::didTapCell(std::size_t index) {
         HUDHelper::showError(kLimitText);
         return false;
     }
-    cell->setSelected(true);
+    selected_.insert(index);
+    if (cell)
+        cell->setSelected(true);
     setTitleWithSelectedIndexPaths();
     return true;
 }

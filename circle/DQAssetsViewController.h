@@ -3,6 +3,7 @@
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -11,13 +12,13 @@ class AssetsGroup;
 } // namespace platform
 class DQAssetsPickerController;
 class DQAssetsSupplementaryView;
-class DQAssetsViewCell;
 class KWPhotoGridView;
 
 // One album of the picker as a grid, oldest first, scrolled to the newest; a footer counts its photos and
 // videos. A tap selects or lets go of a cell, up to the picker's limit; the title counts the selection, and
 // "确认" (there from the first tap while nothing is selected) hands the selected assets over. The album is
-// read again each time the grid is about to appear.
+// read again each time the grid is about to appear. Only the rows in view have cells (KWPhotoGridView), so
+// the selection is kept here by place in the grid, and a cell coming into view shows it.
 // Thread rules: main thread only.
 class DQAssetsViewController : public UIViewControllerExtend {
 public:
@@ -35,7 +36,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // A tap on the cell at `index`: selects or lets go of it; false when it is refused (the limit).
+    // A tap on the cell of the asset at `index`: selects or lets go of it; false when it is refused (the limit).
     bool didTapCell(std::size_t index);
     // "确认".
     void finishPickingAssets();
@@ -48,7 +49,6 @@ public:
     std::vector<std::shared_ptr<platform::Asset>> selectedAssets() const;
     const std::shared_ptr<DQAssetsSupplementaryView>& footer() const { return footer_; }
     const std::shared_ptr<KWPhotoGridView>& collectionView() const { return collectionView_; }
-    const std::vector<std::shared_ptr<DQAssetsViewCell>>& cells() const { return cells_; }
 
 private:
     std::shared_ptr<DQAssetsPickerController> picker() const;
@@ -56,6 +56,7 @@ private:
     void reloadGrid();
     void setTitleWithSelectedIndexPaths();
     void showConfirmButton();
+    // Taps the cell in view of the asset shown under that name, as a person taps what is on screen.
     bool chooseByName(const std::string& name);
 
     std::shared_ptr<platform::AssetsGroup> assetsGroup_;
@@ -63,6 +64,6 @@ private:
     int numberOfPhotos_ = 0;
     int numberOfVideos_ = 0;
     std::shared_ptr<KWPhotoGridView> collectionView_;
-    std::vector<std::shared_ptr<DQAssetsViewCell>> cells_;
+    std::set<std::size_t> selected_; // places in the grid, so in grid order
     std::shared_ptr<DQAssetsSupplementaryView> footer_;
 };

@@ -34,8 +34,11 @@ void KWPhotoGridView::reloadItems(std::size_t count) {
 Rect KWPhotoGridView::rectForItem(std::size_t index) const {
     const auto columns = std::size_t(layout_.columns);
     const double step = layout_.cellSide + layout_.spacing;
-    return {double(index % columns) * step, layout_.topInset + double(index / columns) * step, layout_.cellSide,
-            layout_.cellSide};
+    double gap = layout_.spacing;
+    if (layout_.spread && columns > 1)
+        gap = std::max(gap, (bounds().width() - double(columns) * layout_.cellSide) / double(columns - 1));
+    return {double(index % columns) * (layout_.cellSide + gap), layout_.topInset + double(index / columns) * step,
+            layout_.cellSide, layout_.cellSide};
 }
 
 std::shared_ptr<View> KWPhotoGridView::cellForItem(std::size_t index) const {

@@ -22,12 +22,14 @@ public:
     // True when the named photo was there and its cell took the tap.
     using Chooser = std::function<bool(const std::string& name)>;
 
-    // Square cells in rows of `columns`, `spacing` apart both ways, the first row `topInset` below the top.
+    // Square cells in rows of `columns`, `spacing` apart both ways, the first row `topInset` below the top;
+    // with `spread`, a row's cells are spread over the grid's width instead, still at least `spacing` apart.
     struct Layout {
         double cellSide = 0;
         double spacing = 0;
         double topInset = 0;
         int columns = 1;
+        bool spread = false;
     };
     // A new cell, before it shows any item.
     using CellFactory = std::function<std::shared_ptr<platform::View>()>;

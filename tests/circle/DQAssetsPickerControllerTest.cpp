@@ -21,18 +21,22 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
+#include "ui/KWThumbnailCache.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
 using namespace platform;
+using Direction = platform::testing::ScreenDriver::ScrollDirection;
 
 class Recorder : public DQAssetsPickerControllerDelegate {
 public:
@@ -89,6 +93,118 @@ protected:
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
+
+// The grid of a camera roll of many photos: cells and thumbnails only for the rows in view, and a person
+// scrolling to reach the photos further on.
+class DQAssetsGridTest : public DQAssetsPickerTest {
+protected:
+    static constexpr std::size_t kPhotos = 200;
+
+    DQAssetsGridTest() {
+        addPhotos("Saved Photos", int(kPhotos));
+        picker = present(5);
+        KWThumbnailCache::shared()->clear();
+        EXPECT_TRUE(driver.tap("Saved Photos")) << driver.lastError();
+        g = grid(picker);
+    }
+
+    // The names on the cells on screen, each cell checked to sit at its asset's place and to show that asset.
+    std::set<std::string> shownNames() const {
+        std::set<std::string> names;
+        const auto cells = driver.findAllOfType<DQAssetsViewCell>();
+        for (const auto& cell : cells) {
+            auto index = g->collectionView()->indexForCell(cell.get());
+            EXPECT_TRUE(index) << "a cell on screen belongs to an item";
+            if (!index)
+                continue;
+            EXPECT_EQ(cell->asset(), g->assets()[*index]);
+            EXPECT_EQ(cell->frame(), g->collectionView()->rectForItem(*index));
+            names.insert(cell->asset()->name());
+        }
+        EXPECT_EQ(names.size(), cells.size()) << "no asset on two cells";
+        return names;
+    }
+    bool marked(const std::string& name) const {
+        for (const auto& cell : driver.findAllOfType<DQAssetsViewCell>())
+            if (cell->asset()->name() == name)
+                return cell->isSelected() && !cell->checkedMark()->isHidden();
+        ADD_FAILURE() << name << " is not in view";
+        return false;
+    }
+    // Rows of 78 points, 2 apart: a view this high meets at most this many.
+    std::size_t rowsInView() const { return std::size_t(std::ceil(g->collectionView()->bounds().height() / 80.0)) + 1; }
+
+    std::shared_ptr<DQAssetsPickerController> picker;
+    std::shared_ptr<DQAssetsViewController> g;
+};
+
+TEST_F(DQAssetsGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->assets().size(), kPhotos);
+    // 50 rows under the 9-point inset, 80 points each, and the footer.
+    EXPECT_DOUBLE_EQ(g->collectionView()->contentSize().height, 9 + 50 * 80 + 44) << "the content spans every row";
+    const auto shown = shownNames();
+    EXPECT_TRUE(shown.contains("IMG_0200.png")) << "opened on the newest";
+    EXPECT_FALSE(shown.contains("IMG_0001.png"));
+    EXPECT_GE(shown.size(), 4u);
+    EXPECT_LE(shown.size(), rowsInView() * 4);
+    const auto& held = g->collectionView()->subviews();
+    EXPECT_EQ(std::count_if(held.begin(), held.end(),
+                            [](const auto& v) { return std::dynamic_pointer_cast<DQAssetsViewCell>(v) != nullptr; }),
+              std::ptrdiff_t(shown.size()))
+        << "the grid holds no cell out of view";
+    // The last row's cells are spread over the width as before.
+    auto last = g->collectionView()->cellForItem(kPhotos - 1);
+    ASSERT_TRUE(last);
+    EXPECT_DOUBLE_EQ(last->frame().maxX(), g->collectionView()->bounds().width());
+    EXPECT_EQ(KWThumbnailCache::shared()->size(), shown.size()) << "a thumbnail for each cell shown, no more";
+}
+
+// choose-photo reaches only what is on screen: a photo further on is chosen after scrolling to it, and a pick
+// stays marked when its cell leaves the view and comes back bound to another cell.
+TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcrossScrolls) {
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(driver.choosePhoto("IMG_0200.png")) << driver.lastError();
+    EXPECT_FALSE(driver.choosePhoto("IMG_0005.png")) << "out of view, as for a person";
+    EXPECT_EQ(g->selectedAssets().size(), 1u);
+
+    const auto cellsAtBottom = driver.findAllOfType<DQAssetsViewCell>().size();
+    std::set<std::string> everShown = shownNames();
+    while (!everShown.contains("IMG_0001.png")) {
+        const double before = g->collectionView()->contentOffset().y;
+        ASSERT_TRUE(driver.scroll("", Direction::Up)) << driver.lastError();
+        ASSERT_LT(g->collectionView()->contentOffset().y, before) << "stuck before the top of the album";
+        for (const auto& name : shownNames()) {
+            EXPECT_FALSE(marked(name) && name != "IMG_0200.png") << name << ": a reused cell keeps no old mark";
+            everShown.insert(name);
+        }
+        EXPECT_LE(driver.findAllOfType<DQAssetsViewCell>().size(), cellsAtBottom + 4) << "cells are reused";
+    }
+    EXPECT_EQ(everShown.size(), kPhotos) << "every photo was on screen on the way up";
+    ASSERT_TRUE(driver.choosePhoto("IMG_0005.png")) << driver.lastError();
+    EXPECT_TRUE(marked("IMG_0005.png"));
+    EXPECT_EQ(g->title(), "2 张被选中");
+    // A tap on a cell picks what the cell shows now, whichever item it was made for.
+    auto reused = driver.findOfType<DQAssetsViewCell>();
+    ASSERT_TRUE(reused);
+    const auto shownThere = reused->asset();
+    ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
+    const auto picked = g->selectedAssets();
+    EXPECT_NE(std::find(picked.begin(), picked.end(), shownThere), picked.end()) << shownThere->name() << " not picked";
+    ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
+    const auto thumbnails = KWThumbnailCache::shared()->size();
+
+    auto& view = *g->collectionView();
+    ASSERT_TRUE(view.simulateScroll({0, view.contentSize().height - view.bounds().height()}));
+    EXPECT_TRUE(marked("IMG_0200.png")) << "the first pick is marked again";
+    EXPECT_FALSE(marked("IMG_0199.png"));
+    ASSERT_TRUE(view.simulateScroll({0, 0}));
+    EXPECT_TRUE(marked("IMG_0005.png")) << "the pick further on is marked again";
+    EXPECT_FALSE(marked("IMG_0006.png"));
+    EXPECT_EQ(KWThumbnailCache::shared()->size(), thumbnails) << "scrolling back makes no thumbnail again";
+    ASSERT_TRUE(driver.tap("确认"));
+    EXPECT_EQ(recorder->names, (std::vector<std::string>{"IMG_0005.png", "IMG_0200.png"})) << "grid order";
+}
 
 TEST_F(DQAssetsPickerTest, TheCameraRollComesFirstAndEmptyAlbumsAreLeftOut) {
     addPhotos("Saved Photos", 2);
@@ -187,7 +303,9 @@ TEST_F(DQAssetsPickerTest, TheRowsPosterIs78HighAndTheGridOpensOnTheNewestPhoto)
     const double lastRowBottom = 9 + 10 * 78 + 9 * 2;
     ASSERT_GT(lastRowBottom, shown);
     EXPECT_DOUBLE_EQ(g->collectionView()->contentOffset().y, lastRowBottom - shown);
-    EXPECT_TRUE(driver.isOnScreen(*g->cells().back()));
+    auto newest = g->collectionView()->cellForItem(g->assets().size() - 1);
+    ASSERT_TRUE(newest);
+    EXPECT_TRUE(driver.isOnScreen(*newest));
     EXPECT_FALSE(driver.isOnScreen(*g->footer()));
 }
 
