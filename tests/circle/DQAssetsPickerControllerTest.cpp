@@ -22,6 +22,9 @@
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
