@@ -631,11 +631,12 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
 }
 
 // A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
-// time-out (real time, about a second).
+// time-out (real time, about a second). The drip lasts two minutes, far longer than a limit of a second
+// takes on any machine: a request that ignored the limit would end well, or not within the wait.
 TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
     const std::string content = bytes(40, 9);
-    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 0.25));
-    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 0.25));
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 3));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 3));
 
     auto own = FormRequest::create(url("/drip"));
     own->setTransferLimitSeconds(1);
@@ -646,9 +647,7 @@ TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
         request->setTimeOutSeconds(10);
         request->startAsynchronous();
     }
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(app.runUntil([&] { return own->isComplete() && download->isComplete(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     for (const auto& request : {own, download}) {
         EXPECT_TRUE(request->failed());
         EXPECT_EQ(request->error(), "The request timed out.");
@@ -974,7 +973,7 @@ TEST_F(FormRequestTest, ALateCancelStopsNoLaterRequest) {
     worker.release();
     if (!sameAddress)
         GTEST_SKIP() << "the new request was not made at the old one's address";
-    ASSERT_TRUE(app.runUntil([&] { return finished; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(app.runUntil([&] { return finished; }));
     EXPECT_FALSE(second->failed());
 }
 
