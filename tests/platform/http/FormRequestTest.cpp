@@ -560,7 +560,8 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
         reply.headers = {{"Location", "/loop"}};
         return reply;
     });
-    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    // Silent far longer than the time-out, on any machine.
+    fake.on("/idle", FakeServer::delayed(120, FakeServer::json({{"state", "1"}})));
     const std::string tls = "https://127.0.0.1:" + std::to_string(fake.port()) + "/v2/Login";
 
     struct Case {
@@ -609,18 +610,20 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
     }
 }
 
-// Both sides of the limit at once (real time, about 1.5 s): silence for longer than the time-out fails the
-// request; a reply that takes longer than the time-out but keeps moving does not.
+// Both sides of the limit at once (real time, about 5 s): silence for longer than the time-out fails the
+// request; a reply that takes longer than the time-out but keeps moving (a piece every quarter second, a
+// twelfth of the time-out) does not.
 TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) {
-    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    // Silent far longer than the time-out, on any machine.
+    fake.on("/idle", FakeServer::delayed(120, FakeServer::json({{"state", "1"}})));
     const std::string content = bytes(7168, 5);
-    fake.on("/slow", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 7, 0.25));
+    fake.on("/slow", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 20, 0.25));
 
     auto idle = FormRequest::create(url("/idle"));
     auto slow = FormRequest::create(url("/slow"));
     for (const auto& request : {idle, slow}) {
         request->setPostValue("UserID", "1");
-        request->setTimeOutSeconds(1);
+        request->setTimeOutSeconds(3);
         request->startAsynchronous();
     }
     ASSERT_TRUE(app.runUntil([&] { return idle->isComplete() && slow->isComplete(); }));
