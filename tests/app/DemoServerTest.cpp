@@ -211,8 +211,10 @@ TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
     DemoServer fixed(DemoServer::loadTable(DemoServer::defaultTableFile()), 0, 1'765'000'000); // 13:46:40 China
     EXPECT_EQ(firstTime(fixed), "2025-12-06 13:46:10") << "the newest article is half a minute old";
 
+    // Without a start the server reads the real time when it answers: a second may turn between the reads.
     const std::time_t before = std::time(nullptr);
     DemoServer today(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    const std::string answered = firstTime(today).get<std::string>();
     const std::time_t after = std::time(nullptr);
     std::vector<std::string> expected;
     for (std::time_t t = before; t <= after; ++t) {
@@ -223,7 +225,7 @@ TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
         expected.push_back(text);
     }
-    EXPECT_THAT(expected, ::testing::Contains(firstTime(today).get<std::string>()));
+    EXPECT_THAT(expected, ::testing::Contains(answered));
 }
 
 TEST_F(DemoTableTest, AddsARequestFieldToTheUsersRecord) {

@@ -106,12 +106,9 @@ protected:
     }
 
     // Serves the app until neither the screen nor the re-login waits for a reply.
-    // A reply that expands past the size limit is inflated up to it first, which takes ThreadSanitizer's
-    // build several seconds: the wait allows for it.
     bool settle(const Screen& screen) {
         return h.app().runUntil(
-            [&] { return !screen.isWaitingForReplies() && !KWRelogin::shareInstance()->isRunning(); },
-            std::chrono::seconds(60));
+            [&] { return !screen.isWaitingForReplies() && !KWRelogin::shareInstance()->isRunning(); });
     }
 
     bool tapField(const std::shared_ptr<TextField>& field) { return field && h.screen().tap(field); }

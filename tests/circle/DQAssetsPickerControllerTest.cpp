@@ -24,6 +24,7 @@
 #include "ui/KWThumbnailCache.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>

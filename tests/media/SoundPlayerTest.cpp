@@ -184,7 +184,7 @@ TEST_F(HandInTest, APlayerClosedDuringItsHandInCancelsIt) {
     ASSERT_TRUE(gone.expired());
     // Cancelled, it stops counting once its connection is closed, while the server still holds the answer
     // (and long before the request's own time-out would end it).
-    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }, std::chrono::seconds(3)))
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }))
         << "the hand-in is still on its way";
     held->releaseAll();
     driver.advance(1);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WorkInFlight.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/TestApp.h"
@@ -167,7 +168,8 @@ TEST_F(KWNetWorkingToolTest, GetWithoutSuccessBlockCompletesQuietly) {
     KWNetWorkingTool::GET(KWRequest::mainApi("Update"), {{"Device", "2"}}, nullptr, nullptr);
     ASSERT_TRUE(fake.waitForRequests(1));
     EXPECT_EQ(fake.lastRequest("/v2/Update")->queryValue("Device"), "2");
-    app.runUntil([] { return false; }, std::chrono::milliseconds(200));
+    // The reply comes back to nobody: served until it has.
+    EXPECT_TRUE(app.runUntil([&] { return platform::WorkInFlight::of(app.context())->count() == 0; }));
 }
 
 TEST_F(KWNetWorkingToolTest, ErrorStatusAndForeignTypesFail) {

@@ -95,7 +95,7 @@ protected:
             done = true;
             platform::MainQueue::async([] {}); // wakes the main loop to see it
         });
-        const bool finished = app_->runUntil([&] { return done.load(); }, std::chrono::seconds(120));
+        const bool finished = app_->runUntil([&] { return done.load(); });
         worker.join();
         app_->runLoop().runUntilIdle();
         ASSERT_TRUE(finished);
@@ -428,7 +428,7 @@ TEST_F(UploadTest, TheUploadThreadNeedsNoCurrentApp) {
         view->start();
         done = true;
     });
-    const bool finished = app_->runUntil([&] { return done.load(); }, std::chrono::seconds(60));
+    const bool finished = app_->runUntil([&] { return done.load(); });
     worker.join();
     app_->runLoop().runUntilIdle();
     context().makeCurrent();

@@ -39,8 +39,9 @@ struct BadReply {
 // (TestApp::kMaxReplyBytes).
 inline constexpr std::uint64_t kBadReplyExpandedBytes = std::uint64_t{10} << 20;
 
-// The server-side wait of the time-out case, and a request time-out that expires well before it.
-inline constexpr double kBadReplyDelaySeconds = 2.0;
+// The server-side wait of the time-out case, and a request time-out that expires well before it on any
+// machine: the reply never comes first, however slowly the test runs.
+inline constexpr double kBadReplyDelaySeconds = 60.0;
 inline constexpr double kBadReplyTimeOutSeconds = 1.0;
 // The drip case sends a byte every half second for 15 seconds: never idle, ended only by the whole-transfer
 // limit, which it takes as this.

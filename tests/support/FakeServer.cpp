@@ -1,6 +1,7 @@
 #include "tests/support/FakeServer.h"
 
 #include "platform/core/Url.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TestCertificates.h"
 
 #include <httplib.h>
@@ -150,7 +151,7 @@ FakeServer::FakeServer(std::unique_ptr<httplib::Server> server, int port) : serv
                                  (port == 0 ? std::string() : ":" + std::to_string(port)));
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     // stop() is only heard once the server runs.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limit = std::chrono::steady_clock::now() + kHangLimit;
     while (!server_->is_running() && std::chrono::steady_clock::now() < limit)
         std::this_thread::yield();
 }

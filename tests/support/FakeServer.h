@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/HangLimit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -160,7 +162,7 @@ public:
     // The latest request to the path; nullopt when none came.
     std::optional<Request> lastRequest(std::string_view path) const;
     // Waits (real time) until at least n requests have arrived in all; false at the limit.
-    bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool waitForRequests(std::size_t n, std::chrono::milliseconds limit = kHangLimit) const;
     void clearRequests();
 
 private:

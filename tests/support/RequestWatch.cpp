@@ -1,6 +1,7 @@
 #include "tests/support/RequestWatch.h"
 
 #include "tests/support/FakeServer.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/HttpWorkerTestApi.h"
 
 #include "platform/core/Context.h"
@@ -37,7 +38,7 @@ int RequestWatch::probe(FakeServer& server) {
     server.on("/probe", FakeServer::json({{"state", "1"}}));
     auto request = platform::FormRequest::create(server.base() + "/probe");
     request->startAsynchronous();
-    context_.runLoop().runUntil([&] { return request->isComplete(); }, std::chrono::seconds(10));
+    context_.runLoop().runUntil([&] { return request->isComplete(); }, kHangLimit);
     const auto sent = server.lastRequest("/probe");
     return request->isComplete() && !request->failed() && sent ? sent->remotePort : 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/core/RunLoop.h"
+#include "tests/support/HangLimit.h"
 
 #include <chrono>
 #include <cstdint>
@@ -32,8 +33,7 @@ public:
 
     // Serves the main run loop until the predicate holds (waiting in real time for work posted by other
     // threads, never on the clock); false at the limit.
-    bool runUntil(const std::function<bool()>& predicate,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool runUntil(const std::function<bool()>& predicate, std::chrono::milliseconds limit = kHangLimit) const;
 
 private:
     std::filesystem::path home_;

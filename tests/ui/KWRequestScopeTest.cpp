@@ -5,6 +5,7 @@
 #include "platform/http/FormRequestDelegate.h"
 #include "services/KWRequest.h"
 #include "tests/support/FakeServer.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         app.context().config().set("mainApiBase", fake.base() + "/v2/");
         fake.on("/v2/Held", [gate = gate.get_future().share()](const FakeServer::Request&) {
-            gate.wait_for(std::chrono::seconds(10));
+            gate.wait_for(kHangLimit);
             return FakeServer::json({{"state", "1"}});
         });
         fake.on("/v2/Probe", FakeServer::json({{"state", "1"}}));

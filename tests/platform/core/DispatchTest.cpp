@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/WorkInFlight.h"
 
+#include "tests/support/HangLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(MainQueueTest, WorkFromGlobalQueueComesBackOnTheMainThread) {
             });
         });
     }
-    EXPECT_TRUE(loop().runUntil([&] { return done == kJobs; }));
+    EXPECT_TRUE(loop().runUntil([&] { return done == kJobs; }, kHangLimit));
     EXPECT_EQ(wrongThread, 0);
 }
 
@@ -103,9 +104,9 @@ TEST_F(MainQueueTest, ATaskCountsAsWorkInFlightUntilItsResultsHaveRunOnTheMainTh
         });
         EXPECT_EQ(work->count(), 1) << "counted from the post, before it starts";
         go.set_value();
-        ASSERT_TRUE(loop().runUntil([&] { return resultRan; }));
+        ASSERT_TRUE(loop().runUntil([&] { return resultRan; }, kHangLimit));
         EXPECT_EQ(inFlightWhenTheResultRan, 1) << "still counted while its result runs";
-        ASSERT_TRUE(loop().runUntil([&] { return work->count() == 0; }));
+        ASSERT_TRUE(loop().runUntil([&] { return work->count() == 0; }, kHangLimit));
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(MainQueueTest, DetachedThreadRunsAndReportsBack) {
             back = true;
         });
     });
-    EXPECT_TRUE(loop().runUntil([&] { return back; }));
+    EXPECT_TRUE(loop().runUntil([&] { return back; }, kHangLimit));
     EXPECT_NE(worker, std::this_thread::get_id());
 }
 
@@ -170,7 +171,7 @@ struct Seen {
     }
     bool wait() {
         std::unique_lock lock(mutex);
-        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; });
+        return cv.wait_for(lock, kHangLimit, [&] { return done; });
     }
 };
 
@@ -273,14 +274,14 @@ TEST(GlobalQueueTest, RunsTasksConcurrently) {
         std::unique_lock lock(mutex);
         ++arrived;
         cv.notify_all();
-        if (cv.wait_for(lock, std::chrono::seconds(10), [&] { return arrived == 2; }))
+        if (cv.wait_for(lock, kHangLimit, [&] { return arrived == 2; }))
             ++met;
         cv.notify_all();
     };
     GlobalQueue::async(meet);
     GlobalQueue::async(meet);
     std::unique_lock lock(mutex);
-    cv.wait_for(lock, std::chrono::seconds(20), [&] { return met == 2; });
+    cv.wait_for(lock, 2 * kHangLimit, [&] { return met == 2; });
     EXPECT_EQ(met, 2);
 }
 
@@ -421,7 +422,7 @@ TEST(SerialQueueTest, OwnerReleasedFromASyncTaskWithATaskQueued) {
         queue.reset();
         order.push_back("sync");
     });
-    ASSERT_EQ(after.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(after.wait_for(kHangLimit), std::future_status::ready);
     EXPECT_EQ(order, (std::vector<std::string>{"sync", "queued"}));
 }
 
@@ -456,7 +457,7 @@ TEST(SerialQueueTest, OwnerReleasedFromTheQueuesOwnTask) {
     owner.reset();
     go.set_value();
     std::unique_lock lock(progress->mutex);
-    progress->cv.wait_for(lock, std::chrono::seconds(10), [&] { return progress->released && progress->ranAfter; });
+    progress->cv.wait_for(lock, kHangLimit, [&] { return progress->released && progress->ranAfter; });
     EXPECT_TRUE(progress->released);
     EXPECT_TRUE(progress->ranAfter);
 }

@@ -1,5 +1,7 @@
 #include "platform/core/RunLoop.h"
 
+#include "tests/support/HangLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -235,7 +237,7 @@ TEST_F(RunLoopTest, RunUntilServesPostsFromWorkerThreads) {
                 });
         });
     }
-    EXPECT_TRUE(loop.runUntil([&] { return served == kThreads * kPosts; }));
+    EXPECT_TRUE(loop.runUntil([&] { return served == kThreads * kPosts; }, kHangLimit));
     for (auto& w : workers)
         w.join();
     EXPECT_TRUE(inOrder); // each thread's posts keep their order
@@ -252,7 +254,7 @@ TEST_F(RunLoopTest, RunUntilRechecksAPredicateNobodyPostsFor) {
             std::this_thread::yield();
         answered = true;
     });
-    const auto limit = std::chrono::seconds(20);
+    const auto limit = kHangLimit;
     const auto start = std::chrono::steady_clock::now();
     const bool held = loop.runUntil(
         [&] {

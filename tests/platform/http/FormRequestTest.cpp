@@ -561,7 +561,8 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
         reply.headers = {{"Location", "/loop"}};
         return reply;
     });
-    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    // Silent far longer than the time-out, on any machine.
+    fake.on("/idle", FakeServer::delayed(120, FakeServer::json({{"state", "1"}})));
     const std::string tls = "https://127.0.0.1:" + std::to_string(fake.port()) + "/v2/Login";
 
     struct Case {
@@ -610,18 +611,20 @@ TEST_F(FormRequestTest, TransportFailuresFailWithThePlatformsShortDescription) {
     }
 }
 
-// Both sides of the limit at once (real time, about 1.5 s): silence for longer than the time-out fails the
-// request; a reply that takes longer than the time-out but keeps moving does not.
+// Both sides of the limit at once (real time, about 5 s): silence for longer than the time-out fails the
+// request; a reply that takes longer than the time-out but keeps moving (a piece every quarter second, a
+// twelfth of the time-out) does not.
 TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) {
-    fake.on("/idle", FakeServer::delayed(2.0, FakeServer::json({{"state", "1"}})));
+    // Silent far longer than the time-out, on any machine.
+    fake.on("/idle", FakeServer::delayed(120, FakeServer::json({{"state", "1"}})));
     const std::string content = bytes(7168, 5);
-    fake.on("/slow", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 7, 0.25));
+    fake.on("/slow", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 20, 0.25));
 
     auto idle = FormRequest::create(url("/idle"));
     auto slow = FormRequest::create(url("/slow"));
     for (const auto& request : {idle, slow}) {
         request->setPostValue("UserID", "1");
-        request->setTimeOutSeconds(1);
+        request->setTimeOutSeconds(3);
         request->startAsynchronous();
     }
     ASSERT_TRUE(app.runUntil([&] { return idle->isComplete() && slow->isComplete(); }));
@@ -632,11 +635,12 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
 }
 
 // A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
-// time-out (real time, about a second).
+// time-out (real time, about a second). The drip lasts two minutes, far longer than a limit of a second
+// takes on any machine: a request that ignored the limit would end well, or not within the wait.
 TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
     const std::string content = bytes(40, 9);
-    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 0.25));
-    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 0.25));
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 3));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 3));
 
     auto own = FormRequest::create(url("/drip"));
     own->setTransferLimitSeconds(1);
@@ -647,9 +651,7 @@ TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
         request->setTimeOutSeconds(10);
         request->startAsynchronous();
     }
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(app.runUntil([&] { return own->isComplete() && download->isComplete(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     for (const auto& request : {own, download}) {
         EXPECT_TRUE(request->failed());
         EXPECT_EQ(request->error(), "The request timed out.");
@@ -975,7 +977,7 @@ TEST_F(FormRequestTest, ALateCancelStopsNoLaterRequest) {
     worker.release();
     if (!sameAddress)
         GTEST_SKIP() << "the new request was not made at the old one's address";
-    ASSERT_TRUE(app.runUntil([&] { return finished; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(app.runUntil([&] { return finished; }));
     EXPECT_FALSE(second->failed());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/http/FormRequest.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
             action();
             done.set_value();
         });
-        finished.wait_for(std::chrono::seconds(10));
+        finished.wait_for(kHangLimit);
     }
 
     TestApp app;

@@ -2,9 +2,9 @@
 
 #include "tests/support/demo/DemoFeed.h"
 
-#include <atomic>
 #include <cmath>
 #include <ctime>
+#include <mutex>
 #include <sstream>
 
 const nlohmann::json& DemoRecords::refused() {
@@ -43,16 +43,19 @@ std::vector<std::string> DemoRecords::items(const std::string& joined) {
 
 namespace {
 
-std::atomic<std::time_t> clockShift = 0; // seconds from the real time to the demo's
+std::mutex clockMutex;
+std::optional<std::time_t> clockStart; // the demo's time when it stands still
 
 } // namespace
 
 void DemoRecords::startClockAt(std::optional<std::time_t> start) {
-    clockShift = start ? *start - std::time(nullptr) : 0;
+    std::lock_guard lock(clockMutex);
+    clockStart = start;
 }
 
 std::time_t DemoRecords::now() {
-    return std::time(nullptr) + clockShift.load();
+    std::lock_guard lock(clockMutex);
+    return clockStart ? *clockStart : std::time(nullptr);
 }
 
 std::string DemoRecords::localTime(double minutesAgo, const char* format) {

@@ -22,9 +22,10 @@ public:
     static std::string text(const nlohmann::json& object, const char* key);
     // The items of a comma-separated text, without empty ones (a list of ids may end with ",").
     static std::vector<std::string> items(const std::string& joined);
-    // The demo's clock: the real time, or, once a server has been given its start, that start plus the real
-    // time since, so its stamps fall on the day of an app whose manual clock starts there. One demo server a
-    // process sets it (startClockAt, at its making); none means the real time.
+    // The demo's clock: the real time, or, once a server has been given its start, that start and no other
+    // time, as the manual clock of the app it serves stands still until it is moved: its stamps then are the
+    // same on every run, whenever a second turns. One demo server a process sets it (startClockAt, at its
+    // making); none means the real time.
     static void startClockAt(std::optional<std::time_t> start);
     static std::time_t now();
     // The local time `minutesAgo` before now(), in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
