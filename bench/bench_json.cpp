@@ -10,6 +10,7 @@
 // process's CPU beside it, the fake server's thread included, as "refresh_cpu_ms").
 
 #include "bench/BenchProcess.h"
+#include "bench/HomeworkRow.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "platform/core/Json.h"
 #include "platform/ui/TableView.h"
@@ -112,16 +113,7 @@ void BM_HomeworkOf1MiBOfSmallRows(benchmark::State& state) {
     std::size_t bytes = 0;
     while (bytes < (std::size_t{1} << 20)) {
         const int i = int(tasks.size());
-        tasks.push_back({{"id", std::to_string(90000 - i)},
-                         {"type", "21"},
-                         {"content", i % 3 ? "朗读课文第三段。" : "完成练习册第12页。"},
-                         {"time", "2025-11-20 08:00:00"},
-                         {"timename", "今天"},
-                         {"partakenum", "3"},
-                         {"gradeclassname", "一年级1班"},
-                         {"userid", AppHarness::kTeacherAccount},
-                         {"realname", "王"},
-                         {"completion", "0"}});
+        tasks.push_back(homeworkRow(90000 - i, i % 3 ? "朗读课文第三段。" : "完成练习册第12页。"));
         bytes += tasks.back().dump().size() + 1;
     }
     const int rows = int(tasks.size());

@@ -16,6 +16,7 @@
 // app's wall and CPU time (user and system) stand beside it ("*_wall_s", "*_cpu_s").
 
 #include "bench/BenchProcess.h"
+#include "bench/HomeworkRow.h"
 #include "homework/KWHomeWorkListViewController.h"
 #include "me/myMessageViewController.h"
 #include "platform/core/Json.h"
@@ -187,17 +188,8 @@ void BM_FeedOf10000PostsPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_FeedOf10000PostsPeakMemory)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 Json task(int i) {
-    return {{"id", std::to_string(50000 - i)},
-            {"type", "21"},
-            {"content",
-             i % 3 ? "朗读课文第三段，录音上传。" : "完成练习册第12页到第14页的习题，明天上课前交给课代表检查。"},
-            {"time", "2025-11-20 08:00:00"},
-            {"timename", "今天"},
-            {"partakenum", "3"},
-            {"gradeclassname", "一年级1班"},
-            {"userid", AppHarness::kTeacherAccount},
-            {"realname", "王"},
-            {"completion", "0"}};
+    return homeworkRow(50000 - i, i % 3 ? "朗读课文第三段，录音上传。"
+                                        : "完成练习册第12页到第14页的习题，明天上课前交给课代表检查。");
 }
 
 FakeServer::Reply taskPage(int from, int count) {
