@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kBoxWidth = 245;
 constexpr double kBoxHeight = 120.5;
-constexpr double kBoxY = 230.25;
+constexpr double kLoginBoxY = 230.25;
 constexpr double kKeyboardSeconds = 0.3;
 constexpr double kHUDSeconds = 1;
 
@@ -62,7 +62,7 @@ void KWViewController::viewDidLoad() {
     root->addSubview(background_);
 
     const double boxX = (width(*root) - kBoxWidth) / 2;
-    box_ = std::make_shared<ImageView>(Rect{boxX, kBoxY, kBoxWidth, kBoxHeight});
+    box_ = std::make_shared<ImageView>(Rect{boxX, kLoginBoxY, kBoxWidth, kBoxHeight});
     box_->setImage(Image::named("登录框"));
     root->addSubview(box_);
 
@@ -78,7 +78,8 @@ void KWViewController::viewDidLoad() {
     password_->setDelegate(delegate);
     root->addSubview(password_);
 
-    loginButton_ = std::make_shared<Button>(ButtonType::Custom, Rect{boxX, kBoxY + kBoxHeight + 25, kBoxWidth, 45});
+    loginButton_ =
+        std::make_shared<Button>(ButtonType::Custom, Rect{boxX, kLoginBoxY + kBoxHeight + 25, kBoxWidth, 45});
     loginButton_->setTitle("登录");
     loginButton_->setTitleColor(Color::white());
     loginButton_->setBackgroundImage(Image::named("登录按钮"));

@@ -11,13 +11,14 @@
 # (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns.
 
 hq_unity_group(app/KWAppDelegate.cpp app/KWLoginSetClassViewController.cpp app/KWNavigationController.cpp
-               app/KWRelogin.cpp app/MainTabBarViewController.cpp)
+               app/KWRelogin.cpp app/KWViewController.cpp app/MainTabBarViewController.cpp)
 hq_unity_group(circle/ArchiveAccessFile.cpp circle/ArchivePath.cpp circle/CircleScreens.cpp
                circle/DQAssetsGroupViewCell.cpp circle/DQAssetsGroupViewController.cpp
-               circle/DQAssetsPickerController.cpp circle/DQAssetsSupplementaryView.cpp
-               circle/DQAssetsViewCell.cpp circle/DQAssetsViewController.cpp circle/KWAdvertisementView.cpp
-               circle/KWnoticOfOneViewController.cpp circle/KWnoticTableViewCell.cpp circle/MYTextView.cpp
-               circle/NRClassNames.cpp circle/NRComposeBaseViewController.cpp circle/NRComposePhotosView.cpp)
+               circle/DQAssetsPickerController.cpp circle/DQAssetsSupplementaryView.cpp circle/DQAssetsViewCell.cpp
+               circle/DQAssetsViewController.cpp circle/KWAdvertisementView.cpp circle/KWnoticOfOneViewController.cpp
+               circle/KWnoticTableViewCell.cpp circle/MYTextView.cpp circle/NRClassNames.cpp
+               circle/NRComposeBaseViewController.cpp circle/NRComposePhotosView.cpp
+               circle/noticeDetailViewController.cpp)
 hq_unity_group(circle/NRClassesViewController.cpp circle/NRPhoto.cpp circle/NRSignInView.cpp
                circle/NRSupportView.cpp circle/NRTitleButton.cpp circle/NRTrends.cpp circle/SendPara.cpp
                circle/NRComposePhotosViewController.cpp circle/NRTrendsBigPhotosView.cpp
@@ -50,17 +51,20 @@ hq_unity_group(media/FenkAssetsPickerController.cpp media/FenkAssetsPickerContro
                media/KWSoundFromListViewController.cpp media/KWSoundLocalViewController.cpp
                media/KWSoundPlayViewController.cpp media/KWSoundRecorderViewController.cpp
                media/KWSoundScreenParts.cpp media/KWStudentUpMode.cpp media/MediaScreens.cpp)
-hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp
-               media/SoundViewController.cpp media/SoundlistViewController.cpp)
+hq_unity_group(media/SoundClassViewController.cpp media/SoundPlayViewController.cpp media/SoundViewController.cpp
+               media/SoundlistViewController.cpp media/FenkAssetsViewCell.cpp media/FenkGroupViewCell.cpp)
 hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/CredentialStore.cpp
                platform/core/Crypto.cpp platform/core/DateFormatter.cpp platform/core/Dispatch.cpp
                platform/core/Json.cpp platform/core/Log.cpp platform/core/MainThread.cpp
                platform/core/NotificationCenter.cpp platform/core/PlistFile.cpp platform/core/RegularFile.cpp
                platform/core/RunLoop.cpp platform/core/Sandbox.cpp platform/core/Settings.cpp)
 hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/TextParts.cpp
-               platform/core/Url.cpp platform/core/WorkInFlight.cpp)
+               platform/core/Url.cpp platform/core/WorkInFlight.cpp platform/core/Config.cpp
+               platform/core/JsonBuilder.cpp platform/core/PlistDepth.cpp platform/core/StoredPlist.cpp
+               platform/core/WithStack.cpp platform/core/WritableFile.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
-               platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp)
+               platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp
+               platform/http/CurlHandlePool.cpp)
 hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/media/AudioInput.cpp
                platform/media/AudioPlayer.cpp platform/media/AudioRecorder.cpp platform/media/AudioSession.cpp
                platform/media/Camera.cpp platform/media/ImageCodec.cpp platform/media/MediaBytes.cpp
@@ -70,7 +74,7 @@ hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
                platform/sdk/WeChatApi.cpp)
-hq_unity_group(platform/testing/DriverOptions.cpp platform/testing/ScreenDriver.cpp)
+hq_unity_group(platform/testing/DriverOptions.cpp platform/testing/ScreenDriver.cpp platform/testing/ScriptRunner.cpp)
 hq_unity_group(platform/ui/ActionSheet.cpp platform/ui/ActivityIndicatorView.cpp platform/ui/Animation.cpp
                platform/ui/Application.cpp platform/ui/BarButtonItem.cpp platform/ui/Button.cpp
                platform/ui/ContainerBar.cpp platform/ui/Control.cpp platform/ui/AlertView.cpp
@@ -86,8 +90,8 @@ hq_unity_group(platform/ui/LongPressGestureRecognizer.cpp platform/ui/Navigation
 hq_unity_group(platform/ui/TabBarItem.cpp platform/ui/TableView.cpp platform/ui/TableViewCell.cpp
                platform/ui/TapGestureRecognizer.cpp platform/ui/TextField.cpp platform/ui/TextInput.cpp
                platform/ui/TextView.cpp platform/ui/TimerLabel.cpp platform/ui/TextMetrics.cpp
-               platform/ui/Toolbar.cpp platform/ui/View.cpp platform/ui/WebView.cpp
-               platform/ui/ViewController.cpp platform/ui/Window.cpp)
+               platform/ui/Toolbar.cpp platform/ui/View.cpp platform/ui/WebView.cpp platform/ui/ViewController.cpp
+               platform/ui/Window.cpp platform/ui/AnimationRecorder.cpp)
 hq_unity_group(resources/CustomTableView.cpp resources/KWCloudDiskRequest.cpp resources/KWListReply.cpp
                resources/KWMobilePhoneResourceViewController.cpp resources/KWchangeDirectoryViewController.cpp
                resources/KWchooseCourseCatologViewController.cpp resources/KWresetNameViewController.cpp
@@ -108,10 +112,10 @@ hq_unity_group(tests/circle/CircleScriptTest.cpp tests/circle/ClassTabHeaderTest
                tests/circle/ComposeScriptTest.cpp tests/circle/DQAssetsPickerControllerTest.cpp
                tests/circle/KWnoticOfOneViewControllerTest.cpp tests/circle/NRTrendsTimeTest.cpp
                tests/circle/PersonalNoticeByNameTest.cpp tests/circle/NRClassesViewControllerActionsTest.cpp
-               tests/circle/NRClassesViewControllerFeedTest.cpp
-               tests/circle/NRComposePhotosViewControllerTest.cpp tests/circle/NoticeDaySectionsTest.cpp
-               tests/circle/NRTrendsBigPhotosViewTest.cpp tests/circle/NRTrendsTest.cpp
-               tests/circle/NoticeScriptTest.cpp tests/circle/NoticesScriptTest.cpp)
+               tests/circle/NRClassesViewControllerFeedTest.cpp tests/circle/NRComposePhotosViewControllerTest.cpp
+               tests/circle/NoticeDaySectionsTest.cpp tests/circle/NRTrendsBigPhotosViewTest.cpp
+               tests/circle/NRTrendsTest.cpp tests/circle/NoticeScriptTest.cpp tests/circle/NoticesScriptTest.cpp
+               tests/circle/SentNoticesTest.cpp)
 hq_unity_group(tests/circle/NRTrendsTableViewCellTest.cpp tests/circle/SentMessagesTest.cpp)
 hq_unity_group(tests/homework/AnswerPreviewTest.cpp tests/homework/AnswerScriptTest.cpp
                tests/homework/AnswerViewTest.cpp tests/homework/DemoAnswersTest.cpp
@@ -127,13 +131,12 @@ hq_unity_group(tests/homework/KWHomeWorkStudentViewControllerTest.cpp
                tests/homework/PublishWidgetsTest.cpp tests/homework/ReviewScriptTest.cpp
                tests/homework/PomavDetailsViewControllerTest.cpp tests/homework/PublishHomeworkTest.cpp
                tests/homework/SelectClassTest.cpp)
-hq_unity_group(tests/media/AlbumDropDownTest.cpp tests/media/AlbumPickerTest.cpp
-               tests/media/AnswerPickerTest.cpp tests/media/KWAudioToolTest.cpp
-               tests/media/KWDocumentsFileTest.cpp tests/media/KWMp3ConverterTest.cpp
-               tests/media/MediaPreviewTest.cpp tests/media/RecordingListTest.cpp
-               tests/media/SoundEditTest.cpp tests/media/SoundPlayerTest.cpp tests/media/SoundRecorderTest.cpp
-               tests/media/AlbumSelectionTest.cpp tests/media/MediaScriptTest.cpp
-               tests/media/SoundClassTest.cpp)
+hq_unity_group(tests/media/AlbumDropDownTest.cpp tests/media/AlbumPickerTest.cpp tests/media/AnswerPickerTest.cpp
+               tests/media/KWAudioToolTest.cpp tests/media/KWDocumentsFileTest.cpp tests/media/KWMp3ConverterTest.cpp
+               tests/media/MediaPreviewTest.cpp tests/media/RecordingListTest.cpp tests/media/SoundEditTest.cpp
+               tests/media/SoundPlayerTest.cpp tests/media/SoundRecorderTest.cpp tests/media/AlbumSelectionTest.cpp
+               tests/media/MediaScriptTest.cpp tests/media/SoundClassTest.cpp tests/media/AlbumGridTest.cpp
+               tests/media/AlbumLookTest.cpp)
 hq_unity_group(tests/platform/core/ClockTest.cpp tests/platform/core/ConfigTest.cpp
                tests/platform/core/ContextTest.cpp tests/platform/core/CredentialStoreTest.cpp
                tests/platform/core/CryptoTest.cpp tests/platform/core/DateFormatterTest.cpp
@@ -143,7 +146,7 @@ hq_unity_group(tests/platform/core/ClockTest.cpp tests/platform/core/ConfigTest.
                tests/platform/core/SettingsTest.cpp tests/platform/core/UrlTest.cpp)
 hq_unity_group(tests/platform/http/BadRepliesTest.cpp tests/platform/http/FakeFileServiceTest.cpp
                tests/platform/http/FakeServerTest.cpp tests/platform/http/FormRequestTest.cpp
-               tests/platform/http/JsonClientTest.cpp)
+               tests/platform/http/JsonClientTest.cpp tests/platform/http/HttpWorkerTest.cpp)
 hq_unity_group(tests/platform/media/AudioPlayerTest.cpp tests/platform/media/AudioRecorderTest.cpp
                tests/platform/media/ImageCodecTest.cpp tests/platform/media/MoviePlayerControllerTest.cpp
                tests/platform/media/PhotoAlbumTest.cpp tests/platform/media/PhotoLibraryTest.cpp
@@ -161,18 +164,18 @@ hq_unity_group(tests/platform/ui/AlertViewTest.cpp tests/platform/ui/Application
                tests/platform/ui/TabBarControllerTest.cpp tests/platform/ui/TextFieldTest.cpp)
 hq_unity_group(tests/platform/ui/TableViewTest.cpp tests/platform/ui/TextMetricsTest.cpp
                tests/platform/ui/ViewControllerTest.cpp tests/platform/ui/ViewTest.cpp
-               tests/platform/ui/WebViewTest.cpp)
+               tests/platform/ui/WebViewTest.cpp tests/platform/ui/AnimationRecorderTest.cpp)
 hq_unity_group(tests/resources/ResetNameTest.cpp tests/resources/ResourceLibraryTest.cpp)
 hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCodeTest.cpp
-               tests/services/KWFileEntityTest.cpp tests/services/KWRequestTest.cpp
-               tests/services/KWSessionTest.cpp tests/services/KWShareServiceTest.cpp
-               tests/services/KWSignUpTest.cpp tests/services/KWUniqueFileTest.cpp
-               tests/services/KWUploadRequestViewTest.cpp tests/services/KWVersionCheckTest.cpp
-               tests/services/SingletonTest.cpp tests/services/SQlite3Test.cpp)
+               tests/services/KWFileEntityTest.cpp tests/services/KWRequestTest.cpp tests/services/KWSessionTest.cpp
+               tests/services/KWShareServiceTest.cpp tests/services/KWSignUpTest.cpp
+               tests/services/KWUniqueFileTest.cpp tests/services/KWUploadRequestViewTest.cpp
+               tests/services/KWVersionCheckTest.cpp tests/services/SingletonTest.cpp tests/services/SQlite3Test.cpp
+               tests/services/KWAnswerHandInTest.cpp)
 hq_unity_group(tests/structure/IncludeRules.cpp tests/structure/IncludeRulesTest.cpp)
 hq_unity_group(tests/support/AppHarness.cpp tests/support/BadReplies.cpp tests/support/DemoScriptApp.cpp
-               tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp
-               tests/support/OpenedScreen.cpp tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp)
+               tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp tests/support/OpenedScreen.cpp
+               tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp tests/support/demo/DemoHomework.cpp)
 hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/support/TinyVideo.cpp
                tests/support/demo/DemoAnswers.cpp tests/support/demo/DemoArticles.cpp
                tests/support/demo/DemoCompose.cpp tests/support/demo/DemoCourseClass.cpp
@@ -180,7 +183,8 @@ hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/supp
 hq_unity_group(tests/support/demo/DemoFeed.cpp tests/support/demo/DemoNotices.cpp
                tests/support/demo/DemoPublish.cpp tests/support/demo/DemoRecords.cpp
                tests/support/demo/DemoServer.cpp tests/support/demo/DemoTaskDetail.cpp)
-hq_unity_group(tests/support/demo/DemoFiling.cpp tests/support/demo/DemoInbox.cpp)
+hq_unity_group(tests/support/demo/DemoFiling.cpp tests/support/demo/DemoInbox.cpp tests/support/TestCertificates.cpp
+               tests/support/TestPhotos.cpp)
 hq_unity_group(tests/ui/KWBaseWebViewControllerTest.cpp tests/ui/KWChooseClassViewTest.cpp
                tests/ui/KWCommonMethodTest.cpp tests/ui/KWListTableViewControllerTest.cpp
                tests/ui/KWRelativeTimeTest.cpp tests/ui/KWRequestScopeTest.cpp
@@ -197,16 +201,18 @@ hq_unity_group(ui/KWListTableViewController.cpp ui/KWLogDescription.cpp ui/KWMed
                ui/KWRelativeTime.cpp ui/KWRequestScope.cpp ui/KWResourceEditSheet.cpp ui/KWScreenOwnHUD.cpp
                ui/KWScreenRegistry.cpp ui/KWSharedHUD.cpp ui/KWTabBarItemPictures.cpp
                ui/KWThirdShareButton.cpp ui/KWThirdShareView.cpp ui/KWUpDateViewController.cpp)
-hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDataTool.cpp
-               ui/NSDateTimeInterval.cpp ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp
-               ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp)
-hq_unity_group(ui/KWWhiteSpace.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp
-               ui/PdMenuView.cpp ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp)
+hq_unity_group(ui/KWUpdatePresenter.cpp ui/KWVideoCompression.cpp ui/NRStorageDataTool.cpp ui/NSDateTimeInterval.cpp
+               ui/NoticeAuthor.cpp ui/NoticeDayListViewController.cpp ui/NoticeDaySections.cpp ui/NoticeDeletion.cpp
+               ui/KWAssetGridCell.cpp ui/KWAssetsGroupCell.cpp ui/KWCameraCheck.cpp)
+hq_unity_group(ui/KWWhiteSpace.cpp ui/PdMenu.cpp ui/PdMenuItem.cpp ui/PdMenuOverlay.cpp ui/PdMenuView.cpp
+               ui/UIViewControllerExtend.cpp ui/UIViewExtension.cpp ui/pomavHomeCell.cpp ui/KWRecordingName.cpp
+               ui/KWThumbnailCache.cpp)
 hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest.cpp
                tests/circle/NoticeDetailTest.cpp)
 hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp
-               tests/platform/core/TextPartsTest.cpp)
-hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp)
+               tests/platform/core/TextPartsTest.cpp tests/platform/core/LogTest.cpp
+               tests/platform/core/PlistDepthTest.cpp tests/platform/core/WritableFileTest.cpp)
+hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp tests/ui/KWRecordingNameTest.cpp)
 hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
                tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp
                tests/me/MoreScriptTest.cpp tests/me/PomavTaskClassViewControllerTest.cpp
@@ -220,6 +226,6 @@ hq_unity_group(tests/resources/FilingScriptTest.cpp tests/resources/LibraryScrip
                tests/resources/FilingFailuresTest.cpp tests/resources/FilingQueueTest.cpp
                tests/resources/LibraryFixture.cpp tests/resources/ResourcePreviewTest.cpp)
 hq_unity_group(tests/app/PhotoViewerScriptTest.cpp tests/app/ScriptStepWaitTest.cpp tests/app/LoginTest.cpp
-               tests/app/TabBarTest.cpp)
+               tests/app/TabBarTest.cpp tests/app/CameraScriptTest.cpp)
 hq_unity_group(resources/HitView.cpp resources/LoadMoreCell.cpp)
-hq_unity_group(services/KWWholeFileUpload.cpp services/Singleton.cpp)
+hq_unity_group(services/KWWholeFileUpload.cpp services/Singleton.cpp services/KWAnswerHandIn.cpp)
