@@ -8,7 +8,10 @@
 # particular name. A test unit includes GoogleMock first (cmake/HqLibrary.cmake), so a test's
 # `using namespace platform;` cannot make `testing` ambiguous in a later test of its unit. A renamed
 # or removed file is simply ignored here. A file whose class keeps members of an anonymous-namespace type
-# (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns.
+# (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns. Three
+# more share anonymous-namespace names with every group of their folder and compile alone until one side's
+# names are made more particular: circle/sendMessageCell.cpp, tests/support/demo/DemoMessages.cpp and
+# tests/platform/sdk/WeChatApiTest.cpp.
 
 hq_unity_group(app/KWAppDelegate.cpp app/KWLoginSetClassViewController.cpp app/KWNavigationController.cpp
                app/KWRelogin.cpp app/KWViewController.cpp app/MainTabBarViewController.cpp)
