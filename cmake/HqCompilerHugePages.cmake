@@ -1,6 +1,6 @@
 # The compiler's memory on transparent huge pages. A unit of this project makes the compiler fill 0.2 to 1.4 GB
-# of memory; on the virtual machines CI runs on, a page fault and a TLB miss are dear, and with 4 KiB pages a
-# fifth of the compile time went to them. Every compile command is started through `env` with a small library
+# of memory; on the virtual machines CI runs on, a page fault and a TLB miss are dear: with 4 KiB pages a build
+# took half as long again as with huge pages. Every compile command is started through `env` with a small library
 # preloaded (cmake/CompilerHugePages.c.in) that asks for huge pages for the compiler's own large mappings,
 # and glibc's malloc asked for the same. Only the compiler is started so: links and the test programs are not.
 # Nothing the compiler writes changes. Off: -DHQ_COMPILER_HUGE_PAGES=OFF.
