@@ -86,11 +86,16 @@ void FenkAssetsPickerCore::viewDidLoad() {
     auto weak = weakSelf<FenkAssetsPickerCore>();
     // Cells only for the assets in view; choose-photo picks among them by the asset's name, as a person
     // taps what is on screen.
-    collectionView_ = std::make_shared<KWPhotoGridView>(Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
-                                                        [weak](const std::string& name) {
-                                                            auto self = weak.lock();
-                                                            return self && self->toggleAsset(name);
-                                                        });
+    collectionView_ = std::make_shared<KWPhotoGridView>(
+        Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
+        [weak](std::size_t index) {
+            auto self = weak.lock();
+            return self && index < self->assets_.size() ? self->assets_[index]->name() : std::string();
+        },
+        [weak](std::size_t index) {
+            auto self = weak.lock();
+            return self && self->toggleAt(index);
+        });
     collectionView_->setItems(
         {kCell, 1, 1, kColumns},
         [weak] {
@@ -249,6 +254,9 @@ void FenkAssetsPickerCore::showGroup(int row) {
     if (row < 0 || std::size_t(row) >= groups_->size())
         return;
     assetsGroup_ = (*groups_)[std::size_t(row)];
+    // Another album opens at its top, its newest, as the picker first opens; scrolled there before the
+    // reload, so only the rows there get cells.
+    collectionView_->setContentOffset(collectionView_->minContentOffset());
     setupAssets();
     groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(row, 0));
     groupPicker_->dismiss(true);
@@ -276,13 +284,6 @@ void FenkAssetsPickerCore::reloadGrid() {
     collectionView_->reloadItems(assets_.size());
     noAssetView_->setHidden(!assets_.empty());
     updateBadge();
-}
-
-bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
-    for (std::size_t index : collectionView_->indexesForVisibleItems())
-        if (index < assets_.size() && assets_[index]->name() == name)
-            return toggleAt(index);
-    return false;
 }
 
 bool FenkAssetsPickerCore::toggleAt(std::size_t index) {
