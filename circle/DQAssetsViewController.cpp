@@ -28,10 +28,15 @@ void DQAssetsViewController::viewDidLoad() {
     setNavigationBarEdit();
     view()->setBackgroundColor(Color::white());
     auto weak = weakSelf<DQAssetsViewController>();
-    collectionView_ =
-        std::make_shared<KWPhotoGridView>(view()->bounds(), "DQAssetsGridView", [weak](const std::string& name) {
+    collectionView_ = std::make_shared<KWPhotoGridView>(
+        view()->bounds(), "DQAssetsGridView",
+        [weak](std::size_t index) {
             auto self = weak.lock();
-            return self && self->chooseByName(name);
+            return self && index < self->assets_.size() ? self->assets_[index]->name() : std::string();
+        },
+        [weak](std::size_t index) {
+            auto self = weak.lock();
+            return self && self->didTapCell(index);
         });
     collectionView_->setItems(
         {kCellSide, kSpacing, kTopInset, kColumns, true},
@@ -102,13 +107,6 @@ void DQAssetsViewController::reloadGrid() {
     collectionView_->setContentSize({width, footer_->frame().maxY()});
     navigationItem()->setRightBarButtonItem(nullptr);
     setTitleWithSelectedIndexPaths();
-}
-
-bool DQAssetsViewController::chooseByName(const std::string& name) {
-    for (std::size_t index : collectionView_->indexesForVisibleItems())
-        if (index < assets_.size() && assets_[index]->name() == name)
-            return didTapCell(index);
-    return false;
 }
 
 std::vector<std::shared_ptr<Asset>> DQAssetsViewController::selectedAssets() const {

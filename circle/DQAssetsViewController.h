@@ -56,8 +56,6 @@ private:
     void reloadGrid();
     void setTitleWithSelectedIndexPaths();
     void showConfirmButton();
-    // Taps the cell in view of the asset shown under that name, as a person taps what is on screen.
-    bool chooseByName(const std::string& name);
 
     std::shared_ptr<platform::AssetsGroup> assetsGroup_;
     std::vector<std::shared_ptr<platform::Asset>> assets_;

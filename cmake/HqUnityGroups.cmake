@@ -48,7 +48,7 @@ hq_unity_group(me/FeedbackViewController.cpp me/JTEducateViewController.cpp me/K
                me/KWWeiEduButton.cpp me/MeScreens.cpp)
 hq_unity_group(me/PomavTaskClassViewController.cpp me/myMessageViewController.cpp me/settingViewController.cpp)
 hq_unity_group(media/FenkAssetsPickerController.cpp media/FenkAssetsPickerControllerOne.cpp
-               media/FenkAssetsPickerCore.cpp media/FenkGroupPickerView.cpp media/KWAudioTool.cpp
+               media/FenkAssetsPickerCore.cpp media/FenkGroupPickerView.cpp media/FenkStateOverlay.cpp media/KWAudioTool.cpp
                media/KWImageSeeViewController.cpp media/KWMp3Converter.cpp
                media/KWRecordingListViewController.cpp media/KWRecordingPlayerViewController.cpp
                media/KWSoundFromListViewController.cpp media/KWSoundLocalViewController.cpp

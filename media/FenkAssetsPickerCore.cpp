@@ -2,6 +2,7 @@
 
 #include "media/FenkAssetsViewCell.h"
 #include "media/FenkGroupPickerView.h"
+#include "media/FenkStateOverlay.h"
 #include "media/KWStudentUpMode.h"
 #include "platform/core/Context.h"
 #include "platform/core/Dispatch.h"
@@ -42,8 +43,7 @@ constexpr const char* kNoAccess = "FenkAssetPickerController.bundle/fenkAP_ico_n
 // The overlays' texts keep clear of the screen's edges by this much.
 constexpr double kTextMargin = 20;
 
-// A centred label of up to five lines across the overlay, as high as its text; kept at its distance from
-// the overlay's centre when the overlay's height changes.
+// A centred label of up to five lines across the overlay, as high as its text.
 std::shared_ptr<Label> overlayLabel(const View& overlay, const std::string& text, const Font& font,
                                     const Color& colour) {
     const double width = overlay.bounds().width() - 2 * kTextMargin;
@@ -54,17 +54,14 @@ std::shared_ptr<Label> overlayLabel(const View& overlay, const std::string& text
     label->setTextAlignment(TextAlignment::Center);
     label->setNumberOfLines(5);
     label->setFrame({kTextMargin, 0, width, std::ceil(label->sizeThatFits({width, TextMetrics::unlimited}).height)});
-    label->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
     return label;
 }
 
-// The overlay's picture, centred across it, its bottom edge `bottom` from the top.
-std::shared_ptr<ImageView> overlayPicture(const View& overlay, const char* name, double bottom) {
+// The overlay's picture, centred across it.
+std::shared_ptr<ImageView> overlayPicture(const View& overlay, const char* name) {
     auto picture = std::make_shared<ImageView>(Image::named(name));
-    const double height = picture->image()->size().height;
-    picture->setFrame({0, bottom - height, overlay.bounds().width(), height});
+    picture->setFrame({0, 0, overlay.bounds().width(), picture->image()->size().height});
     picture->setContentMode(ContentMode::Center);
-    picture->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
     return picture;
 }
 
@@ -89,11 +86,16 @@ void FenkAssetsPickerCore::viewDidLoad() {
     auto weak = weakSelf<FenkAssetsPickerCore>();
     // Cells only for the assets in view; choose-photo picks among them by the asset's name, as a person
     // taps what is on screen.
-    collectionView_ = std::make_shared<KWPhotoGridView>(Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
-                                                        [weak](const std::string& name) {
-                                                            auto self = weak.lock();
-                                                            return self && self->toggleAsset(name);
-                                                        });
+    collectionView_ = std::make_shared<KWPhotoGridView>(
+        Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
+        [weak](std::size_t index) {
+            auto self = weak.lock();
+            return self && index < self->assets_.size() ? self->assets_[index]->name() : std::string();
+        },
+        [weak](std::size_t index) {
+            auto self = weak.lock();
+            return self && self->toggleAt(index);
+        });
     collectionView_->setItems(
         {kCell, 1, 1, kColumns},
         [weak] {
@@ -252,6 +254,9 @@ void FenkAssetsPickerCore::showGroup(int row) {
     if (row < 0 || std::size_t(row) >= groups_->size())
         return;
     assetsGroup_ = (*groups_)[std::size_t(row)];
+    // Another album opens at its top, its newest, as the picker first opens; scrolled there before the
+    // reload, so only the rows there get cells.
+    collectionView_->setContentOffset(collectionView_->minContentOffset());
     setupAssets();
     groupPicker_->tableView()->selectRowAtIndexPath(IndexPath::forRow(row, 0));
     groupPicker_->dismiss(true);
@@ -279,13 +284,6 @@ void FenkAssetsPickerCore::reloadGrid() {
     collectionView_->reloadItems(assets_.size());
     noAssetView_->setHidden(!assets_.empty());
     updateBadge();
-}
-
-bool FenkAssetsPickerCore::toggleAsset(const std::string& name) {
-    for (std::size_t index : collectionView_->indexesForVisibleItems())
-        if (index < assets_.size() && assets_[index]->name() == name)
-            return toggleAt(index);
-    return false;
 }
 
 bool FenkAssetsPickerCore::toggleAt(std::size_t index) {
@@ -317,43 +315,38 @@ void FenkAssetsPickerCore::updateBadge() {
 }
 
 std::shared_ptr<View> FenkAssetsPickerCore::makeNoAssetView(bool photoMode) const {
-    auto overlay = std::make_shared<View>(collectionView_->frame());
+    auto overlay = std::make_shared<FenkStateOverlay>(collectionView_->frame());
     overlay->setAutoresizingMask(Autoresizing::FlexibleHeight);
-    const double centre = overlay->bounds().height() / 2;
     const Color grey = Color::fromRGB255(153, 153, 153);
-    auto picture = overlayPicture(*overlay, photoMode ? kNoImage : kNoVideo, centre - 10);
+    // The picture ends 10 points above the centre; the title ends and the message starts 30 below it.
+    auto picture = overlayPicture(*overlay, photoMode ? kNoImage : kNoVideo);
     picture->setTag(30);
-    overlay->addSubview(picture);
+    overlay->addPiece(picture, -10 - picture->frame().height());
     auto title = overlayLabel(*overlay, photoMode ? "No Photos or Videos" : "No Videos", Font::system(19), grey);
     title->setTag(31);
-    title->setFrame(
-        {title->frame().x(), centre + 30 - title->frame().height(), title->frame().width(), title->frame().height()});
-    overlay->addSubview(title);
+    overlay->addPiece(title, 30 - title->frame().height());
     auto message = overlayLabel(*overlay,
                                 photoMode ? "You can sync photos onto your iPhone using iTunes."
                                           : "You can sync videos onto your iPhone using iTunes.",
                                 Font::system(15), grey);
     message->setTag(32);
-    message->setFrame({message->frame().x(), centre + 30, message->frame().width(), message->frame().height()});
-    overlay->addSubview(message);
+    overlay->addPiece(message, 30);
     return overlay;
 }
 
 std::shared_ptr<View> FenkAssetsPickerCore::makeRefusedView() const {
-    auto overlay = std::make_shared<View>(collectionView_->frame());
+    auto overlay = std::make_shared<FenkStateOverlay>(collectionView_->frame());
     overlay->setAutoresizingMask(Autoresizing::FlexibleHeight);
     const Color colour = Color::fromRGB255(129, 136, 148);
-    auto picture = overlayPicture(*overlay, kNoAccess, overlay->bounds().height() / 2 - 20);
-    overlay->addSubview(picture);
+    // The picture ends 20 points above the centre; the title follows 10 points under it, the message 5
+    // under the title.
+    auto picture = overlayPicture(*overlay, kNoAccess);
+    overlay->addPiece(picture, -20 - picture->frame().height());
     auto title =
         overlayLabel(*overlay, "This app does not have access to your photos or videos.", Font::boldSystem(17), colour);
-    title->setFrame(
-        {title->frame().x(), picture->frame().maxY() + 10, title->frame().width(), title->frame().height()});
-    overlay->addSubview(title);
+    overlay->addPiece(title, -20 + 10);
     auto message = overlayLabel(*overlay, "You can enable access in Privacy Settings.", Font::system(14), colour);
-    message->setFrame(
-        {message->frame().x(), title->frame().maxY() + 5, message->frame().width(), message->frame().height()});
-    overlay->addSubview(message);
+    overlay->addPiece(message, -20 + 10 + title->frame().height() + 5);
     return overlay;
 }
 

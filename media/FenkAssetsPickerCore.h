@@ -44,9 +44,6 @@ public:
     void setTitle(std::string title);
     void btnAction(int tag);
     void reBack();
-    // Taps the grid cell in view of the asset shown under that name; false when no cell in view shows it or
-    // it cannot be selected (the limit).
-    bool toggleAsset(const std::string& name);
 
     const Assets& assets() const { return assets_; }
     // The picked assets in the order picked.

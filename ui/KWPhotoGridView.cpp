@@ -7,13 +7,27 @@
 
 using namespace platform;
 
-KWPhotoGridView::KWPhotoGridView(const Rect& frame, std::string className, Chooser chooser)
-    : ScrollView(frame), className_(std::move(className)), chooser_(std::move(chooser)) {}
+KWPhotoGridView::KWPhotoGridView(const Rect& frame, std::string className, ItemName itemName, Chooser chooser)
+    : ScrollView(frame), className_(std::move(className)), itemName_(std::move(itemName)),
+      chooser_(std::move(chooser)) {}
 
 bool KWPhotoGridView::choosePhoto(const std::string& name, std::string& why) {
-    if (chooser_ && chooser_(name))
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; itemName_ && i < count_ && !found; ++i)
+        if (itemName_(i) == name)
+            found = i;
+    if (!found) {
+        why = fmt::format("the album has no photo \"{}\"", name);
+        return false;
+    }
+    if (!cellForItem(*found)) {
+        const bool above = rectForItem(*found).y() < contentOffset().y;
+        why = fmt::format("the photo \"{}\" is out of view: scroll {} to reach it", name, above ? "up" : "down");
+        return false;
+    }
+    if (chooser_ && chooser_(*found))
         return true;
-    why = fmt::format("the photo \"{}\" cannot be chosen here", name);
+    why = fmt::format("the photo \"{}\" was not chosen: the picker refused it", name);
     return false;
 }
 
@@ -28,6 +42,10 @@ void KWPhotoGridView::reloadItems(std::size_t count) {
     count_ = count;
     const std::size_t rows = (count + std::size_t(layout_.columns) - 1) / std::size_t(layout_.columns);
     setContentSize({bounds().width(), layout_.topInset + double(rows) * (layout_.cellSide + layout_.spacing)});
+    const Point offset = contentOffset();
+    const double y = std::clamp(offset.y, minContentOffset().y, maxContentOffset().y);
+    if (y != offset.y)
+        setContentOffset({offset.x, y}); // brings the items now in view
     showVisibleItems(true);
 }
 

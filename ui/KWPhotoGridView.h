@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// The scrolling grid of an album picker; a person (or the screen driver's choose-photo) chooses a photo by
-// the name the album shows it under, and the picker's chooser says whether it could.
+// The scrolling grid of an album picker; a person (or the screen driver's choose-photo) chooses a photo in
+// view by the name the album shows it under, as a tap on its cell; the picker's chooser says whether it
+// took it. A photo out of view is not chosen: the reason says which way to scroll to reach it.
 //
 // The grid either holds the cells its picker adds itself, or, once given a layout and a cell source
 // (setItems), makes cells for the items in view only: a cell whose item scrolls out of view is kept and
@@ -19,8 +20,10 @@
 // Thread rules: main thread only.
 class KWPhotoGridView : public platform::ScrollView, public platform::PhotoChooser {
 public:
-    // True when the named photo was there and its cell took the tap.
-    using Chooser = std::function<bool(const std::string& name)>;
+    // The name the item at `index` is shown under.
+    using ItemName = std::function<std::string(std::size_t index)>;
+    // A tap on the cell of the item at `index`, in view: true when the picker took it.
+    using Chooser = std::function<bool(std::size_t index)>;
 
     // Square cells in rows of `columns`, `spacing` apart both ways, the first row `topInset` below the top;
     // with `spread`, a row's cells are spread over the grid's width instead, still at least `spacing` apart.
@@ -36,12 +39,13 @@ public:
     // Makes `cell` show the item at `index` (a new cell or one let go by an item gone out of view).
     using CellBinder = std::function<void(platform::View& cell, std::size_t index)>;
 
-    KWPhotoGridView(const platform::Rect& frame, std::string className, Chooser chooser);
+    KWPhotoGridView(const platform::Rect& frame, std::string className, ItemName itemName, Chooser chooser);
     std::string className() const override { return className_; }
     bool choosePhoto(const std::string& name, std::string& why) override;
 
     void setItems(Layout layout, CellFactory factory, CellBinder binder);
-    // Sets the number of items, sizes the content to their rows and binds the cells in view anew.
+    // Sets the number of items, sizes the content to their rows and binds the cells in view anew. Content
+    // that shrank past the offset brings the offset back within it, so the grid never shows past its end.
     void reloadItems(std::size_t count);
     std::size_t numberOfItems() const { return count_; }
     platform::Rect rectForItem(std::size_t index) const;
@@ -63,6 +67,7 @@ private:
     void showVisibleItems(bool rebind);
 
     std::string className_;
+    ItemName itemName_;
     Chooser chooser_;
     Layout layout_;
     CellFactory factory_;

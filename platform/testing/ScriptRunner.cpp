@@ -120,7 +120,8 @@ constexpr StepSpec kSteps[] = {
     {"pull-up", ScriptRunner::Action::PullUp, "[TARGET]",
      "pulls the scroll view holding TARGET (else the screen's own list) up past its end and lets go (next page); "
      "prints the screen held, let go, and settled"},
-    {"choose-photo", ScriptRunner::Action::ChoosePhoto, "PHOTO", "chooses the photo PHOTO in the photo album shown"},
+    {"choose-photo", ScriptRunner::Action::ChoosePhoto, "PHOTO",
+     "chooses the photo PHOTO in view in the photo album shown"},
     {"alert", ScriptRunner::Action::Alert, "BUTTON", "taps the button of the alert or action sheet that is up"},
     {"wait", ScriptRunner::Action::Wait, "SECONDS", "lets that much time pass (replies arrive, HUDs hide)"},
     {"advance", ScriptRunner::Action::Advance, "SECONDS",

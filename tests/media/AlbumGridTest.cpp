@@ -1,6 +1,7 @@
 // The album picker's grid on a camera roll of many photos: cells and thumbnails only for what is in view, and
 // a person scrolling to reach photos further on.
 #include "media/FenkAssetsPickerController.h"
+#include "media/FenkAssetsPickerControllerOne.h"
 #include "media/FenkAssetsViewCell.h"
 #include "platform/media/Asset.h"
 #include "platform/ui/ImageView.h"
@@ -110,6 +111,71 @@ TEST_F(AlbumGridTest, APhotoFurtherOnIsReachedByScrollingAndStaysPickedAcrossScr
     picker->btnAction(104);
     driver.runUntilIdle();
     EXPECT_EQ(nav->topViewController(), second) << "both picks handed over";
+}
+
+// Far down a large album, another album chosen from the list opens at its top with its photos in view, in
+// either picker; choose-photo says which way to scroll for a photo of the album that is out of view.
+TEST_F(AlbumGridTest, AnAlbumChosenFarDownALargeOneOpensAtItsTopWithItsPhotos) {
+    const auto holiday = app.context().sandbox().media() / "Holiday";
+    std::filesystem::create_directories(holiday);
+    // More than a screenful: it could be shown at any offset.
+    for (int i = 1; i <= 40; ++i)
+        writeBluePhoto(holiday / fmt::format("IMG_{:04}.jpg", i), {300, 200});
+    auto check = [&](auto opened) {
+        auto large = opened->collectionView();
+        ASSERT_TRUE(driver.scroll("", Direction::Down, 20000)) << driver.lastError();
+        ASSERT_GT(large->contentOffset().y, 3000);
+        EXPECT_FALSE(driver.choosePhoto("IMG_0204.jpg"));
+        EXPECT_EQ(driver.lastError(), "the photo \"IMG_0204.jpg\" is out of view: scroll up to reach it");
+
+        ASSERT_TRUE(driver.tapTag(103)) << driver.lastError();
+        driver.advance(0.4);
+        ASSERT_TRUE(driver.tap("Holiday")) << driver.lastError();
+        driver.advance(0.4);
+        ASSERT_EQ(opened->assets().size(), 40u);
+        EXPECT_EQ(large->contentOffset().y, 0) << "at the top, the newest first";
+        EXPECT_GE(driver.findAllOfType<FenkAssetsViewCell>().size(), 16u) << "a screenful of photos";
+        EXPECT_FALSE(driver.isOnScreen(*opened->noAssetView()));
+        ASSERT_TRUE(driver.choosePhoto("IMG_0040.jpg")) << driver.lastError();
+        EXPECT_EQ(opened->selectedAssets().size(), 1u);
+        EXPECT_FALSE(driver.choosePhoto("IMG_0204.jpg")) << "not in this album";
+        EXPECT_EQ(driver.lastError(), "the album has no photo \"IMG_0204.jpg\"");
+    };
+    check(open<FenkAssetsPickerController>(100, 0));
+    check(open<FenkAssetsPickerControllerOne>(100, 0));
+}
+
+// A photo below the view is reached by scrolling down; a choice the picker refuses (its limit) says so.
+TEST_F(AlbumGridTest, ChoosePhotoSaysWhyAPhotoOfTheAlbumIsNotChosen) {
+    EXPECT_FALSE(driver.choosePhoto("IMG_0001.jpg"));
+    EXPECT_EQ(driver.lastError(), "the photo \"IMG_0001.jpg\" is out of view: scroll down to reach it");
+    auto one = open<FenkAssetsPickerController>(1, 0);
+    ASSERT_TRUE(driver.choosePhoto("IMG_0204.jpg")) << driver.lastError();
+    EXPECT_FALSE(driver.choosePhoto("IMG_0203.jpg"));
+    EXPECT_EQ(driver.lastError(), "the photo \"IMG_0203.jpg\" was not chosen: the picker refused it");
+    EXPECT_EQ(one->selectedAssets().size(), 1u);
+}
+
+// The album on show is listed again while the grid is far down it: at the same size the grid stays where
+// it was; shrunk, it comes back within its content and shows what is left.
+TEST_F(AlbumGridTest, AnAlbumListedAgainUnderAScrolledGridStaysOrShowsWhatIsLeft) {
+    ASSERT_TRUE(driver.scroll("", Direction::Down, 20000)) << driver.lastError();
+    const double bottom = grid->contentOffset().y;
+    ASSERT_GT(bottom, 3000);
+    PhotoAlbum::shared()->notifyChange(
+        PhotoAlbum::Change{{}, {PhotoAlbum::groupUrl(PhotoAlbum::kSavedPhotos)}, {}, {}});
+    driver.runUntilIdle();
+    EXPECT_EQ(grid->contentOffset().y, bottom) << "same size: the grid stays";
+    EXPECT_TRUE(shownNames().contains("IMG_0001.jpg"));
+    for (int i = 5; i <= 204; ++i)
+        std::filesystem::remove(cameraRoll() / fmt::format("IMG_{:04}.jpg", i));
+    PhotoAlbum::shared()->notifyChange(
+        PhotoAlbum::Change{{}, {PhotoAlbum::groupUrl(PhotoAlbum::kSavedPhotos)}, {}, {}});
+    driver.runUntilIdle();
+    ASSERT_EQ(picker->assets().size(), 3u);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    EXPECT_EQ(shownNames(), (std::set<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"}));
+    EXPECT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
 }
 
 TEST(KWThumbnailCacheTest, KeepsTheLatestAskedForUpToItsCapacity) {

@@ -8,10 +8,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "tests/media/AlbumFixture.h"
+#include "tests/support/AppHarness.h"
 #include "ui/KWPhotoGridView.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -19,30 +21,30 @@ namespace {
 using namespace platform;
 using ::testing::Contains;
 
+template <class T> std::shared_ptr<T> tagged(const View& in, int tag) {
+    return std::dynamic_pointer_cast<T>(const_cast<View&>(in).viewWithTag(tag));
+}
+// Whether the picture is one of the app's own, not a name the bundle lacks.
+void expectPicture(const std::shared_ptr<ImageView>& view, const std::string& name) {
+    ASSERT_TRUE(view && view->image());
+    EXPECT_EQ(view->image()->name(), name);
+    EXPECT_TRUE(view->image()->isFound()) << name << " is in the app's pictures";
+}
+void expectText(const std::shared_ptr<Label>& label, const std::string& text, const Font& font, const Color& colour) {
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(label->font(), font) << text;
+    EXPECT_EQ(label->textColor(), colour) << text;
+    EXPECT_EQ(label->textAlignment(), TextAlignment::Center) << text;
+    EXPECT_EQ(label->numberOfLines(), 5) << text;
+    EXPECT_GE(label->frame().height(), label->font().lineHeight()) << text << ": tall enough for its text";
+}
+
 class AlbumLookTest : public AlbumFixture {
 protected:
     std::shared_ptr<View> bottomBar(FenkAssetsPickerCore& picker) const {
         auto done = picker.view()->viewWithTag(104);
         return done ? done->superview() : nullptr;
-    }
-    template <class T> std::shared_ptr<T> tagged(const View& in, int tag) const {
-        return std::dynamic_pointer_cast<T>(const_cast<View&>(in).viewWithTag(tag));
-    }
-    // Whether the picture is one of the app's own, not a name the bundle lacks.
-    static void expectPicture(const std::shared_ptr<ImageView>& view, const std::string& name) {
-        ASSERT_TRUE(view && view->image());
-        EXPECT_EQ(view->image()->name(), name);
-        EXPECT_TRUE(view->image()->isFound()) << name << " is in the app's pictures";
-    }
-    static void expectText(const std::shared_ptr<Label>& label, const std::string& text, const Font& font,
-                           const Color& colour) {
-        ASSERT_TRUE(label);
-        EXPECT_EQ(label->text(), text);
-        EXPECT_EQ(label->font(), font) << text;
-        EXPECT_EQ(label->textColor(), colour) << text;
-        EXPECT_EQ(label->textAlignment(), TextAlignment::Center) << text;
-        EXPECT_EQ(label->numberOfLines(), 5) << text;
-        EXPECT_GE(label->frame().height(), label->font().lineHeight()) << text << ": tall enough for its text";
     }
 };
 
@@ -77,9 +79,39 @@ TEST_F(AlbumLookTest, TheBottomBarsBadgeButtonsAndHairlineAreShapedAsDrawn) {
     EXPECT_TRUE(hairline->isVisibleInTree());
 }
 
+// The overlays as the app lays them out: the picker pushed onto a tab's own navigation controller, whose
+// opaque bar makes the screen shorter than it was when its view loaded (the grid and its overlays with it).
+class AlbumOverlayTest : public ::testing::Test {
+protected:
+    AlbumOverlayTest() {
+        EXPECT_TRUE(h.loginAs(AppHarness::User::Teacher));
+        std::filesystem::create_directories(h.app().context().sandbox().media() / PhotoAlbum::kSavedPhotos);
+    }
+    std::shared_ptr<FenkAssetsPickerController> open(int photos, int videos) {
+        EXPECT_TRUE(h.screen().open("FenkAssetsPickerController", {{"maximumNumberOfSelectionPhoto", photos},
+                                                                   {"maximumNumberOfSelectionVideo", videos}}))
+            << h.screen().lastError();
+        auto picker = std::dynamic_pointer_cast<FenkAssetsPickerController>(
+            AppHarness::tabRoot(0)->navigationController()->topViewController());
+        EXPECT_TRUE(picker);
+        if (picker) {
+            EXPECT_LT(picker->collectionView()->frame().height(), picker->collectionView()->bounds().width() * 2)
+                << "the grid was laid out below the bar";
+            EXPECT_EQ(picker->view()->frame().y(), 64) << "below the opaque bar";
+        }
+        return picker;
+    }
+    // The frame a person sees, in the overlay's coordinates, once the screen has been laid out.
+    Rect shown(const View& overlay, const std::shared_ptr<View>& piece) {
+        EXPECT_TRUE(piece && h.screen().isOnScreen(*piece));
+        return piece ? piece->convertRectTo(piece->bounds(), &overlay) : Rect{};
+    }
+
+    AppHarness h;
+};
+
 // The empty overlay of either mode: picture, title and message around the overlay's centre.
-TEST_F(AlbumLookTest, AnEmptyAlbumShowsItsPictureTitleAndMessageAroundTheCentre) {
-    std::filesystem::remove_all(cameraRoll());
+TEST_F(AlbumOverlayTest, AnEmptyAlbumShowsItsPictureTitleAndMessageAroundTheCentre) {
     const Color grey = Color::fromRGB255(153, 153, 153);
     struct Mode {
         int photos, videos;
@@ -92,46 +124,68 @@ TEST_F(AlbumLookTest, AnEmptyAlbumShowsItsPictureTitleAndMessageAroundTheCentre)
     };
     for (const auto& mode : modes) {
         SCOPED_TRACE(mode.title);
-        auto picker = open<FenkAssetsPickerController>(mode.photos, mode.videos);
+        auto picker = open(mode.photos, mode.videos);
+        ASSERT_TRUE(picker);
         auto overlay = picker->noAssetView();
         ASSERT_TRUE(overlay);
-        EXPECT_TRUE(overlay->isVisibleInTree());
+        EXPECT_TRUE(h.screen().isOnScreen(*overlay));
         EXPECT_EQ(overlay->frame(), picker->collectionView()->frame()) << "the grid's bounds";
         const double centre = overlay->bounds().height() / 2;
         auto picture = tagged<ImageView>(*overlay, 30);
         expectPicture(picture, mode.picture);
         EXPECT_EQ(picture->contentMode(), ContentMode::Center);
-        EXPECT_EQ(picture->frame().maxY(), centre - 10);
+        EXPECT_EQ(shown(*overlay, picture).maxY(), centre - 10);
         auto title = tagged<Label>(*overlay, 31);
         expectText(title, mode.title, Font::system(19), grey);
-        EXPECT_EQ(title->frame().maxY(), centre + 30);
+        EXPECT_EQ(shown(*overlay, title).maxY(), centre + 30);
         auto message = tagged<Label>(*overlay, 32);
         expectText(message, mode.message, Font::system(15), grey);
-        EXPECT_EQ(message->frame().y(), centre + 30);
+        EXPECT_EQ(shown(*overlay, message).y(), centre + 30) << "right under the title, not over it";
+        ASSERT_TRUE(h.screen().tapBack());
+        ASSERT_TRUE(h.screen().tapBack()) << "the first back opens the album list, the second leaves";
+        h.screen().advance(1);
     }
 }
 
-TEST_F(AlbumLookTest, RefusedAccessShowsItsPictureAndTextsStackedOverTheGrid) {
+TEST_F(AlbumOverlayTest, RefusedAccessShowsItsPictureAndTextsStackedOverTheGrid) {
     PhotoAlbum::shared()->setAuthorization(PhotoAlbum::Authorization::Denied);
-    auto picker = open<FenkAssetsPickerController>(100, 0);
+    auto picker = open(100, 0);
+    ASSERT_TRUE(picker);
     auto overlay = picker->refusedView();
     ASSERT_TRUE(overlay);
-    EXPECT_TRUE(overlay->isVisibleInTree());
-    EXPECT_FALSE(picker->noAssetView()->isVisibleInTree()) << "one overlay at a time";
+    EXPECT_TRUE(h.screen().isOnScreen(*overlay));
+    EXPECT_FALSE(h.screen().isOnScreen(*picker->noAssetView())) << "one overlay at a time";
     EXPECT_EQ(overlay->frame(), picker->collectionView()->frame());
+    EXPECT_EQ(overlay->superview(), picker->collectionView()->superview());
+    const auto& siblings = overlay->superview()->subviews();
+    auto place = [&](const auto& view) { return std::find(siblings.begin(), siblings.end(), view) - siblings.begin(); };
+    EXPECT_GT(place(overlay), place(picker->collectionView())) << "in front of the white grid, not hidden behind it";
     ASSERT_EQ(overlay->subviews().size(), 3u);
     auto picture = std::dynamic_pointer_cast<ImageView>(overlay->subviews()[0]);
     expectPicture(picture, "FenkAssetPickerController.bundle/fenkAP_ico_no_access");
-    EXPECT_EQ(picture->frame().maxY(), overlay->bounds().height() / 2 - 20);
+    EXPECT_EQ(shown(*overlay, picture).maxY(), overlay->bounds().height() / 2 - 20);
     const Color colour = Color::fromRGB255(129, 136, 148);
     auto title = std::dynamic_pointer_cast<Label>(overlay->subviews()[1]);
     expectText(title, "This app does not have access to your photos or videos.", Font::boldSystem(17), colour);
-    EXPECT_EQ(title->frame().y(), picture->frame().maxY() + 10);
+    EXPECT_EQ(shown(*overlay, title).y(), shown(*overlay, picture).maxY() + 10);
     auto message = std::dynamic_pointer_cast<Label>(overlay->subviews()[2]);
     expectText(message, "You can enable access in Privacy Settings.", Font::system(14), colour);
-    EXPECT_EQ(message->frame().y(), title->frame().maxY() + 5);
-    EXPECT_FALSE(tagged<Button>(*bottomBar(*picker), 104)->isEnabled());
-    EXPECT_TRUE(driver.isShowing("Not Allowed"));
+    EXPECT_EQ(shown(*overlay, message).y(), shown(*overlay, title).maxY() + 5);
+    EXPECT_FALSE(tagged<Button>(*picker->view(), 104)->isEnabled());
+    EXPECT_TRUE(h.screen().isShowing("Not Allowed"));
+}
+
+// An empty album whose library is then refused shows the refused overlay alone.
+TEST_F(AlbumOverlayTest, ARefusalAfterAnEmptyAlbumHidesTheEmptyOverlay) {
+    auto picker = open(100, 0);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(h.screen().isOnScreen(*picker->noAssetView()));
+    PhotoAlbum::shared()->setAuthorization(PhotoAlbum::Authorization::Denied);
+    PhotoAlbum::shared()->notifyChange();
+    h.screen().runUntilIdle();
+    ASSERT_TRUE(picker->refusedView());
+    EXPECT_TRUE(h.screen().isOnScreen(*picker->refusedView()));
+    EXPECT_FALSE(h.screen().isOnScreen(*picker->noAssetView())) << "one overlay at a time";
 }
 
 // The arrow turns with the list in 0.35 s: half a turn as it opens, upright again as it closes.

@@ -207,10 +207,10 @@ TEST_F(AlbumSelectionTest, AnUpdatedAlbumIsListedAgainWithThePicksMarkedAndTheGr
     expectShows({"IMG_0002.jpg"}, "after two assets updated");
     EXPECT_EQ(driver.findOfType<KWPhotoGridView>()->contentOffset().y, 0) << "the album grew";
 
-    driver.findOfType<KWPhotoGridView>()->setContentOffset({0, 40});
+    // (That an album of the same size keeps the grid where it was: AlbumGridTest, on an album taller than
+    // the grid.)
     change({{}, {PhotoAlbum::groupUrl(PhotoAlbum::kSavedPhotos)}, {}, {}});
     expectShows({"IMG_0002.jpg"}, "after the album updated");
-    EXPECT_EQ(driver.findOfType<KWPhotoGridView>()->contentOffset().y, 40) << "same size: the grid stays";
 }
 
 // In photo mode the camera roll's row counts what the grid offers: its photos, not its video.
