@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -37,19 +38,23 @@ public:
         top_ = number(trailer + 16, 8);
         table_ = number(trailer + 24, 8);
         objectsEnd_ = data.size() - kTrailer;
+        // Every object starts with a marker byte of its own between the header and the offset table, so a
+        // list holds no more objects than those bytes: a trailer that claims more is not believed (it would
+        // size what reads the list, libplist included, by a count the file does not hold).
         valid_ = offsetSize_ >= 1 && offsetSize_ <= 8 && refSize_ >= 1 && refSize_ <= 8 && top_ < count_ &&
                  table_ >= kBinaryMagic.size() && table_ <= objectsEnd_ &&
-                 count_ <= (objectsEnd_ - table_) / offsetSize_;
+                 count_ <= (objectsEnd_ - table_) / offsetSize_ && count_ <= table_ - kBinaryMagic.size();
     }
 
     bool valid() const { return valid_; }
     std::uint64_t count() const { return count_; }
     std::uint64_t top() const { return top_; }
 
-    // How many of the objects are arrays, sets or dictionaries, whether referenced or not.
-    std::uint64_t containerObjects() const {
+    // How many of the objects are arrays, sets or dictionaries, whether referenced or not; counted up to one
+    // past `limit`.
+    std::uint64_t containerObjects(std::uint64_t limit = UINT64_MAX - 1) const {
         std::uint64_t n = 0;
-        for (std::uint64_t object = 0; valid_ && object < count_; ++object) {
+        for (std::uint64_t object = 0; valid_ && object < count_ && n <= limit; ++object) {
             const std::uint64_t at = offset(object);
             n += at < objectsEnd_ && isContainer(bytes_[at] >> 4) ? 1 : 0;
         }
@@ -249,15 +254,13 @@ bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
 
 bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) {
     const BinaryList list(data);
-    if (!list.valid() || list.containerObjects() > bounds.containers)
+    if (!list.valid() || list.containerObjects(bounds.containers) > bounds.containers)
         return false; // not a list whose depth can be told: not one to build
-    // A walk from the top object with a stack of its own. What is known of a container (how deep it nests,
+    // A walk from the top object with a stack of its own. What is known of an object (how deep it nests,
     // what its tree holds) is kept, so an object referenced from many places is walked once; one met again
     // while it is being walked is a loop. The tree libplist would build copies a shared object at every
     // reference: it may hold no more nodes than the file has bytes, as a list without shared containers
     // never does, and its containers and keys count with every copy.
-    constexpr std::int32_t kUnseen = -2, kWalking = -1;
-    std::vector<std::int32_t> depth(list.count(), kUnseen);
     // What the tree of an object holds, itself included.
     struct Tree {
         std::uint64_t nodes = 1;
@@ -265,7 +268,14 @@ bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) 
         std::uint64_t containers = 0;
         std::uint64_t keys = 0;
     };
-    std::vector<Tree> trees(list.count());
+    constexpr std::int32_t kWalking = -1;
+    struct Known {
+        std::int32_t depth = kWalking; // arrays and dictionaries nested in it, itself included
+        Tree tree;
+    };
+    // Only the objects reached are kept, never as many as the trailer claims: the walk costs what the tree
+    // holds, whatever the count.
+    std::unordered_map<std::uint64_t, Known> known;
     // The strings and data of a tree are copied at every reference as well; their bytes may come to a
     // generous multiple of the file's (files share their keys, which are copied into every dictionary).
     const std::uint64_t maxNodes = data.size();
@@ -289,20 +299,21 @@ bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) 
                tree.keys <= bounds.keys;
     };
     std::vector<Step> path;
-    // Starts walking `object`; false when it cannot be read or holds too much.
+    // Starts walking `object`, not seen before; false when it cannot be read or holds too much.
     const auto enter = [&](std::uint64_t object) {
         bool ok = true;
         const auto container = list.container(object, ok);
         if (!ok)
             return false;
         if (!container) {
-            depth[object] = 0;
-            trees[object].bytes = list.leafBytes(object, ok);
-            return ok && trees[object].bytes <= maxBytes;
+            Known& leaf = known[object];
+            leaf.depth = 0;
+            leaf.tree.bytes = list.leafBytes(object, ok);
+            return ok && leaf.tree.bytes <= maxBytes;
         }
         if (static_cast<int>(path.size()) >= maxContainers || container->keys > bounds.keysPerDictionary)
             return false;
-        depth[object] = kWalking;
+        known[object].depth = kWalking;
         path.push_back({object, *container, 0, 0, Tree{1, 0, 1, container->keys}});
         return true;
     };
@@ -311,26 +322,31 @@ bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) 
     while (!path.empty()) {
         if (path.back().next < path.back().container.refs) {
             const std::uint64_t child = list.ref(path.back().container, path.back().next++);
-            if (child >= list.count() || depth[child] == kWalking)
+            if (child >= list.count())
                 return false;
-            if (depth[child] == kUnseen) {
+            auto seen = known.find(child);
+            if (seen != known.end() && seen->second.depth == kWalking)
+                return false; // met again while it is walked: a loop
+            if (seen == known.end()) {
                 if (!enter(child))
                     return false;
-                if (depth[child] == kWalking)
+                seen = known.find(child);
+                if (seen->second.depth == kWalking)
                     continue; // walked now; its parent hears of it when it is done
             }
             Step& parent = path.back();
-            if (static_cast<int>(path.size()) + depth[child] > maxContainers)
+            if (static_cast<int>(path.size()) + seen->second.depth > maxContainers)
                 return false;
-            parent.below = std::max<int>(parent.below, depth[child]);
-            if (!add(parent, trees[child]))
+            parent.below = std::max<int>(parent.below, seen->second.depth);
+            if (!add(parent, seen->second.tree))
                 return false;
             continue;
         }
         const Step done = path.back();
         path.pop_back();
-        depth[done.object] = done.below + 1;
-        trees[done.object] = done.tree;
+        Known& walked = known[done.object];
+        walked.depth = done.below + 1;
+        walked.tree = done.tree;
         if (!path.empty()) {
             path.back().below = std::max(path.back().below, done.below + 1);
             if (!add(path.back(), done.tree))

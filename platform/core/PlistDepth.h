@@ -19,7 +19,9 @@ namespace platform {
 // refuses it. Binary: the longest chain of arrays and dictionaries that reference one another from the top
 // object, and what the tree holds with a shared container copied at every reference; a reference loop,
 // references that cannot be followed, or a tree that would hold more nodes than the file has bytes, or
-// whose strings and data would come to many times the file's bytes, are refused as well. Either form is
+// whose strings and data would come to many times the file's bytes, are refused as well, and so is a trailer
+// claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
+// reaches, never sized by that count). Either form is
 // refused when a string holds a NUL: libplist aborts the process on reading one.
 class PlistDepth {
 public:

@@ -329,6 +329,39 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
     }
 }
 
+// A stored file of 100 MB that takes a few kB on the disk: one object, then an offset table of zeros and a
+// trailer claiming 10^8 objects, which once sized the check at 3.6 GB and ended every launch with a phone's
+// memory. Under that much address space the app starts on the login screen, and the file is kept aside.
+TEST_F(HarborQuillCommandLineTest, AStoredFileClaimingAHundredMillionObjectsIsKeptAsideWithAPhonesMemory) {
+    DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    writeShowAndLogin(demo);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string phone; // the sanitizers reserve terabytes of address space for themselves
+#else
+    const std::string phone = "prlimit --as=3000000000";
+#endif
+    constexpr std::uint64_t kBytes = 100'000'000;
+    for (const char* stored : {"Library/Preferences/harbor-quill.plist", "Library/Keychain/items.plist"}) {
+        SCOPED_TRACE(stored);
+        const fs::path home = dir / ("home-" + fs::path(stored).stem().string());
+        const fs::path file = home / stored;
+        fs::create_directories(file.parent_path());
+        writeSparseBinaryPlist(file, kBytes);
+
+        const Run shown = runOn(home, "show.script", phone);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
+        const Run login = runOn(home, "login.script", phone);
+        EXPECT_EQ(login.status, 0) << login.err;
+        EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
+        // Said once by each launch that found it.
+        EXPECT_EQ(mentions(shown.err, file.string()), 1u) << shown.err;
+        EXPECT_LE(mentions(login.err, file.string()), 1u) << login.err;
+        std::error_code ec;
+        EXPECT_EQ(fs::file_size(file.string() + ".unreadable", ec), kBytes) << "kept aside, whole";
+    }
+}
+
 // A home where the resource store or one of SQLite's files beside it is a FIFO (which once held every
 // launch in SQLite's start-up check): the app starts on the login screen, says once that the store is not
 // opened, and leaves the FIFO, the store and the recordings as they were. The run is bounded by `timeout`

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 
 #include <cstdint>
+#include <fstream>
 #include <string_view>
 
 namespace {
@@ -140,6 +141,31 @@ std::string binaryPlist(const std::vector<std::string>& objects) {
         plist += object;
     }
     return finishBinaryPlist(std::move(plist), offsets, kBinaryRefSize);
+}
+
+std::string binaryPlistOfAliases(std::uint64_t count, std::uint64_t padding) {
+    std::string plist = "bplist00\xA1";
+    putNumber(plist, 1, kBinaryRefSize);
+    plist += '\x09';
+    plist.append(padding, '\0');
+    std::vector<std::uint64_t> offsets(count, 11);
+    offsets[0] = 8;
+    return finishBinaryPlist(std::move(plist), offsets, kBinaryRefSize);
+}
+
+void writeSparseBinaryPlist(const std::filesystem::path& file, std::uint64_t bytes) {
+    constexpr std::uint64_t kTrailer = 32;
+    const std::uint64_t count = bytes - 9 - kTrailer;
+    std::string trailer(6, '\0');
+    trailer += '\x01'; // offsets of one byte
+    trailer += static_cast<char>(kBinaryRefSize);
+    putNumber(trailer, count, 8);
+    putNumber(trailer, 0, 8); // the top object
+    putNumber(trailer, 9, 8); // the offset table, right after the one object
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "bplist00\x09";
+    out.seekp(static_cast<std::streamoff>(bytes - kTrailer));
+    out << trailer;
 }
 
 std::string deflatedWithBlanks(std::string_view text, std::uint64_t padding) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -64,6 +65,13 @@ std::string nestedBinaryPlist(int depth);
 // one; references inside them are `kBinaryRefSize` bytes, big-endian.
 constexpr unsigned kBinaryRefSize = 2;
 std::string binaryPlist(const std::vector<std::string>& objects);
+// A binary plist of `count` objects (at least 2) in 4 + `padding` bytes: the top one an array holding
+// object 1, and every other offset naming one `true` after it, followed by `padding` zero bytes that
+// nothing references.
+std::string binaryPlistOfAliases(std::uint64_t count, std::uint64_t padding);
+// Writes a binary plist of `bytes` bytes, most of them a hole that takes no room on the disk: one object,
+// then an offset table of zeros (one byte each) that fills the file, and a trailer claiming that many objects.
+void writeSparseBinaryPlist(const std::filesystem::path& file, std::uint64_t bytes);
 
 // Every case; without the cases that take real time (the time-out and the drip) when `includeTimeOut` is
 // false (for requests whose time-out cannot be shortened).

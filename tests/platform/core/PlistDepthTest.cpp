@@ -1,6 +1,7 @@
 #include "platform/core/PlistDepth.h"
 
 #include "tests/support/BadReplies.h"
+#include "tests/support/ScopedDataLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,33 @@ TEST(PlistDepthTest, ABinaryTreeOfSharedLevelsIsRefused) {
         EXPECT_FALSE(PlistDepth::within(sharedLevels(40, 2), bounds));
         EXPECT_TRUE(PlistDepth::within(sharedLevels(4, 2), bounds)) << "31 nodes";
     }
+}
+
+// Every object of a binary list starts with a byte of its own before the offset table: a trailer that
+// claims more objects than those bytes hold is refused, whatever its offsets name.
+TEST(PlistDepthTest, ABinaryListClaimingMoreObjectsThanItsBytesHoldIsRefused) {
+    struct Case {
+        const char* name;
+        std::uint64_t count, padding; // in 4 + padding bytes
+        bool within;
+    } cases[] = {
+        {"4 objects in 4 bytes", 4, 0, true},
+        {"5 objects in 4 bytes", 5, 0, false},
+        {"1,000 objects in 1,000 bytes", 1'000, 996, true},
+        {"1,001 objects in 1,000 bytes", 1'001, 996, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistDepth::within(binaryPlistOfAliases(c.count, c.padding), PlistBounds{}), c.within);
+    }
+}
+
+// What the walk keeps, it keeps for the objects it reaches, never for the count the trailer claims: a list
+// of 8 million offsets that name one leaf is walked in a few bytes.
+TEST(PlistDepthTest, TheBinaryWalkIsSizedByTheObjectsItReaches) {
+    const std::string list = binaryPlistOfAliases(8'000'000, 8'000'000);
+    ScopedDataLimit limit(64 << 20);
+    EXPECT_TRUE(PlistDepth::within(list, PlistBounds{}));
 }
 
 // The arrays and dictionaries among a binary list's objects bound how deep libplist could nest them, so
