@@ -1,7 +1,7 @@
 // Pictures of the bundle by name: each is read once per app and shared by every screen that asks for it;
 // a name the bundle lacks reads as missing every time; another app reads the bundle afresh.
-#include "platform/ui/Image.h"
 #include "platform/core/Config.h"
+#include "platform/ui/Image.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 
