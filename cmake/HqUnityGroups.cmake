@@ -167,7 +167,8 @@ hq_unity_group(tests/platform/ui/AlertViewTest.cpp tests/platform/ui/Application
                tests/platform/ui/TabBarControllerTest.cpp tests/platform/ui/TextFieldTest.cpp)
 hq_unity_group(tests/platform/ui/TableViewTest.cpp tests/platform/ui/TextMetricsTest.cpp
                tests/platform/ui/ViewControllerTest.cpp tests/platform/ui/ViewTest.cpp
-               tests/platform/ui/WebViewTest.cpp tests/platform/ui/AnimationRecorderTest.cpp)
+               tests/platform/ui/WebViewTest.cpp tests/platform/ui/AnimationRecorderTest.cpp
+               tests/platform/ui/NamedImageTest.cpp)
 hq_unity_group(tests/resources/ResetNameTest.cpp tests/resources/ResourceLibraryTest.cpp)
 hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCodeTest.cpp
                tests/services/KWFileEntityTest.cpp tests/services/KWRequestTest.cpp tests/services/KWSessionTest.cpp

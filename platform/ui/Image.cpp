@@ -1,12 +1,15 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Context.h"
 
 #include <fmt/format.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 namespace platform {
 
@@ -81,6 +84,31 @@ std::filesystem::path findInBundle(const std::string& name) {
     return {};
 }
 
+// The pictures named() has read in the running app, found or not, by bundle folder and name, as the
+// platform keeps its named pictures: a screen that asks for the same picture for every entry of a list
+// reads the bundle once. The bundle does not change while an app runs and images are immutable, so every
+// caller may share one. Also asked for from the dispatch queues' threads.
+class NamedImages {
+public:
+    // The running app's, or none outside one (nothing is kept then).
+    static std::shared_ptr<NamedImages> current() {
+        return Context::hasCurrent() ? Context::current().shared<NamedImages>() : nullptr;
+    }
+    std::shared_ptr<Image> find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        auto it = images_.find(key);
+        return it == images_.end() ? nullptr : it->second;
+    }
+    void keep(const std::string& key, std::shared_ptr<Image> image) {
+        std::lock_guard lock(mutex_);
+        images_.emplace(key, std::move(image));
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<Image>> images_;
+};
+
 } // namespace
 
 std::optional<std::pair<Size, std::string>> Image::sniff(const std::uint8_t* p, std::size_t n) {
@@ -121,12 +149,21 @@ std::optional<std::pair<Size, std::string>> Image::sniff(const std::uint8_t* p, 
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
+    // The folder is part of the key: a test may point the bundle elsewhere while its app runs.
+    std::string key = Config::assetsDir().string();
+    key += '\0';
+    key += name;
+    const auto kept = NamedImages::current();
+    if (auto image = kept ? kept->find(key) : nullptr)
+        return image;
     auto img = std::make_shared<Image>();
     img->name_ = name;
     auto path = findInBundle(name);
     if (path.empty()) {
         img->found_ = false;
         img->scale_ = scaleFromName(name);
+        if (kept)
+            kept->keep(key, img);
         return img;
     }
     img->path_ = path;
@@ -138,6 +175,8 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
             img->format_ = info->second;
         }
     }
+    if (kept)
+        kept->keep(key, img);
     return img;
 }
 

@@ -99,13 +99,13 @@ void TableView::reloadData() {
     for (auto& path : shown_)
         enqueueCell(*rowAt(path));
     shown_.clear();
-    for (auto& s : sections_) {
-        if (s.header)
-            s.header->removeFromSuperview();
-        if (s.footer)
-            s.footer->removeFromSuperview();
-    }
+    std::vector<std::shared_ptr<View>> oldViews;
+    for (auto& s : sections_)
+        for (auto* v : {&s.header, &s.footer})
+            if (*v)
+                oldViews.push_back(std::move(*v));
     sections_.clear();
+    removeSubviews(oldViews);
 
     auto ds = dataSource();
     auto del = tableDelegate();

@@ -234,6 +234,13 @@ void View::detachFromSuperview() {
     View* sup = superview_;
     if (!sup)
         return;
+    auto self = weak_from_this().lock(); // keep alive until the hooks have run
+    loseSuperview();
+    auto& subs = sup->subviews_;
+    subs.erase(std::remove_if(subs.begin(), subs.end(), [&](auto& s) { return s.get() == this; }), subs.end());
+}
+
+void View::loseSuperview() {
     // The first responder leaves the screen with its view: it ends editing.
     if (auto* s = touchState())
         if (auto fr = s->firstResponder.lock(); fr && fr->isDescendantOf(this)) {
@@ -241,11 +248,8 @@ void View::detachFromSuperview() {
             if (s->firstResponder.lock() == fr)
                 s->firstResponder.reset();
         }
-    sup->willRemoveSubview(this);
-    auto self = weak_from_this().lock(); // keep alive until the hooks have run
-    auto& subs = sup->subviews_;
+    superview_->willRemoveSubview(this);
     superview_ = nullptr;
-    subs.erase(std::remove_if(subs.begin(), subs.end(), [&](auto& s) { return s.get() == this; }), subs.end());
 }
 
 void View::removeFromSuperview() {
@@ -259,10 +263,27 @@ void View::removeFromSuperview() {
 }
 
 void View::removeAllSubviews() {
+    removeSubviews(subviews_);
+}
+
+void View::removeSubviews(const std::vector<std::shared_ptr<View>>& views) {
     assertMainThread();
-    auto subs = subviews_;
-    for (auto& s : subs)
-        s->removeFromSuperview();
+    std::vector<std::shared_ptr<View>> leaving;
+    for (const auto& view : std::vector<std::shared_ptr<View>>(views)) {
+        if (!view || view->superview_ != this)
+            continue;
+        view->willMoveToSuperview(nullptr);
+        if (view->superview_ != this)
+            continue; // its hook moved it
+        view->loseSuperview();
+        leaving.push_back(view);
+    }
+    if (leaving.empty())
+        return;
+    // One pass over the subviews for them all: only the views just let go have lost their back pointer.
+    std::erase_if(subviews_, [&](const auto& s) { return s->superview_ != this; });
+    for (const auto& view : leaving)
+        view->didMoveToSuperview();
 }
 
 void View::bringSubviewToFront(const View* view) {

@@ -158,6 +158,9 @@ public:
     void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
     void removeFromSuperview();
     void removeAllSubviews();
+    // Takes those of `views` that are subviews here out, each told as removeFromSuperview() tells it, in
+    // one pass over the subviews however many go (a table letting go of a header per section).
+    void removeSubviews(const std::vector<std::shared_ptr<View>>& views);
     void bringSubviewToFront(const View* view);
     void sendSubviewToBack(const View* view);
     // True for the view itself too.
@@ -283,6 +286,9 @@ private:
         }
     }
     void detachFromSuperview();
+    // The part of leaving the superview before the subview list is changed: the first responder inside
+    // resigns, the superview is told, the back pointer goes.
+    void loseSuperview();
     void tellMovedToWindow();
     void attach(std::shared_ptr<View> view, std::size_t index);
     void applySizeChange(Size oldSize);

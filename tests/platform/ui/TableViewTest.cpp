@@ -1,11 +1,14 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "tests/support/TestApp.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 using namespace platform;
 using ::testing::ElementsAre;
@@ -118,6 +121,58 @@ TEST_F(TableViewTest, HeadersFootersAndTableViewsStack) {
     EXPECT_EQ(header->frame(), (Rect{0, 0, 320, 100}));
     EXPECT_EQ(table->tableFooterView()->frame().y(), 254);
     EXPECT_EQ(table->contentSize().height, 284);
+}
+
+// Sections that each have a header and footer view of their own, named after the section and the load.
+class SectionedScreen : public ListScreen {
+public:
+    std::string load = "first";
+    std::shared_ptr<View> viewForHeaderInSection(TableView&, int section) override {
+        auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
+        label->setText(fmt::format("{} header {}", load, section));
+        return label;
+    }
+    std::shared_ptr<View> viewForFooterInSection(TableView&, int section) override {
+        auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
+        label->setText(fmt::format("{} footer {}", load, section));
+        return label;
+    }
+};
+
+TEST_F(TableViewTest, AReloadedTableHoldsTheHeadersAndFootersOfItsNewSectionsOnly) {
+    auto sectioned = std::make_shared<SectionedScreen>();
+    table->setDataSource(sectioned);
+    table->setDelegate(sectioned);
+    std::vector<std::shared_ptr<View>> firstViews;
+    // Sections grow, shrink to none and grow again: each load's views, in place, and none of an earlier load.
+    for (const auto& [load, sections] : std::vector<std::pair<std::string, int>>{
+             {"first", 30}, {"second", 40}, {"third", 7}, {"fourth", 0}, {"fifth", 12}}) {
+        SCOPED_TRACE(load);
+        sectioned->load = load;
+        sectioned->rows.assign(std::size_t(sections), {"row"});
+        table->reloadData();
+        ASSERT_EQ(table->numberOfSections(), sections);
+        std::vector<std::string> shown;
+        for (const auto& view : table->subviews())
+            if (auto label = std::dynamic_pointer_cast<Label>(view))
+                shown.push_back(label->text());
+        std::vector<std::string> expected;
+        for (int s = 0; s < sections; ++s) {
+            expected.push_back(fmt::format("{} header {}", load, s));
+            expected.push_back(fmt::format("{} footer {}", load, s));
+            const auto header = table->headerViewForSection(s);
+            ASSERT_TRUE(header);
+            EXPECT_EQ(header->displayedText(), fmt::format("{} header {}", load, s));
+            EXPECT_EQ(header->superviewPtr(), table.get());
+            EXPECT_EQ(header->frame(), table->rectForHeaderInSection(s));
+            EXPECT_EQ(table->footerViewForSection(s)->displayedText(), fmt::format("{} footer {}", load, s));
+            if (load == "first")
+                firstViews.insert(firstViews.end(), {header, table->footerViewForSection(s)});
+        }
+        EXPECT_THAT(shown, ::testing::UnorderedElementsAreArray(expected));
+    }
+    for (const auto& view : firstViews)
+        EXPECT_EQ(view->superviewPtr(), nullptr);
 }
 
 TEST_F(TableViewTest, ReloadReusesCellsByIdentifier) {

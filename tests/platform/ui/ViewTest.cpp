@@ -288,6 +288,56 @@ TEST_F(ViewTest, FirstResponderIsOneAndLeavesWithItsView) {
     EXPECT_FALSE(root->becomeFirstResponder());
 }
 
+// A view that notes when it is told it leaves or joins a superview.
+class NotedView : public View {
+public:
+    explicit NotedView(std::vector<std::string>& notes, std::string name) : notes_(notes), name_(std::move(name)) {}
+
+protected:
+    void willMoveToSuperview(View* superview) override {
+        notes_.push_back(name_ + (superview ? " will join" : " will leave"));
+    }
+    void didMoveToSuperview() override { notes_.push_back(name_ + (superviewPtr() ? " joined" : " left")); }
+
+private:
+    std::vector<std::string>& notes_;
+    std::string name_;
+};
+
+TEST_F(ViewTest, ManySubviewsLeaveAtOnceEachToldAndTheRestKeepTheirOrder) {
+    std::vector<std::string> notes;
+    std::vector<std::shared_ptr<View>> views;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        views.push_back(std::make_shared<NotedView>(notes, name));
+        root->addSubview(views.back());
+    }
+    auto field = std::make_shared<TextField>(Rect{0, 0, 100, 30});
+    views[3]->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto elsewhere = std::make_shared<View>();
+    auto stranger = std::make_shared<View>();
+    elsewhere->addSubview(stranger);
+    notes.clear();
+
+    // Views that are not subviews here (one of another view, a null one) are left as they are.
+    root->removeSubviews({views[1], stranger, views[3], nullptr, views[5], views[1]});
+    EXPECT_THAT(root->subviews(), ElementsAre(views[0], views[2], views[4]));
+    for (std::size_t i : {1, 3, 5})
+        EXPECT_EQ(views[i]->superviewPtr(), nullptr);
+    EXPECT_EQ(stranger->superview(), elsewhere);
+    EXPECT_THAT(notes, ElementsAre("b will leave", "d will leave", "f will leave", "b left", "d left", "f left"));
+    // The first responder inside a view that left ends editing.
+    EXPECT_EQ(View::currentFirstResponder(), nullptr);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->superview(), views[3]);
+
+    notes.clear();
+    root->removeAllSubviews();
+    EXPECT_TRUE(root->subviews().empty());
+    EXPECT_EQ(views[0]->superviewPtr(), nullptr);
+    EXPECT_THAT(notes, ElementsAre("a will leave", "c will leave", "e will leave", "a left", "c left", "e left"));
+}
+
 TEST_F(ViewTest, DumpShowsTheVisibleTreeAndNoSecrets) {
     auto label = std::make_shared<Label>(Rect{0, 0, 100, 20});
     label->setText("你好");
