@@ -1,6 +1,7 @@
 // The demo server's table: what scripts/run's app is answered with.
 #include "tests/support/demo/DemoServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/demo/DemoClockTestApi.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -201,31 +202,25 @@ TEST_F(DemoTableTest, ALargeReplyIsSentUncompressed) {
 }
 
 // The records' times count back from the start the server is given (the app's manual clock), or else from
-// now: "minutesAgo" becomes a local time that many minutes before it.
+// the real time at its making: "minutesAgo" becomes a local time that many minutes before it. The real time
+// is the test's.
 TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
     ScopedTimeZone zone("Asia/Shanghai");
     const auto firstTime = [](DemoServer& demo) {
         return demo.answer(
             request("POST", "/v2/GetWeiJiaoYu", {{"schoolid", "2001"}, {"Time", "0"}}))["list"][0]["time"];
     };
-    DemoServer fixed(DemoServer::loadTable(DemoServer::defaultTableFile()), 0, 1'765'000'000); // 13:46:40 China
-    EXPECT_EQ(firstTime(fixed), "2025-12-06 13:46:10") << "the newest article is half a minute old";
-
-    // Without a start the server reads the real time when it answers: a second may turn between the reads.
-    const std::time_t before = std::time(nullptr);
-    DemoServer today(DemoServer::loadTable(DemoServer::defaultTableFile()));
-    const std::string answered = firstTime(today).get<std::string>();
-    const std::time_t after = std::time(nullptr);
-    std::vector<std::string> expected;
-    for (std::time_t t = before; t <= after; ++t) {
-        const std::time_t at = t - 30;
-        std::tm local{};
-        localtime_r(&at, &local);
-        char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-        expected.push_back(text);
+    {
+        // A second turns between any two readings of the real time: the start stands all the same.
+        DemoClockTestApi realTime(1'765'000'000 + 3600, 1);
+        DemoServer fixed(DemoServer::loadTable(DemoServer::defaultTableFile()), 0, 1'765'000'000); // 13:46:40 China
+        EXPECT_EQ(firstTime(fixed), "2025-12-06 13:46:10") << "the newest article is half a minute old";
+        realTime.advance(600);
+        EXPECT_EQ(firstTime(fixed), "2025-12-06 13:46:10") << "ten minutes passed in real time";
     }
-    EXPECT_THAT(expected, ::testing::Contains(answered));
+    DemoClockTestApi realTime(1'765'000'000 + 3600);
+    DemoServer today(DemoServer::loadTable(DemoServer::defaultTableFile()));
+    EXPECT_EQ(firstTime(today), "2025-12-06 14:46:10");
 }
 
 TEST_F(DemoTableTest, AddsARequestFieldToTheUsersRecord) {

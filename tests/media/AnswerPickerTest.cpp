@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WorkInFlight.h"
+#include "platform/http/FormRequest.h"
 #include "platform/media/ImageCodec.h"
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
@@ -13,6 +14,7 @@
 #include "tests/support/FakeFileService.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/HeldReplies.h"
+#include "tests/support/RequestWatch.h"
 #include "tests/support/TestPhotos.h"
 
 #include <nlohmann/json.hpp>
@@ -129,8 +131,8 @@ TEST_F(AnswerPickerTest, AVideoIsExportedUploadedAsMp4AndHandedIn) {
     EXPECT_EQ(top(), detail);
 }
 
-// The picker closed while the server still holds its hand-in: the request goes with the screen, so nothing
-// waits for it and its answer reaches no one.
+// The picker closed while the server still holds its hand-in: the request goes with the screen, cancelled
+// at once, so nothing waits for it and the answer, let go afterwards, reaches no one.
 TEST_F(AnswerPickerTest, APickerClosedDuringItsHandInCancelsIt) {
     auto held = std::make_shared<HeldReplies>();
     held->hold("hand-in");
@@ -138,6 +140,7 @@ TEST_F(AnswerPickerTest, APickerClosedDuringItsHandInCancelsIt) {
     api.on(kHandIn, [held](const FakeServer::Request&) {
         return held->answer<FakeServer::Reply>("hand-in", [] { return FakeServer::json({{"state", 1}}); });
     });
+    RequestWatch watch(app.context());
     auto picker = open<FenkAssetsPickerControllerOne>(100, 0);
     ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
     ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
@@ -145,17 +148,24 @@ TEST_F(AnswerPickerTest, APickerClosedDuringItsHandInCancelsIt) {
         driver.advance(0.05);
         return api.requestCount(kHandIn) == 1;
     }));
+    const auto started = watch.started(kHandIn);
+    ASSERT_EQ(started.size(), 1u);
+    const auto handIn = started[0].request.lock();
+    ASSERT_TRUE(handIn);
+    ASSERT_FALSE(handIn->isCancelled());
+
     nav->setViewControllers({nav->viewControllers()[0], detail});
     std::weak_ptr<FenkAssetsPickerControllerOne> gone = picker;
     picker.reset();
     ASSERT_TRUE(gone.expired());
-    // Cancelled, it stops counting once its connection is closed, while the server still holds the answer
-    // (and long before the request's own time-out would end it).
+    ASSERT_TRUE(handIn->isCancelled()) << "the hand-in outlived its screen";
+    // Its connection closed, it stops counting while the server still holds the answer.
     EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }))
         << "the hand-in is still on its way";
     held->releaseAll();
     driver.advance(1);
     driver.runUntilIdle();
+    EXPECT_FALSE(handIn->isComplete()) << "the answer reached the request";
     EXPECT_EQ(converterAdded, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WorkInFlight.h"
+#include "platform/http/FormRequest.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/ui/Application.h"
@@ -13,6 +14,7 @@
 #include "tests/support/FakeFileService.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/HeldReplies.h"
+#include "tests/support/RequestWatch.h"
 
 namespace {
 
@@ -158,8 +160,8 @@ TEST_F(HandInTest, ARefusedHandInCanBeRepeatedWithOneEntryEachTime) {
     EXPECT_EQ(top(), detail);
 }
 
-// The player closed while the server still holds its hand-in: the request goes with the screen, so nothing
-// waits for it and its answer reaches no one.
+// The player closed while the server still holds its hand-in: the request goes with the screen, cancelled
+// at once, so nothing waits for it and the answer, let go afterwards, reaches no one.
 TEST_F(HandInTest, APlayerClosedDuringItsHandInCancelsIt) {
     auto held = std::make_shared<HeldReplies>();
     held->hold("hand-in");
@@ -173,22 +175,30 @@ TEST_F(HandInTest, APlayerClosedDuringItsHandInCancelsIt) {
     auto observer = std::make_shared<int>();
     app.context().notifications().addObserver(observer, KWConverterAddedNotification,
                                               [&](const Notification&) { ++converterAdded; });
+    RequestWatch watch(app.context());
     ASSERT_TRUE(driver.tap(KWRecordingPlayerViewController::kUsePicture)) << driver.lastError();
     ASSERT_TRUE(app.runUntil([&] {
         driver.advance(0.05);
         return api.requestCount("/up/v2/SetUserTaskFileKey") == 1;
     }));
+    const auto started = watch.started("/up/v2/SetUserTaskFileKey");
+    ASSERT_EQ(started.size(), 1u);
+    const auto handIn = started[0].request.lock();
+    ASSERT_TRUE(handIn);
+    ASSERT_FALSE(handIn->isCancelled());
+
     nav->setViewControllers({root, detail});
     std::weak_ptr<KWSoundPlayViewController> gone = player;
     player.reset();
     ASSERT_TRUE(gone.expired());
-    // Cancelled, it stops counting once its connection is closed, while the server still holds the answer
-    // (and long before the request's own time-out would end it).
+    ASSERT_TRUE(handIn->isCancelled()) << "the hand-in outlived its screen";
+    // Its connection closed, it stops counting while the server still holds the answer.
     EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }))
         << "the hand-in is still on its way";
     held->releaseAll();
     driver.advance(1);
     driver.runUntilIdle();
+    EXPECT_FALSE(handIn->isComplete()) << "the answer reached the request";
     EXPECT_EQ(converterAdded, 0);
     EXPECT_EQ(handInEvents(), 0);
 }

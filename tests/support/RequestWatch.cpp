@@ -14,8 +14,8 @@
 RequestWatch::RequestWatch(platform::Context& context) : context_(context), worker_(platform::HttpWorker::of(context)) {
     platform::HttpWorkerTestApi(*worker_).onStart([seen = seen_](const platform::FormRequest& request) {
         std::lock_guard lock(seen->mutex);
-        seen->started.push_back(
-            {request.url(), request.tag(), request.timeOutSeconds(), request.shouldAttemptPersistentConnection()});
+        seen->started.push_back({request.url(), request.tag(), request.timeOutSeconds(),
+                                 request.shouldAttemptPersistentConnection(), request.weak_from_this()});
     });
 }
 

@@ -8,13 +8,15 @@
 
 namespace platform {
 class Context;
+class FormRequest;
 class HttpWorker;
 } // namespace platform
 class FakeServer;
 
 // What an app's requests carry that is not on the wire (tag, time-out, the persistent-connection flag),
-// seen as each request is started on the context's HTTP worker, and a probe that tells whether a request
-// came on a connection of its own. Main thread only.
+// seen as each request is started on the context's HTTP worker, the request itself while anything holds it
+// (to see whether it was cancelled), and a probe that tells whether a request came on a connection of its
+// own. Main thread only.
 //
 //     RequestWatch watch(h.app().context());
 //     const int kept = watch.probe(h.server());  // a connection the app keeps open to the server
@@ -28,6 +30,8 @@ public:
         int tag = 0;
         double timeOutSeconds = 0;
         bool persistent = true;
+        // Empty once the worker and its owner have let go of it.
+        std::weak_ptr<const platform::FormRequest> request;
     };
 
     explicit RequestWatch(platform::Context& context);

@@ -635,12 +635,13 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
 }
 
 // A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
-// time-out (real time, about a second). The drip lasts two minutes, far longer than a limit of a second
-// takes on any machine: a request that ignored the limit would end well, or not within the wait.
+// time-out (real time, about a second). The drip moves a byte every tenth of a second, ten times the least
+// pace the inactivity rules ask, so nothing but the whole-transfer limit can end it early; and it lasts
+// longer than the wait (150 s), so a request that ignored the limit would end well, or not within the wait.
 TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
-    const std::string content = bytes(40, 9);
-    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 40, 3));
-    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 40, 3));
+    const std::string content = bytes(1500, 9);
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 1500, 0.1));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 1500, 0.1));
 
     auto own = FormRequest::create(url("/drip"));
     own->setTransferLimitSeconds(1);

@@ -1,10 +1,10 @@
 #include "tests/support/demo/DemoRecords.h"
 
+#include "tests/support/demo/DemoClock.h"
 #include "tests/support/demo/DemoFeed.h"
 
 #include <cmath>
 #include <ctime>
-#include <mutex>
 #include <sstream>
 
 const nlohmann::json& DemoRecords::refused() {
@@ -41,25 +41,8 @@ std::vector<std::string> DemoRecords::items(const std::string& joined) {
     return out;
 }
 
-namespace {
-
-std::mutex clockMutex;
-std::optional<std::time_t> clockStart; // the demo's time when it stands still
-
-} // namespace
-
-void DemoRecords::startClockAt(std::optional<std::time_t> start) {
-    std::lock_guard lock(clockMutex);
-    clockStart = start;
-}
-
-std::time_t DemoRecords::now() {
-    std::lock_guard lock(clockMutex);
-    return clockStart ? *clockStart : std::time(nullptr);
-}
-
 std::string DemoRecords::localTime(double minutesAgo, const char* format) {
-    const std::time_t at = now() - static_cast<std::time_t>(std::llround(minutesAgo * 60));
+    const std::time_t at = DemoClock::now() - static_cast<std::time_t>(std::llround(minutesAgo * 60));
     std::tm local{};
     localtime_r(&at, &local);
     char out[64];

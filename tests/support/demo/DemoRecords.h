@@ -22,13 +22,8 @@ public:
     static std::string text(const nlohmann::json& object, const char* key);
     // The items of a comma-separated text, without empty ones (a list of ids may end with ",").
     static std::vector<std::string> items(const std::string& joined);
-    // The demo's clock: the real time, or, once a server has been given its start, that start and no other
-    // time, as the manual clock of the app it serves stands still until it is moved: its stamps then are the
-    // same on every run, whenever a second turns. One demo server a process sets it (startClockAt, at its
-    // making); none means the real time.
-    static void startClockAt(std::optional<std::time_t> start);
-    static std::time_t now();
-    // The local time `minutesAgo` before now(), in a strftime format ("yyyy-MM-dd HH:mm:ss" by default).
+    // The local time `minutesAgo` before the demo's clock (DemoClock), in a strftime format ("yyyy-MM-dd HH:mm:ss" by
+    // default).
     static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
     // A text member starting with "/" (a path on the demo server) becomes an address under `base`.
     static void expand(nlohmann::json& object, const char* key, const std::string& base);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Json.h"
+#include "tests/support/demo/DemoClock.h"
 #include "tests/support/demo/DemoRecords.h"
 #include "tests/support/demo/DemoTaskDetail.h"
 
@@ -83,7 +84,7 @@ bool usesUser(const nlohmann::json& reply) {
 } // namespace
 
 DemoServer::DemoServer(nlohmann::json table, int port, std::optional<std::time_t> start)
-    : table_((check(table), DemoRecords::startClockAt(start), std::move(table))),
+    : table_((check(table), DemoClock::startAt(start), std::move(table))),
       feed_(table_["users"], table_.value("feed", nlohmann::json())), compose_(feed_, server_),
       filing_(table_.value("filing", nlohmann::json())),
       notices_(table_["users"], table_.value("notices", nlohmann::json())),

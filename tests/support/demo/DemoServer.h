@@ -62,7 +62,7 @@ public:
     using Observer = std::function<void(const FakeServer::Request&, const nlohmann::json& reply)>;
 
     // Throws std::runtime_error when the table has not that shape or the port cannot be had (0: a free one).
-    // The records' times count back from `start`, which the demo's clock keeps (DemoRecords::startClockAt): the
+    // The records' times count back from `start`, which the demo's clock keeps (DemoClock): the
     // start of the manual clock of the app it serves; none, the real time.
     explicit DemoServer(nlohmann::json table, int port = 0, std::optional<std::time_t> start = std::nullopt);
     DemoServer(const DemoServer&) = delete;
