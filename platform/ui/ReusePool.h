@@ -17,7 +17,9 @@ template <class Cell> class ReusePool {
 public:
     using Factory = std::function<std::shared_ptr<Cell>(const std::string& identifier)>;
 
-    void registerFactory(const std::string& identifier, Factory factory) { factories_[identifier] = std::move(factory); }
+    void registerFactory(const std::string& identifier, Factory factory) {
+        factories_[identifier] = std::move(factory);
+    }
 
     // A cell let go of under the identifier (prepared for reuse), else a new one from its factory, else empty.
     std::shared_ptr<Cell> dequeue(const std::string& identifier) {
