@@ -4,7 +4,6 @@
 #include "platform/media/Asset.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
-#include "ui/NSDateTimeInterval.h"
 
 #include <chrono>
 
@@ -21,10 +20,6 @@ const char* checkedPicture() {
 
 DQAssetsViewCell::DQAssetsViewCell(const Rect& frame)
     : KWAssetGridCell(frame, Pictures{kVideoIcon, checkedPicture(), "", 0}) {}
-
-void DQAssetsViewCell::bind(const std::shared_ptr<Asset>& asset) {
-    showAsset(asset, asset ? NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()) : std::string());
-}
 
 std::string DQAssetsViewCell::accessibilityLabel() const {
     if (!asset())

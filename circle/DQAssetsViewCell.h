@@ -16,7 +16,6 @@ public:
     explicit DQAssetsViewCell(const platform::Rect& frame);
     std::string className() const override { return "DQAssetsViewCell"; }
 
-    void bind(const std::shared_ptr<platform::Asset>& asset);
     // What a screen reader says: "Photo" or "Video", "Portrait" or "Landscape", and the date taken in the
     // medium date and short time styles, a date near today said relatively ("Photo, Landscape, Today, 9:05 AM").
     std::string accessibilityLabel() const;

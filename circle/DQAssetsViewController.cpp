@@ -27,37 +27,10 @@ void DQAssetsViewController::viewDidLoad() {
     UIViewControllerExtend::viewDidLoad();
     setNavigationBarEdit();
     view()->setBackgroundColor(Color::white());
-    auto weak = weakSelf<DQAssetsViewController>();
     collectionView_ = std::make_shared<KWPhotoGridView>(
-        view()->bounds(), "DQAssetsGridView",
-        [weak](std::size_t index) {
-            auto self = weak.lock();
-            return self && index < self->assets_.size() ? self->assets_[index]->name() : std::string();
-        },
-        [weak](std::size_t index) {
-            auto self = weak.lock();
-            return self && self->didTapCell(index);
-        });
-    collectionView_->setItems(
-        {kCellSide, kSpacing, kTopInset, kColumns, true},
-        [weak] {
-            auto cell = std::make_shared<DQAssetsViewCell>(Rect{0, 0, kCellSide, kCellSide});
-            // The cell is reused for other assets as the grid scrolls: a tap goes to the one it shows now.
-            cell->addAction(ControlEvent::TouchUpInside, [weak](Control& tapped) {
-                auto self = weak.lock();
-                if (auto index = self ? self->collectionView_->indexForCell(&tapped) : std::nullopt)
-                    self->didTapCell(*index);
-            });
-            return cell;
-        },
-        [weak](View& view, std::size_t index) {
-            auto self = weak.lock();
-            if (!self || index >= self->assets_.size())
-                return;
-            auto& cell = static_cast<DQAssetsViewCell&>(view);
-            cell.bind(self->assets_[index]);
-            cell.setSelected(self->selected_.contains(index));
-        });
+        view()->bounds(), "DQAssetsGridView", KWPhotoGridView::Layout{kCellSide, kSpacing, kTopInset, kColumns, true},
+        [](const Rect& frame) { return std::make_shared<DQAssetsViewCell>(frame); },
+        weakSelf<DQAssetsViewController>());
     collectionView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     collectionView_->setBackgroundColor(Color::white());
     view()->addSubview(collectionView_);
@@ -96,7 +69,7 @@ void DQAssetsViewController::setupAssets() {
 void DQAssetsViewController::reloadGrid() {
     // A fresh load drops the selection.
     selected_.clear();
-    collectionView_->reloadItems(assets_.size());
+    collectionView_->reloadAssets();
     footer_->removeFromSuperview();
     const double width = collectionView_->bounds().width();
     const std::size_t rows = (assets_.size() + kColumns - 1) / kColumns;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/KWPhotoGridSource.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ class KWPhotoGridView;
 // read again each time the grid is about to appear. Only the rows in view have cells (KWPhotoGridView), so
 // the selection is kept here by place in the grid, and a cell coming into view shows it.
 // Thread rules: main thread only.
-class DQAssetsViewController : public UIViewControllerExtend {
+class DQAssetsViewController : public UIViewControllerExtend, public KWPhotoGridSource {
 public:
     static constexpr double kCellSide = 78;
     static constexpr double kSpacing = 2;
@@ -43,6 +44,9 @@ public:
 
     const std::shared_ptr<platform::AssetsGroup>& assetsGroup() const { return assetsGroup_; }
     const std::vector<std::shared_ptr<platform::Asset>>& assets() const { return assets_; }
+    const std::vector<std::shared_ptr<platform::Asset>>& gridAssets() const override { return assets_; }
+    bool isAssetPicked(std::size_t index) const override { return selected_.contains(index); }
+    bool didTapAsset(std::size_t index) override { return didTapCell(index); }
     int numberOfPhotos() const { return numberOfPhotos_; }
     int numberOfVideos() const { return numberOfVideos_; }
     // The selected assets in grid order.

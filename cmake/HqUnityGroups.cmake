@@ -79,6 +79,7 @@ hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/
                platform/sdk/WeChatApi.cpp)
 hq_unity_group(platform/testing/DriverOptions.cpp platform/testing/ScreenDriver.cpp platform/testing/ScriptRunner.cpp)
 hq_unity_group(platform/ui/ActionSheet.cpp platform/ui/ActivityIndicatorView.cpp platform/ui/Animation.cpp
+               platform/ui/CollectionView.cpp platform/ui/CollectionViewCell.cpp
                platform/ui/Application.cpp platform/ui/BarButtonItem.cpp platform/ui/Button.cpp
                platform/ui/ContainerBar.cpp platform/ui/Control.cpp platform/ui/AlertView.cpp
                platform/ui/DeviceProfile.cpp platform/ui/Geometry.cpp platform/ui/GestureRecognizer.cpp
@@ -159,6 +160,7 @@ hq_unity_group(tests/platform/sdk/AnalyticsTest.cpp tests/platform/sdk/QQApiTest
 hq_unity_group(tests/platform/testing/ScreenDriverTest.cpp tests/platform/testing/ScriptGesturesTest.cpp
                tests/platform/testing/ScriptRunnerTest.cpp)
 hq_unity_group(tests/platform/ui/AlertViewTest.cpp tests/platform/ui/ApplicationTest.cpp
+               tests/platform/ui/CollectionViewTest.cpp
                tests/platform/ui/ButtonTest.cpp tests/platform/ui/GeometryTest.cpp
                tests/platform/ui/ImageCacheTest.cpp tests/platform/ui/MainThreadRulesTest.cpp
                tests/platform/ui/PickerViewTest.cpp tests/platform/ui/ToolbarTest.cpp

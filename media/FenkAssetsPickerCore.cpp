@@ -84,39 +84,9 @@ void FenkAssetsPickerCore::viewDidLoad() {
     maximumNumberOfSelection_ = photoMode ? maximumNumberOfSelectionPhoto_ : maximumNumberOfSelectionVideo_;
 
     auto weak = weakSelf<FenkAssetsPickerCore>();
-    // Cells only for the assets in view; choose-photo picks among them by the asset's name, as a person
-    // taps what is on screen.
     collectionView_ = std::make_shared<KWPhotoGridView>(
-        Rect{0, 0, 320, height - 112}, "FenkAssetsGridView",
-        [weak](std::size_t index) {
-            auto self = weak.lock();
-            return self && index < self->assets_.size() ? self->assets_[index]->name() : std::string();
-        },
-        [weak](std::size_t index) {
-            auto self = weak.lock();
-            return self && self->toggleAt(index);
-        });
-    collectionView_->setItems(
-        {kCell, 1, 1, kColumns},
-        [weak] {
-            auto cell = std::make_shared<FenkAssetsViewCell>(Rect{0, 0, kCell, kCell});
-            cell->addAction(ControlEvent::TouchUpInside, [weak](Control& tapped) {
-                auto self = weak.lock();
-                if (auto index = self ? self->collectionView_->indexForCell(&tapped) : std::nullopt)
-                    self->toggleAt(*index);
-            });
-            return cell;
-        },
-        [weak](View& view, std::size_t index) {
-            auto self = weak.lock();
-            if (!self || index >= self->assets_.size())
-                return;
-            auto& cell = static_cast<FenkAssetsViewCell&>(view);
-            const auto& asset = self->assets_[index];
-            cell.applyData(asset);
-            cell.showSelection(std::find(self->selected_.begin(), self->selected_.end(), asset) !=
-                               self->selected_.end());
-        });
+        Rect{0, 0, 320, height - 112}, "FenkAssetsGridView", KWPhotoGridView::Layout{kCell, 1, 1, kColumns},
+        [](const Rect& frame) { return std::make_shared<FenkAssetsViewCell>(frame); }, weak);
     collectionView_->setAlwaysBounceVertical(true);
     collectionView_->setBackgroundColor(Color::white());
     // Under an opaque bar the screen is laid out below it, shorter than it is made here: the grid gives up
@@ -280,8 +250,12 @@ void FenkAssetsPickerCore::turnArrow() {
     });
 }
 
+bool FenkAssetsPickerCore::isAssetPicked(std::size_t index) const {
+    return index < assets_.size() && std::find(selected_.begin(), selected_.end(), assets_[index]) != selected_.end();
+}
+
 void FenkAssetsPickerCore::reloadGrid() {
-    collectionView_->reloadItems(assets_.size());
+    collectionView_->reloadAssets();
     noAssetView_->setHidden(!assets_.empty());
     updateBadge();
 }

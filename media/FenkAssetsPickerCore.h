@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/AssetsGroup.h"
+#include "ui/KWPhotoGridSource.h"
 #include "ui/UIViewControllerExtend.h"
 
 #include <any>
@@ -25,7 +26,7 @@ class KWVideoCompression;
 // close, 102 preview, 103 album menu, 104 done). The pickers differ only in what preview and done lead
 // to (finishPickingAssets). The selection keeps the order in which the person picked.
 // Thread rules: main thread only.
-class FenkAssetsPickerCore : public UIViewControllerExtend {
+class FenkAssetsPickerCore : public UIViewControllerExtend, public KWPhotoGridSource {
 public:
     using Assets = std::vector<std::shared_ptr<platform::Asset>>;
 
@@ -46,6 +47,10 @@ public:
     void reBack();
 
     const Assets& assets() const { return assets_; }
+    const Assets& gridAssets() const override { return assets_; }
+    bool isAssetPicked(std::size_t index) const override;
+    // A tap on the cell of the asset at `index`: selects it or lets go of it.
+    bool didTapAsset(std::size_t index) override { return toggleAt(index); }
     // The picked assets in the order picked.
     Assets selectedAssets() const { return selected_; }
     const std::shared_ptr<FenkGroupPickerView>& groupPicker() const { return groupPicker_; }

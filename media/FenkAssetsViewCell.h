@@ -20,8 +20,6 @@ public:
 
     void applyData(const std::shared_ptr<platform::Asset>& asset);
     void setSelected(bool on) override;
-    // Shows the cell selected or not without the bounce: a cell coming into view with its asset.
-    void showSelection(bool on) { KWAssetGridCell::setSelected(on); }
 
     // The duration text of a video: the hours, minutes and whole seconds between now and now plus the
     // interval ("h:mm:ss", or "m:ss" under an hour); whole days fall away.

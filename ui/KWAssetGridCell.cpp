@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "ui/KWThumbnailCache.h"
+#include "ui/NSDateTimeInterval.h"
 
 using namespace platform;
 
@@ -15,7 +16,7 @@ constexpr double kEdge = 2;
 } // namespace
 
 KWAssetGridCell::KWAssetGridCell(const Rect& frame, Pictures pictures)
-    : Control(frame), pictures_(std::move(pictures)) {
+    : CollectionViewCell(frame, kReuseIdentifier), pictures_(std::move(pictures)) {
     setOpaque(true);
     thumbnail_ = std::make_shared<ImageView>(Rect{0, 0, kSide, kSide});
     thumbnail_->setContentMode(ContentMode::ScaleAspectFill);
@@ -39,6 +40,11 @@ std::shared_ptr<ImageView> KWAssetGridCell::markView(const std::string& name) co
     const Size size = mark->image()->size();
     mark->setFrame({bounds().width() - pictures_.markInset - size.width, pictures_.markInset, size.width, size.height});
     return mark;
+}
+
+void KWAssetGridCell::show(const std::shared_ptr<Asset>& asset, bool picked) {
+    showAsset(asset, asset ? NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()) : std::string());
+    KWAssetGridCell::setSelected(picked);
 }
 
 void KWAssetGridCell::showAsset(const std::shared_ptr<Asset>& asset, std::string durationText) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Control.h"
+#include "platform/ui/CollectionViewCell.h"
 
 #include <memory>
 #include <string>
@@ -17,12 +17,14 @@ class Label;
 // 2 points from the right, both centred in the band; a selected cell is veiled white at 30 % and shows the
 // selected mark, an unselected one the unselected mark when the picker has one. The stand-in does not
 // draw, so the layers of the drawing are views, laid out again at each change of the selection.
-class KWAssetGridCell : public platform::Control {
+class KWAssetGridCell : public platform::CollectionViewCell {
 public:
     static constexpr double kSide = 78;
     static constexpr double kTitleHeight = 20;
     static constexpr double kTitleFontSize = 12;
     static constexpr double kVeilAlpha = 0.3;
+    // The one kind of cell of a picker's grid waits for reuse under this identifier.
+    static constexpr const char* kReuseIdentifier = "AssetsViewCellIdentifier";
 
     // The picker's pictures and where its marks go: `markInset` points from the top and right edges.
     struct Pictures {
@@ -35,6 +37,9 @@ public:
     KWAssetGridCell(const platform::Rect& frame, Pictures pictures);
 
     void setSelected(bool on) override;
+    // Shows the asset, with its duration text, picked or not, as it comes into view: without the change of
+    // selection a subclass may animate.
+    void show(const std::shared_ptr<platform::Asset>& asset, bool picked);
 
     const std::shared_ptr<platform::Asset>& asset() const { return asset_; }
     const std::string& type() const { return type_; }

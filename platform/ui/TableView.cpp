@@ -58,25 +58,15 @@ void TableView::setEditing(bool editing, bool animated) {
 }
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    pool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto it = pool_.find(identifier);
-    if (it != pool_.end() && !it->second.empty()) {
-        auto cell = it->second.back();
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    if (auto f = factories_.find(identifier); f != factories_.end() && f->second)
-        return f->second(identifier);
-    return nullptr;
+    return pool_.dequeue(identifier);
 }
 
 std::size_t TableView::reusableCellCount(const std::string& identifier) const {
-    auto it = pool_.find(identifier);
-    return it == pool_.end() ? 0 : it->second.size();
+    return pool_.count(identifier);
 }
 
 void TableView::reloadData() {
@@ -160,8 +150,7 @@ void TableView::enqueueCell(Row& row) {
         hideDeleteConfirmation();
     cell->removeFromSuperview();
     cell->tableView_.reset();
-    if (!cell->reuseIdentifier().empty())
-        pool_[cell->reuseIdentifier()].push_back(std::move(cell));
+    pool_.enqueue(std::move(cell));
 }
 
 void TableView::showCell(const IndexPath& path, Row& row) {
@@ -170,8 +159,7 @@ void TableView::showCell(const IndexPath& path, Row& row) {
     if (!cell)
         cell = std::make_shared<TableViewCell>();
     // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
-    if (auto waiting = pool_.find(cell->reuseIdentifier()); waiting != pool_.end())
-        std::erase(waiting->second, cell);
+    pool_.remove(cell);
     // Nor on two rows: the row that had it keeps no cell until it is shown again.
     if (auto other = indexPathForCell(cell.get()); other && *other != path) {
         rowAt(*other)->cell.reset();

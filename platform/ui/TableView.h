@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -220,8 +221,7 @@ private:
     std::vector<Section> sections_;
     std::set<IndexPath> selected_;
     std::set<IndexPath> shown_; // the rows that have a cell
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-    std::map<std::string, CellFactory> factories_;
+    ReusePool<TableViewCell> pool_;
     double laidOutWidth_ = -1;
     std::shared_ptr<Button> deleteButton_;
     std::weak_ptr<TableViewCell> deleteCell_;

@@ -167,6 +167,8 @@ TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcro
     ASSERT_TRUE(g);
     ASSERT_TRUE(driver.choosePhoto("IMG_0200.png")) << driver.lastError();
     EXPECT_FALSE(driver.choosePhoto("IMG_0005.png")) << "out of view, as for a person";
+    EXPECT_EQ(driver.lastError(), "the photo \"IMG_0005.png\" is out of view: scroll up to reach it")
+        << "the older photos are above";
     EXPECT_EQ(g->selectedAssets().size(), 1u);
 
     const auto cellsAtBottom = driver.findAllOfType<DQAssetsViewCell>().size();
@@ -203,6 +205,7 @@ TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcro
     EXPECT_TRUE(marked("IMG_0005.png")) << "the pick further on is marked again";
     EXPECT_FALSE(marked("IMG_0006.png"));
     EXPECT_EQ(KWThumbnailCache::shared()->size(), thumbnails) << "scrolling back makes no thumbnail again";
+    EXPECT_EQ(thumbnails, kPhotos) << "the album's thumbnails all kept";
     ASSERT_TRUE(driver.tap("确认"));
     EXPECT_EQ(recorder->names, (std::vector<std::string>{"IMG_0005.png", "IMG_0200.png"})) << "grid order";
 }

@@ -103,6 +103,7 @@ TEST_F(AlbumGridTest, APhotoFurtherOnIsReachedByScrollingAndStaysPickedAcrossScr
     ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
     EXPECT_EQ(everShown.size(), kPhotos) << "every photo was on screen on the way down";
     const auto thumbnails = KWThumbnailCache::shared()->size();
+    EXPECT_EQ(thumbnails, kPhotos) << "the album's thumbnails all kept, far fewer than the cache holds";
 
     grid->simulateScroll({0, 0});
     EXPECT_TRUE(marked("IMG_0204.jpg")) << "the first pick is marked again";
@@ -111,6 +112,28 @@ TEST_F(AlbumGridTest, APhotoFurtherOnIsReachedByScrollingAndStaysPickedAcrossScr
     picker->btnAction(104);
     driver.runUntilIdle();
     EXPECT_EQ(nav->topViewController(), second) << "both picks handed over";
+}
+
+// Scrolling row by row through 200 photos and more makes the cells of one screenful: a cell that leaves the
+// view is taken again for the row coming in, never left behind.
+TEST_F(AlbumGridTest, ScrollingThroughTheAlbumMakesTheCellsOfOneScreenfulOnly) {
+    std::set<std::shared_ptr<View>> made;
+    auto note = [&] {
+        for (const auto& cell : driver.findAllOfType<FenkAssetsViewCell>())
+            made.insert(cell);
+    };
+    note();
+    std::set<std::string> everShown = shownNames();
+    while (!everShown.contains("IMG_0001.jpg")) {
+        const double before = grid->contentOffset().y;
+        ASSERT_TRUE(driver.scroll("", Direction::Down, 79)) << driver.lastError();
+        ASSERT_GT(grid->contentOffset().y, before) << "stuck before the end of the album";
+        note();
+        for (const auto& name : shownNames())
+            everShown.insert(name);
+    }
+    EXPECT_EQ(everShown.size(), kPhotos);
+    EXPECT_LE(made.size(), (rowsInView() + 1) * 4) << "cells made while " << everShown.size() << " photos went by";
 }
 
 // Far down a large album, another album chosen from the list opens at its top with its photos in view, in
