@@ -178,7 +178,8 @@ hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCo
 hq_unity_group(tests/structure/IncludeRules.cpp tests/structure/IncludeRulesTest.cpp)
 hq_unity_group(tests/support/AppHarness.cpp tests/support/BadReplies.cpp tests/support/DemoScriptApp.cpp
                tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp tests/support/OpenedScreen.cpp
-               tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp tests/support/demo/DemoHomework.cpp)
+               tests/support/KernelThreads.cpp tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp
+               tests/support/demo/DemoHomework.cpp)
 hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/support/TinyVideo.cpp
                tests/support/demo/DemoAnswers.cpp tests/support/demo/DemoArticles.cpp
                tests/support/demo/DemoCompose.cpp tests/support/demo/DemoCourseClass.cpp
