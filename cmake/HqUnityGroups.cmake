@@ -188,7 +188,7 @@ hq_unity_group(tests/support/demo/DemoFeed.cpp tests/support/demo/DemoNotices.cp
                tests/support/demo/DemoPublish.cpp tests/support/demo/DemoRecords.cpp
                tests/support/demo/DemoServer.cpp tests/support/demo/DemoTaskDetail.cpp)
 hq_unity_group(tests/support/demo/DemoClock.cpp tests/support/demo/DemoFiling.cpp tests/support/demo/DemoInbox.cpp
-               tests/support/TestCertificates.cpp tests/support/TestPhotos.cpp)
+               tests/support/TestCertificates.cpp tests/support/TestPhotos.cpp tests/support/TestTempFolder.cpp)
 hq_unity_group(tests/ui/KWBaseWebViewControllerTest.cpp tests/ui/KWChooseClassViewTest.cpp
                tests/ui/KWCommonMethodTest.cpp tests/ui/KWListTableViewControllerTest.cpp
                tests/ui/KWRelativeTimeTest.cpp tests/ui/KWRequestScopeTest.cpp
