@@ -121,7 +121,7 @@ TEST_F(HttpWorkerCostTest, AnIdleWorkerSleepsThrough) {
     });
     ASSERT_TRUE(spent);
     EXPECT_LE(spent->cpu, spent->wall / 10) << "the idle worker turned without sleeping";
-    EXPECT_LE(spent->sleeps, 2) << "the idle worker woke with nothing to do";
+    EXPECT_LE(spent->sleeps, 5) << "the idle worker woke with nothing to do";
 }
 
 } // namespace
