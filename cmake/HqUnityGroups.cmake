@@ -181,7 +181,8 @@ hq_unity_group(tests/services/KWChunkedUploaderTest.cpp tests/services/KWClassCo
 hq_unity_group(tests/structure/IncludeRules.cpp tests/structure/IncludeRulesTest.cpp)
 hq_unity_group(tests/support/AppHarness.cpp tests/support/BadReplies.cpp tests/support/DemoScriptApp.cpp
                tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp tests/support/OpenedScreen.cpp
-               tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp tests/support/demo/DemoHomework.cpp)
+               tests/support/KernelThreads.cpp tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp
+               tests/support/demo/DemoHomework.cpp)
 hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/support/TinyVideo.cpp
                tests/support/demo/DemoAnswers.cpp tests/support/demo/DemoArticles.cpp
                tests/support/demo/DemoCompose.cpp tests/support/demo/DemoCourseClass.cpp
@@ -190,7 +191,7 @@ hq_unity_group(tests/support/demo/DemoFeed.cpp tests/support/demo/DemoNotices.cp
                tests/support/demo/DemoPublish.cpp tests/support/demo/DemoRecords.cpp
                tests/support/demo/DemoServer.cpp tests/support/demo/DemoTaskDetail.cpp)
 hq_unity_group(tests/support/demo/DemoClock.cpp tests/support/demo/DemoFiling.cpp tests/support/demo/DemoInbox.cpp
-               tests/support/TestCertificates.cpp tests/support/TestPhotos.cpp)
+               tests/support/TestCertificates.cpp tests/support/TestPhotos.cpp tests/support/TestTempFolder.cpp)
 hq_unity_group(tests/ui/KWBaseWebViewControllerTest.cpp tests/ui/KWChooseClassViewTest.cpp
                tests/ui/KWCommonMethodTest.cpp tests/ui/KWListTableViewControllerTest.cpp
                tests/ui/KWRelativeTimeTest.cpp tests/ui/KWRequestScopeTest.cpp

@@ -202,10 +202,9 @@ TEST_F(DemoTableTest, ALargeReplyIsSentUncompressed) {
 }
 
 // The records' times count back from the start the server is given (the app's manual clock), or else from
-// the real time at its making: "minutesAgo" becomes a local time that many minutes before it. The real time
-// is the test's.
+// the real time at its making: "minutesAgo" becomes a time that many minutes before it, written in China
+// time as the platform's servers write theirs. The real time is the test's.
 TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
-    ScopedTimeZone zone("Asia/Shanghai");
     const auto firstTime = [](DemoServer& demo) {
         return demo.answer(
             request("POST", "/v2/GetWeiJiaoYu", {{"schoolid", "2001"}, {"Time", "0"}}))["list"][0]["time"];
@@ -221,6 +220,19 @@ TEST(DemoServerClock, TheArticlesTimesCountBackFromTheServersStart) {
     DemoClockTestApi realTime(1'765'000'000 + 3600);
     DemoServer today(DemoServer::loadTable(DemoServer::defaultTableFile()));
     EXPECT_EQ(firstTime(today), "2025-12-06 14:46:10");
+}
+
+// The machine's zone changes nothing: the stamps are China time on a machine anywhere.
+TEST(DemoServerClock, TheStampsAreChinaTimeInEveryZone) {
+    for (const char* zone : {"UTC", "America/New_York", "Pacific/Kiritimati", "Asia/Shanghai"}) {
+        SCOPED_TRACE(zone);
+        ScopedTimeZone machine(zone);
+        DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()), 0, 1'765'000'000); // 13:46:40 China
+        const json articles =
+            demo.answer(request("POST", "/v2/GetWeiJiaoYu", {{"schoolid", "2001"}, {"Time", "0"}}))["list"];
+        ASSERT_FALSE(articles.empty());
+        EXPECT_EQ(articles[0]["time"], "2025-12-06 13:46:10");
+    }
 }
 
 TEST_F(DemoTableTest, AddsARequestFieldToTheUsersRecord) {

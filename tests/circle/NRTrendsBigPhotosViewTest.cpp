@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "tests/circle/CircleScreen.h"
+#include "tests/support/TempDir.h"
 #include "ui/GVZoomScrollView.h"
 #include "ui/HUDHelper.h"
 
@@ -152,6 +153,7 @@ TEST_F(NRTrendsBigPhotosViewTest, ALocalFileIsShownOnlyWhenItLiesInsideTheAppsFo
     // with the sandbox's.
     const auto outside = home.parent_path() / (home.filename().string() + "-outside.png");
     const auto lookalike = home.parent_path() / (home.filename().string() + "2") / "photo.png";
+    const RemovedAtEnd besideHome({outside, lookalike.parent_path()});
     std::filesystem::create_directories(lookalike.parent_path());
     for (const auto& path : {outside, lookalike})
         std::filesystem::copy_file(documents / "photo.png", path, std::filesystem::copy_options::overwrite_existing);

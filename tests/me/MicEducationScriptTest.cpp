@@ -4,7 +4,6 @@
 #include "me/KWMicEducationViewController.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/DemoScriptApp.h"
-#include "tests/support/TempDir.h"
 
 #include "platform/sdk/Pasteboard.h"
 #include "platform/sdk/WeChatApi.h"
@@ -18,9 +17,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(MicEducationScript, TheStudentPagesFiltersOpensAndSharesAnArticle) {
-    // The dates three days back and more show in the device's zone.
-    ScopedTimeZone zone("Asia/Shanghai");
-    DemoScriptApp run;
+    DemoScriptApp run; // a phone in China: the dates three days back and more show in its zone
+
     auto edu = [] { return std::dynamic_pointer_cast<KWMicEducationViewController>(AppHarness::tabRoot(2)); };
     ASSERT_TRUE(run.runScript("miced.script")) << run.printed();
 
@@ -66,6 +64,22 @@ TEST(MicEducationScript, TheStudentPagesFiltersOpensAndSharesAnArticle) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     EXPECT_THAT(reply->body, HasSubstr("<title>期末复习计划怎么排</title>"));
+}
+
+// A phone in another zone reads how long ago each article was published as a phone in China does: the
+// server writes its times in China time and the list reads them so (scripts/run with TZ set).
+TEST(MicEducationScript, APhoneInAnotherZoneReadsTheSameAges) {
+    for (const char* zone : {"UTC", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        DemoScriptApp run(zone);
+        ASSERT_TRUE(run.runScript("miced.script")) << run.printed();
+        const auto shows = run.shows();
+        ASSERT_EQ(shows.size(), 6u) << run.printed();
+        for (const char* shown : {"冬季校园安全提示", "刚刚", "26分前"})
+            EXPECT_THAT(shows[0], HasSubstr(shown));
+        EXPECT_THAT(shows[1], HasSubstr("2天前"));
+        EXPECT_THAT(shows[2], HasSubstr("4小时前"));
+    }
 }
 
 } // namespace

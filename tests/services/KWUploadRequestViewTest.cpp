@@ -3,6 +3,7 @@
 #include "ServicesFixture.h"
 #include "services/KWUploadProgressView.h"
 #include "tests/support/FakeFileService.h"
+#include "tests/support/TempDir.h"
 
 #include "platform/core/Config.h"
 #include "platform/core/Context.h"
@@ -19,7 +20,6 @@
 #include <thread>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Test-only access to the uploader: a smaller block size and a look at each request before it goes.
 class KWUploadRequestViewTestApi {
@@ -652,21 +652,18 @@ TEST(UploadBlocks, CountsAndRangesHoldBeyondFourGibibytes) {
 }
 
 TEST(UploadBlocks, ReadsABlockPastFourGibibytesOfASparseFile) {
-    char name[] = "/tmp/hq-sparse-XXXXXX";
-    const int fd = ::mkstemp(name);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    TempDir dir; // removed with the file, however the test ends
+    const std::string name = (dir / "sparse").string();
     const std::uint64_t offset = (4ull << 30) + 5;
     {
-        std::fstream out(name, std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream out(name, std::ios::out | std::ios::binary);
         out.seekp(static_cast<std::streamoff>(offset));
         out.write("block", 5);
     }
     EXPECT_EQ(KWUploadRequestView::MD5FromPath(name, offset, 100), "block"); // stops at the end
     EXPECT_EQ(KWUploadRequestView::MD5FromPath(name, offset - 2, 4), std::string("\0\0bl", 4));
     EXPECT_EQ(KWUploadRequestView::MD5FromPath(name, offset + 100, 10), "");
-    EXPECT_FALSE(KWUploadRequestView::MD5FromPath(std::string(name) + ".missing", 0, 1));
-    std::remove(name);
+    EXPECT_FALSE(KWUploadRequestView::MD5FromPath(name + ".missing", 0, 1));
 }
 
 TEST(UploadDigests, HexDigestsOfTextsDataAndFiles) {

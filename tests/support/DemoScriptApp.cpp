@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
-DemoScriptApp::DemoScriptApp()
-    // The server's stamps count back from the test clock's start, as the demo server's from the start of
-    // harbor-quill's manual clock.
-    : demo(DemoServer::loadTable(DemoServer::defaultTableFile()), 0,
+DemoScriptApp::DemoScriptApp(const char* phoneZone)
+    : zone_(phoneZone),
+      // The server's stamps count back from the test clock's start, as the demo server's from the start of
+      // harbor-quill's manual clock.
+      demo(DemoServer::loadTable(DemoServer::defaultTableFile()), 0,
            static_cast<std::time_t>(platform::ManualClock().now())),
       runner_(driver, output_) {
     auto& config = app.context().config();

@@ -2,6 +2,7 @@
 
 #include "platform/testing/ScreenDriver.h"
 #include "platform/testing/ScriptRunner.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/demo/DemoServer.h"
 
@@ -10,8 +11,9 @@
 #include <vector>
 
 // The whole app against the demo server, as scripts/run starts it for a demo script: the APIs point at the
-// server, the photo library starts as a copy of the demo album, `open` makes screens from the app's
-// registry, and a script runner works on the screen. A screen folder's test runs its demo script through it
+// server, the photo library starts as a copy of the demo album, the phone's time zone is Asia/Shanghai (or
+// the one given, as scripts/run takes TZ), `open` makes screens from the app's registry, and a script runner
+// works on the screen. A screen folder's test runs its demo script through it
 // without reaching app/.
 //
 //     DemoScriptApp run;                                   // launched, the login screen shows
@@ -20,7 +22,10 @@
 //     auto feed = std::dynamic_pointer_cast<NRClassesViewController>(AppHarness::tabRoot(0));
 class DemoScriptApp {
 public:
-    DemoScriptApp();
+    // The zone of the platform's phones, which scripts/run gives the app unless TZ names another.
+    static constexpr const char* kPhoneZone = "Asia/Shanghai";
+
+    explicit DemoScriptApp(const char* phoneZone = kPhoneZone);
     ~DemoScriptApp();
     DemoScriptApp(const DemoScriptApp&) = delete;
     DemoScriptApp& operator=(const DemoScriptApp&) = delete;
@@ -38,7 +43,11 @@ public:
     std::string printed() const { return output_.str(); }
     std::vector<std::string> shows() const;
 
-    DemoServer demo; // first: it outlives the app's requests
+private:
+    ScopedTimeZone zone_; // first: the app and the server run in it from start to end
+
+public:
+    DemoServer demo; // it outlives the app's requests
     TestApp app;
     platform::testing::ScreenDriver driver;
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
@@ -31,6 +33,23 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Removes the paths given (files, or folders with everything in them) when it goes: what a test makes beside
+// its temporary home or folder, where nothing else would remove it.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::vector<std::filesystem::path> paths) : paths_(std::move(paths)) {}
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        for (const auto& path : paths_)
+            std::filesystem::remove_all(path, ec);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    std::vector<std::filesystem::path> paths_;
 };
 
 inline std::string readFile(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 #include "platform/core/WorkInFlight.h"
 
 #include "tests/support/HangLimit.h"
+#include "tests/support/KernelThreads.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,17 @@ TEST(GlobalQueueTest, RunsTasksConcurrently) {
     EXPECT_EQ(met, 2);
 }
 
+// Looks again whenever the calling thread gets its turn, until `settled` holds (false at the hang limit).
+template <class Settled> bool settle(Settled settled) {
+    const auto limit = std::chrono::steady_clock::now() + kHangLimit;
+    while (!settled()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 TEST(SerialQueueTest, RunsTasksOneAtATimeInOrder) {
     SerialQueue queue("db");
     EXPECT_EQ(queue.label(), "db");
@@ -337,8 +349,9 @@ TEST(SerialQueueTest, SyncAndAsyncFromManyThreadsNeverOverlap) {
             if (running.fetch_add(1) != 0)
                 overlapped = true;
             ran[caller].push_back(i);
-            for (int k = 0; k < 20; ++k)
-                std::this_thread::yield(); // room for another task to start, were that allowed
+            // Room for another task to start, were that allowed: the task runs on until every other
+            // thread has settled in a wait, or another task has started.
+            EXPECT_TRUE(settle([&] { return running.load() != 1 || KernelThreads::othersAsleep(); }));
             running.fetch_sub(1);
         };
     };
@@ -371,9 +384,8 @@ TEST(SerialQueueTest, AsyncPostedDuringASyncTaskWaitsForIt) {
     bool overlapped = false;
     queue.sync([&] {
         queue.async([&] { laterStarted = true; }); // starts the queue's thread
-        // Long enough for that thread to take the task up, were it allowed to.
-        for (int i = 0; i < 20000 && !laterStarted; ++i)
-            std::this_thread::yield();
+        // Until that thread has taken the task up, were it allowed to, or settled in a wait.
+        EXPECT_TRUE(settle([&] { return laterStarted || KernelThreads::othersAsleep(); }));
         overlapped = laterStarted;
     });
     queue.sync([] {});

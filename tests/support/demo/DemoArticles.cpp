@@ -43,7 +43,7 @@ DemoArticles::DemoArticles(const json& articles) {
     for (auto article : articles.value("list", json::array()))
         if (article.is_object()) {
             // Published "minutesAgo" before the demo's clock, stamped as the app reads a time.
-            article["time"] = DemoRecords::localTime(article.value("minutesAgo", 0.0));
+            article["time"] = DemoRecords::serverTime(article.value("minutesAgo", 0.0));
             article.erase("minutesAgo");
             articles_.push_back(std::move(article));
         }

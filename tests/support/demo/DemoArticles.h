@@ -14,7 +14,7 @@
 // HTML the article screen opens at "/v2/<id>/GetWJYDetail".
 //
 // An article is a record as the app reads it ("id", "title", "imageurl", "introduction", "content") with
-// "school" and "minutesAgo", which becomes its local "time" (DemoRecords::localTime); an "imageurl" starting
+// "school" and "minutesAgo", which becomes its "time" (DemoRecords::serverTime); an "imageurl" starting
 // with "/" is a picture of this server.
 // "schools" maps an account to its school. The articles do not change while the server runs.
 //

@@ -6,8 +6,8 @@
 namespace {
 
 std::mutex clockMutex;
-std::optional<std::time_t> clockStart;            // guarded by clockMutex: the demo's time when it stands still
-std::function<std::time_t()> realTime;            // guarded by clockMutex: std::time when empty
+std::optional<std::time_t> clockStart; // guarded by clockMutex: the demo's time when it stands still
+std::function<std::time_t()> realTime; // guarded by clockMutex: std::time when empty
 
 } // namespace
 

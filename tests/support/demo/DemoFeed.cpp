@@ -50,7 +50,7 @@ DemoFeed::DemoFeed(const json& users, const json& feed) {
             continue;
         const double minutesAgo = post.value("minutesAgo", 0.0);
         post.erase("minutesAgo");
-        post["time"] = DemoRecords::localTime(minutesAgo);
+        post["time"] = DemoRecords::serverTime(minutesAgo);
         post["_minutesAgo"] = minutesAgo;
         if (!post.contains("likers") || !post["likers"].is_array())
             post["likers"] = json::array();
@@ -219,7 +219,7 @@ bool DemoFeed::addPost(json post) {
         return false;
     std::lock_guard lock(mutex_);
     post["id"] = "new" + std::to_string(nextPostId_++);
-    post["time"] = DemoRecords::localTime(0);
+    post["time"] = DemoRecords::serverTime(0);
     post["likers"] = json::array();
     post["comments"] = json::array();
     if (!post.contains("files") || !post["files"].is_array())

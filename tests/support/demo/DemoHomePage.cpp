@@ -44,7 +44,7 @@ DemoHomePage::DemoHomePage(const json& users, const json& homePage) {
         return a.value("minutesAgo", 0.0) < b.value("minutesAgo", 0.0);
     });
     for (auto& entry : entries_) {
-        entry["time"] = DemoRecords::localTime(entry.value("minutesAgo", 0.0));
+        entry["time"] = DemoRecords::serverTime(entry.value("minutesAgo", 0.0));
         entry.erase("minutesAgo");
     }
 }

@@ -32,7 +32,7 @@ double minutesAgo(const json& record) {
 
 // A stored "minutesAgo" becomes the "time" the app reads.
 void stamp(json& record) {
-    record["time"] = DemoRecords::localTime(minutesAgo(record));
+    record["time"] = DemoRecords::serverTime(minutesAgo(record));
     record.erase("minutesAgo");
 }
 
@@ -114,7 +114,7 @@ std::string DemoHomework::addTask(json record) {
     const std::string id = text(record, "id");
     if (id.empty() || task(id))
         record["id"] = freshId();
-    record["timename"] = DemoRecords::localTime(minutesAgo(record), "%m-%d %H:%M");
+    record["timename"] = DemoRecords::serverTime(minutesAgo(record), "%m-%d %H:%M");
     stamp(record);
     ensureList(record, "attachments");
     json answers = record.contains("answers") && record["answers"].is_array() ? record["answers"] : json::array();

@@ -26,7 +26,7 @@ DemoInbox::DemoInbox(const json& users, const json& inbox) {
     for (json record : inbox.value("messages", json::array())) {
         if (!record.is_object())
             continue;
-        record["time"] = DemoRecords::localTime(record.value("minutesAgo", 0.0));
+        record["time"] = DemoRecords::serverTime(record.value("minutesAgo", 0.0));
         record.erase("minutesAgo");
         inbox_.push_back(std::move(record));
     }

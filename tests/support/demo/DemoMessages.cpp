@@ -70,7 +70,7 @@ json DemoMessages::send(const FakeServer::Request& request, const json& users, c
                              {"content", content},
                              {"tagid", kind},
                              {"relationid", request.value("RelationID")},
-                             {"time", DemoRecords::localTime(0)}});
+                             {"time", DemoRecords::serverTime(0)}});
     return {{"state", "1"}};
 }
 

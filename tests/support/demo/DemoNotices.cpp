@@ -17,7 +17,7 @@ json load(const json& list) {
     for (json record : list) {
         if (!record.is_object())
             continue;
-        record["time"] = DemoRecords::localTime(record.value("minutesAgo", 0.0));
+        record["time"] = DemoRecords::serverTime(record.value("minutesAgo", 0.0));
         for (const char* key : {"likers", "recipients"})
             if (!record.contains(key) || !record[key].is_array())
                 record[key] = json::array();
@@ -151,7 +151,7 @@ json DemoNotices::received(const std::string& userId) const {
 
 void DemoNotices::addClassNotice(json notice) {
     std::lock_guard lock(mutex_);
-    notice["time"] = DemoRecords::localTime(0);
+    notice["time"] = DemoRecords::serverTime(0);
     notice["likers"] = json::array();
     notice["recipients"] = json::array();
     notices_.insert(notices_.begin(), std::move(notice));

@@ -41,12 +41,14 @@ std::vector<std::string> DemoRecords::items(const std::string& joined) {
     return out;
 }
 
-std::string DemoRecords::localTime(double minutesAgo, const char* format) {
+std::string DemoRecords::serverTime(double minutesAgo, const char* format) {
     const std::time_t at = DemoClock::now() - static_cast<std::time_t>(std::llround(minutesAgo * 60));
-    std::tm local{};
-    localtime_r(&at, &local);
+    // The servers' wall clock: the instant moved on by their offset, read as UTC.
+    const std::time_t wall = at + kServerUtcOffsetSeconds;
+    std::tm fields{};
+    gmtime_r(&wall, &fields);
     char out[64];
-    std::strftime(out, sizeof out, format, &local);
+    std::strftime(out, sizeof out, format, &fields);
     return out;
 }
 

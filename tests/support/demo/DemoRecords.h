@@ -22,9 +22,11 @@ public:
     static std::string text(const nlohmann::json& object, const char* key);
     // The items of a comma-separated text, without empty ones (a list of ids may end with ",").
     static std::vector<std::string> items(const std::string& joined);
-    // The local time `minutesAgo` before the demo's clock (DemoClock), in a strftime format ("yyyy-MM-dd HH:mm:ss" by
-    // default).
-    static std::string localTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
+    // The time `minutesAgo` before the demo's clock (DemoClock), in a strftime format ("yyyy-MM-dd HH:mm:ss" by
+    // default), as the platform's servers write their times: in China time (UTC+8, which keeps no summer time),
+    // whatever the zone of the machine the demo runs on.
+    static std::string serverTime(double minutesAgo, const char* format = "%Y-%m-%d %H:%M:%S");
+    static constexpr std::time_t kServerUtcOffsetSeconds = 8 * 3600;
     // A text member starting with "/" (a path on the demo server) becomes an address under `base`.
     static void expand(nlohmann::json& object, const char* key, const std::string& base);
     // The table's users by numeric id: the "name" of each one's "myinfo" (the account where it has none).
