@@ -48,6 +48,12 @@ int TestTempFolder::finish(int status) {
             const auto by = leftBy_.find(entry);
             std::cerr << "  " << entry << "  (left by "
                       << (by != leftBy_.end() ? by->second : std::string("the program, outside any test")) << ")\n";
+            // What a left folder holds says which code wrote there last.
+            std::error_code walkError;
+            int shown = 0;
+            for (std::filesystem::recursive_directory_iterator it(path_ / entry, walkError), end;
+                 !walkError && it != end && shown < 8; it.increment(walkError), ++shown)
+                std::cerr << "    " << std::filesystem::relative(it->path(), path_).string() << "\n";
         }
         status = status ? status : 1;
     }
