@@ -1,11 +1,12 @@
 #include "platform/media/Asset.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/VideoExport.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace platform {
@@ -15,9 +16,12 @@ namespace {
 Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
     std::filesystem::path sidecar = file;
     sidecar += ".date";
-    long long seconds = 0;
-    if (std::ifstream in(sidecar); in >> seconds)
-        return Asset::Clock::time_point(std::chrono::seconds(seconds));
+    // Only a regular file of a few bytes: a FIFO there would hold the reader until something wrote to it.
+    if (const auto text = RegularFile::readAll(sidecar, 64)) {
+        long long seconds = 0;
+        if (std::istringstream in(*text); in >> seconds)
+            return Asset::Clock::time_point(std::chrono::seconds(seconds));
+    }
     std::error_code ec;
     auto modified = std::filesystem::last_write_time(file, ec);
     if (ec)

@@ -6,14 +6,22 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Image.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TestApp.h"
+#include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -104,6 +112,53 @@ TEST_F(PhotoLibraryTest, PicturesAreSquareThumbnailsFullScreenFitsAndScaledCopie
         EXPECT_EQ(ImageCodec::decodedPixelSize(*c.image->data()), c.pixels);
     }
     EXPECT_EQ(trips[0]->thumbnail()->size(), (Size{75, 75})) << "thumbnails are at scale 2";
+}
+
+// A picture whose header says more pixels than a thumbnail may decode (a decompression bomb: 900 million
+// pixels in half a megabyte) gives no picture, as a damaged one does, so the grid shows its empty cell at
+// once instead of decoding for half a minute. A JPEG as large is decoded shrunk, so it still shows.
+TEST_F(PhotoLibraryTest, APictureOfTooManyPixelsGivesNoPicture) {
+    std::filesystem::create_directories(media() / "Trips");
+    writePngBomb(media() / "Trips" / "IMG_0001.png", 30000);
+    addPhoto("Trips", "IMG_0002.jpg", {12000, 9000});
+    addPhoto("Trips", "IMG_0003.png", {20, 10});
+    auto trips = (*album->groups())[1]->assets();
+    ASSERT_EQ(trips.size(), 3u);
+    EXPECT_LT(std::filesystem::file_size(trips[0]->file()), 1u << 20);
+    EXPECT_FALSE(trips[0]->thumbnail());
+    EXPECT_FALSE(trips[0]->fullScreenImage());
+    EXPECT_FALSE(trips[0]->scaledImage(1100));
+    std::ifstream in(trips[0]->file(), std::ios::binary);
+    const Image::Bytes bomb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(ImageCodec::thumbnailData(bomb, 150, 150, true, 0.9).empty());
+
+    for (const auto& shown : {trips[1], trips[2]}) {
+        const auto thumbnail = shown->thumbnail();
+        ASSERT_TRUE(thumbnail) << shown->name();
+        EXPECT_EQ(ImageCodec::decodedPixelSize(*thumbnail->data()), (Size{150, 150})) << shown->name();
+    }
+}
+
+// A sidecar that is not a regular file (a FIFO, which would hold its reader until something wrote to it)
+// is passed over: the asset takes its file's date.
+TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
+    addPhoto("Trips", "IMG_0001.jpg", {4, 4});
+    const auto sidecar = media() / "Trips" / "IMG_0001.jpg.date";
+    ASSERT_EQ(::mkfifo(sidecar.c_str(), 0600), 0);
+    const auto asset = (*album->groups())[1]->assets().at(0);
+    std::promise<Asset::Clock::time_point> dated;
+    auto date = dated.get_future();
+    std::thread reader([&] { dated.set_value(asset->date()); });
+    const bool answered = date.wait_for(kHangLimit) == std::future_status::ready;
+    if (!answered) {
+        // Lets a reader held in open() go: a writer that comes and goes gives it the end of the file.
+        const int fd = ::open(sidecar.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    reader.join();
+    ASSERT_TRUE(answered) << "the date waited on the FIFO";
+    EXPECT_LT(std::chrono::abs(date.get() - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
 }
 
 TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
