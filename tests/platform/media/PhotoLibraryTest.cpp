@@ -161,6 +161,60 @@ TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
     EXPECT_LT(std::chrono::abs(date.get() - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
 }
 
+// Every picture and video file of an album is listed, whatever its name, oldest first by its date (the
+// sidecar's, else the file's own) to the second, then by name with numbers by their value; other files,
+// hidden ones and what is not a regular file are not.
+TEST_F(PhotoLibraryTest, EveryPictureAndVideoIsListedOldestFirstByDateThenByName) {
+    const auto trips = media() / "Trips";
+    const auto dated = [&](const std::string& name, long long seconds) {
+        writeBytes(trips / name, {'x'});
+        std::ofstream(trips / (name + ".date")) << seconds;
+    };
+    const auto modified = [&](const std::string& name, std::chrono::nanoseconds sinceEpoch) {
+        writeBytes(trips / name, {'x'});
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(sinceEpoch.count() / 1'000'000'000),
+                                    static_cast<long>(sinceEpoch.count() % 1'000'000'000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (trips / name).c_str(), times, 0), 0);
+    };
+    using std::chrono::seconds, std::chrono::milliseconds;
+    dated("beach.jpg", 1500000300);
+    dated("IMG_0001.jpg", 1500000100);
+    dated("Holiday Clip.MOV", 1500000200);
+    dated("IMG_10.png", 1500000400);
+    dated("IMG_9.png", 1500000400);
+    modified("d.png", seconds(1600000001) + milliseconds(100));
+    modified("c.jpeg", seconds(1600000000) + milliseconds(900));
+    modified("b.png", seconds(1600000000));
+    modified("a.gif", seconds(1600000000) + milliseconds(500));
+    // Not listed.
+    writeBytes(trips / "notes.txt", {'x'});
+    writeBytes(trips / ".hidden.jpg", {'x'});
+    writeBytes(trips / "IMG_0002.jpg.part", {'x'});
+    std::filesystem::create_directories(trips / "folder.jpg");
+    ASSERT_EQ(::mkfifo((trips / "pipe.png").c_str(), 0600), 0);
+
+    const std::vector<std::string> expected = {"IMG_0001.jpg", "Holiday Clip.MOV", "beach.jpg",
+                                               "IMG_9.png",    "IMG_10.png",       "a.gif",
+                                               "b.png",        "c.jpeg",           "d.png"};
+    std::vector<std::string> names;
+    for (const auto& file : album->assets("Trips"))
+        names.push_back(file.filename().string());
+    EXPECT_EQ(names, expected);
+    const auto assets = (*album->groups())[1]->assets();
+    ASSERT_EQ(assets.size(), expected.size());
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        EXPECT_EQ(assets[i]->name(), expected[i]);
+    EXPECT_EQ(assets[2]->date(), Asset::Clock::time_point(seconds(1500000300)));
+    EXPECT_EQ(assets[8]->date(), Asset::Clock::time_point(seconds(1600000001) + milliseconds(100)));
+    EXPECT_FALSE(assets[1]->isPhoto());
+    ASSERT_TRUE(album->assetForURL("assets-library://Trips/beach.jpg"));
+    EXPECT_EQ(album->assetForURL("assets-library://Trips/beach.jpg")->date(), assets[2]->date());
+    for (const char* url : {"assets-library://Trips/.hidden.jpg", "assets-library://Trips/notes.txt",
+                            "assets-library://Trips/pipe.png", "assets-library://Trips/folder.jpg"})
+        EXPECT_FALSE(album->assetForURL(url)) << url;
+}
+
 TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
     addPhoto("Trips", "IMG_0001.jpg", {4, 4});
     writeBytes(app.home() / "secret" / "IMG_0001.jpg",
