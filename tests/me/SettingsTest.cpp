@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +159,33 @@ TEST_F(SettingsTest, ClearingKeepsWhatAResourceNeedsAndOtherKindsOfFile) {
     ASSERT_TRUE(AppHarness::tabRoot(0)->navigationController());
     EXPECT_EQ(AppHarness::tabRoot(0)->navigationController()->topViewController()->className(),
               "KWSoundPlayViewController");
+}
+
+// A filed video or picture is on the server, so clearing removes its file as it removes a download; its
+// row stays (its screens fetch the file again). What a resource not yet filed points to stays.
+TEST_F(SettingsTest, ClearingRemovesFiledVideosAndPictures) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    auto store = SQlite3::defaultDBManager();
+    const auto filedVideo = write("lesson.mp4", 0.25);
+    const auto filedPicture = write("board.png", 0.25);
+    const auto unfiledVideo = write("20251201101010.mp4", 0.25);
+    for (const auto& [file, type, fid] : {std::tuple{filedVideo, "video", "f-3"}, {filedPicture, "image", "f-4"}})
+        ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, type, file.string(),
+                                               file.filename().string(), fid, "256.00", "", "1", "班", "1", "课", "2",
+                                               "http://x/" + file.filename().string(), "2", file.stem().string()));
+    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "video", unfiledVideo.string(),
+                                           "20251201101010.mp4", "", "256.00", "", "0", "", "", "", "", "", "2",
+                                           "20251201101010"));
+
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    EXPECT_FALSE(fs::exists(filedVideo));
+    EXPECT_FALSE(fs::exists(filedPicture));
+    EXPECT_TRUE(fs::exists(unfiledVideo));
+    const auto rows = store->localFiles();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->filed.size(), 2u) << "the filed rows stay";
 }
 
 TEST_F(SettingsTest, AnEmptyFolderStillClears) {

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cmath>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -274,6 +279,69 @@ TEST_F(AudioPlayerTest, AFileLargerThanTheMemoryAtHandStillPlays) {
     ASSERT_TRUE(player->play());
     app_.clock().advance(1.0);
     EXPECT_EQ(delegate_->finished, std::vector<bool>{true});
+}
+
+// What making a player of `file` takes in a process of its own: the duration and the process's peak
+// resident size; a negative peak when the process failed.
+struct Probe {
+    double duration = 0;
+    long peakKiB = -1;
+};
+
+Probe probePlayer(const std::filesystem::path& file, const std::filesystem::path& output) {
+    std::vector<std::string> args = {HQ_PLAYER_PEAK, file.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    Probe probe;
+    if (std::ifstream in(output); ran)
+        in >> probe.duration >> probe.peakKiB;
+    return probe;
+}
+
+// The player's memory, measured in a process of its own, where a fault shows as the bytes it holds: in this
+// process a data limit could only make it fail, and mpg123 skips a tag it cannot hold anyway. A sound
+// behind a 200 MiB tag (skipped, not read) and 64 MiB of sound without the encoder's tag (its frames
+// counted piece by piece) take no more than 16 MiB above a 10-second sound.
+TEST_F(AudioPlayerTest, ALongFileOrALargeTagTakesNoMoreMemoryThanAShortSound) {
+    const auto sound = mp3(10 * 44100);
+    const auto small = app_.home() / "small.mp3", tagged = app_.home() / "tagged.mp3",
+               long64 = app_.home() / "long.mp3";
+    writeBytes(small, sound);
+    writeBehindLargeTag(tagged, sound, 200 << 20);
+    const auto piece = mp3(10 * 44100, 44100, 2, false);
+    {
+        std::ofstream out(long64, std::ios::binary);
+        for (std::size_t written = 0; written < (64u << 20); written += piece.size())
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
+    const auto base = probePlayer(small, app_.home() / "small.out");
+    ASSERT_GT(base.peakKiB, 0);
+    EXPECT_DOUBLE_EQ(base.duration, 10.0);
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        double duration;
+    } cases[] = {{"behind a 200 MiB tag", tagged, 10.0},
+                 {"64 MiB without the tag", long64,
+                  static_cast<double>((64u << 20) / piece.size() + ((64u << 20) % piece.size() ? 1 : 0)) *
+                      static_cast<double>(decodeMp3(piece).frames()) / 44100}};
+    for (const auto& c : cases) {
+        const auto probe = probePlayer(c.file, app_.home() / "probe.out");
+        ASSERT_GT(probe.peakKiB, 0) << c.name;
+        EXPECT_NEAR(probe.duration, c.duration, 1e-6) << c.name;
+        EXPECT_LE(probe.peakKiB - base.peakKiB, 16 * 1024)
+            << c.name << ": peak " << probe.peakKiB << " KiB against " << base.peakKiB;
+    }
 }
 
 TEST_F(AudioPlayerTest, BytesThatAreNotAnMp3GiveNoPlayer) {
