@@ -25,7 +25,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 
 namespace {
 
@@ -61,6 +60,16 @@ protected:
         const auto path = documents() / name;
         std::ofstream(path, std::ios::binary) << std::string(std::size_t(mib * kMiB), 'x');
         return path;
+    }
+    // A resource row of the teacher's for `file`: filed under a unit (state "1", a file id and the server's
+    // address) or not filed yet.
+    void storeResource(const fs::path& file, const std::string& type, bool filed) {
+        const auto name = file.filename().string();
+        const auto onFile = [filed](std::string text) { return filed ? text : std::string(); };
+        ASSERT_TRUE(SQlite3::defaultDBManager()->insertTeacherUserID(
+            AppHarness::kTeacherAccount, type, file.string(), name, onFile("f-" + name), "256.00", "",
+            filed ? "1" : "0", onFile("班"), onFile("1"), onFile("课"), onFile("2"), onFile("http://x/" + name), "2",
+            file.stem().string()));
     }
     // What the row shows for the files of the folder now, the resource store among them.
     std::string shownFor(double mib) {
@@ -165,17 +174,12 @@ TEST_F(SettingsTest, ClearingKeepsWhatAResourceNeedsAndOtherKindsOfFile) {
 // row stays (its screens fetch the file again). What a resource not yet filed points to stays.
 TEST_F(SettingsTest, ClearingRemovesFiledVideosAndPictures) {
     ASSERT_TRUE(h.loginAs(User::Teacher));
-    auto store = SQlite3::defaultDBManager();
     const auto filedVideo = write("lesson.mp4", 0.25);
     const auto filedPicture = write("board.png", 0.25);
     const auto unfiledVideo = write("20251201101010.mp4", 0.25);
-    for (const auto& [file, type, fid] : {std::tuple{filedVideo, "video", "f-3"}, {filedPicture, "image", "f-4"}})
-        ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, type, file.string(),
-                                               file.filename().string(), fid, "256.00", "", "1", "班", "1", "课", "2",
-                                               "http://x/" + file.filename().string(), "2", file.stem().string()));
-    ASSERT_TRUE(store->insertTeacherUserID(AppHarness::kTeacherAccount, "video", unfiledVideo.string(),
-                                           "20251201101010.mp4", "", "256.00", "", "0", "", "", "", "", "", "2",
-                                           "20251201101010"));
+    storeResource(filedVideo, "video", true);
+    storeResource(filedPicture, "image", true);
+    storeResource(unfiledVideo, "video", false);
 
     ASSERT_TRUE(open("settingViewController"));
     ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
@@ -183,7 +187,7 @@ TEST_F(SettingsTest, ClearingRemovesFiledVideosAndPictures) {
     EXPECT_FALSE(fs::exists(filedVideo));
     EXPECT_FALSE(fs::exists(filedPicture));
     EXPECT_TRUE(fs::exists(unfiledVideo));
-    const auto rows = store->localFiles();
+    const auto rows = SQlite3::defaultDBManager()->localFiles();
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->filed.size(), 2u) << "the filed rows stay";
 }
