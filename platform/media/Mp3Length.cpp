@@ -149,18 +149,10 @@ std::optional<Mp3Length> Mp3Length::of(const Mp3Source& source, std::string& err
     const auto first = start >= 0 && source.readAt(bytes, sizeof bytes, static_cast<std::uint64_t>(start)) == 4
                            ? Mp3FrameHeader::parse(bytes)
                            : std::nullopt;
-    if (!first) {
+    // A free-format frame's header gives no length (mpg123 does not take such a stream either).
+    if (!first || first->frameBytes() == 0) {
         error = "no MP3 audio";
         return std::nullopt;
-    }
-    if (first->frameBytes() == 0) {
-        // Free format: the headers do not give the frames' lengths; mpg123 finds each one.
-        if (mpg123_scan(mh) != MPG123_OK || mpg123_length(mh) <= 0) {
-            error = mpg.lastError();
-            return std::nullopt;
-        }
-        length.frames = mpg123_length(mh);
-        return length;
     }
     const auto frames = countFrames(source, static_cast<std::uint64_t>(start));
     if (!frames) {

@@ -43,4 +43,3 @@ HQ_MPG123_FORWARD(int, mpg123_read, (mpg123_handle * mh, void* outmemory, size_t
 HQ_MPG123_FORWARD(int, mpg123_close, (mpg123_handle * mh), (mh))
 HQ_MPG123_FORWARD(off_t, mpg123_length, (mpg123_handle * mh), (mh))
 HQ_MPG123_FORWARD(off_t, mpg123_framepos, (mpg123_handle * mh), (mh))
-HQ_MPG123_FORWARD(int, mpg123_scan, (mpg123_handle * mh), (mh))
