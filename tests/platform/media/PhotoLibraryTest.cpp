@@ -145,20 +145,24 @@ TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
     addPhoto("Trips", "IMG_0001.jpg", {4, 4});
     const auto sidecar = media() / "Trips" / "IMG_0001.jpg.date";
     ASSERT_EQ(::mkfifo(sidecar.c_str(), 0600), 0);
-    const auto asset = (*album->groups())[1]->assets().at(0);
-    std::promise<Asset::Clock::time_point> dated;
-    auto date = dated.get_future();
-    std::thread reader([&] { dated.set_value(asset->date()); });
-    const bool answered = date.wait_for(kHangLimit) == std::future_status::ready;
-    if (!answered) {
-        // Lets a reader held in open() go: a writer that comes and goes gives it the end of the file.
-        const int fd = ::open(sidecar.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0)
+    // Both ways to an asset's date: the album's listing, and an asset found by its URL.
+    using Dates = std::pair<Asset::Clock::time_point, Asset::Clock::time_point>;
+    std::promise<Dates> dated;
+    auto dates = dated.get_future();
+    std::thread reader([&] {
+        const auto listed = (*album->groups())[1]->assets().at(0)->date();
+        dated.set_value({listed, album->assetForURL("assets-library://Trips/IMG_0001.jpg")->date()});
+    });
+    const bool answered = dates.wait_for(kHangLimit) == std::future_status::ready;
+    // Lets a reader held in open() go: a writer that comes and goes gives it the end of the file.
+    while (dates.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (const int fd = ::open(sidecar.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
             ::close(fd);
-    }
     reader.join();
     ASSERT_TRUE(answered) << "the date waited on the FIFO";
-    EXPECT_LT(std::chrono::abs(date.get() - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
+    const auto [listed, found] = dates.get();
+    EXPECT_LT(std::chrono::abs(listed - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
+    EXPECT_EQ(found, listed);
 }
 
 // Every picture and video file of an album is listed, whatever its name, oldest first by its date (the
