@@ -8,7 +8,7 @@
 # particular name. A test unit includes GoogleMock first (cmake/HqLibrary.cmake), so a test's
 # `using namespace platform;` cannot make `testing` ambiguous in a later test of its unit. A renamed
 # or removed file is simply ignored here. A file whose class keeps members of an anonymous-namespace type
-# (HttpWorker.cpp, Mp3Decoder.cpp) compiles alone: inside a unit it reads as a header, and GCC warns. Three
+# (HttpWorker.cpp) compiles alone: inside a unit it reads as a header, and GCC warns. Three
 # more share anonymous-namespace names with every group of their folder and compile alone until one side's
 # names are made more particular: circle/sendMessageCell.cpp, tests/support/demo/DemoMessages.cpp and
 # tests/platform/sdk/WeChatApiTest.cpp.
@@ -74,6 +74,8 @@ hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/
                platform/media/MoviePlayerController.cpp platform/media/PhotoAlbum.cpp
                platform/media/Mpg123EntryPoints.cpp platform/media/Reachability.cpp platform/media/SystemSound.cpp
                platform/media/VideoExport.cpp)
+hq_unity_group(platform/media/Mp3Decoder.cpp platform/media/Mp3FrameHeader.cpp platform/media/Mp3Length.cpp
+               platform/media/Mp3Source.cpp platform/media/Mpg123Handle.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp
                platform/sdk/WeChatApi.cpp)

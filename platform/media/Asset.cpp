@@ -1,30 +1,25 @@
 #include "platform/media/Asset.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/VideoExport.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
 
 Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
-    std::filesystem::path sidecar = file;
-    sidecar += ".date";
-    long long seconds = 0;
-    if (std::ifstream in(sidecar); in >> seconds)
-        return Asset::Clock::time_point(std::chrono::seconds(seconds));
-    std::error_code ec;
-    auto modified = std::filesystem::last_write_time(file, ec);
-    if (ec)
-        return {};
-    // g++ 12 has no clock_cast: carry the offset between the two clocks over by hand.
-    const auto sinceNow = modified - std::filesystem::file_time_type::clock::now();
-    return Asset::Clock::now() + std::chrono::duration_cast<Asset::Clock::duration>(sinceNow);
+    if (const auto date = Asset::sidecarDate(file))
+        return *date;
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? Asset::dateOfTime(status.st_mtim) : Asset::Clock::time_point{};
 }
 
 } // namespace
@@ -35,7 +30,28 @@ Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date, doub
     std::call_once(durationRead_, [] {});
 }
 
+Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date)
+    : file_(std::move(file)), type_(type), date_(date) {
+    std::call_once(dateRead_, [] {});
+}
+
 Asset::Asset(std::filesystem::path file, Type type) : file_(std::move(file)), type_(type) {}
+
+std::optional<Asset::Clock::time_point> Asset::sidecarDate(const std::filesystem::path& file) {
+    std::filesystem::path sidecar = file;
+    sidecar += ".date";
+    // Only a regular file of a few bytes: a FIFO there would hold the reader until something wrote to it.
+    const auto text = RegularFile::readAll(sidecar, 64);
+    long long seconds = 0;
+    if (std::istringstream in(text.value_or("")); text && in >> seconds)
+        return Clock::time_point(std::chrono::seconds(seconds));
+    return std::nullopt;
+}
+
+Asset::Clock::time_point Asset::dateOfTime(const struct timespec& modified) {
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(modified.tv_sec) +
+                                                                         std::chrono::nanoseconds(modified.tv_nsec)));
+}
 
 Asset::Clock::time_point Asset::date() const {
     std::call_once(dateRead_, [this] { date_ = dateOf(file_); });

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <time.h>
+
 namespace platform {
 
 // One picture or video of the photo library (PhotoAlbum): a file of an album folder under Media/, with
@@ -32,6 +34,8 @@ public:
     using Clock = std::chrono::system_clock;
 
     Asset(std::filesystem::path file, Type type, Clock::time_point date, double duration);
+    // An asset whose date is known (the library's listing read it) and whose length is read when asked for.
+    Asset(std::filesystem::path file, Type type, Clock::time_point date);
     // An asset whose date and length are read from its files when first asked for.
     Asset(std::filesystem::path file, Type type);
     Asset(const Asset&) = delete;
@@ -67,6 +71,11 @@ public:
     static std::optional<Type> typeOfName(std::string_view fileName);
     // The file name part of the path's text, without a copy (an album lists tens of thousands).
     static std::string_view nameOf(const std::filesystem::path& file);
+    // The date a sidecar "<file>.date" gives (seconds since 1970); nothing when there is no such regular file
+    // or it holds no number.
+    static std::optional<Clock::time_point> sidecarDate(const std::filesystem::path& file);
+    // A file's modification time (a stat's st_mtim) as a date.
+    static Clock::time_point dateOfTime(const struct timespec& modified);
 
 private:
     std::shared_ptr<Image> picture(int maxWidth, int maxHeight, bool square, double scale) const;

@@ -1,7 +1,8 @@
 #include "platform/media/AudioPlayer.h"
 
 #include "platform/core/Context.h"
-#include "platform/media/Mp3Decoder.h"
+#include "platform/media/Mp3Length.h"
+#include "platform/media/Mp3Source.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,23 +11,24 @@
 namespace platform {
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::filesystem::path& file, std::string& error) {
-    Mp3Decoder decoder(file); // decodes from the file as it reads it: a long answer is never held whole
-    return fromDecoder(decoder, error);
+    const auto source = Mp3Source::open(file); // read where the length is learned: never held whole
+    if (!source) {
+        error = "cannot open " + file.string();
+        return nullptr;
+    }
+    return fromSource(*source, error);
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(std::span<const std::uint8_t> data, std::string& error) {
-    Mp3Decoder decoder(data);
-    return fromDecoder(decoder, error);
+    return fromSource(Mp3Source(data), error);
 }
 
-std::shared_ptr<AudioPlayer> AudioPlayer::fromDecoder(Mp3Decoder& decoder, std::string& error) {
-    const auto frames = decoder.countFrames();
-    if (frames < 0) {
-        error = decoder.error();
+std::shared_ptr<AudioPlayer> AudioPlayer::fromSource(const Mp3Source& source, std::string& error) {
+    const auto length = Mp3Length::of(source, error);
+    if (!length)
         return nullptr;
-    }
-    return std::make_shared<AudioPlayer>(Key{}, static_cast<double>(frames) / static_cast<double>(decoder.rate()),
-                                         decoder.channels());
+    return std::make_shared<AudioPlayer>(Key{}, static_cast<double>(length->frames) / static_cast<double>(length->rate),
+                                         length->channels);
 }
 
 AudioPlayer::AudioPlayer(Key, double duration, int channels)

@@ -13,11 +13,12 @@
 namespace platform {
 
 class Context;
-class Mp3Decoder;
+class Mp3Source;
 
-// The platform's audio player of an MP3 sound, without a sound device: the sound is decoded with mpg123
-// when the player is made, for its duration (a file is decoded as it is read, piece by piece, never held
-// whole), and playing is a position that advances with the Context's clock. When the duration has passed
+// The platform's audio player of an MP3 sound, without a sound device: the sound's duration is learned when
+// the player is made, without decoding it (Mp3Length: from the file's header, else from its frames'
+// headers; a file is read piece by piece, never held whole), and playing is a position that advances with
+// the Context's clock. When the duration has passed
 // on the clock while playing, the player stops, goes back to the start and tells its delegate.
 //
 // Thread rules: made and used on the main thread; the end of playing is a timer on the main run loop,
@@ -37,7 +38,7 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Always ready: the sound was decoded when the player was made.
+    // Always ready: the duration was learned when the player was made.
     bool prepareToPlay() { return true; }
     // Plays from the current position (the start, or where it was paused or stopped).
     bool play();
@@ -62,8 +63,8 @@ public:
     void setDelegate(std::weak_ptr<AudioPlayerDelegate> delegate) { delegate_ = std::move(delegate); }
 
 private:
-    // The player of what the decoder decodes: its duration and channel count.
-    static std::shared_ptr<AudioPlayer> fromDecoder(Mp3Decoder& decoder, std::string& error);
+    // The player of the sound's length and channel count.
+    static std::shared_ptr<AudioPlayer> fromSource(const Mp3Source& source, std::string& error);
     void finish();
     // For the thread rule's assertions (on in debug builds).
     bool onMainThread() const;

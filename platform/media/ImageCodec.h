@@ -31,9 +31,15 @@ public:
         return decodedPixelSize(bytes.data(), bytes.size());
     }
 
+    // The most pixels a reduced picture (below) decodes: a picture past it (a decompression bomb: a small
+    // file that says it holds thousands of pixels a side) gives nothing, from its header alone. A JPEG
+    // counts an eighth of each side, as it is decoded shrunk; a 200-megapixel camera's JPEG stays within.
+    static constexpr double kMaxDecodedPixels = 100'000'000;
+
     // The picture in `file` reduced to fit `maxWidth` by `maxHeight` pixels (never enlarged), turned upright
     // by its orientation tag, as JPEG at `quality`. With `square` it is scaled to cover maxWidth by
-    // maxHeight and the middle cut out to fill exactly that. Empty when the file is not a picture.
+    // maxHeight and the middle cut out to fill exactly that. Empty when the file is not a picture, or one
+    // past kMaxDecodedPixels.
     static Bytes thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
                                double quality);
     // The same for encoded picture bytes.

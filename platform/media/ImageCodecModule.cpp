@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 namespace platform {
 
@@ -120,31 +121,51 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
     }
 }
 
+// The pixels a thumbnail of the picture decodes, from its header alone: a JPEG is decoded at an eighth of
+// its sides at most (libjpeg's scaling), any other format whole.
+double decodedPixels(const vips::VImage& header) {
+    const char* loader = nullptr;
+    const bool jpeg = vips_image_get_string(header.get_image(), VIPS_META_LOADER, &loader) == 0 && loader &&
+                      std::string_view(loader).starts_with("jpegload");
+    const double pixels = double(header.width()) * double(header.height());
+    return jpeg ? pixels / 64 : pixels;
+}
+
 // vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG at `quality`, or as PNG when
-// `quality` is not given.
+// `quality` is not given. A picture that would decode to more than ImageCodec::kMaxDecodedPixels gives
+// nothing, as a damaged one does, from its header alone.
 ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCodec::Bytes* bytes, int maxWidth,
                               int maxHeight, bool square, std::optional<double> quality) {
     if (maxWidth < 1 || maxHeight < 1 || (bytes && bytes->empty()) || !startVips())
         return {};
     try {
         // thumbnail() applies the orientation tag and shrinks while it decodes; "down" never enlarges.
-        // A square is always filled, as the library's thumbnails are.
-        auto* options =
-            vips::VImage::option()->set("height", maxHeight)->set("size", square ? VIPS_SIZE_BOTH : VIPS_SIZE_DOWN);
-        if (square)
-            options->set("crop", VIPS_INTERESTING_CENTRE);
+        // A square is always filled, as the library's thumbnails are. vips takes the options and frees them.
+        const auto options = [&] {
+            auto* options =
+                vips::VImage::option()->set("height", maxHeight)->set("size", square ? VIPS_SIZE_BOTH : VIPS_SIZE_DOWN);
+            return square ? options->set("crop", VIPS_INTERESTING_CENTRE) : options;
+        };
         vips::VImage image;
         if (file) {
-            image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options);
+            const auto header = vips::VImage::new_from_file(file->string().c_str(), loadOptions());
+            if (decodedPixels(header) > ImageCodec::kMaxDecodedPixels)
+                return {};
+            image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options());
         } else {
             VipsBlob* blob = vips_blob_copy(bytes->data(), bytes->size()); // a copy of its own, as above
             try {
-                image = vips::VImage::thumbnail_buffer(blob, maxWidth, options);
+                const auto header =
+                    vips::VImage::new_from_source(vips::VSource::new_from_blob(blob), "", loadOptions());
+                if (decodedPixels(header) <= ImageCodec::kMaxDecodedPixels)
+                    image = vips::VImage::thumbnail_buffer(blob, maxWidth, options());
             } catch (...) {
                 vips_area_unref(VIPS_AREA(blob));
                 throw;
             }
             vips_area_unref(VIPS_AREA(blob));
+            if (image.is_null())
+                return {};
         }
         if (image.bands() == 4 || image.bands() == 2)
             image = image.flatten();

@@ -9,6 +9,9 @@
 
 namespace platform {
 
+class Mp3Source;
+class Mpg123Handle;
+
 // Decodes an MP3 with mpg123, block by block, to interleaved signed 16-bit samples, from bytes held in
 // memory (which must outlive the decoder) or from a regular file, read in the pieces mpg123 asks for as it
 // goes: a file is never held whole, and an ID3v2 tag (up to 256 MiB) is skipped rather than read.
@@ -33,15 +36,13 @@ public:
     long rate() const { return rate_; }
     int channels() const { return channels_; }
 
-    // Decodes every frame and gives the length in frames per channel; -1 (with error()) when the bytes do
-    // not decode, or decode to no sound at all.
-    std::int64_t countFrames();
-
 private:
-    struct Handle;
     void open();
 
-    std::unique_ptr<Handle> handle_;
+    std::unique_ptr<Mp3Source> source_;
+    std::unique_ptr<Mpg123Handle> mpg_;
+    std::vector<unsigned char> buffer_;
+    bool ended_ = false;
     std::string error_;
     long rate_ = 0;
     int channels_ = 0;

@@ -41,3 +41,5 @@ HQ_MPG123_FORWARD(int, mpg123_open_handle, (mpg123_handle * mh, void* iohandle),
 HQ_MPG123_FORWARD(int, mpg123_read, (mpg123_handle * mh, void* outmemory, size_t outmemsize, size_t* done),
                   (mh, outmemory, outmemsize, done))
 HQ_MPG123_FORWARD(int, mpg123_close, (mpg123_handle * mh), (mh))
+HQ_MPG123_FORWARD(off_t, mpg123_length, (mpg123_handle * mh), (mh))
+HQ_MPG123_FORWARD(off_t, mpg123_framepos, (mpg123_handle * mh), (mh))

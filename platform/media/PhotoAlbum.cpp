@@ -15,7 +15,14 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <chrono>
 #include <system_error>
+#include <tuple>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -35,6 +42,28 @@ int assetNumber(const std::filesystem::path& file) {
     const char* last = stem.data() + stem.size();
     auto [end, ec] = std::from_chars(first, last, number);
     return ec == std::errc() && end == last && number > 0 ? number : 0;
+}
+
+constexpr std::string_view kSidecar = ".date";
+
+// A name as it sorts: each run of digits padded with zeros to twenty, so that numbers compare by their
+// value ("IMG_9" before "IMG_10") in a plain comparison of the texts.
+std::string sortingName(std::string_view name) {
+    constexpr std::size_t kDigits = 20;
+    std::string key;
+    key.reserve(name.size() + kDigits);
+    for (std::size_t i = 0; i < name.size();) {
+        if (name[i] < '0' || name[i] > '9') {
+            key.push_back(name[i++]);
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < name.size() && name[i] >= '0' && name[i] <= '9')
+            ++i;
+        key.append(kDigits - std::min(kDigits, i - start), '0');
+        key.append(name.substr(start, i - start));
+    }
+    return key;
 }
 
 std::string extensionFor(const std::string& format) {
@@ -108,20 +137,54 @@ std::variant<std::filesystem::path, std::string> PhotoAlbum::write(const Image& 
     return path;
 }
 
+std::vector<PhotoAlbum::Listed> PhotoAlbum::listed(const std::string& album) const {
+    // One look at each entry of the folder, through its descriptor: an album may hold tens of thousands,
+    // and a date sidecar is read only where the folder shows one.
+    const auto folderPath = root_ / album;
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return {};
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder))
+        if (entry->d_name[0] != '.') // hidden: "." and "..", and what other programs leave
+            names.emplace_back(entry->d_name);
+    std::unordered_set<std::string_view> sidecars;
+    for (const auto& name : names)
+        if (name.ends_with(kSidecar))
+            sidecars.insert(std::string_view(name).substr(0, name.size() - kSidecar.size()));
+    struct Found {
+        std::chrono::sys_seconds second; // what the files are sorted by: the second of their date, then their name
+        std::string sortingName;
+        const std::string* name;
+        Asset::Type type;
+        Asset::Clock::time_point date;
+    };
+    std::vector<Found> found;
+    for (const auto& name : names) {
+        const auto type = Asset::typeOfName(name);
+        struct stat status {};
+        if (!type || ::fstatat(::dirfd(folder), name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const auto sidecar = sidecars.contains(name) ? Asset::sidecarDate(folderPath / name) : std::nullopt;
+        const auto date = sidecar.value_or(Asset::dateOfTime(status.st_mtim));
+        found.push_back({std::chrono::floor<std::chrono::seconds>(date), sortingName(name), &name, *type, date});
+    }
+    ::closedir(folder);
+    // Oldest first, by the second (as the library tells dates), then by name.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.second, a.sortingName, *a.name) < std::tie(b.second, b.sortingName, *b.name);
+    });
+    std::vector<Listed> files;
+    files.reserve(found.size());
+    for (const auto& f : found)
+        files.push_back({folderPath / *f.name, f.type, f.date});
+    return files;
+}
+
 std::vector<std::filesystem::path> PhotoAlbum::assets(const std::string& album) const {
-    // Each file's number is read once: an album may hold tens of thousands.
-    std::vector<std::pair<int, std::filesystem::path>> numbered;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(root_ / album, ec), end; !ec && it != end; it.increment(ec))
-        if (const int number = assetNumber(it->path());
-            number > 0 && it->is_regular_file(ec) &&
-            (Asset::isPictureFile(it->path()) || Asset::isVideoFile(it->path())))
-            numbered.emplace_back(number, it->path());
-    std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::filesystem::path> files;
-    files.reserve(numbered.size());
-    for (auto& [number, file] : numbered)
-        files.push_back(std::move(file));
+    for (auto& listed : listed(album))
+        files.push_back(std::move(listed.file));
     return files;
 }
 
@@ -138,9 +201,8 @@ std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() co
     std::vector<std::shared_ptr<AssetsGroup>> groups;
     for (const auto& name : names) {
         std::vector<std::shared_ptr<Asset>> assets;
-        for (auto& file : this->assets(name))
-            if (auto asset = Asset::fromFile(std::move(file)))
-                assets.push_back(std::move(asset));
+        for (auto& listed : listed(name))
+            assets.push_back(std::make_shared<Asset>(std::move(listed.file), listed.type, listed.date));
         groups.push_back(std::make_shared<AssetsGroup>(
             name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));
     }
@@ -160,7 +222,8 @@ std::shared_ptr<Asset> PhotoAlbum::assetForURL(const std::string& url) const {
             return nullptr;
     const auto file = root_ / relative;
     std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec) && assetNumber(file) > 0 ? Asset::fromFile(file) : nullptr;
+    return std::filesystem::is_regular_file(file, ec) && !Asset::nameOf(file).starts_with('.') ? Asset::fromFile(file)
+                                                                                               : nullptr;
 }
 
 void PhotoAlbum::notifyChange(std::optional<Change> change) {

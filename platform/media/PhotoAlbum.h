@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/Asset.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -10,13 +12,14 @@
 
 namespace platform {
 
-class Asset;
 class AssetsGroup;
 class Image;
 
 // The phone's photo library, stood in for by a folder tree under the sandbox's Media/: each folder is an
-// album, each picture or video file in it an asset (Asset), named "IMG_0001.jpg", "IMG_0002.mp4", ... in
-// the order they were added. The folder "Saved Photos" is the camera roll. Saving a picture adds it to the
+// album, each picture or video file in it an asset (Asset) whatever its name (a hidden one, starting with a
+// dot, aside), oldest first by its date (its "<file>.date" sidecar's, else its modification time) to the
+// second, then by name. A saved picture is named "IMG_0001.jpg", "IMG_0002.png", ... in the order they
+// were added. The folder "Saved Photos" is the camera roll. Saving a picture adds it to the
 // saved-photos album and posts kChangedNotification; whoever changes the folders otherwise calls
 // notifyChange. The person may refuse the app access to
 // the library (the phone's privacy setting); a refused save writes nothing and reports an error. One per
@@ -69,8 +72,8 @@ public:
     // file is left behind).
     void saveImage(const std::shared_ptr<const Image>& image, Completion completion);
 
-    // The picture and video files of an album, in the order they were added; none for an album that does
-    // not exist.
+    // The picture and video files of an album, oldest first (as above); none for an album that does not
+    // exist.
     std::vector<std::filesystem::path> assets(const std::string& album = kSavedPhotos) const;
 
     // The albums as they are now: the saved-photos album first (also when it is empty or missing), then
@@ -84,6 +87,14 @@ public:
     void notifyChange(std::optional<Change> change = std::nullopt);
 
 private:
+    // A file of an album as the listing finds it.
+    struct Listed {
+        std::filesystem::path file;
+        Asset::Type type;
+        Asset::Clock::time_point date;
+    };
+    std::vector<Listed> listed(const std::string& album) const;
+
     // The new file, or the error.
     std::variant<std::filesystem::path, std::string> write(const Image& image, const std::string& album) const;
 

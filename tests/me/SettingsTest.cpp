@@ -61,6 +61,16 @@ protected:
         std::ofstream(path, std::ios::binary) << std::string(std::size_t(mib * kMiB), 'x');
         return path;
     }
+    // A resource row of the teacher's for `file`: filed under a unit (state "1", a file id and the server's
+    // address) or not filed yet.
+    void storeResource(const fs::path& file, const std::string& type, bool filed) {
+        const auto name = file.filename().string();
+        const auto onFile = [filed](std::string text) { return filed ? text : std::string(); };
+        ASSERT_TRUE(SQlite3::defaultDBManager()->insertTeacherUserID(
+            AppHarness::kTeacherAccount, type, file.string(), name, onFile("f-" + name), "256.00", "",
+            filed ? "1" : "0", onFile("班"), onFile("1"), onFile("课"), onFile("2"), onFile("http://x/" + name), "2",
+            file.stem().string()));
+    }
     // What the row shows for the files of the folder now, the resource store among them.
     std::string shownFor(double mib) {
         std::error_code error;
@@ -158,6 +168,28 @@ TEST_F(SettingsTest, ClearingKeepsWhatAResourceNeedsAndOtherKindsOfFile) {
     ASSERT_TRUE(AppHarness::tabRoot(0)->navigationController());
     EXPECT_EQ(AppHarness::tabRoot(0)->navigationController()->topViewController()->className(),
               "KWSoundPlayViewController");
+}
+
+// A filed video or picture is on the server, so clearing removes its file as it removes a download; its
+// row stays (its screens fetch the file again). What a resource not yet filed points to stays.
+TEST_F(SettingsTest, ClearingRemovesFiledVideosAndPictures) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    const auto filedVideo = write("lesson.mp4", 0.25);
+    const auto filedPicture = write("board.png", 0.25);
+    const auto unfiledVideo = write("20251201101010.mp4", 0.25);
+    storeResource(filedVideo, "video", true);
+    storeResource(filedPicture, "image", true);
+    storeResource(unfiledVideo, "video", false);
+
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    EXPECT_FALSE(fs::exists(filedVideo));
+    EXPECT_FALSE(fs::exists(filedPicture));
+    EXPECT_TRUE(fs::exists(unfiledVideo));
+    const auto rows = SQlite3::defaultDBManager()->localFiles();
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->filed.size(), 2u) << "the filed rows stay";
 }
 
 TEST_F(SettingsTest, AnEmptyFolderStillClears) {

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <lame/lame.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cmath>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -14,8 +19,10 @@ namespace {
 using platform::AudioPlayer;
 using namespace audio_test;
 
-// An MP3 of `frames` frames of a 440 Hz tone, encoded by LAME at its defaults with its tag frame.
-std::vector<std::uint8_t> mp3(std::int64_t frames, int rate = 44100, int channels = 2) {
+// An MP3 of `frames` frames of a 440 Hz tone, encoded by LAME at its defaults with its tag frame (the
+// Xing/Info frame at the start, which gives the frame count and the encoder's delay and padding), or
+// without one.
+std::vector<std::uint8_t> mp3(std::int64_t frames, int rate = 44100, int channels = 2, bool withTag = true) {
     std::vector<short> pcm(static_cast<std::size_t>(frames * 2));
     for (std::int64_t i = 0; i < frames; ++i)
         pcm[2 * i] = pcm[2 * i + 1] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * i / rate));
@@ -23,16 +30,51 @@ std::vector<std::uint8_t> mp3(std::int64_t frames, int rate = 44100, int channel
     lame_set_in_samplerate(lame, rate);
     lame_set_num_channels(lame, channels);
     lame_set_VBR(lame, vbr_default);
+    lame_set_bWriteVbrTag(lame, withTag ? 1 : 0);
     lame_init_params(lame);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(frames * 5 / 4 + 7200 + 7200));
     int size = lame_encode_buffer_interleaved(lame, pcm.data(), static_cast<int>(frames), out.data(),
                                               static_cast<int>(out.size()));
     size += lame_encode_flush(lame, out.data() + size, static_cast<int>(out.size()) - size);
     out.resize(static_cast<std::size_t>(size));
-    unsigned char tag[2048];
-    const auto tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
-    std::copy(tag, tag + tagSize, out.begin());
+    if (withTag) {
+        unsigned char tag[2048];
+        const auto tagSize = lame_get_lametag_frame(lame, tag, sizeof tag);
+        std::copy(tag, tag + tagSize, out.begin());
+    }
     lame_close(lame);
+    return out;
+}
+
+// `count` frames of silence in layer I or II, which a decoder reads from a body of zeros (no bits given to
+// any band): the header's bytes 1 to 3 as given, every other frame padded, so `bytes` and `paddedBytes` long.
+std::vector<std::uint8_t> silentFrames(std::uint8_t versionAndLayer, std::uint8_t rateByte, std::uint8_t modeByte,
+                                       std::size_t bytes, std::size_t paddedBytes, int count) {
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < count; ++i) {
+        const bool padded = i % 2 == 1;
+        const auto at = out.size();
+        out.resize(at + (padded ? paddedBytes : bytes));
+        out[at] = 0xff;
+        out[at + 1] = versionAndLayer;
+        out[at + 2] = static_cast<std::uint8_t>(rateByte | (padded ? 2 : 0));
+        out[at + 3] = modeByte;
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> randomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+std::vector<std::uint8_t> joined(std::initializer_list<std::span<const std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -81,6 +123,88 @@ TEST_F(AudioPlayerTest, TheDurationIsWhatDecodes) {
         EXPECT_EQ(player->currentTime(), 0.0);
         EXPECT_FALSE(player->isPlaying());
     }
+}
+
+// Without the encoder's tag the length comes from the frames' headers: it must be what the decoder makes
+// of them, at every MPEG version, layer, rate and channel count.
+TEST_F(AudioPlayerTest, WithoutATagTheDurationIsWhatDecodes) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"MPEG 1 layer III, 44.1 kHz stereo", mp3(88200, 44100, 2, false)},
+        {"MPEG 1 layer III, 48 kHz mono", mp3(48000, 48000, 1, false)},
+        {"MPEG 1 layer III, 32 kHz stereo", mp3(40000, 32000, 2, false)},
+        {"MPEG 2 layer III, 22.05 kHz mono", mp3(30000, 22050, 1, false)},
+        {"MPEG 2 layer III, 16 kHz stereo", mp3(20000, 16000, 2, false)},
+        {"MPEG 2.5 layer III, 11.025 kHz mono", mp3(15000, 11025, 1, false)},
+        {"MPEG 2.5 layer III, 8 kHz stereo", mp3(9000, 8000, 2, false)},
+        {"MPEG 1 layer I, 288 kbit/s, 44.1 kHz mono", silentFrames(0xff, 0x90, 0xc0, 312, 316, 101)},
+        {"MPEG 1 layer II, 160 kbit/s, 48 kHz mono", silentFrames(0xfd, 0x94, 0xc0, 480, 481, 77)},
+        {"MPEG 2 layer II, 64 kbit/s, 22.05 kHz stereo", silentFrames(0xf5, 0x80, 0x00, 417, 418, 63)},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = decodeMp3(c.bytes);
+        ASSERT_GT(decoded.frames(), 0) << c.name << ": " << decoded.error;
+        std::string error;
+        auto player = AudioPlayer::create(c.bytes, error);
+        ASSERT_TRUE(player) << c.name << ": " << error;
+        EXPECT_DOUBLE_EQ(player->duration(), static_cast<double>(decoded.frames()) / static_cast<double>(decoded.rate))
+            << c.name;
+        EXPECT_EQ(player->numberOfChannels(), decoded.channels) << c.name;
+    }
+}
+
+// What is not the sound (a tag, junk or zeros before, after or inside it, a last frame cut short) is passed
+// over, as a player passes over it: the sound that is there plays for its length, with the encoder's tag
+// or without. The decoder itself gives up on more than a kilobyte or so of junk.
+TEST_F(AudioPlayerTest, WhatIsNotTheSoundIsPassedOver) {
+    for (const bool withTag : {true, false}) {
+        const auto sound = mp3(2 * 44100, 44100, 2, withTag);
+        const auto clean = decodeMp3(sound);
+        ASSERT_EQ(clean.frames(), withTag ? 2 * 44100 : clean.frames());
+        std::vector<std::uint8_t> id3v2 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0x10, 0}; // a tag of 2048 bytes
+        id3v2.resize(10 + 2048);
+        std::vector<std::uint8_t> id3v1 = {'T', 'A', 'G'};
+        id3v1.resize(128, 'x');
+        const std::vector<std::uint8_t> zeros(3000, 0);
+        const auto junk = randomBytes(5000, 3);
+        const auto middle = sound.size() / 2; // inside a frame, which still counts, as a decoder reads it
+        const std::span<const std::uint8_t> whole(sound), firstHalf(sound.data(), middle),
+            secondHalf(sound.data() + middle, sound.size() - middle);
+        struct Case {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+            std::int64_t lostFrames;
+        };
+        const Case cases[] = {
+            {"an ID3v2 tag before", joined({id3v2, whole}), 0},
+            {"junk before", joined({std::span(junk).first(700), whole}), 0},
+            {"zeros after", joined({whole, zeros}), 0},
+            {"junk after", joined({whole, junk}), 0},
+            {"an ID3v1 tag after", joined({whole, id3v1}), 0},
+            {"junk inside", joined({firstHalf, junk, secondHalf}), 0},
+            {"the last frame cut short", {sound.begin(), sound.end() - 50}, withTag ? 0 : 1152},
+        };
+        for (const auto& c : cases) {
+            std::string error;
+            auto player = AudioPlayer::create(c.bytes, error);
+            ASSERT_TRUE(player) << c.name << (withTag ? " (tag)" : "") << ": " << error;
+            EXPECT_DOUBLE_EQ(player->duration(), static_cast<double>(clean.frames() - c.lostFrames) / 44100)
+                << c.name << (withTag ? " (tag)" : "");
+        }
+    }
+}
+
+// The encoder's tag is believed: its count is the length, whatever follows, so a long file with a tag is
+// not read through.
+TEST_F(AudioPlayerTest, TheTagGivesTheLength) {
+    const auto tagged = mp3(44100), more = mp3(3 * 44100, 44100, 2, false);
+    std::string error;
+    auto player = AudioPlayer::create(joined({tagged, more}), error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
 }
 
 TEST_F(AudioPlayerTest, PlayingFollowsTheClockAndEndsAtTheDuration) {
@@ -155,6 +279,69 @@ TEST_F(AudioPlayerTest, AFileLargerThanTheMemoryAtHandStillPlays) {
     ASSERT_TRUE(player->play());
     app_.clock().advance(1.0);
     EXPECT_EQ(delegate_->finished, std::vector<bool>{true});
+}
+
+// What making a player of `file` takes in a process of its own: the duration and the process's peak
+// resident size; a negative peak when the process failed.
+struct Probe {
+    double duration = 0;
+    long peakKiB = -1;
+};
+
+Probe probePlayer(const std::filesystem::path& file, const std::filesystem::path& output) {
+    std::vector<std::string> args = {HQ_PLAYER_PEAK, file.string()};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    Probe probe;
+    if (std::ifstream in(output); ran)
+        in >> probe.duration >> probe.peakKiB;
+    return probe;
+}
+
+// The player's memory, measured in a process of its own, where a fault shows as the bytes it holds: in this
+// process a data limit could only make it fail, and mpg123 skips a tag it cannot hold anyway. A sound
+// behind a 200 MiB tag (skipped, not read) and 64 MiB of sound without the encoder's tag (its frames
+// counted piece by piece) take no more than 16 MiB above a 10-second sound.
+TEST_F(AudioPlayerTest, ALongFileOrALargeTagTakesNoMoreMemoryThanAShortSound) {
+    const auto sound = mp3(10 * 44100);
+    const auto small = app_.home() / "small.mp3", tagged = app_.home() / "tagged.mp3",
+               long64 = app_.home() / "long.mp3";
+    writeBytes(small, sound);
+    writeBehindLargeTag(tagged, sound, 200 << 20);
+    const auto piece = mp3(10 * 44100, 44100, 2, false);
+    {
+        std::ofstream out(long64, std::ios::binary);
+        for (std::size_t written = 0; written < (64u << 20); written += piece.size())
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
+    const auto base = probePlayer(small, app_.home() / "small.out");
+    ASSERT_GT(base.peakKiB, 0);
+    EXPECT_DOUBLE_EQ(base.duration, 10.0);
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        double duration;
+    } cases[] = {{"behind a 200 MiB tag", tagged, 10.0},
+                 {"64 MiB without the tag", long64,
+                  static_cast<double>((64u << 20) / piece.size() + ((64u << 20) % piece.size() ? 1 : 0)) *
+                      static_cast<double>(decodeMp3(piece).frames()) / 44100}};
+    for (const auto& c : cases) {
+        const auto probe = probePlayer(c.file, app_.home() / "probe.out");
+        ASSERT_GT(probe.peakKiB, 0) << c.name;
+        EXPECT_NEAR(probe.duration, c.duration, 1e-6) << c.name;
+        EXPECT_LE(probe.peakKiB - base.peakKiB, 16 * 1024)
+            << c.name << ": peak " << probe.peakKiB << " KiB against " << base.peakKiB;
+    }
 }
 
 TEST_F(AudioPlayerTest, BytesThatAreNotAnMp3GiveNoPlayer) {

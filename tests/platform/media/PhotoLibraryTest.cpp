@@ -6,14 +6,22 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Image.h"
+#include "tests/support/HangLimit.h"
 #include "tests/support/TestApp.h"
+#include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -104,6 +112,111 @@ TEST_F(PhotoLibraryTest, PicturesAreSquareThumbnailsFullScreenFitsAndScaledCopie
         EXPECT_EQ(ImageCodec::decodedPixelSize(*c.image->data()), c.pixels);
     }
     EXPECT_EQ(trips[0]->thumbnail()->size(), (Size{75, 75})) << "thumbnails are at scale 2";
+}
+
+// A picture whose header says more pixels than a thumbnail may decode (a decompression bomb: 900 million
+// pixels in half a megabyte) gives no picture, as a damaged one does, so the grid shows its empty cell at
+// once instead of decoding for half a minute. A JPEG as large is decoded shrunk, so it still shows.
+TEST_F(PhotoLibraryTest, APictureOfTooManyPixelsGivesNoPicture) {
+    std::filesystem::create_directories(media() / "Trips");
+    writePngBomb(media() / "Trips" / "IMG_0001.png", 30000);
+    addPhoto("Trips", "IMG_0002.jpg", {12000, 9000});
+    addPhoto("Trips", "IMG_0003.png", {20, 10});
+    auto trips = (*album->groups())[1]->assets();
+    ASSERT_EQ(trips.size(), 3u);
+    EXPECT_LT(std::filesystem::file_size(trips[0]->file()), 1u << 20);
+    EXPECT_FALSE(trips[0]->thumbnail());
+    EXPECT_FALSE(trips[0]->fullScreenImage());
+    EXPECT_FALSE(trips[0]->scaledImage(1100));
+    std::ifstream in(trips[0]->file(), std::ios::binary);
+    const Image::Bytes bomb{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(ImageCodec::thumbnailData(bomb, 150, 150, true, 0.9).empty());
+
+    for (const auto& shown : {trips[1], trips[2]}) {
+        const auto thumbnail = shown->thumbnail();
+        ASSERT_TRUE(thumbnail) << shown->name();
+        EXPECT_EQ(ImageCodec::decodedPixelSize(*thumbnail->data()), (Size{150, 150})) << shown->name();
+    }
+}
+
+// A sidecar that is not a regular file (a FIFO, which would hold its reader until something wrote to it)
+// is passed over: the asset takes its file's date.
+TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
+    addPhoto("Trips", "IMG_0001.jpg", {4, 4});
+    const auto sidecar = media() / "Trips" / "IMG_0001.jpg.date";
+    ASSERT_EQ(::mkfifo(sidecar.c_str(), 0600), 0);
+    // Both ways to an asset's date: the album's listing, and an asset found by its URL.
+    using Dates = std::pair<Asset::Clock::time_point, Asset::Clock::time_point>;
+    std::promise<Dates> dated;
+    auto dates = dated.get_future();
+    std::thread reader([&] {
+        const auto listed = (*album->groups())[1]->assets().at(0)->date();
+        dated.set_value({listed, album->assetForURL("assets-library://Trips/IMG_0001.jpg")->date()});
+    });
+    const bool answered = dates.wait_for(kHangLimit) == std::future_status::ready;
+    // Lets a reader held in open() go: a writer that comes and goes gives it the end of the file.
+    while (dates.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (const int fd = ::open(sidecar.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
+            ::close(fd);
+    reader.join();
+    ASSERT_TRUE(answered) << "the date waited on the FIFO";
+    const auto [listed, found] = dates.get();
+    EXPECT_LT(std::chrono::abs(listed - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
+    EXPECT_EQ(found, listed);
+}
+
+// Every picture and video file of an album is listed, whatever its name, oldest first by its date (the
+// sidecar's, else the file's own) to the second, then by name with numbers by their value; other files,
+// hidden ones and what is not a regular file are not.
+TEST_F(PhotoLibraryTest, EveryPictureAndVideoIsListedOldestFirstByDateThenByName) {
+    const auto trips = media() / "Trips";
+    const auto dated = [&](const std::string& name, long long seconds) {
+        writeBytes(trips / name, {'x'});
+        std::ofstream(trips / (name + ".date")) << seconds;
+    };
+    const auto modified = [&](const std::string& name, std::chrono::nanoseconds sinceEpoch) {
+        writeBytes(trips / name, {'x'});
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(sinceEpoch.count() / 1'000'000'000),
+                                    static_cast<long>(sinceEpoch.count() % 1'000'000'000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (trips / name).c_str(), times, 0), 0);
+    };
+    using std::chrono::seconds, std::chrono::milliseconds;
+    dated("beach.jpg", 1500000300);
+    dated("IMG_0001.jpg", 1500000100);
+    dated("Holiday Clip.MOV", 1500000200);
+    dated("IMG_10.png", 1500000400);
+    dated("IMG_9.png", 1500000400);
+    modified("d.png", seconds(1600000001) + milliseconds(100));
+    modified("c.jpeg", seconds(1600000000) + milliseconds(900));
+    modified("b.png", seconds(1600000000));
+    modified("a.gif", seconds(1600000000) + milliseconds(500));
+    // Not listed.
+    writeBytes(trips / "notes.txt", {'x'});
+    writeBytes(trips / ".hidden.jpg", {'x'});
+    writeBytes(trips / "IMG_0002.jpg.part", {'x'});
+    std::filesystem::create_directories(trips / "folder.jpg");
+    ASSERT_EQ(::mkfifo((trips / "pipe.png").c_str(), 0600), 0);
+
+    const std::vector<std::string> expected = {"IMG_0001.jpg", "Holiday Clip.MOV", "beach.jpg",
+                                               "IMG_9.png",    "IMG_10.png",       "a.gif",
+                                               "b.png",        "c.jpeg",           "d.png"};
+    std::vector<std::string> names;
+    for (const auto& file : album->assets("Trips"))
+        names.push_back(file.filename().string());
+    EXPECT_EQ(names, expected);
+    const auto assets = (*album->groups())[1]->assets();
+    ASSERT_EQ(assets.size(), expected.size());
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        EXPECT_EQ(assets[i]->name(), expected[i]);
+    EXPECT_EQ(assets[2]->date(), Asset::Clock::time_point(seconds(1500000300)));
+    EXPECT_EQ(assets[8]->date(), Asset::Clock::time_point(seconds(1600000001) + milliseconds(100)));
+    EXPECT_FALSE(assets[1]->isPhoto());
+    ASSERT_TRUE(album->assetForURL("assets-library://Trips/beach.jpg"));
+    EXPECT_EQ(album->assetForURL("assets-library://Trips/beach.jpg")->date(), assets[2]->date());
+    for (const char* url : {"assets-library://Trips/.hidden.jpg", "assets-library://Trips/notes.txt",
+                            "assets-library://Trips/pipe.png", "assets-library://Trips/folder.jpg"})
+        EXPECT_FALSE(album->assetForURL(url)) << url;
 }
 
 TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// The four bytes that open an MPEG audio frame (layers I to III, MPEG 1, 2 and 2.5), read for what they say
+// of the frame's length and sound, without touching the frame's body.
+class Mp3FrameHeader {
+public:
+    // The header at `bytes` (four of them); nullopt where they are not one: no sync, or a value that is
+    // reserved (version, layer, bit rate, sample rate).
+    static std::optional<Mp3FrameHeader> parse(const std::uint8_t* bytes);
+
+    // The whole frame's bytes, the header's included; 0 for a free-format frame, whose length the header
+    // does not give.
+    std::uint32_t frameBytes() const { return frameBytes_; }
+    // Samples per channel the frame decodes to.
+    std::uint32_t samples() const { return samples_; }
+    std::uint32_t sampleRate() const { return sampleRate_; }
+    // Whether a frame of this header continues a stream that `other` began: the same version, layer and
+    // sample rate, as a decoder keeps them from one frame to the next.
+    bool continues(const Mp3FrameHeader& other) const {
+        return version_ == other.version_ && layer_ == other.layer_ && sampleRate_ == other.sampleRate_;
+    }
+
+private:
+    Mp3FrameHeader() = default;
+
+    int version_ = 0; // 0: MPEG 1, 1: MPEG 2, 2: MPEG 2.5
+    int layer_ = 0;   // 1 to 3
+    std::uint32_t sampleRate_ = 0;
+    std::uint32_t frameBytes_ = 0;
+    std::uint32_t samples_ = 0;
+};
+
+} // namespace platform
