@@ -360,7 +360,7 @@ struct ListScreen {
     // Whether a pull-down refreshes the list (who finished reloads only after an answer's action).
     bool pulls = true;
     // The largest reply measured: the homework detail makes a card of views for every answer, about 18 KiB
-    // each, so 1 MiB of answers would take some 6 GiB.
+    // each, so 1 MiB of answers takes some 6 GiB.
     int largestKiB = 1024;
 };
 
@@ -374,7 +374,9 @@ const std::vector<ListScreen>& listScreens() {
          "usertasks",
          0,
          "DetailViewController",
-         {{"taskid", "77"}, {"buttonTag", "21"}}},
+         {{"taskid", "77"}, {"buttonTag", "21"}},
+         true,
+         128},
         {"who_finished",
          User::Teacher,
          "/v2/GetTaskDetail",
