@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <time.h>
 
 // What the benchmarks that time whole programs share: starting one and its times, and the median of paired
 // rounds.
@@ -35,6 +36,14 @@ StartedProgram startProgram(const std::vector<std::string>& command);
 void stopProgram(StartedProgram& program);
 
 double median(std::vector<double> values);
+
+// The CPU seconds a clock has counted: CLOCK_PROCESS_CPUTIME_ID (every thread of this process) or
+// CLOCK_THREAD_CPUTIME_ID (the calling thread).
+double cpuSeconds(clockid_t which = CLOCK_PROCESS_CPUTIME_ID);
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it is not there.
+long statusKb(const char* field);
+// Resets this process's peak resident size (VmHWM) to its resident size now (Linux 4.0 and later).
+bool resetPeak();
 
 // A new folder named `prefix` plus six random characters under $TMPDIR (default /tmp); empty when it cannot
 // be made.

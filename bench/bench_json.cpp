@@ -28,12 +28,6 @@ namespace {
 using platform::Json;
 using Clock = std::chrono::steady_clock;
 
-double cpuSeconds(clockid_t which) {
-    timespec t{};
-    clock_gettime(which, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // A row as the lists' replies hold them: a few short texts and numbers.
 Json row(int i) {
     return {{"id", std::to_string(500000 + i)},
@@ -63,9 +57,9 @@ void BM_ParseSmallObjects(benchmark::State& state) {
         double ownWall = 0, ownCpu = 0, plainWall = 0;
         const auto own = [&] {
             const auto start = Clock::now();
-            const double cpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double cpuStart = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             auto value = platform::json::parse(text);
-            ownCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+            ownCpu = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
             ownWall = std::chrono::duration<double>(Clock::now() - start).count();
             if (!value)
                 state.SkipWithError("the reply did not parse");
@@ -138,13 +132,13 @@ void BM_HomeworkOf1MiBOfSmallRows(benchmark::State& state) {
     std::vector<double> wall, cpu;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double cpuStart = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (!tab()->taskTableView()->simulatePull(platform::ScrollEdge::Top) || !shown()) {
             state.SkipWithError("the list did not show");
             return;
         }
         h.screen().visibleViews();
-        cpu.push_back(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
+        cpu.push_back(bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
         wall.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["reply_MiB"] = double(page.body.size()) / (1 << 20);

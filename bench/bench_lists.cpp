@@ -8,6 +8,18 @@
 // ("vs_40_rows", rounds of the two in turns); the messages opened with their reply handled, and reloaded, each
 // within a second ("open_ms", "reload_ms").
 //
+// And each list screen (the homework list and a homework's detail, who finished, the class circle, the
+// sent notices, micro-education, the messages) handling a reply whose list holds nothing but empty records
+// (`{}`), 64 KiB, 128 KiB and 1 MiB of them (the detail only up to 128 KiB: see largestKiB): the step that
+// brings the reply (the list pulled down, or the screen opened: "show_*") and, where a pull-down reloads
+// the list, the same reply pulled down again over the full list ("refresh_*"), each from the touch until
+// the list is laid out and read as the driver reads it. Each round is a fresh process of this program
+// (`--list-step`) running the app on the fake server and the manual clock. The figures: the step's CPU (the
+// process's, every thread), wall and peak memory above what the process held before it ("*_cpu_s",
+// "*_wall_s", "*_peak_MiB"), the median of rounds. Goals: no step over 2 s of CPU at 64 KiB; linear cost,
+// the CPU and peak memory per entry at a larger reply about that at 64 KiB ("*_per_entry_vs_64KiB" near 1;
+// twice the entries cost at most about twice).
+//
 // Each feed is the app itself (`harbor-quill`, a fresh process for every run, so no page another run freed is
 // reused) logging the demo teacher in against the demo server (a process of its own, serving the demo's data
 // with the feed's posts put in and all of them on its first page), the script stopping once the feed shows.
@@ -26,15 +38,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -328,6 +346,222 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
 }
 BENCHMARK(BM_MessagesWithA16MiBText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A list screen measured on a reply of empty records: where its list comes from and how a person reaches it.
+struct ListScreen {
+    const char* name;
+    AppHarness::User user;
+    const char* endpoint; // the list's request
+    const char* listKey;  // the reply's member that holds the list
+    int tab;              // the tab shown before the step
+    // The screen the step opens by its registered name with these properties; none: the step pulls the
+    // tab's own list down.
+    const char* opens;
+    Json properties;
+    // Whether a pull-down refreshes the list (who finished reloads only after an answer's action).
+    bool pulls = true;
+    // The largest reply measured: the homework detail makes a card of views for every answer, about 18 KiB
+    // each, so 1 MiB of answers takes some 6 GiB.
+    int largestKiB = 1024;
+};
+
+const std::vector<ListScreen>& listScreens() {
+    using User = AppHarness::User;
+    static const std::vector<ListScreen> screens = {
+        {"homework_list", User::Teacher, "/v2/GetMyTasks", "tasks", 1, nullptr, {}},
+        {"homework_detail",
+         User::Teacher,
+         "/v2/GetUserTaskList",
+         "usertasks",
+         0,
+         "DetailViewController",
+         {{"taskid", "77"}, {"buttonTag", "21"}},
+         true,
+         128},
+        {"who_finished",
+         User::Teacher,
+         "/v2/GetTaskDetail",
+         "users",
+         0,
+         "PomavDetailsViewController",
+         {{"buttonTag", "21"}, {"taskTypeId", "77"}, {"GraClass", {"一年级1班"}}},
+         false},
+        {"class_circle", User::Teacher, "/v2/GetQuans", "quans", 0, nullptr, {}},
+        {"notices", User::Teacher, "/v2/GetMyNotices", "notices", 0, "myNotificationView", {}},
+        {"micro_education", User::Student, "/up/v2/GetWeiJiaoYu", "list", 2, nullptr, {}},
+        {"messages", User::Student, "/v2/GetMyMsgs", "msgs", 0, "myMessageViewController", {}},
+    };
+    return screens;
+}
+
+// {"state":"1", key: [{},{},...]} of about `bytes` bytes.
+std::string emptyRecords(const std::string& key, std::size_t bytes) {
+    std::string text = R"({"state":"1",")" + key + R"(":[)";
+    while (text.size() + 4 < bytes)
+        text += "{},";
+    text += "{}]}";
+    return text;
+}
+
+// The steps of one screen in this process (`--list-step NAME BYTES OUT`): writes "CPU WALL PEAK_MIB" of the
+// list shown, then (where a pull-down refreshes it) of it refreshed, a line each, to OUT; exit status 1 when a
+// step failed.
+int listStep(const std::string& name, std::size_t bytes, const std::string& out) {
+    const auto found =
+        std::find_if(listScreens().begin(), listScreens().end(), [&](const ListScreen& s) { return s.name == name; });
+    if (found == listScreens().end())
+        return 2;
+    const ListScreen& screen = *found;
+    AppHarness h;
+    h.app().context().setMaxReplyBytes(0); // the app's own limit
+    h.server().setCompresses(false);
+    h.server().on("/v2/GetTaskDetailNew", FakeServer::json({{"state", "1"},
+                                                            {"taskinfo",
+                                                             {{"taskid", "77"},
+                                                              {"userid", AppHarness::kTeacherAccount},
+                                                              {"realname", "王"},
+                                                              {"content", "背诵课文第三段"},
+                                                              {"time", "2025-11-20 08:00:00"},
+                                                              {"gradeclass", "2014001"},
+                                                              {"gradeclassname", "一年级1班"},
+                                                              {"type", "21"},
+                                                              {"state", "1"}}},
+                                                            {"attachments", Json::array()}}));
+    h.server().on("/v2/GetMsgCount", FakeServer::json({{"count", 0}}));
+    h.server().on(screen.endpoint, FakeServer::json({{"state", "1"}, {screen.listKey, Json::array()}}));
+    // What a list screen's step leaves for the clock: the pull's end a fixed time after its reply.
+    constexpr double kPullEnds = 3;
+    if (!h.loginAs(screen.user) || !h.screen().tapTab(screen.tab) || !h.settle() || !h.screen().advance(kPullEnds)) {
+        std::cerr << name << ": the tab did not show: " << h.screen().lastError() << '\n';
+        return 1;
+    }
+    FakeServer::Reply reply = FakeServer::text(emptyRecords(screen.listKey, bytes), "application/json");
+    h.server().on(screen.endpoint, std::move(reply));
+
+    // One step: its CPU, wall and peak memory above what the process held before it; nothing when the
+    // step did not finish.
+    const auto measure = [&](const std::function<bool()>& touch) -> std::optional<std::array<double, 3>> {
+        bench::resetPeak(); // the peak from here on
+        const long before = bench::statusKb("VmRSS");
+        const double cpuStart = bench::cpuSeconds();
+        const auto start = Clock::now();
+        const bool done = touch() && h.settle() && h.screen().advance(kPullEnds) && h.settle();
+        h.screen().visibleViews();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = bench::cpuSeconds() - cpuStart;
+        const long peak = bench::statusKb("VmHWM");
+        if (!done)
+            return std::nullopt;
+        return std::array<double, 3>{cpu, wall, double(peak - before) / 1024};
+    };
+    const std::size_t asked = h.server().requestCount(screen.endpoint);
+    // The list shows the reply: the screen opened on it, or the tab's list pulled down.
+    const auto shown = measure([&] {
+        return screen.opens ? h.screen().open(screen.opens, screen.properties)
+                            : h.screen().pull("", platform::ScrollEdge::Top);
+    });
+    // Pulled down again with the list full: the entries shown go, the reply's come.
+    std::optional<std::array<double, 3>> refreshed;
+    if (shown && screen.pulls)
+        refreshed = measure([&] { return h.screen().pull("", platform::ScrollEdge::Top); });
+    if (!shown || (screen.pulls && !refreshed) ||
+        h.server().requestCount(screen.endpoint) < asked + (screen.pulls ? 2 : 1)) {
+        std::cerr << name << ": a step did not finish: " << h.screen().lastError() << '\n';
+        return 1;
+    }
+    std::ofstream file(out);
+    for (const auto& step : {shown, refreshed})
+        if (step)
+            file << (*step)[0] << ' ' << (*step)[1] << ' ' << (*step)[2] << '\n';
+    return 0;
+}
+
+std::string ownProgram() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+// One step's CPU, wall and peak in rounds, and the medians the counters show.
+struct StepFigures {
+    std::vector<double> cpu, wall, peak;
+    void add(double c, double w, double p) {
+        cpu.push_back(c);
+        wall.push_back(w);
+        peak.push_back(p);
+    }
+};
+
+// A screen's CPU and peak memory per entry at 64 KiB, by screen and step, for the larger replies' ratios.
+std::map<std::string, std::pair<double, double>>& perEntryAt64KiB() {
+    static std::map<std::string, std::pair<double, double>> figures;
+    return figures;
+}
+
+// The list screen of the benchmark's index handling a reply of range(1) KiB, each round in a fresh process:
+// "show_*" the list shown, "refresh_*" pulled down again while full. "*_per_entry_vs_64KiB" is the CPU (and
+// peak memory) per entry over the same screen's at 64 KiB (1 for linear cost), when that ran first.
+void BM_ListScreenStep(benchmark::State& state) {
+    const ListScreen& screen = listScreens().at(std::size_t(state.range(0)));
+    const std::size_t kib = std::size_t(state.range(1));
+    const std::size_t bytes = kib << 10;
+    const double entries = double(emptyRecords(screen.listKey, bytes).size() / 3);
+    state.SetLabel(fmt::format("{} {} KiB", screen.name, kib));
+    const std::filesystem::path folder = bench::makeTempFolder("hq-list-");
+    const auto measured = folder / "measured.txt";
+    StepFigures shown, refreshed;
+    for (auto _ : state) {
+        const bench::ProgramRun run =
+            bench::runProgram({ownProgram(), "--list-step", screen.name, std::to_string(bytes), measured.string()});
+        std::ifstream in(measured);
+        double c = 0, w = 0, p = 0;
+        if (!run.ok || !(in >> c >> w >> p)) {
+            state.SkipWithError("the step did not finish");
+            break;
+        }
+        shown.add(c, w, p);
+        if (screen.pulls && in >> c >> w >> p)
+            refreshed.add(c, w, p);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    state.counters["entries"] = entries;
+    using bench::median;
+    for (const auto& [step, figures] : {std::pair{"show", &shown}, std::pair{"refresh", &refreshed}}) {
+        if (figures->cpu.empty())
+            continue;
+        const std::string prefix = step;
+        const double cpu = median(figures->cpu), peak = median(figures->peak);
+        state.counters[prefix + "_cpu_s"] = cpu;
+        state.counters[prefix + "_wall_s"] = median(figures->wall);
+        state.counters[prefix + "_peak_MiB"] = peak;
+        const std::string key = std::string(screen.name) + " " + prefix;
+        if (kib == 64) {
+            perEntryAt64KiB()[key] = {cpu / entries, peak / entries};
+        } else if (auto base = perEntryAt64KiB().find(key); base != perEntryAt64KiB().end()) {
+            state.counters[prefix + "_cpu_per_entry_vs_64KiB"] = cpu / entries / base->second.first;
+            state.counters[prefix + "_peak_per_entry_vs_64KiB"] = peak / entries / base->second.second;
+        }
+    }
+}
+// Each screen at 64 KiB first (the ratios' base), then larger replies up to its largest affordable one.
+void listScreenSizes(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < listScreens().size(); ++i)
+        for (const int kib : {64, 128, 1024})
+            if (kib <= listScreens()[i].largestKiB)
+                b->Args({int(i), kib});
+}
+BENCHMARK(BM_ListScreenStep)->Apply(listScreenSizes)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+// `--list-step NAME BYTES OUT` runs one list screen's step (BM_ListScreenStep's child); anything else runs
+// the benchmarks.
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--list-step")
+        return listStep(argv[2], std::size_t(std::stoull(argv[3])), argv[4]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -59,29 +59,8 @@ double since(std::chrono::steady_clock::time_point start) {
     return Seconds(std::chrono::steady_clock::now() - start).count();
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
-
-// Resets VmHWM to the current RSS (Linux 4.0 and later).
-bool resetPeak() {
-    std::ofstream out("/proc/self/clear_refs");
-    out << "5";
-    return static_cast<bool>(out.flush());
-}
+using bench::resetPeak;
+using bench::statusKb;
 
 void makeFile(const std::filesystem::path& path, std::uint64_t size, unsigned seed) {
     std::ofstream out(path, std::ios::binary);
@@ -150,7 +129,7 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     if (!peakReset)
         fmt::print(stderr, "cannot reset VmHWM; the peak includes the set-up\n");
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = processCpuSeconds();
+    const double cpuStart = bench::cpuSeconds();
     std::atomic<bool> done{false};
     std::thread worker([&] {
         platform::Context::Scope app(context.shared_from_this()); // working for this app
@@ -161,7 +140,7 @@ UploadFigures benchUploader(const std::filesystem::path& file, const std::string
     context.runLoop().runUntil([&] { return done.load(); }, std::chrono::hours(1));
     worker.join();
     figures.seconds = since(start);
-    figures.cpu = processCpuSeconds() - cpuStart;
+    figures.cpu = bench::cpuSeconds() - cpuStart;
     figures.growthKb = statusKb("VmHWM") - idleKb;
     figures.stored = !entity->fileKey().empty();
     return figures;
@@ -250,11 +229,11 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount, int r
         double best = 1e9, bestCpu = 1e9, bareBest = 1e9, bareBestCpu = 1e9;
         const auto byStore = [&] {
             for (int r = 0; r < runs; ++r) {
-                const double cpu = processCpuSeconds();
+                const double cpu = bench::cpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 const auto days = store->selectAllDataFromSourceTabWithType("audio", "", "u1");
                 best = std::min(best, since(start));
-                bestCpu = std::min(bestCpu, processCpuSeconds() - cpu);
+                bestCpu = std::min(bestCpu, bench::cpuSeconds() - cpu);
                 figures.days = days.size();
                 figures.rows = 0;
                 for (const auto& d : days)
@@ -263,11 +242,11 @@ StoreFigures benchStore(const std::filesystem::path& folder, int rowCount, int r
         };
         const auto byBareLoop = [&] {
             for (int r = 0; r < runs; ++r) {
-                const double cpu = processCpuSeconds();
+                const double cpu = bench::cpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 bareRows = bareListing(query, checksum);
                 bareBest = std::min(bareBest, since(start));
-                bareBestCpu = std::min(bareBestCpu, processCpuSeconds() - cpu);
+                bareBestCpu = std::min(bareBestCpu, bench::cpuSeconds() - cpu);
             }
         };
         if (round % 2 == 0) {

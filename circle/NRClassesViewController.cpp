@@ -296,8 +296,11 @@ void NRClassesViewController::pageFailed() {
 }
 
 void NRClassesViewController::rebuild() {
-    trendses_ = NRTrends::objectArrayWithKeyValuesArray(cache_.posts());
+    // The last list's frames and posts go before the new ones are made, so that a long feed is not held
+    // twice while it is replaced (rows in view keep their own frames until they are shown again).
     trendsFrames_.clear();
+    trendses_.clear();
+    trendses_ = NRTrends::objectArrayWithKeyValuesArray(cache_.posts());
     trendsFrames_.reserve(trendses_.size());
     for (const auto& trends : trendses_) {
         auto frame = std::make_shared<NRTrendsFrame>();

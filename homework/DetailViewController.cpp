@@ -36,6 +36,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace platform;
 
@@ -400,8 +401,7 @@ void DetailViewController::endRefreshing() {
 void DetailViewController::answersArrived(const std::optional<Json>& reply) {
     static const Json kNone = Json::array();
     const Json& records = reply ? json::array(*reply, "usertasks") : kNone;
-    for (const auto& card : cards_)
-        card->removeFromSuperview();
+    answerList_->removeSubviews(std::vector<std::shared_ptr<View>>(cards_.begin(), cards_.end()));
     cards_.clear();
     muDic_.clear();
 
@@ -490,7 +490,7 @@ void DetailViewController::chooseClass(const std::string& name) {
 void DetailViewController::layoutAnswers() {
     const std::string me = KWSession::account();
     bool barAllowed = muStr_.empty();
-    std::vector<const AnswerView*> candidates;
+    std::unordered_set<const AnswerView*> candidates;
     if (muStr_.empty()) {
         participantLabel_->setText(fmt::format("{}人参与", total_));
     } else {
@@ -499,12 +499,10 @@ void DetailViewController::layoutAnswers() {
         if (found != muDic_.end())
             for (const auto& [user, userCards] : found->second)
                 for (const auto& card : userCards)
-                    candidates.push_back(card.get());
+                    candidates.insert(card.get());
         barAllowed = !studentClass_.empty() && muStr_ == studentClass_;
     }
-    auto isCandidate = [&](const AnswerView* card) {
-        return muStr_.empty() || std::find(candidates.begin(), candidates.end(), card) != candidates.end();
-    };
+    auto isCandidate = [&](const AnswerView* card) { return muStr_.empty() || candidates.contains(card); };
 
     double y = 0;
     answerId_.clear();

@@ -218,11 +218,14 @@ TEST_F(DetailViewControllerTest, ConverterAddedAndAPullDownReloadTheAnswers) {
     ASSERT_TRUE(settled());
     EXPECT_THAT(shownAnswerIds(), ElementsAre("f9", "f1"));
     EXPECT_FALSE(h.screen().isOnScreen(*screen->actionBar()));
+    // The cards of the earlier reply have left the screen.
+    EXPECT_EQ(screen->view()->descendantsOfType<AnswerView>().size(), 2u);
 
     answerAnswers(Json::array());
     ASSERT_TRUE(screen->page()->simulatePull(platform::ScrollEdge::Top));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(shownAnswerIds().empty());
+    EXPECT_TRUE(screen->view()->descendantsOfType<AnswerView>().empty());
     EXPECT_TRUE(h.screen().isShowing("0人参与"));
     EXPECT_EQ(h.server().requestCount(kAnswers), 3u);
 }
