@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/HangLimit.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,10 @@ using MainThreadRulesDeathTest = MainThreadRulesTest;
 
 TEST_F(MainThreadRulesDeathTest, AWorkerChangingTheScreenOrAMainThreadRequestStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each child starts the program anew, makes its own app's home and dies before it could remove it: the
+    // children work in a folder of this test's, removed with what they left.
+    TempDir children;
+    ScopedEnv childrenTemp("TMPDIR", children.path().c_str());
     struct Case {
         const char* what;
         std::function<void()> action;
