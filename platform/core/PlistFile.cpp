@@ -9,6 +9,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -82,11 +83,15 @@ plist_t toNode(const Json& value) {
     }
 }
 
-// Fails (nullopt) on a dict or array nested deeper than the JSON reader takes: such a file is not ours,
-// and walking it would run this recursion out of stack.
-std::optional<Json> fromNode(plist_t node, int depth = 0) {
+// The deepest a tree is walked, whatever the bounds of the check before: a file's values may nest as deep as
+// the JSON reader takes, inside the dictionary that holds them.
+constexpr int kMaxNodeDepth = json::kMaxDepth + 1;
+
+// Fails (nullopt) on a dict or array nested deeper than `maxDepth`: such a file is not ours, and walking it
+// would run this recursion out of stack.
+std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
     const auto type = plist_get_node_type(node);
-    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= json::kMaxDepth)
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= maxDepth)
         return std::nullopt;
     switch (type) {
     case PLIST_DICT: {
@@ -100,7 +105,7 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
             CString key(rawKey);
             if (!item)
                 break;
-            auto value = fromNode(item, depth + 1);
+            auto value = fromNode(item, maxDepth, depth + 1);
             if (!value) {
                 free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
@@ -114,7 +119,7 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
         Json array = Json::array();
         const std::uint32_t size = plist_array_get_size(node);
         for (std::uint32_t i = 0; i < size; ++i) {
-            auto value = fromNode(plist_array_get_item(node, i), depth + 1);
+            auto value = fromNode(plist_array_get_item(node, i), maxDepth, depth + 1);
             if (!value)
                 return std::nullopt;
             array.push_back(std::move(*value));
@@ -224,7 +229,7 @@ std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
         PlistPtr root(raw);
         if (root)
-            value = fromNode(root.get());
+            value = fromNode(root.get(), std::min(bounds.depth, kMaxNodeDepth));
     });
     return ran ? std::move(value) : std::nullopt;
 }
