@@ -215,7 +215,7 @@ hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest
 hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp
                tests/platform/core/TextPartsTest.cpp tests/platform/core/LogTest.cpp
                tests/platform/core/PlistDepthTest.cpp tests/platform/core/WritableFileTest.cpp
-               tests/platform/core/StoredPlistTest.cpp)
+               tests/platform/core/StoredPlistTest.cpp tests/platform/core/WithStackTest.cpp)
 hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp tests/ui/KWRecordingNameTest.cpp)
 hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
                tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp

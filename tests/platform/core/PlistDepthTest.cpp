@@ -123,6 +123,30 @@ TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
     }
 }
 
+// A reader that names no bounds of its own (the class circle's cache) still refuses, before libplist spends
+// seconds and gigabytes on it, a list past what any file the app writes holds: each default, on both sides.
+TEST(PlistDepthTest, TheDefaultBoundsRefuseWhatNoFileOfTheAppHolds) {
+    const PlistBounds defaults;
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool within;
+    } cases[] = {
+        {"128 levels", nestedPlist(128), true},
+        {"129 levels", nestedPlist(129), false},
+        {"1,000,000 containers", "<plist>" + repeated("<array", 1'000'000), true},
+        {"1,000,001 containers", "<plist>" + repeated("<array", 1'000'001), false},
+        {"5,000,000 keys", "<plist>" + repeated("<key", 5'000'000), true},
+        {"5,000,001 keys", "<plist>" + repeated("<key", 5'000'001), false},
+        {"10,000 keys in a dictionary", "<plist>" + xmlDictOfKeys(10'000) + "</plist>", true},
+        {"10,001 keys in a dictionary", "<plist>" + xmlDictOfKeys(10'001) + "</plist>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistDepth::within(c.xml, defaults), c.within);
+    }
+}
+
 // libplist looks the key up among the ones before it as it adds each one: a dictionary of many keys costs
 // their square.
 TEST(PlistDepthTest, KeysOfOneDictionaryAreBounded) {
