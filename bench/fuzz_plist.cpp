@@ -4,7 +4,8 @@
 // Every input (a binary one within loose bounds only): libplist builds it on a stack sized as PlistFile sizes it (a
 // small base here, so a tree deeper than deepestPossible() says overflows it, which AddressSanitizer reports), and the
 // tree it built is measured without recursion. When within() accepted the input with small bounds, the tree must hold
-// no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes.
+// no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes. A binary list
+// accepted at all may build no more nodes than it has bytes.
 
 #include "platform/core/PlistDepth.h"
 #include "platform/core/WithStack.h"
@@ -35,6 +36,7 @@ struct Held {
     std::uint64_t containers = 0;
     std::uint64_t keys = 0;
     std::uint64_t keysPerDictionary = 0; // of the largest dictionary
+    std::uint64_t nodes = 0;             // every node, keys included
 };
 
 Held measure(plist_t root) {
@@ -44,6 +46,7 @@ Held measure(plist_t root) {
         const auto [node, above] = open.back();
         open.pop_back();
         const auto type = plist_get_node_type(node);
+        ++held.nodes;
         if (type != PLIST_ARRAY && type != PLIST_DICT)
             continue;
         ++held.containers;
@@ -68,6 +71,7 @@ Held measure(plist_t root) {
         }
         free(it);
         held.keys += keys;
+        held.nodes += keys;
         held.keysPerDictionary = std::max(held.keysPerDictionary, keys);
     }
     return held;
@@ -107,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
     if (held.depth > deepest)
         fail("the depth beyond deepestPossible()", held.depth, deepest);
+    // A binary list got here within the loose bounds, whose walk lets a tree hold no more nodes than the
+    // file has bytes.
+    if (data.starts_with("bplist00") && held.nodes > size)
+        fail("the nodes of an accepted binary list", held.nodes, size);
     if (!accepted)
         return 0;
     if (held.depth > std::uint64_t(kBounds.depth))
