@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -256,11 +257,17 @@ Json PlistFile::withoutNulls(Json value) {
 }
 
 std::optional<Json> PlistFile::read() const {
-    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory.
-    const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
-    if (!data)
+    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory. One that
+    // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
+    // disk) cannot be read either: it is not the end of the process.
+    try {
+        const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
+        if (!data)
+            return std::nullopt;
+        return fromData(*data, bounds_);
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
-    return fromData(*data, bounds_);
+    }
 }
 
 bool PlistFile::write(const Json& value) const {
