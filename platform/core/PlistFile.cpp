@@ -1,7 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/WithStack.h"
@@ -217,14 +217,14 @@ std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds
         return std::nullopt;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
     // and one of millions of keys takes seconds.
-    if (!PlistDepth::within(data, bounds))
+    if (!PlistBoundsCheck::within(data, bounds))
         return std::nullopt;
     // Built, read and freed on a stack sized for the deepest tree the text could make, however it reads:
     // libplist recurses once per level (some 50 bytes of stack a level as XML, 100 as binary).
     constexpr std::size_t kStackBase = std::size_t{1} << 20;
     constexpr std::size_t kStackPerLevel = 256;
     std::optional<Json> value;
-    const std::size_t stack = kStackBase + PlistDepth::deepestPossible(data) * kStackPerLevel;
+    const std::size_t stack = kStackBase + PlistBoundsCheck::deepestPossible(data) * kStackPerLevel;
     const bool ran = WithStack::run(stack, [&] {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);

@@ -23,7 +23,7 @@ namespace platform {
 // claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
 // reaches, never sized by that count). Either form is refused when a string holds a NUL: libplist aborts the
 // process on reading one.
-class PlistDepth {
+class PlistBoundsCheck {
 public:
     static bool within(std::string_view data, const PlistBounds& bounds);
     // The deepest libplist could nest the tree it builds from `data`, told without its grammar: in XML the

@@ -1,4 +1,4 @@
-// A libFuzzer target for the property-list check (PlistDepth) against libplist itself; built and run only
+// A libFuzzer target for the property-list check (PlistBoundsCheck) against libplist itself; built and run only
 // by scripts/fuzz-plist, never by the normal build.
 //
 // Every input (a binary one within loose bounds only): libplist builds it on a stack sized as PlistFile sizes it (a
@@ -7,7 +7,7 @@
 // no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes. A binary list
 // accepted at all may build no more nodes than it has bytes.
 
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/WithStack.h"
 
 #include <plist/plist.h>
@@ -22,7 +22,7 @@
 namespace {
 
 using platform::PlistBounds;
-using platform::PlistDepth;
+using platform::PlistBoundsCheck;
 
 // Small, so that going past them takes few bytes.
 constexpr PlistBounds kBounds{.depth = 3, .containers = 12, .keys = 12, .keysPerDictionary = 4};
@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0)
         return 0;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    const bool accepted = PlistDepth::within(data, kBounds);
-    if (data.starts_with("bplist00") && !PlistDepth::within(data, kLoose))
+    const bool accepted = PlistBoundsCheck::within(data, kBounds);
+    if (data.starts_with("bplist00") && !PlistBoundsCheck::within(data, kLoose))
         return 0;
-    const std::uint64_t deepest = PlistDepth::deepestPossible(data);
+    const std::uint64_t deepest = PlistBoundsCheck::deepestPossible(data);
     // Far more than unbounded inputs need: only the stack's size per level is under test.
     if (deepest > 1'000'000)
         return 0;
