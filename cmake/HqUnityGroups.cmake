@@ -63,8 +63,8 @@ hq_unity_group(platform/core/Clock.cpp platform/core/Context.cpp platform/core/C
                platform/core/RunLoop.cpp platform/core/Sandbox.cpp platform/core/Settings.cpp)
 hq_unity_group(platform/core/PlistXmlWriter.cpp platform/core/SharedLibrary.cpp platform/core/TextParts.cpp
                platform/core/Url.cpp platform/core/WorkInFlight.cpp platform/core/Config.cpp
-               platform/core/JsonBuilder.cpp platform/core/PlistDepth.cpp platform/core/StoredPlist.cpp
-               platform/core/WithStack.cpp platform/core/WritableFile.cpp)
+               platform/core/JsonBuilder.cpp platform/core/PlistBoundsCheck.cpp platform/core/StoredPlist.cpp
+               platform/core/WithStack.cpp platform/core/WritableFile.cpp platform/core/PlistExtent.cpp)
 hq_unity_group(platform/http/CurlEntryPoints.cpp platform/http/CurlMulti.cpp platform/http/CurlTransfer.cpp
                platform/http/FormRequest.cpp platform/http/JsonClient.cpp platform/http/TransportError.cpp
                platform/http/CurlHandlePool.cpp)
@@ -220,7 +220,8 @@ hq_unity_group(tests/circle/NRTrendsCacheTest.cpp tests/circle/NRTrendsFrameTest
                tests/circle/NoticeDetailTest.cpp)
 hq_unity_group(tests/platform/core/PlistXmlWriterTest.cpp tests/platform/core/RunLoopTest.cpp
                tests/platform/core/TextPartsTest.cpp tests/platform/core/LogTest.cpp
-               tests/platform/core/PlistDepthTest.cpp tests/platform/core/WritableFileTest.cpp)
+               tests/platform/core/PlistBoundsCheckTest.cpp tests/platform/core/WritableFileTest.cpp
+               tests/platform/core/StoredPlistTest.cpp tests/platform/core/WithStackTest.cpp)
 hq_unity_group(tests/ui/KWInputBarTest.cpp tests/ui/KWWhiteSpaceTest.cpp tests/ui/KWRecordingNameTest.cpp)
 hq_unity_group(tests/me/HomePageScriptTest.cpp tests/me/KWHomePageViewControllerTest.cpp
                tests/me/KWMyViewControllerTest.cpp tests/me/MicEducationScriptTest.cpp

@@ -39,7 +39,8 @@ public:
     static bool storeAccount(const std::string& account, const std::string& password);
     // What every login that reaches the tab bar stores: "userType", the "dlyh" event, "myinfo", "UserDic"
     // and the seven setting defaults, written through at once. False when they could not be written (a
-    // full disk): the login is not done then.
+    // full disk): the login is not done then. A reply the stored settings could not be read back with is held
+    // for the run only (Settings), and the login goes on.
     static bool storeSession(const platform::Json& reply);
 
     // A teacher's new class list: "myclass" of the stored "UserDic" becomes `myclass`, and "gradeclass"

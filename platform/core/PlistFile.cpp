@@ -1,7 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/WithStack.h"
@@ -9,11 +9,13 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -82,11 +84,15 @@ plist_t toNode(const Json& value) {
     }
 }
 
-// Fails (nullopt) on a dict or array nested deeper than the JSON reader takes: such a file is not ours,
-// and walking it would run this recursion out of stack.
-std::optional<Json> fromNode(plist_t node, int depth = 0) {
+// The deepest a tree is walked, whatever the bounds of the check before: a file's values may nest as deep as
+// the JSON reader takes, inside the dictionary that holds them.
+constexpr int kMaxNodeDepth = json::kMaxDepth + 1;
+
+// Fails (nullopt) on a dict or array nested deeper than `maxDepth`: such a file is not ours, and walking it
+// would run this recursion out of stack.
+std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
     const auto type = plist_get_node_type(node);
-    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= json::kMaxDepth)
+    if ((type == PLIST_DICT || type == PLIST_ARRAY) && depth >= maxDepth)
         return std::nullopt;
     switch (type) {
     case PLIST_DICT: {
@@ -100,7 +106,7 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
             CString key(rawKey);
             if (!item)
                 break;
-            auto value = fromNode(item, depth + 1);
+            auto value = fromNode(item, maxDepth, depth + 1);
             if (!value) {
                 free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
@@ -114,7 +120,7 @@ std::optional<Json> fromNode(plist_t node, int depth = 0) {
         Json array = Json::array();
         const std::uint32_t size = plist_array_get_size(node);
         for (std::uint32_t i = 0; i < size; ++i) {
-            auto value = fromNode(plist_array_get_item(node, i), depth + 1);
+            auto value = fromNode(plist_array_get_item(node, i), maxDepth, depth + 1);
             if (!value)
                 return std::nullopt;
             array.push_back(std::move(*value));
@@ -211,20 +217,20 @@ std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds
         return std::nullopt;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
     // and one of millions of keys takes seconds.
-    if (!PlistDepth::within(data, bounds))
+    if (!PlistBoundsCheck::within(data, bounds))
         return std::nullopt;
     // Built, read and freed on a stack sized for the deepest tree the text could make, however it reads:
     // libplist recurses once per level (some 50 bytes of stack a level as XML, 100 as binary).
     constexpr std::size_t kStackBase = std::size_t{1} << 20;
     constexpr std::size_t kStackPerLevel = 256;
     std::optional<Json> value;
-    const std::size_t stack = kStackBase + PlistDepth::deepestPossible(data) * kStackPerLevel;
+    const std::size_t stack = kStackBase + PlistBoundsCheck::deepestPossible(data) * kStackPerLevel;
     const bool ran = WithStack::run(stack, [&] {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
         PlistPtr root(raw);
         if (root)
-            value = fromNode(root.get());
+            value = fromNode(root.get(), std::min(bounds.depth, kMaxNodeDepth));
     });
     return ran ? std::move(value) : std::nullopt;
 }
@@ -251,11 +257,17 @@ Json PlistFile::withoutNulls(Json value) {
 }
 
 std::optional<Json> PlistFile::read() const {
-    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory.
-    const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
-    if (!data)
+    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory. One that
+    // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
+    // disk) cannot be read either: it is not the end of the process.
+    try {
+        const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
+        if (!data)
+            return std::nullopt;
+        return fromData(*data, bounds_);
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
-    return fromData(*data, bounds_);
+    }
 }
 
 bool PlistFile::write(const Json& value) const {

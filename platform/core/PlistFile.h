@@ -27,8 +27,9 @@ public:
     explicit PlistFile(std::filesystem::path file, PlistBounds bounds = {});
 
     const std::filesystem::path& file() const { return file_; }
-    // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), or holds more
-    // than its bounds (nests deeper than json::kMaxDepth by default). Never throws.
+    // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), holds more
+    // than its bounds (nests deeper than json::kMaxDepth by default), or takes more memory to read than there
+    // is. Never throws.
     std::optional<Json> read() const;
     // false when the file could not be written; the previous file is then untouched.
     bool write(const Json& value) const;

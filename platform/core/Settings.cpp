@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,8 @@ bool sameStored(const Json& a, const Json& b) {
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)), stored_(file_, "Settings") {
     values_ = stored_.read();
+    for (const auto& [key, value] : values_.items())
+        extents_[key] = PlistExtent::of(value);
 }
 
 Settings::~Settings() {
@@ -39,6 +42,8 @@ Settings::~Settings() {
 
 Json Settings::value(std::string_view key) const {
     std::lock_guard lock(mutex_);
+    if (auto held = heldOnly_.find(key); held != heldOnly_.end())
+        return *held;
     auto it = values_.find(key);
     return it == values_.end() ? Json() : *it;
 }
@@ -49,7 +54,7 @@ std::string Settings::string(std::string_view key) const {
 
 bool Settings::has(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    return values_.contains(key);
+    return heldOnly_.contains(key) || values_.contains(key);
 }
 
 void Settings::set(std::string_view key, Json value) {
@@ -58,20 +63,43 @@ void Settings::set(std::string_view key, Json value) {
         return;
     }
     Json stored = PlistFile::withoutNulls(std::move(value));
+    const PlistExtent extent = PlistExtent::of(stored);
     std::lock_guard lock(mutex_);
+    if (auto held = heldOnly_.find(key); held != heldOnly_.end())
+        heldOnly_.erase(held);
     // Setting the value a key already holds changes nothing: the file is not written again for it.
     if (auto it = values_.find(key); it != values_.end() && sameStored(*it, stored))
         return;
+    if (!fileHolds(key, extent)) {
+        log("Settings: \"{}\" is kept for this run only: with it {} would hold more than it may to be read "
+            "back; the file keeps what it had",
+            key, file_.string());
+        heldOnly_[std::string(key)] = std::move(stored);
+        return;
+    }
     values_[std::string(key)] = std::move(stored);
+    extents_.insert_or_assign(std::string(key), extent);
     dirty_ = true;
+}
+
+bool Settings::fileHolds(std::string_view key, const PlistExtent& extent) const {
+    std::vector<PlistExtent> members{extent};
+    for (const auto& [other, held] : extents_)
+        if (other != key)
+            members.push_back(held);
+    return PlistExtent::dictionaryOf(members).within(StoredPlist::kBounds);
 }
 
 void Settings::remove(std::string_view key) {
     std::lock_guard lock(mutex_);
+    if (auto held = heldOnly_.find(key); held != heldOnly_.end())
+        heldOnly_.erase(held);
     auto it = values_.find(key);
     if (it == values_.end())
         return;
     values_.erase(it);
+    if (auto extent = extents_.find(key); extent != extents_.end())
+        extents_.erase(extent);
     dirty_ = true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/core/PlistExtent.h"
 #include "platform/core/StoredPlist.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -18,6 +21,9 @@ namespace platform {
 // A stored file that cannot be read (damaged, a folder in its place, nested past the JSON reader's depth)
 // reads as empty and is said once on the console. It is never written over: the first save of settings
 // that hold something moves it aside first, to a name that is free (see StoredPlist).
+// Nothing is written that the file would not be read back with (StoredPlist::kBounds): a value that would
+// take it past them is held for this run only, said on the console, and the file keeps what it had for that
+// key.
 // Thread-safe: any method may be called from any thread.
 class Settings {
 public:
@@ -33,9 +39,16 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    // Whether the file could hold `key` with a value of that extent beside the others. Under mutex_.
+    bool fileHolds(std::string_view key, const PlistExtent& extent) const;
+
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    Json values_ = Json::object();
+    Json values_ = Json::object(); // as the file holds them, or will once saved
+    // What each value of values_ adds to the file.
+    std::map<std::string, PlistExtent, std::less<>> extents_;
+    // Values set that the file could not hold: they stand in for values_ until this object goes.
+    Json heldOnly_ = Json::object();
     bool dirty_ = false;
     StoredPlist stored_;
 };

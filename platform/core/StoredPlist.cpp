@@ -1,6 +1,7 @@
 #include "platform/core/StoredPlist.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/PlistExtent.h"
 #include "platform/core/PlistFile.h"
 #include "platform/core/RegularFile.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 // Enough free names for a file damaged again and again; past them the file stays where it is.
 constexpr int kAsideAttempts = 1000;
-
-// A stored dictionary holds a few hundred values at most; these bounds keep a launch quick (well under a
-// second to refuse or read) whatever is found in the file.
-constexpr PlistBounds kBounds{.containers = 10'000, .keys = 100'000, .keysPerDictionary = 10'000};
 
 } // namespace
 
@@ -72,6 +69,12 @@ bool StoredPlist::moveAside() {
 }
 
 bool StoredPlist::write(const Json& values) {
+    // What would not be read back is not written: the file keeps what it had.
+    if (!PlistExtent::of(values).within(kBounds)) {
+        log("{}: {} is left as it was: what was to be written holds more than the file may hold to be read", owner_,
+            file_.string());
+        return false;
+    }
     if (unreadable_ && !moveAside())
         return false;
     return PlistFile(file_).write(values);

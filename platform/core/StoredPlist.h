@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Json.h"
+#include "platform/core/PlistBounds.h"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +17,12 @@ namespace platform {
 // Thread rules: not thread-safe; the owner serialises its calls.
 class StoredPlist {
 public:
+    // What such a file may hold to be read. It holds a few hundred values at most; these bounds keep a launch
+    // quick (well under a second to refuse or read) whatever is found in the file. The depth counts the
+    // dictionary around the values: a value may nest as deep as the JSON reader takes.
+    static constexpr PlistBounds kBounds{
+        .depth = json::kMaxDepth + 1, .containers = 10'000, .keys = 100'000, .keysPerDictionary = 10'000};
+
     // `owner` begins the console line ("Settings", "CredentialStore").
     StoredPlist(std::filesystem::path file, std::string owner);
 
@@ -24,8 +31,9 @@ public:
     Json read();
     // Whether the last read() found a file there that it could not read.
     bool foundUnreadable() const { return unreadable_; }
-    // `values` in place of the file (atomically, see PlistFile); false when it could not be written, or an
-    // unreadable file could not be moved aside (it is then left as it was).
+    // `values` in place of the file (atomically, see PlistFile); false when it could not be written, when
+    // it holds more than kBounds (it would not be read back: said on the console), or an unreadable file
+    // could not be moved aside (it is then left as it was).
     bool write(const Json& values);
     // Removes the file; one that could not be read is moved aside instead. false when neither could be done.
     bool remove();

@@ -329,24 +329,38 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
     }
 }
 
-// A stored file of 100 MB that takes a few kB on the disk: one object, then an offset table of zeros and a
-// trailer claiming 10^8 objects, which once sized the check at 3.6 GB and ended every launch with a phone's
-// memory. Under that much address space the app starts on the login screen, and the file is kept aside.
-TEST_F(HarborQuillCommandLineTest, AStoredFileClaimingAHundredMillionObjectsIsKeptAsideWithAPhonesMemory) {
+// Stored files that take a few kB on the disk, the rest a hole: one of 100 MB with one object, then an
+// offset table of zeros and a trailer claiming 10^8 objects, which once sized the check at 3.6 GB; one of
+// 1.6 GB, which once took more memory to read than a phone has. Under a phone's address space (3 GB) the
+// app starts on the login screen, and the file is kept aside.
+TEST_F(HarborQuillCommandLineTest, AStoredFileLargerThanAPhonesMemoryTakesIsKeptAside) {
     DemoServer demo(DemoServer::loadTable(DemoServer::defaultTableFile()));
     writeShowAndLogin(demo);
+    const std::string settings = "Library/Preferences/harbor-quill.plist";
+    struct Case {
+        std::string stored;
+        std::uint64_t bytes;
+        bool claimsObjects; // else "bplist00" before the hole
+    } cases[] = {{settings, 100'000'000, true}, {"Library/Keychain/items.plist", 100'000'000, true}};
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const std::string phone; // the sanitizers reserve terabytes of address space for themselves
 #else
     const std::string phone = "prlimit --as=3000000000";
 #endif
-    constexpr std::uint64_t kBytes = 100'000'000;
-    for (const char* stored : {"Library/Preferences/harbor-quill.plist", "Library/Keychain/items.plist"}) {
-        SCOPED_TRACE(stored);
-        const fs::path home = dir / ("home-" + fs::path(stored).stem().string());
-        const fs::path file = home / stored;
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (!phone.empty())
+        all.push_back({settings, 1'600'000'000, false}); // without the limit it would be read whole
+    for (const auto& c : all) {
+        SCOPED_TRACE(c.stored + " of " + std::to_string(c.bytes));
+        const fs::path home = dir / ("home-" + std::to_string(&c - all.data()));
+        const fs::path file = home / c.stored;
         fs::create_directories(file.parent_path());
-        writeSparseBinaryPlist(file, kBytes);
+        if (c.claimsObjects) {
+            writeSparseBinaryPlist(file, c.bytes);
+        } else {
+            writeFile(file, "bplist00");
+            fs::resize_file(file, c.bytes);
+        }
 
         const Run shown = runOn(home, "show.script", phone);
         EXPECT_EQ(shown.status, 0) << shown.err;
@@ -358,7 +372,8 @@ TEST_F(HarborQuillCommandLineTest, AStoredFileClaimingAHundredMillionObjectsIsKe
         EXPECT_EQ(mentions(shown.err, file.string()), 1u) << shown.err;
         EXPECT_LE(mentions(login.err, file.string()), 1u) << login.err;
         std::error_code ec;
-        EXPECT_EQ(fs::file_size(file.string() + ".unreadable", ec), kBytes) << "kept aside, whole";
+        EXPECT_EQ(fs::file_size(file.string() + ".unreadable", ec), c.bytes) << "kept aside, whole";
+        fs::remove_all(home, ec);
     }
 }
 

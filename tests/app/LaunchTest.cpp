@@ -1,9 +1,11 @@
 #include "app/KWAppDelegate.h"
 #include "app/KWViewController.h"
+#include "services/KWUserInfomation.h"
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/CredentialStore.h"
 #include "platform/core/Settings.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/WeChatApi.h"
@@ -90,6 +92,61 @@ TEST(AppLaunch, FailedPushRegistrationStoresNoToken) {
     h.launch();
     EXPECT_FALSE(h.app().context().settings().has("DviceToken"));
     EXPECT_TRUE(h.screen().isShowing("登录"));
+}
+
+// `depth` arrays nested in one another.
+Json nestedArrays(int depth) {
+    Json value = Json::array();
+    for (int i = 1; i < depth; ++i)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+// A login reply holding more than the stored settings may hold to be read (the dictionary they are kept in
+// counts): the login goes on with the whole reply, the console says what is kept for the run only, and what
+// the next launch reads still has the account and password, the settings read as they are.
+TEST(AppLaunch, AfterALoginReplyOfAnyShapeTheNextLaunchStillHasTheAccount) {
+    Json keys = Json::object();
+    for (int i = 0; i <= 10'000; ++i)
+        keys["k" + std::to_string(i)] = i;
+    Json keysInAll = Json::array();
+    for (int i = 0; i < 10; ++i)
+        keysInAll.push_back(keys);
+    struct Case {
+        const char* name;
+        Json held; // under "extra" in the reply
+        bool stored;
+    } cases[] = {
+        {"10,001 {}", Json(std::vector<Json>(10'001, Json::object())), false},
+        {"10,001 keys in one object", keys, false},
+        {"100,010 keys in all", keysInAll, false},
+        {"nested exactly 128 deep", nestedArrays(127), true}, // inside the reply
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        Json reply = AppHarness::teacherReply();
+        reply["extra"] = c.held;
+        h.answerLogin(reply);
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(h.submitLogin(AppHarness::kTeacherAccount, AppHarness::kPassword)) << h.screen().lastError();
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(h.tabBarShows());
+        EXPECT_EQ(KWUserInfomation::shareInstance()->_dic(), reply) << "the session goes on with the whole reply";
+        EXPECT_EQ(console.find("\"UserDic\" is kept for this run only") != std::string::npos, !c.stored) << console;
+
+        // What the next launch reads.
+        auto& context = h.app().context();
+        ::testing::internal::CaptureStderr();
+        const Settings next(context.settings().file());
+        const CredentialStore credentials(context.credentials().folder());
+        const auto password = credentials.get("passWord");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "read as they are";
+        EXPECT_EQ(next.string("userID"), AppHarness::kTeacherAccount);
+        EXPECT_EQ(password, AppHarness::kPassword);
+        EXPECT_EQ(next.string("userType"), "2");
+        EXPECT_EQ(next.value("UserDic"), c.stored ? reply : Json());
+    }
 }
 
 } // namespace

@@ -65,6 +65,8 @@ const std::map<std::string, Units>& table() {
         t["tests/demo"] = join({allPlatform, {"services", "tests/support"}});
         t["tests/structure"] = {};
         t["bench"] = join({t[kHarness], {kHarness}});
+        // The fuzz targets try the platform's own checks against the libraries they guard.
+        t["fuzz"] = {"platform/core"};
         return t;
     }();
     return rules;

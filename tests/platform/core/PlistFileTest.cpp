@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "tests/support/BadReplies.h"
+#include "tests/support/OnAStackOf.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,13 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     for (std::uint16_t i = 0; i < 40; ++i)
         levels.push_back("\xA2" + repeated(std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)}, 2));
     levels.emplace_back("\x09");
+    // The deepest arrays allowed, the innermost holding a leaf: the leaf is no level of its own.
+    std::string xmlLeaf = repeated("<array>", limit) + "<true/>" + repeated("</array>", limit);
+    xmlLeaf = "<plist>" + xmlLeaf + "</plist>";
+    std::vector<std::string> binaryLeaf;
+    for (std::uint16_t i = 0; i < limit; ++i)
+        binaryLeaf.push_back("\xA1" + std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)});
+    binaryLeaf.emplace_back("\x09");
     struct Case {
         const char* name;
         std::string data;
@@ -245,6 +253,8 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         {"XML one past it", nestedPlist(limit + 1), false},
         {"binary at the limit", nestedBinaryPlist(limit), true},
         {"binary one past it", nestedBinaryPlist(limit + 1), false},
+        {"XML at the limit around a leaf", xmlLeaf, true},
+        {"binary at the limit around a leaf", binaryPlist(binaryLeaf), true},
         {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
         {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
         {"binary whose references loop", loop, false},
@@ -258,21 +268,6 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
     }
-}
-
-// Runs `work` on a thread whose stack is `bytes`, and waits for it.
-void onAStackOf(std::size_t bytes, const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    ASSERT_EQ(::pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(::pthread_attr_setstacksize(&attributes, bytes), 0);
-    pthread_t thread{};
-    const auto start = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(::pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&work)), 0);
-    ::pthread_attr_destroy(&attributes);
-    ::pthread_join(thread, nullptr);
 }
 
 // libplist recurses once per level as it builds and frees a tree: it does so on a stack sized for the deepest

@@ -293,4 +293,95 @@ TEST_F(SettingsTest, RemovingAMissingKeyWritesNothing) {
     EXPECT_FALSE(Settings(file()).has("userID"));
 }
 
+// `depth` arrays nested in one another.
+Json nestedArrays(int depth) {
+    Json value = Json::array();
+    for (int i = 1; i < depth; ++i)
+        value = Json::array({std::move(value)});
+    return value;
+}
+
+// An object of `keys` keys, each holding true.
+Json objectOfKeys(int keys) {
+    Json object = Json::object();
+    for (int i = 0; i < keys; ++i)
+        object["k" + std::to_string(i)] = true;
+    return object;
+}
+
+// What is written is read back: a value the file could not be read with (held beside one other key, as the
+// file around them counts too) stays for the run, said once, and the file keeps what it had for its key; one
+// at the bounds is written and read back whole.
+TEST_F(SettingsTest, WhatTheFileCouldNotBeReadWithIsHeldForTheRunOnly) {
+    const auto dictionaries = [](int n) { return Json(std::vector<Json>(n, Json::object())); };
+    const auto keysInAll = [](int n) {
+        Json list = Json::array();
+        for (; n > 0; n -= 1'000)
+            list.push_back(objectOfKeys(std::min(n, 1'000)));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        Json value;
+        bool written;
+    } cases[] = {
+        // The dictionary around the values, and the list, count among the 10,000 containers.
+        {"9,998 dictionaries in a list", dictionaries(9'998), true},
+        {"9,999 dictionaries in a list", dictionaries(9'999), false},
+        {"one dictionary of 10,000 keys", objectOfKeys(10'000), true},
+        {"one dictionary of 10,001 keys", objectOfKeys(10'001), false},
+        // The file's own two keys count among the 100,000.
+        {"99,998 keys in all", keysInAll(99'998), true},
+        {"99,999 keys in all", keysInAll(99'999), false},
+        // As deep as the JSON reader takes, inside the file's dictionary.
+        {"nested 128 deep", nestedArrays(128), true},
+        {"nested 129 deep", nestedArrays(129), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        {
+            Settings settings(file());
+            settings.set("userID", "1001");
+            settings.set("UserDic", "before");
+            ASSERT_TRUE(settings.synchronize());
+            testing::internal::CaptureStderr();
+            settings.set("UserDic", c.value);
+            EXPECT_TRUE(settings.synchronize());
+            const std::string console = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(console.find("\"UserDic\" is kept for this run only") != std::string::npos, !c.written)
+                << console;
+            EXPECT_EQ(settings.value("UserDic"), c.value) << "the run goes on with it";
+        }
+        testing::internal::CaptureStderr();
+        Settings again(file());
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(console, "") << "the file is read";
+        EXPECT_EQ(again.string("userID"), "1001");
+        EXPECT_EQ(again.value("UserDic"), c.written ? c.value : Json("before"));
+    }
+}
+
+// A value held for the run gives way to the next one set or to a removal, and is never written.
+TEST_F(SettingsTest, AValueHeldForTheRunGivesWayToTheNext) {
+    Settings settings(file());
+    settings.set("list", "stored");
+    ASSERT_TRUE(settings.synchronize());
+    testing::internal::CaptureStderr();
+    settings.set("list", objectOfKeys(10'001));
+    settings.set("list", "stored"); // what the file holds already
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.value("list"), "stored");
+    testing::internal::CaptureStderr();
+    settings.set("other", objectOfKeys(10'001));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(settings.has("other"));
+    settings.remove("other");
+    EXPECT_FALSE(settings.has("other"));
+    settings.set("list", objectOfKeys(3));
+    ASSERT_TRUE(settings.synchronize());
+    EXPECT_EQ(Settings(file()).value("list"), objectOfKeys(3));
+    EXPECT_FALSE(Settings(file()).has("other"));
+}
+
 } // namespace

@@ -21,9 +21,9 @@ namespace platform {
 // references that cannot be followed, or a tree that would hold more nodes than the file has bytes, or
 // whose strings and data would come to many times the file's bytes, are refused as well, and so is a trailer
 // claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
-// reaches, never sized by that count). Either form is
-// refused when a string holds a NUL: libplist aborts the process on reading one.
-class PlistDepth {
+// reaches, never sized by that count). Either form is refused when a string holds a NUL: libplist aborts the
+// process on reading one.
+class PlistBoundsCheck {
 public:
     static bool within(std::string_view data, const PlistBounds& bounds);
     // The deepest libplist could nest the tree it builds from `data`, told without its grammar: in XML the

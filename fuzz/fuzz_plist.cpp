@@ -1,12 +1,13 @@
-// A libFuzzer target for the property-list check (PlistDepth) against libplist itself; built and run only
+// A libFuzzer target for the property-list check (PlistBoundsCheck) against libplist itself; built and run only
 // by scripts/fuzz-plist, never by the normal build.
 //
 // Every input (a binary one within loose bounds only): libplist builds it on a stack sized as PlistFile sizes it (a
 // small base here, so a tree deeper than deepestPossible() says overflows it, which AddressSanitizer reports), and the
 // tree it built is measured without recursion. When within() accepted the input with small bounds, the tree must hold
-// no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes.
+// no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes. A binary list
+// accepted at all may build no more nodes than it has bytes.
 
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/WithStack.h"
 
 #include <plist/plist.h>
@@ -21,7 +22,7 @@
 namespace {
 
 using platform::PlistBounds;
-using platform::PlistDepth;
+using platform::PlistBoundsCheck;
 
 // Small, so that going past them takes few bytes.
 constexpr PlistBounds kBounds{.depth = 3, .containers = 12, .keys = 12, .keysPerDictionary = 4};
@@ -35,6 +36,7 @@ struct Held {
     std::uint64_t containers = 0;
     std::uint64_t keys = 0;
     std::uint64_t keysPerDictionary = 0; // of the largest dictionary
+    std::uint64_t nodes = 0;             // every node, keys included
 };
 
 Held measure(plist_t root) {
@@ -44,6 +46,7 @@ Held measure(plist_t root) {
         const auto [node, above] = open.back();
         open.pop_back();
         const auto type = plist_get_node_type(node);
+        ++held.nodes;
         if (type != PLIST_ARRAY && type != PLIST_DICT)
             continue;
         ++held.containers;
@@ -68,6 +71,7 @@ Held measure(plist_t root) {
         }
         free(it);
         held.keys += keys;
+        held.nodes += keys;
         held.keysPerDictionary = std::max(held.keysPerDictionary, keys);
     }
     return held;
@@ -85,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (size == 0)
         return 0;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-    const bool accepted = PlistDepth::within(data, kBounds);
-    if (data.starts_with("bplist00") && !PlistDepth::within(data, kLoose))
+    const bool accepted = PlistBoundsCheck::within(data, kBounds);
+    if (data.starts_with("bplist00") && !PlistBoundsCheck::within(data, kLoose))
         return 0;
-    const std::uint64_t deepest = PlistDepth::deepestPossible(data);
+    const std::uint64_t deepest = PlistBoundsCheck::deepestPossible(data);
     // Far more than unbounded inputs need: only the stack's size per level is under test.
     if (deepest > 1'000'000)
         return 0;
@@ -107,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
     if (held.depth > deepest)
         fail("the depth beyond deepestPossible()", held.depth, deepest);
+    // A binary list got here within the loose bounds, whose walk lets a tree hold no more nodes than the
+    // file has bytes.
+    if (data.starts_with("bplist00") && held.nodes > size)
+        fail("the nodes of an accepted binary list", held.nodes, size);
     if (!accepted)
         return 0;
     if (held.depth > std::uint64_t(kBounds.depth))

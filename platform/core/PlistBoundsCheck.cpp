@@ -1,4 +1,4 @@
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -154,19 +154,19 @@ private:
 
 } // namespace
 
-bool PlistDepth::within(std::string_view data, const PlistBounds& bounds) {
+bool PlistBoundsCheck::within(std::string_view data, const PlistBounds& bounds) {
     if (data.starts_with(kBinaryMagic))
         return binaryWithin(data, bounds);
     return xmlWithin(data, bounds);
 }
 
-std::uint64_t PlistDepth::deepestPossible(std::string_view data) {
+std::uint64_t PlistBoundsCheck::deepestPossible(std::string_view data) {
     if (data.starts_with(kBinaryMagic))
         return BinaryList(data).containerObjects();
     return countAfterLt(data, {"array", "dict"});
 }
 
-bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
+bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
     if (xml.find('\0') != std::string_view::npos)
         return false; // a NUL in a string makes libplist abort
     if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
@@ -252,7 +252,7 @@ bool PlistDepth::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
     return true;
 }
 
-bool PlistDepth::binaryWithin(std::string_view data, const PlistBounds& bounds) {
+bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bounds) {
     const BinaryList list(data);
     if (!list.valid() || list.containerObjects(bounds.containers) > bounds.containers)
         return false; // not a list whose depth can be told: not one to build

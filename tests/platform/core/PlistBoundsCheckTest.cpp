@@ -1,4 +1,4 @@
-#include "platform/core/PlistDepth.h"
+#include "platform/core/PlistBoundsCheck.h"
 
 #include "tests/support/BadReplies.h"
 #include "tests/support/ScopedDataLimit.h"
@@ -9,7 +9,7 @@
 #include <string>
 
 using platform::PlistBounds;
-using platform::PlistDepth;
+using platform::PlistBoundsCheck;
 
 namespace {
 
@@ -46,7 +46,7 @@ std::string sharedLevels(int levels, int times) {
 
 // Nesting that libplist reads but a scan that does not skip double-quoted text where libplist does would
 // not see; and what no scan at all may miss: the count of container tags wherever they stand.
-TEST(PlistDepthTest, NestingHiddenFromTheScanIsFound) {
+TEST(PlistBoundsCheckTest, NestingHiddenFromTheScanIsFound) {
     const std::string deep = arrays(200);
     const PlistBounds bounds;
     struct Case {
@@ -71,13 +71,13 @@ TEST(PlistDepthTest, NestingHiddenFromTheScanIsFound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlistDepth::within(c.xml, bounds), c.within);
+        EXPECT_EQ(PlistBoundsCheck::within(c.xml, bounds), c.within);
     }
 }
 
 // The depth counts arrays and dictionaries only, with or without the <plist> element around them, and
 // whether the deepest one holds anything or not.
-TEST(PlistDepthTest, ContainersNestToTheBoundExactly) {
+TEST(PlistBoundsCheckTest, ContainersNestToTheBoundExactly) {
     const PlistBounds bounds{.depth = 3};
     struct Case {
         const char* name;
@@ -94,13 +94,13 @@ TEST(PlistDepthTest, ContainersNestToTheBoundExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlistDepth::within(c.xml, bounds), c.within);
+        EXPECT_EQ(PlistBoundsCheck::within(c.xml, bounds), c.within);
     }
 }
 
 // The totals count every "<array", "<dict" and "<key" of the text, wherever it stands: in a comment, a
 // CDATA section, a quoted value or a string, no reading of the grammar can hide one.
-TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
+TEST(PlistBoundsCheckTest, XmlTotalsCountEveryTagWhereverItStands) {
     const PlistBounds bounds{.containers = 20, .keys = 20};
     struct Case {
         const char* name;
@@ -119,25 +119,50 @@ TEST(PlistDepthTest, XmlTotalsCountEveryTagWhereverItStands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlistDepth::within(c.xml, bounds), c.within);
+        EXPECT_EQ(PlistBoundsCheck::within(c.xml, bounds), c.within);
+    }
+}
+
+// A reader that names no bounds of its own (the class circle's cache) still refuses, before libplist spends
+// seconds and gigabytes on it, a list past what any file the app writes holds: each default, on both sides.
+TEST(PlistBoundsCheckTest, TheDefaultBoundsRefuseWhatNoFileOfTheAppHolds) {
+    const PlistBounds defaults;
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool within;
+    } cases[] = {
+        {"128 levels", nestedPlist(128), true},
+        {"129 levels", nestedPlist(129), false},
+        {"1,000,000 containers", "<plist>" + repeated("<array", 1'000'000), true},
+        {"1,000,001 containers", "<plist>" + repeated("<array", 1'000'001), false},
+        {"5,000,000 keys", "<plist>" + repeated("<key", 5'000'000), true},
+        {"5,000,001 keys", "<plist>" + repeated("<key", 5'000'001), false},
+        {"10,000 keys in a dictionary", "<plist>" + xmlDictOfKeys(10'000) + "</plist>", true},
+        {"10,001 keys in a dictionary", "<plist>" + xmlDictOfKeys(10'001) + "</plist>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistBoundsCheck::within(c.xml, defaults), c.within);
     }
 }
 
 // libplist looks the key up among the ones before it as it adds each one: a dictionary of many keys costs
 // their square.
-TEST(PlistDepthTest, KeysOfOneDictionaryAreBounded) {
+TEST(PlistBoundsCheckTest, KeysOfOneDictionaryAreBounded) {
     const PlistBounds bounds{.keysPerDictionary = 300};
-    EXPECT_TRUE(PlistDepth::within("<plist>" + xmlDictOfKeys(300) + "</plist>", bounds));
-    EXPECT_FALSE(PlistDepth::within("<plist>" + xmlDictOfKeys(301) + "</plist>", bounds));
-    EXPECT_TRUE(
-        PlistDepth::within("<plist><array>" + xmlDictOfKeys(300) + xmlDictOfKeys(300) + "</array></plist>", bounds));
-    EXPECT_FALSE(PlistDepth::within("<plist><dict><key>a</key>" + xmlDictOfKeys(301) + "</dict></plist>", bounds));
-    EXPECT_TRUE(PlistDepth::within(binaryDict(300), bounds));
-    EXPECT_FALSE(PlistDepth::within(binaryDict(301), bounds));
+    EXPECT_TRUE(PlistBoundsCheck::within("<plist>" + xmlDictOfKeys(300) + "</plist>", bounds));
+    EXPECT_FALSE(PlistBoundsCheck::within("<plist>" + xmlDictOfKeys(301) + "</plist>", bounds));
+    EXPECT_TRUE(PlistBoundsCheck::within(
+        "<plist><array>" + xmlDictOfKeys(300) + xmlDictOfKeys(300) + "</array></plist>", bounds));
+    EXPECT_FALSE(
+        PlistBoundsCheck::within("<plist><dict><key>a</key>" + xmlDictOfKeys(301) + "</dict></plist>", bounds));
+    EXPECT_TRUE(PlistBoundsCheck::within(binaryDict(300), bounds));
+    EXPECT_FALSE(PlistBoundsCheck::within(binaryDict(301), bounds));
 }
 
 // What a binary list's tree holds counts every copy libplist makes of a shared object.
-TEST(PlistDepthTest, BinaryTotalsCountEveryCopy) {
+TEST(PlistBoundsCheckTest, BinaryTotalsCountEveryCopy) {
     // The top array holds the dictionary of 4 keys 5 times: 6 containers, 20 keys once built.
     const std::string shared =
         binaryPlist({"\xA5" + repeated(ref(1), 5), "\xD4" + ref(2) + ref(3) + ref(4) + ref(5) + repeated(ref(6), 4),
@@ -161,24 +186,24 @@ TEST(PlistDepthTest, BinaryTotalsCountEveryCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlistDepth::within(shared, c.bounds), c.within);
+        EXPECT_EQ(PlistBoundsCheck::within(shared, c.bounds), c.within);
     }
 }
 
 // 40 levels of arrays, each holding the next twice: a file of a few hundred bytes that libplist would build
 // into a tree of 2^40 nodes. Refused on the nodes alone as well: a tree may hold no more nodes than the file
 // has bytes.
-TEST(PlistDepthTest, ABinaryTreeOfSharedLevelsIsRefused) {
+TEST(PlistBoundsCheckTest, ABinaryTreeOfSharedLevelsIsRefused) {
     const PlistBounds noTotals{.containers = std::uint64_t{1} << 62, .keys = std::uint64_t{1} << 62};
     for (const auto& bounds : {PlistBounds{}, noTotals}) {
-        EXPECT_FALSE(PlistDepth::within(sharedLevels(40, 2), bounds));
-        EXPECT_TRUE(PlistDepth::within(sharedLevels(4, 2), bounds)) << "31 nodes";
+        EXPECT_FALSE(PlistBoundsCheck::within(sharedLevels(40, 2), bounds));
+        EXPECT_TRUE(PlistBoundsCheck::within(sharedLevels(4, 2), bounds)) << "31 nodes";
     }
 }
 
 // Every object of a binary list starts with a byte of its own before the offset table: a trailer that
 // claims more objects than those bytes hold is refused, whatever its offsets name.
-TEST(PlistDepthTest, ABinaryListClaimingMoreObjectsThanItsBytesHoldIsRefused) {
+TEST(PlistBoundsCheckTest, ABinaryListClaimingMoreObjectsThanItsBytesHoldIsRefused) {
     struct Case {
         const char* name;
         std::uint64_t count, padding; // in 4 + padding bytes
@@ -191,33 +216,33 @@ TEST(PlistDepthTest, ABinaryListClaimingMoreObjectsThanItsBytesHoldIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlistDepth::within(binaryPlistOfAliases(c.count, c.padding), PlistBounds{}), c.within);
+        EXPECT_EQ(PlistBoundsCheck::within(binaryPlistOfAliases(c.count, c.padding), PlistBounds{}), c.within);
     }
 }
 
 // What the walk keeps, it keeps for the objects it reaches, never for the count the trailer claims: a list
 // of 8 million offsets that name one leaf is walked in a few bytes.
-TEST(PlistDepthTest, TheBinaryWalkIsSizedByTheObjectsItReaches) {
+TEST(PlistBoundsCheckTest, TheBinaryWalkIsSizedByTheObjectsItReaches) {
     const std::string list = binaryPlistOfAliases(8'000'000, 8'000'000);
     ScopedDataLimit limit(64 << 20);
-    EXPECT_TRUE(PlistDepth::within(list, PlistBounds{}));
+    EXPECT_TRUE(PlistBoundsCheck::within(list, PlistBounds{}));
 }
 
 // The arrays and dictionaries among a binary list's objects bound how deep libplist could nest them, so
 // they count whether referenced or not.
-TEST(PlistDepthTest, BinaryContainersCountWhetherReferencedOrNot) {
+TEST(PlistBoundsCheckTest, BinaryContainersCountWhetherReferencedOrNot) {
     const std::string unreferenced = binaryPlist({"\x09", "\xA0", "\xA0", "\xD0"});
-    EXPECT_EQ(PlistDepth::deepestPossible(unreferenced), 3u);
-    EXPECT_TRUE(PlistDepth::within(unreferenced, PlistBounds{.containers = 3}));
-    EXPECT_FALSE(PlistDepth::within(unreferenced, PlistBounds{.containers = 2}));
+    EXPECT_EQ(PlistBoundsCheck::deepestPossible(unreferenced), 3u);
+    EXPECT_TRUE(PlistBoundsCheck::within(unreferenced, PlistBounds{.containers = 3}));
+    EXPECT_FALSE(PlistBoundsCheck::within(unreferenced, PlistBounds{.containers = 2}));
 }
 
 // The deepest a tree could nest, known without the grammar.
-TEST(PlistDepthTest, DeepestPossibleCountsContainersWhereverTheyStand) {
-    EXPECT_EQ(PlistDepth::deepestPossible(nestedPlist(50)), 50u);
-    EXPECT_EQ(PlistDepth::deepestPossible("<!--<array><dict--><dictionary><array/>"), 4u);
-    EXPECT_EQ(PlistDepth::deepestPossible(nestedBinaryPlist(50)), 50u);
-    EXPECT_EQ(PlistDepth::deepestPossible(binaryDict(3)), 1u);
+TEST(PlistBoundsCheckTest, DeepestPossibleCountsContainersWhereverTheyStand) {
+    EXPECT_EQ(PlistBoundsCheck::deepestPossible(nestedPlist(50)), 50u);
+    EXPECT_EQ(PlistBoundsCheck::deepestPossible("<!--<array><dict--><dictionary><array/>"), 4u);
+    EXPECT_EQ(PlistBoundsCheck::deepestPossible(nestedBinaryPlist(50)), 50u);
+    EXPECT_EQ(PlistBoundsCheck::deepestPossible(binaryDict(3)), 1u);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "platform/core/PlistExtent.h"
+
+#include "platform/core/PlistXmlWriter.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+PlistExtent PlistExtent::of(const Json& value) {
+    PlistExtent extent;
+    if (!value.is_structured() || PlistXmlWriter::isLeftOut(value))
+        return extent;
+    std::vector<std::pair<const Json*, int>> open{{&value, 1}}; // a container and how deep it stands
+    while (!open.empty()) {
+        const auto [container, level] = open.back();
+        open.pop_back();
+        ++extent.containers;
+        extent.depth = std::max(extent.depth, level);
+        std::uint64_t members = 0;
+        for (const Json& item : *container) {
+            if (PlistXmlWriter::isLeftOut(item))
+                continue;
+            ++members;
+            if (item.is_structured())
+                open.emplace_back(&item, level + 1);
+        }
+        if (container->is_object()) {
+            extent.keys += members;
+            extent.keysPerDictionary = std::max(extent.keysPerDictionary, members);
+        }
+    }
+    return extent;
+}
+
+PlistExtent PlistExtent::dictionaryOf(std::span<const PlistExtent> members) {
+    PlistExtent dictionary{1, 1, members.size(), members.size()};
+    for (const PlistExtent& member : members) {
+        dictionary.depth = std::max(dictionary.depth, member.depth + 1);
+        dictionary.containers += member.containers;
+        dictionary.keys += member.keys;
+        dictionary.keysPerDictionary = std::max(dictionary.keysPerDictionary, member.keysPerDictionary);
+    }
+    return dictionary;
+}
+
+bool PlistExtent::within(const PlistBounds& bounds) const {
+    return depth <= bounds.depth && containers <= bounds.containers && keys <= bounds.keys &&
+           keysPerDictionary <= bounds.keysPerDictionary;
+}
+
+} // namespace platform
