@@ -11,6 +11,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -243,6 +244,8 @@ TEST_F(DQAssetsPickerTest, AnEmptyCameraRollIsNotListedAndNoPhotosShowsTheHeader
     EXPECT_EQ(names(albums(all)), (std::vector<std::string>{"Films"}));
 }
 
+// The refused header: the padlock centred 40 points above the middle, the title 20 points under it and the
+// message 10 under the title.
 TEST_F(DQAssetsPickerTest, ARefusedLibraryShowsWhyAndNothingCanBePicked) {
     addPhotos("Saved Photos", 2);
     PhotoAlbum::shared()->setAuthorization(PhotoAlbum::Authorization::Denied);
@@ -252,6 +255,26 @@ TEST_F(DQAssetsPickerTest, ARefusedLibraryShowsWhyAndNothingCanBePicked) {
     EXPECT_TRUE(driver.isShowing(DQAssetsGroupViewController::kRefusedTitle));
     EXPECT_TRUE(driver.isShowing(DQAssetsGroupViewController::kRefusedMessage));
     EXPECT_FALSE(driver.isShowing(DQAssetsGroupViewController::kNoAssetsTitle));
+
+    auto header = list->tableView()->tableHeaderView();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->subviews().size(), 3u);
+    auto padlock = std::dynamic_pointer_cast<ImageView>(header->subviews()[0]);
+    ASSERT_TRUE(padlock && padlock->image());
+    EXPECT_EQ(padlock->image()->name(), "DQAssetsPickerLocked");
+    EXPECT_TRUE(padlock->image()->isFound()) << "one of the app's pictures";
+    EXPECT_TRUE(driver.isOnScreen(*padlock));
+    const Size lock = padlock->image()->size();
+    EXPECT_GT(lock.height, 0);
+    EXPECT_EQ(padlock->frame().size, lock) << "at the size of its picture";
+    const Rect bounds = header->bounds();
+    EXPECT_DOUBLE_EQ(padlock->frame().midX(), bounds.width() / 2);
+    EXPECT_DOUBLE_EQ(padlock->frame().midY(), bounds.height() / 2 - 40);
+    auto title = driver.find(DQAssetsGroupViewController::kRefusedTitle);
+    auto message = driver.find(DQAssetsGroupViewController::kRefusedMessage);
+    ASSERT_TRUE(title && message);
+    EXPECT_DOUBLE_EQ(title->frame().y(), padlock->frame().maxY() + 20) << "under the padlock, not over it";
+    EXPECT_DOUBLE_EQ(message->frame().y(), title->frame().maxY() + 10);
 }
 
 TEST_F(DQAssetsPickerTest, TheGridCountsTheAlbumAndItsSelection) {
@@ -378,19 +401,62 @@ TEST_F(DQAssetsPickerTest, CancelTellsTheDelegateAndDismisses) {
     EXPECT_FALSE(albums(picker)->navigationItem()->rightBarButtonItem());
 }
 
+// A selected cell shows its mark in the top right corner, touching both edges, at the size of the mark's
+// picture; a system before 7 gets the older mark.
 TEST_F(DQAssetsPickerTest, ASelectedCellIsVeiledAndMarked) {
     addPhotos("Saved Photos", 1);
-    auto picker = present();
+    const struct {
+        const char* version;
+        const char* mark;
+    } systems[] = {{"8.0", DQAssetsViewCell::kCheckedMark}, {"6.1.3", DQAssetsViewCell::kCheckedMarkBefore7}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.version);
+        DeviceProfile::current().setSystemVersion(system.version);
+        auto picker = present();
+        ASSERT_TRUE(driver.tap("Saved Photos"));
+        auto cell = driver.findOfType<DQAssetsViewCell>();
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->checkedMark()->isHidden());
+        ASSERT_TRUE(driver.tap(cell));
+        EXPECT_TRUE(cell->isSelected());
+        const auto& mark = cell->checkedMark();
+        EXPECT_TRUE(driver.isOnScreen(*mark));
+        ASSERT_TRUE(mark->image());
+        EXPECT_EQ(mark->image()->name(), system.mark);
+        EXPECT_TRUE(mark->image()->isFound()) << "one of the app's pictures";
+        const Size size = mark->image()->size();
+        EXPECT_GT(size.width, 0);
+        EXPECT_LE(size.width, cell->bounds().width() / 2) << "a corner's mark";
+        EXPECT_EQ(mark->frame(), (Rect{cell->bounds().width() - size.width, 0, size.width, size.height}));
+        EXPECT_EQ(cell->type(), Asset::kTypePhoto);
+        EXPECT_THAT(cell->accessibilityLabel(), ::testing::StartsWith("Photo, Landscape, "));
+        ASSERT_TRUE(driver.tapBack());
+        ASSERT_TRUE(driver.tap("取消"));
+    }
+}
+
+// A video's cell shows the video icon 2 points from the left, centred in the band at the foot of the cell,
+// at the size of its picture.
+TEST_F(DQAssetsPickerTest, AVideoCellShowsItsIconInItsBand) {
+    addVideo("Saved Photos", "IMG_0001.mp4");
+    present(DQAssetsPickerController::kNoLimit, AssetsGroup::Filter::AllAssets);
     ASSERT_TRUE(driver.tap("Saved Photos"));
     auto cell = driver.findOfType<DQAssetsViewCell>();
-    ASSERT_TRUE(cell);
-    EXPECT_TRUE(cell->checkedMark()->isHidden());
-    ASSERT_TRUE(driver.tap(cell));
-    EXPECT_TRUE(cell->isSelected());
-    EXPECT_FALSE(cell->checkedMark()->isHidden());
-    EXPECT_EQ(cell->checkedMark()->image()->name(), DQAssetsViewCell::kCheckedMark);
-    EXPECT_EQ(cell->type(), Asset::kTypePhoto);
-    EXPECT_THAT(cell->accessibilityLabel(), ::testing::StartsWith("Photo, Landscape, "));
+    ASSERT_TRUE(cell && cell->videoBand());
+    const auto& band = cell->videoBand();
+    EXPECT_EQ(band->frame(), (Rect{0, 58, 78, 20}));
+    std::shared_ptr<ImageView> icon;
+    for (const auto& v : band->subviews())
+        if (auto image = std::dynamic_pointer_cast<ImageView>(v);
+            image && image->image() && image->image()->name() == DQAssetsViewCell::kVideoIcon)
+            icon = image;
+    ASSERT_TRUE(icon) << "the video icon";
+    EXPECT_TRUE(icon->image()->isFound()) << "one of the app's pictures";
+    EXPECT_TRUE(driver.isOnScreen(*icon));
+    const Size size = icon->image()->size();
+    EXPECT_GT(size.height, 0);
+    EXPECT_LE(size.height, 20) << "within the band";
+    EXPECT_EQ(icon->frame(), (Rect{2, (20 - size.height) / 2, size.width, size.height}));
 }
 
 // Each cell is read as its kind, its shape and the date it was taken: a photo of today says "Today".

@@ -165,8 +165,11 @@ protected:
     std::shared_ptr<FeedTable> feed = FeedTable::showIn(*screen->view());
 };
 
+// The name of a picture of the app's own; a name the app's pictures lack is told apart.
 std::string pictureName(const std::shared_ptr<platform::Image>& image) {
-    return image ? image->name() : "(no picture)";
+    if (!image)
+        return "(no picture)";
+    return image->isFound() ? image->name() : image->name() + " (not among the app's pictures)";
 }
 
 Rect widthOf240(Rect frame) {
@@ -203,8 +206,10 @@ TEST_F(NRTrendsTableViewCellTest, EveryElementSitsAtItsLayoutFrameAndShowsThePos
     EXPECT_TRUE(sameRect(cell->noticeView()->frame(), layout.noticeF()));
     EXPECT_TRUE(onScreen(cell->noticeView()));
     EXPECT_EQ(pictureName(cell->noticeView()->image()), NRTrendsTableViewCell::kNoticePicture);
+    EXPECT_EQ(cell->noticeView()->image()->size(), layout.noticeF().size) << "drawn for its place";
     EXPECT_TRUE(sameRect(cell->commentBtn()->frame(), layout.commentBtnF()));
     EXPECT_EQ(pictureName(cell->commentBtn()->currentImage()), NRTrendsTableViewCell::kCommentPicture);
+    EXPECT_EQ(cell->commentBtn()->currentImage()->size(), layout.commentBtnF().size) << "drawn for its place";
     EXPECT_EQ(cell->timeLabel()->font(), platform::Font::system(13));
     EXPECT_EQ(cell->deleteButton()->titleForState(platform::ControlState::Highlighted), "删除");
 
