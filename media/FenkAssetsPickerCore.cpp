@@ -187,6 +187,11 @@ void FenkAssetsPickerCore::setupGroups(bool showCameraRoll) {
         showRefused();
         return;
     }
+    // Access given back: the picker is whole again and shows the album anew, with the empty overlay when
+    // the album is empty, never under the refused one.
+    const bool wasRefused = refusedView_ != nullptr;
+    if (wasRefused)
+        leaveRefused();
     for (auto& group : *groups) {
         group->setAssetsFilter(AssetsGroup::Filter::AllAssets);
         if (group->type() == AssetsGroup::kTypeSavedPhotos) {
@@ -198,7 +203,7 @@ void FenkAssetsPickerCore::setupGroups(bool showCameraRoll) {
         }
     }
     // The album on show takes the picker's filter first, so its row counts what the grid shows.
-    if (showCameraRoll || !assetsGroup_)
+    if (showCameraRoll || !assetsGroup_ || wasRefused)
         setupAssets();
     groupPicker_->reloadData();
     if (!groups_->empty())
@@ -335,6 +340,14 @@ void FenkAssetsPickerCore::showRefused() {
     btnCamera_->setEnabled(false);
     btnTitle_->setTitle("Not Allowed");
     btnTitle_->setImage(nullptr);
+}
+
+void FenkAssetsPickerCore::leaveRefused() {
+    refusedView_->removeFromSuperview();
+    refusedView_.reset();
+    btnDone_->setEnabled(true);
+    btnCamera_->setEnabled(true);
+    btnTitle_->setImage(Image::named(kTitleArrow));
 }
 
 void FenkAssetsPickerCore::assetsLibraryUpdated(const std::any& info) {

@@ -56,7 +56,7 @@ public:
     const std::shared_ptr<FenkGroupPickerView>& groupPicker() const { return groupPicker_; }
     const std::shared_ptr<KWPhotoGridView>& collectionView() const { return collectionView_; }
     // The overlay of an empty album (picture tag 30, title 31, message 32), and the one shown over the
-    // grid when access to the library is refused (none until then).
+    // grid while access to the library is refused (none while it is granted). One shows at a time.
     const std::shared_ptr<platform::View>& noAssetView() const { return noAssetView_; }
     const std::shared_ptr<platform::View>& refusedView() const { return refusedView_; }
     // The picker's own text HUD while a video is exported.
@@ -80,6 +80,8 @@ private:
     std::shared_ptr<platform::View> makeNoAssetView(bool photoMode) const;
     std::shared_ptr<platform::View> makeRefusedView() const;
     void showRefused();
+    // Takes the refused overlay away and the controls it disabled back, once access is given back.
+    void leaveRefused();
     void assetsLibraryUpdated(const std::any& info);
     // Lists the album on show again and picks again what was picked (by asset URL).
     void reloadKeepingSelection();

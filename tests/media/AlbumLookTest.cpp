@@ -3,6 +3,7 @@
 #include "media/FenkGroupPickerView.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -95,9 +96,12 @@ protected:
             AppHarness::tabRoot(0)->navigationController()->topViewController());
         EXPECT_TRUE(picker);
         if (picker) {
-            EXPECT_LT(picker->collectionView()->frame().height(), picker->collectionView()->bounds().width() * 2)
-                << "the grid was laid out below the bar";
+            // The screen was made full height and then laid out below the bar: the grid gave up the height
+            // with it, keeping 112 points for the bars.
             EXPECT_EQ(picker->view()->frame().y(), 64) << "below the opaque bar";
+            EXPECT_EQ(picker->view()->frame().height(), DeviceProfile::current().screenBounds().height() - 64);
+            EXPECT_EQ(picker->collectionView()->frame().height(), picker->view()->bounds().height() - 112)
+                << "the grid was laid out below the bar";
         }
         return picker;
     }
@@ -175,17 +179,37 @@ TEST_F(AlbumOverlayTest, RefusedAccessShowsItsPictureAndTextsStackedOverTheGrid)
     EXPECT_TRUE(h.screen().isShowing("Not Allowed"));
 }
 
-// An empty album whose library is then refused shows the refused overlay alone.
-TEST_F(AlbumOverlayTest, ARefusalAfterAnEmptyAlbumHidesTheEmptyOverlay) {
-    auto picker = open(100, 0);
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(h.screen().isOnScreen(*picker->noAssetView()));
-    PhotoAlbum::shared()->setAuthorization(PhotoAlbum::Authorization::Denied);
-    PhotoAlbum::shared()->notifyChange();
-    h.screen().runUntilIdle();
-    ASSERT_TRUE(picker->refusedView());
-    EXPECT_TRUE(h.screen().isOnScreen(*picker->refusedView()));
-    EXPECT_FALSE(h.screen().isOnScreen(*picker->noAssetView())) << "one overlay at a time";
+// The empty album's and the refused library's overlays show one at a time, whichever came first: a refusal
+// after an empty album shows the refused overlay alone, and access given back on an empty album the empty
+// overlay alone, with the picker whole again.
+TEST_F(AlbumOverlayTest, OneOverlayShowsAtATimeWhicheverCameFirst) {
+    using Access = PhotoAlbum::Authorization;
+    for (const Access first : {Access::Authorized, Access::Denied}) {
+        const bool refusedAtLast = first == Access::Authorized;
+        SCOPED_TRACE(refusedAtLast ? "refused after an empty album" : "given back on an empty album");
+        PhotoAlbum::shared()->setAuthorization(first);
+        auto picker = open(100, 0);
+        ASSERT_TRUE(picker);
+        PhotoAlbum::shared()->setAuthorization(refusedAtLast ? Access::Denied : Access::Authorized);
+        PhotoAlbum::shared()->notifyChange();
+        h.screen().runUntilIdle();
+        const auto& refused = picker->refusedView();
+        EXPECT_EQ(refused && h.screen().isOnScreen(*refused), refusedAtLast);
+        EXPECT_EQ(h.screen().isOnScreen(*picker->noAssetView()), !refusedAtLast) << "one overlay at a time";
+        EXPECT_EQ(h.screen().isShowing("This app does not have access to your photos or videos."), refusedAtLast);
+        EXPECT_EQ(h.screen().isShowing("No Photos or Videos"), !refusedAtLast);
+        EXPECT_EQ(h.screen().isShowing("Not Allowed"), refusedAtLast);
+        EXPECT_EQ(tagged<Button>(*picker->view(), 104)->isEnabled(), !refusedAtLast);
+        auto title = tagged<Button>(*picker->navigationItem()->titleView(), 103);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->currentImage() != nullptr, !refusedAtLast) << "the arrow with the album's name";
+        if (!refusedAtLast) {
+            EXPECT_EQ(title->currentTitle(), PhotoAlbum::kSavedPhotos);
+        }
+        ASSERT_TRUE(h.screen().tapBack());
+        ASSERT_TRUE(h.screen().tapBack());
+        h.screen().advance(1);
+    }
 }
 
 // The arrow turns with the list in 0.35 s: half a turn as it opens, upright again as it closes.
