@@ -40,8 +40,6 @@ public:
     // Reuse: a cell made for the identifier when the pool has none (registered factory), or empty.
     void registerCell(const std::string& identifier, CellFactory factory);
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier);
-    // How many cells wait in the pool under the identifier.
-    std::size_t reusableCellCount(const std::string& identifier) const;
 
     // Sets the number of items, sizes the content to their rows and asks for the cells in view anew. Content
     // that shrank past the offset brings the offset back within it, so the grid never shows past its end.
@@ -52,14 +50,18 @@ public:
     // The cell of an item in view; empty for one out of view.
     std::shared_ptr<CollectionViewCell> cellForItem(std::size_t index) const;
     std::optional<std::size_t> indexForCell(const View* cell) const;
-    // The items in view, in order.
-    std::vector<std::size_t> indexesForVisibleItems() const;
 
     // A change of the content offset or size brings the items now in view.
     void setBounds(const Rect& bounds) override;
     void layoutSubviews() override;
 
 private:
+    friend class CollectionViewTestApi;
+    // For CollectionViewTestApi: how many cells wait in the pool under the identifier; the items that have
+    // cells, in order.
+    std::size_t reusableCellCount(const std::string& identifier) const;
+    std::vector<std::size_t> indexesForVisibleItems() const;
+
     struct Shown {
         std::size_t index;
         std::shared_ptr<CollectionViewCell> cell;

@@ -10,6 +10,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/media/AlbumFixture.h"
+#include "tests/support/CollectionViewTestApi.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
 
@@ -28,7 +29,8 @@ protected:
         EXPECT_TRUE(grid);
         if (!grid)
             return marked;
-        EXPECT_EQ(grid->indexesForVisibleItems().size(), picker->assets().size()) << "one cell per asset";
+        EXPECT_EQ(CollectionViewTestApi(*grid).indexesForVisibleItems().size(), picker->assets().size())
+            << "one cell per asset";
         for (std::size_t i = 0; i < picker->assets().size(); ++i)
             if (auto cell = std::dynamic_pointer_cast<FenkAssetsViewCell>(grid->cellForItem(i));
                 cell && cell->checkedMark()->isVisibleInTree() && !cell->uncheckedMark()->isVisibleInTree()) {

@@ -1,4 +1,5 @@
 #include "platform/ui/CollectionView.h"
+#include "tests/support/CollectionViewTestApi.h"
 #include "tests/support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,18 @@ protected:
             return cell;
         });
     }
-    // Each cell in view sits at its item's place and shows that item; the items in view, in order.
+    // Each cell in view sits at its item's place and shows that item, and every item a person sees a part of
+    // has one; the items that have cells, in order.
     std::vector<std::size_t> checkedItemsInView() const {
-        std::vector<std::size_t> items = grid->indexesForVisibleItems();
+        std::vector<std::size_t> items = seam.indexesForVisibleItems();
+        const Rect seen = grid->bounds();
+        for (std::size_t index = 0; index < grid->numberOfItems(); ++index) {
+            const Rect place = grid->rectForItem(index);
+            if (place.maxY() > seen.y() && place.y() < seen.maxY()) {
+                EXPECT_TRUE(grid->cellForItem(index))
+                    << "item " << index << " is partly in view at offset " << seen.y() << " and has no cell";
+            }
+        }
         for (std::size_t index : items) {
             auto cell = grid->cellForItem(index);
             EXPECT_TRUE(cell && cell->superview() == grid);
@@ -47,6 +57,7 @@ protected:
     std::shared_ptr<View> root = std::make_shared<View>(Rect{0, 0, 320, 568});
     std::shared_ptr<CollectionView> grid =
         std::make_shared<CollectionView>(Rect{0, 0, 320, 400}, CollectionView::Layout{78, 2, 0, 4});
+    CollectionViewTestApi seam{*grid};
     int made = 0;
     int asked = 0;
 };
@@ -68,7 +79,7 @@ TEST_F(CollectionViewTest, ItemsScrollingThroughTakeTheCellsOfThoseThatLeft) {
     EXPECT_EQ(seen.size(), 200u) << "every item came into view";
     EXPECT_EQ(checkedItemsInView().back(), 199u);
     EXPECT_LE(made, screenful + 4) << "at most a row more, while a row leaves and one comes in";
-    EXPECT_EQ(grid->subviews().size(), grid->indexesForVisibleItems().size()) << "no cell left behind in view";
+    EXPECT_EQ(grid->subviews().size(), seam.indexesForVisibleItems().size()) << "no cell left behind in view";
 }
 
 // A reload gives every cell back and asks again; content that shrank past the offset brings the offset back
@@ -79,7 +90,7 @@ TEST_F(CollectionViewTest, AReloadAsksForTheCellsInViewAgainWithinTheContentLeft
     const int cells = made;
     asked = 0;
     grid->reloadItems(200);
-    EXPECT_EQ(asked, int(grid->indexesForVisibleItems().size()));
+    EXPECT_EQ(asked, int(seam.indexesForVisibleItems().size()));
     EXPECT_EQ(grid->contentOffset().y, 3000) << "the same content: the grid stays";
     EXPECT_EQ(made, cells);
 
@@ -87,12 +98,12 @@ TEST_F(CollectionViewTest, AReloadAsksForTheCellsInViewAgainWithinTheContentLeft
     EXPECT_EQ(grid->contentOffset().y, 0) << "three rows fit in view";
     EXPECT_EQ(checkedItemsInView().size(), 10u);
     EXPECT_EQ(made, cells) << "taken from the pool";
-    EXPECT_EQ(grid->reusableCellCount(kCell), std::size_t(cells) - 10);
+    EXPECT_EQ(seam.reusableCellCount(kCell), std::size_t(cells) - 10);
 
     grid->reloadItems(0);
-    EXPECT_TRUE(grid->indexesForVisibleItems().empty());
+    EXPECT_TRUE(seam.indexesForVisibleItems().empty());
     EXPECT_TRUE(grid->subviews().empty());
-    EXPECT_EQ(grid->reusableCellCount(kCell), std::size_t(cells));
+    EXPECT_EQ(seam.reusableCellCount(kCell), std::size_t(cells));
 }
 
 // A cell let go of in the middle of an animation comes back at its own size; a cell a source keeps and
@@ -110,7 +121,7 @@ TEST_F(CollectionViewTest, AReusedCellComesBackPreparedAndNeverWaitsWhileShown) 
     grid->setCellForItem([&](CollectionView&, std::size_t) { return own; });
     grid->reloadItems(1);
     EXPECT_EQ(grid->cellForItem(0), own);
-    EXPECT_EQ(grid->reusableCellCount(kCell), 3u) << "the shown cell left the pool";
+    EXPECT_EQ(seam.reusableCellCount(kCell), 3u) << "the shown cell left the pool";
 }
 
 } // namespace
