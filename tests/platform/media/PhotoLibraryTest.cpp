@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <string>
@@ -217,6 +218,33 @@ TEST_F(PhotoLibraryTest, EveryPictureAndVideoIsListedOldestFirstByDateThenByName
     for (const char* url : {"assets-library://Trips/.hidden.jpg", "assets-library://Trips/notes.txt",
                             "assets-library://Trips/pipe.png", "assets-library://Trips/folder.jpg"})
         EXPECT_FALSE(album->assetForURL(url)) << url;
+}
+
+// Each of the eight extensions the library lists, in either case, is listed as its kind.
+TEST_F(PhotoLibraryTest, EveryExtensionTheLibraryTakesIsListedAsItsKind) {
+    const struct {
+        const char* name;
+        bool photo;
+    } files[] = {
+        {"a.jpg", true},  {"b.JPEG", true}, {"c.png", true},  {"d.gif", true}, {"e.BMP", true},
+        {"f.mp4", false}, {"g.mov", false}, {"h.M4V", false}, {"i.bmp", true}, {"j.m4v", false},
+    };
+    std::vector<std::string> expected;
+    for (const auto& file : files) {
+        writeBytes(media() / "Kinds" / file.name, {'x'});
+        expected.push_back(file.name);
+    }
+    std::vector<std::string> names;
+    for (const auto& file : album->assets("Kinds"))
+        names.push_back(file.filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const auto asset = album->assetForURL(std::string("assets-library://Kinds/") + file.name);
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->isPhoto(), file.photo);
+    }
 }
 
 TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
