@@ -18,10 +18,15 @@ public:
     explicit FenkAssetsViewCell(const platform::Rect& frame);
     std::string className() const override { return "FenkAssetsViewCell"; }
 
+    // Keeps the asset, its thumbnail, type and duration text (getTimeStringOfTimeInterval); the grid gives
+    // each cell its asset so.
     void applyData(const std::shared_ptr<platform::Asset>& asset);
     void setSelected(bool on) override;
 
     // The duration text of a video: the hours, minutes and whole seconds between now and now plus the
     // interval ("h:mm:ss", or "m:ss" under an hour); whole days fall away.
     static std::string getTimeStringOfTimeInterval(double seconds);
+
+protected:
+    void bindAsset(const std::shared_ptr<platform::Asset>& asset) override { applyData(asset); }
 };

@@ -43,8 +43,12 @@ std::shared_ptr<ImageView> KWAssetGridCell::markView(const std::string& name) co
 }
 
 void KWAssetGridCell::show(const std::shared_ptr<Asset>& asset, bool picked) {
-    showAsset(asset, asset ? NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()) : std::string());
+    bindAsset(asset);
     KWAssetGridCell::setSelected(picked);
+}
+
+void KWAssetGridCell::bindAsset(const std::shared_ptr<Asset>& asset) {
+    showAsset(asset, asset ? NSDateTimeInterval::timeDescriptionOfTimeInterval(asset->duration()) : std::string());
 }
 
 void KWAssetGridCell::showAsset(const std::shared_ptr<Asset>& asset, std::string durationText) {

@@ -37,8 +37,8 @@ public:
     KWAssetGridCell(const platform::Rect& frame, Pictures pictures);
 
     void setSelected(bool on) override;
-    // Shows the asset, with its duration text, picked or not, as it comes into view: without the change of
-    // selection a subclass may animate.
+    // Shows the asset, picked or not, as it comes into view: bound as the cell's kind binds it (bindAsset),
+    // without the change of selection a subclass may animate.
     void show(const std::shared_ptr<platform::Asset>& asset, bool picked);
 
     const std::shared_ptr<platform::Asset>& asset() const { return asset_; }
@@ -54,6 +54,9 @@ public:
     const std::shared_ptr<platform::Label>& durationLabel() const { return duration_; }
 
 protected:
+    // Binds the asset as it comes into view; by default showAsset with the duration as "h:mm:ss", or "m:ss"
+    // under an hour.
+    virtual void bindAsset(const std::shared_ptr<platform::Asset>& asset);
     // Keeps the asset, its thumbnail, type and duration text, and lays its band out for a video.
     void showAsset(const std::shared_ptr<platform::Asset>& asset, std::string durationText);
 
