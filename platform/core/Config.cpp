@@ -26,7 +26,7 @@ constexpr std::pair<const char*, Kind> kKnownKeys[] = {
     {"bundleVersion", Kind::Text},    {"audioInput", Kind::Object},
     {"cameraPhoto", Kind::Text},      {"cameraVideo", Kind::Text},
     {"network", Kind::Text},          {"bundleShortVersion", Kind::Text},
-    {"camera", Kind::Text},
+    {"camera", Kind::Text},           {"photoLibrary", Kind::Text},
 };
 
 // The settings that take one of a fixed set of texts: the key, the member of its object that holds the
@@ -39,9 +39,11 @@ struct FixedChoice {
 constexpr const char* kCameraChoices[] = {"available", "none"};
 constexpr const char* kNetworkChoices[] = {"wifi", "cellular", "none"};
 constexpr const char* kAudioModes[] = {"tone", "silence", "file"};
+constexpr const char* kPhotoLibraryChoices[] = {"allowed", "denied"};
 constexpr FixedChoice kFixedChoices[] = {
     {"camera", "", kCameraChoices},
     {"network", "", kNetworkChoices},
+    {"photoLibrary", "", kPhotoLibraryChoices},
     {"audioInput", "mode", kAudioModes},
 };
 

@@ -19,7 +19,8 @@ namespace platform {
 // version the user is shown), "audioInput" ({"mode": "tone", ...}: the audio input stand-in), "cameraPhoto",
 // "cameraVideo" (files the camera stand-in hands back; "" for none), "camera" ("available" or "none": whether
 // the phone has a camera), "network" ("wifi", "cellular" or "none": what the
-// reachability stand-in reports).
+// reachability stand-in reports), "photoLibrary" ("allowed" or "denied": the person's answer to the app's
+// access to the photo library).
 //
 // The override replaces whole top-level keys ("audioInput" as one value). A file that is missing or not
 // a JSON object is skipped with a console line.
@@ -31,8 +32,8 @@ public:
     static Config load(const std::filesystem::path& defaultsFile, const std::filesystem::path& overrideFile);
     // Why the file cannot serve as settings, "" when it can: it cannot be read, is a folder, is not a JSON
     // object, a known key holds a value of the wrong kind (a text, or an object for "audioInput"), or a
-    // setting of a fixed set ("camera", "network", the "mode" of "audioInput") holds a value outside it,
-    // which names the values it takes. Names neither the file nor a value given.
+    // setting of a fixed set ("camera", "network", "photoLibrary", the "mode" of "audioInput") holds a value outside
+    // it, which names the values it takes. Names neither the file nor a value given.
     static std::string problemWith(const std::filesystem::path& file);
     // Where assets/config.json is: $HARBOR_QUILL_ASSETS, else the source tree's assets folder.
     static std::filesystem::path assetsDir();

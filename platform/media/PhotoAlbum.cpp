@@ -1,5 +1,6 @@
 #include "platform/media/PhotoAlbum.h"
 
+#include "platform/core/Config.h"
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -73,8 +74,13 @@ std::string extensionFor(const std::string& format) {
 } // namespace
 
 std::shared_ptr<PhotoAlbum> PhotoAlbum::shared() {
-    return Context::current().shared<PhotoAlbum>(
-        [] { return std::make_shared<PhotoAlbum>(Key{}, Context::current().sandbox().media()); });
+    return Context::current().shared<PhotoAlbum>([] {
+        auto& context = Context::current();
+        auto album = std::make_shared<PhotoAlbum>(Key{}, context.sandbox().media());
+        if (context.config().string(kAccessKey) == kAccessDenied)
+            album->setAuthorization(Authorization::Denied);
+        return album;
+    });
 }
 
 PhotoAlbum::PhotoAlbum(Key, std::filesystem::path root) : root_(std::move(root)) {}

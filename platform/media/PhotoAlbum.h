@@ -54,7 +54,12 @@ public:
     // Empty on success; otherwise why the picture was not saved.
     using Completion = std::function<void(const std::optional<std::string>& error)>;
 
-    // The current context's album, made on first use, access granted.
+    // The setting that holds the person's answer to the app's access: kAccessDenied refuses it; granted
+    // otherwise.
+    static constexpr const char* kAccessKey = "photoLibrary";
+    static constexpr const char* kAccessDenied = "denied";
+
+    // The current context's album, made on first use, with access as the configuration says.
     static std::shared_ptr<PhotoAlbum> shared();
 
     PhotoAlbum(Key, std::filesystem::path root);

@@ -113,6 +113,7 @@ TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
     writeFile(dir / "camera.json", "{\"camera\": \"NONE\"}");
     writeFile(dir / "no-camera-text.json", "{\"camera\": \"\"}");
     writeFile(dir / "network.json", "{\"network\": \"lte\"}");
+    writeFile(dir / "photos.json", "{\"photoLibrary\": \"refused\"}");
     writeFile(dir / "mode.json", "{\"audioInput\": {\"mode\": \"noise\"}}");
     writeFile(dir / "mode-number.json", "{\"audioInput\": {\"mode\": 1}}");
     writeFile(dir / "a-file", "not a folder");
@@ -138,6 +139,9 @@ TEST_F(HarborQuillCommandLineTest, WhatCannotBeUsedIsRefusedWithOneLine) {
         {{"--config", (dir / "network.json").string()},
          "",
          "network.json: \"network\" takes \"wifi\", \"cellular\" or \"none\""},
+        {{"--config", (dir / "photos.json").string()},
+         "",
+         "photos.json: \"photoLibrary\" takes \"allowed\" or \"denied\""},
         {{"--config", (dir / "mode.json").string()},
          "",
          "mode.json: \"mode\" of \"audioInput\" takes \"tone\", \"silence\" or \"file\""},

@@ -5,7 +5,9 @@
 #include "circle/DQAssetsGroupViewController.h"
 #include "circle/DQAssetsPickerController.h"
 #include "circle/NRComposePhotosViewController.h"
+#include "platform/core/Config.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "services/KWUploadRequestView.h"
@@ -34,6 +36,11 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
             shows.push_back(screenOf(step));
     ASSERT_EQ(shows.size(), 7u) << printed();
     EXPECT_THAT(shows[0], HasSubstr("2 张被选中")) << "the grid counts the two photos";
+    // Each chosen cell carries the mark in its top right corner.
+    const std::string mark = "ImageView image=DQAssetsPickerChecked (54,0,24,24)";
+    const auto first = shows[0].find(mark);
+    ASSERT_NE(first, std::string::npos) << shows[0];
+    EXPECT_NE(shows[0].find(mark, first + 1), std::string::npos) << "both chosen cells are marked";
     EXPECT_THAT(shows[1], HasSubstr("新鲜事"));
     EXPECT_THAT(shows[1], HasSubstr("春游的照片，大家看看！"));
     EXPECT_THAT(shows[2], HasSubstr("春游的照片，大家看看！")) << "the feed shows the new post";
@@ -78,6 +85,19 @@ TEST_F(ComposeScriptTest, TheComposeScriptPostsTwoPhotosThatTheFeedThenShows) {
     ASSERT_TRUE(post);
     EXPECT_EQ(post->field("Type"), "12");
     EXPECT_EQ(post->field("GradeClass"), "7001,7002");
+}
+
+// The same picker on a phone whose photo library the app may not read (scripts/run --setting
+// photoLibrary=denied): the padlock, centred 40 points above the middle, and why, 20 points under it.
+TEST_F(ComposeScriptTest, ThePhotoAccessScriptShowsThePadlockWithWhyUnderIt) {
+    app.context().config().set(platform::PhotoAlbum::kAccessKey, platform::PhotoAlbum::kAccessDenied);
+    ASSERT_TRUE(runScript("photo-access.script")) << printed();
+    const auto shown = shows();
+    ASSERT_EQ(shown.size(), 1u) << printed();
+    EXPECT_THAT(shown[0], HasSubstr("ImageView image=DQAssetsPickerLocked (132,208,56,72)"));
+    EXPECT_THAT(shown[0], HasSubstr("Label \"This app does not have access to your photos or videos.\" (0,300,"));
+    EXPECT_THAT(shown[0], ::testing::Not(HasSubstr("Saved Photos")));
+    EXPECT_FALSE(classTab()->presentedViewController()) << "取消 closed the picker";
 }
 
 } // namespace

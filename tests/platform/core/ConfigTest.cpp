@@ -35,6 +35,7 @@ TEST_F(ConfigTest, ShippedDefaults) {
     EXPECT_EQ(config.string("cameraPhoto"), "");
     EXPECT_EQ(config.string("cameraVideo"), "");
     EXPECT_EQ(config.string("camera"), "available");
+    EXPECT_EQ(config.string("photoLibrary"), "allowed");
 
     const std::string analytics = config.string("analyticsKey");
     EXPECT_EQ(analytics.size(), 12u);

@@ -261,6 +261,19 @@ TEST_F(PhotoLibraryTest, RefusedAccessListsNothingAndURLsNeverLeaveTheLibrary) {
     EXPECT_FALSE(album->assetForURL("assets-library://Trips/IMG_0001.jpg"));
 }
 
+// The configuration's answer to the app's access: "denied" refuses it from the start.
+TEST(PhotoLibraryAccessTest, TheConfigurationsDeniedRefusesAccess) {
+    for (const char* answer : {"allowed", "denied"}) {
+        SCOPED_TRACE(answer);
+        TestApp app;
+        app.context().config().set(PhotoAlbum::kAccessKey, answer);
+        const bool denied = std::string(answer) == PhotoAlbum::kAccessDenied;
+        EXPECT_EQ(PhotoAlbum::shared()->authorization(),
+                  denied ? PhotoAlbum::Authorization::Denied : PhotoAlbum::Authorization::Authorized);
+        EXPECT_EQ(PhotoAlbum::shared()->groups().has_value(), !denied);
+    }
+}
+
 TEST_F(PhotoLibraryTest, SavingAPictureTellsObserversWhichAssetAndAlbumChanged) {
     std::vector<PhotoAlbum::Change> changes;
     auto owner = std::make_shared<int>();
