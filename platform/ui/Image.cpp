@@ -66,6 +66,11 @@ std::filesystem::path findInBundle(const std::string& name) {
         std::filesystem::path(name).has_extension() && std::filesystem::path(name).extension().string().size() <= 5;
     if (hasExt) {
         candidates.push_back(name);
+        // "support2.png" finds "support2@2x.png" as the platform's own lookup does.
+        if (name.find('@') == std::string::npos) {
+            const auto dot = name.rfind('.');
+            candidates.push_back(name.substr(0, dot) + "@2x" + name.substr(dot));
+        }
     } else {
         for (const char* ext : {".png", ".jpg", ".jpeg", ".gif"}) {
             candidates.push_back(name + ext);

@@ -101,3 +101,17 @@ TEST_F(NamedImageTest, ABundleMovedElsewhereIsReadThere) {
 }
 
 } // namespace
+
+// A name with its extension ("support2.png") finds the bundle's double-density file, as the platform does;
+// a file under the exact name comes first.
+TEST_F(NamedImageTest, ANameWithItsExtensionFindsTheDoubleDensityFile) {
+    writePicture("heart@2x.png", 50, 50);
+    const auto heart = Image::named("heart.png");
+    ASSERT_TRUE(heart->isFound());
+    EXPECT_EQ(heart->scale(), 2);
+    EXPECT_EQ(heart->size(), (Size{25, 25}));
+
+    writePicture("ring.png", 30, 30);
+    writePicture("ring@2x.png", 60, 60);
+    EXPECT_EQ(Image::named("ring.png")->size(), (Size{30, 30}));
+}
