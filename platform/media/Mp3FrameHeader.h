@@ -20,7 +20,7 @@ public:
     std::uint32_t samples() const { return samples_; }
     std::uint32_t sampleRate() const { return sampleRate_; }
     // Whether a frame of this header continues a stream that `other` began: the same version, layer and
-    // sample rate, as a decoder keeps them from one frame to the next.
+    // sample rate. A frame of another rate is no more of this sound (mpg123 would start a new format there).
     bool continues(const Mp3FrameHeader& other) const {
         return version_ == other.version_ && layer_ == other.layer_ && sampleRate_ == other.sampleRate_;
     }
