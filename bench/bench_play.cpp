@@ -15,6 +15,8 @@
 // in paired rounds in this process, wall and CPU (the median of the rounds). The goals: the file without
 // the tag at most 1.5x the read, the one with it well under a second.
 //
+// The exit status is non-zero when a goal is missed (each says "MISSED") or a run failed.
+//
 //   bench_play [--mib 128] [--answer-mib 1024] [--rounds 3]
 
 #include "platform/core/RegularFile.h"
@@ -172,7 +174,7 @@ bool readOnce(const std::filesystem::path& file) {
     return offset == opened->size();
 }
 
-// The answer section; false when a read or a player failed.
+// The answer section; false when a read or a player failed or a goal was missed.
 bool measureAnswers(const std::filesystem::path& folder, int mib, int rounds) {
     const auto piece = recorderPiece();
     const int copies = std::max(1, static_cast<int>(mib * kMiB / static_cast<double>(piece.body.size())));
@@ -217,7 +219,7 @@ bool measureAnswers(const std::filesystem::path& folder, int mib, int rounds) {
                bench::median(walls[2]), tagMet ? "met" : "MISSED");
     if (!ok)
         fmt::print("(a read or a player failed)\n");
-    return ok;
+    return ok && countMet && tagMet;
 }
 
 struct Figures {
@@ -302,6 +304,7 @@ int main(int argc, char** argv) {
     const double above = (streamedPeak - smallPeak) / kMiB;
     fmt::print("the large and the tagged file's peak above the 60-second one's: {:.1f} MiB (goal: at most 16) {}\n",
                above, above <= 16 ? "met" : "MISSED");
+    ok = ok && above <= 16;
     std::filesystem::remove(large);
     std::filesystem::remove(tagged);
     ok = measureAnswers(folder, answerMib, rounds) && ok;

@@ -74,7 +74,7 @@ hq_unity_group(platform/media/Asset.cpp platform/media/AssetsGroup.cpp platform/
                platform/media/MoviePlayerController.cpp platform/media/PhotoAlbum.cpp
                platform/media/Mpg123EntryPoints.cpp platform/media/Reachability.cpp platform/media/SystemSound.cpp
                platform/media/VideoExport.cpp)
-hq_unity_group(platform/media/Mp3Decoder.cpp platform/media/Mp3FrameHeader.cpp platform/media/Mp3Length.cpp
+hq_unity_group(platform/media/Mp3FrameHeader.cpp platform/media/Mp3InfoFrame.cpp platform/media/Mp3Length.cpp
                platform/media/Mp3Source.cpp platform/media/Mpg123Handle.cpp)
 hq_unity_group(platform/sdk/Analytics.cpp platform/sdk/CallbackUrl.cpp platform/sdk/JsonLineFile.cpp
                platform/sdk/Pasteboard.cpp platform/sdk/QQApi.cpp platform/sdk/ShareCallback.cpp

@@ -27,6 +27,21 @@ std::string sameSpelling(const fs::path& path) {
     return (error ? path.lexically_normal() : canonical).string();
 }
 
+// The name of the file directly inside Documents that a row's path names, or "" when it names none. A row
+// names a file of this home, or of the home it was written under: a phone moves an app's home when the app
+// is updated or restored, and the rows keep the old path. Only a plain name is taken, and only entries of
+// this home's Documents are ever compared with it, so no row reaches outside the home.
+std::string nameInDocuments(const std::string& file, const fs::path& documentsSpelling) {
+    const fs::path spelled(sameSpelling(file));
+    const fs::path normal = fs::path(file).lexically_normal();
+    fs::path name;
+    if (spelled.parent_path() == documentsSpelling)
+        name = spelled.filename();
+    else if (normal.is_absolute() && normal.parent_path().filename() == "Documents")
+        name = normal.filename();
+    return name == "." || name == ".." ? std::string() : name.string();
+}
+
 } // namespace
 
 double KWCacheCleaner::byteCount() {
@@ -56,12 +71,14 @@ std::optional<int> KWCacheCleaner::clear() {
     // Every file a resource not yet filed points to stays, and so does every recording: an MP3 any row
     // names, filed or not, or one of the recorder's naming. Any other MP3 is a download (an answer, an
     // attachment) and goes with the pictures and videos.
+    // By their names in Documents, the only folder cleared.
+    const fs::path folder(sameSpelling(documents()));
     std::set<std::string> unfiled, named;
     for (const auto& file : rows->unfiled)
-        unfiled.insert(sameSpelling(file));
+        unfiled.insert(nameInDocuments(file, folder));
     named = unfiled;
     for (const auto& file : rows->filed)
-        named.insert(sameSpelling(file));
+        named.insert(nameInDocuments(file, folder));
 
     std::vector<fs::path> doomed;
     std::error_code error;
@@ -69,11 +86,9 @@ std::optional<int> KWCacheCleaner::clear() {
         const auto extension = it->path().extension().string();
         if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
             continue;
-        const std::string spelling = sameSpelling(it->path());
-        const bool recording =
-            extension == ".mp3" &&
-            (named.contains(spelling) || KWRecordingName::isRecordingName(it->path().filename().string()));
-        if (!unfiled.contains(spelling) && !recording)
+        const std::string name = it->path().filename().string();
+        const bool recording = extension == ".mp3" && (named.contains(name) || KWRecordingName::isRecordingName(name));
+        if (!unfiled.contains(name) && !recording)
             doomed.push_back(it->path());
     }
     int removed = 0;

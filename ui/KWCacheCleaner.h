@@ -9,7 +9,9 @@
 // whose size cannot be read with 0: recordings, pictures, videos, downloads, the resource store and the
 // feed archive alike. Clearing removes the entries directly inside Documents named with the extension
 // "png", "mp3" or "mp4", except a file that a resource not yet filed points to (SourceTab rows whose
-// audioState is not "1"): that is the only copy of a recording or picture the server has never had. A
+// audioState is not "1"): that is the only copy of a recording or picture the server has never had. A row
+// points to a file in Documents by its path in this home or by one written under an earlier home (an
+// updated or restored app is given a new home; the rows keep the old path): ".../Documents/NAME". A
 // recording (".mp3") is the user's own whatever its state and never goes: an MP3 that any row names, filed
 // or not, or one named as the recorder names its files (KWRecordingName), which covers a recording whose
 // row could not be stored. Every other MP3 is a download (a homework answer, an attachment) and goes. When

@@ -29,19 +29,22 @@ std::optional<Mp3FrameHeader> Mp3FrameHeader::parse(const std::uint8_t* bytes) {
     header.layer_ = 4 - layerBits;
     header.sampleRate_ = kSampleRates[header.version_][rateIndex];
     const bool mpeg1 = header.version_ == 0;
-    const std::uint32_t padding = (bytes[2] >> 1) & 1;
-    const std::uint32_t bitRate =
-        1000 * kBitRates[mpeg1 ? header.layer_ - 1 : (header.layer_ == 1 ? 3 : 4)][bitRateIndex];
-    if (header.layer_ == 1) {
-        header.samples_ = 384;
-        header.frameBytes_ = (12 * bitRate / header.sampleRate_ + padding) * 4;
-    } else {
-        // Layer III of MPEG 2 and 2.5 has half the samples per frame, so half the bytes per bit of rate.
-        header.samples_ = header.layer_ == 3 && !mpeg1 ? 576 : 1152;
-        header.frameBytes_ = header.samples_ / 8 * bitRate / header.sampleRate_ + padding;
+    const auto* bitRates = kBitRates[mpeg1 ? header.layer_ - 1 : (header.layer_ == 1 ? 3 : 4)];
+    // Layer I counts in slots of four bytes; layer III of MPEG 2 and 2.5 has half the samples per frame, so
+    // half the bytes per bit of rate.
+    header.samples_ = header.layer_ == 1 ? 384 : header.layer_ == 3 && !mpeg1 ? 576 : 1152;
+    const auto frameBytes = [&](std::uint32_t kbits, std::uint32_t padding) -> std::uint32_t {
+        if (header.layer_ == 1)
+            return (12 * 1000 * kbits / header.sampleRate_ + padding) * 4;
+        return header.samples_ / 8 * 1000 * kbits / header.sampleRate_ + padding;
+    };
+    // A free-format frame (bit rate 0) does not say its length.
+    header.frameBytes_ = bitRateIndex == 0 ? 0 : frameBytes(bitRates[bitRateIndex], (bytes[2] >> 1) & 1);
+    header.smallestFrameBytes_ = frameBytes(bitRates[1], 0);
+    if (header.layer_ == 3) {
+        const bool mono = (bytes[3] >> 6) == 3, crc = (bytes[1] & 1) == 0;
+        header.layer3BodyOffset_ = 4 + (crc ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
     }
-    if (bitRate == 0)
-        header.frameBytes_ = 0;
     return header;
 }
 

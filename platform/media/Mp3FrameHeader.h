@@ -20,10 +20,15 @@ public:
     std::uint32_t samples() const { return samples_; }
     std::uint32_t sampleRate() const { return sampleRate_; }
     // Whether a frame of this header continues a stream that `other` began: the same version, layer and
-    // sample rate, as a decoder keeps them from one frame to the next.
+    // sample rate. A frame of another rate is no more of this sound (mpg123 would start a new format there).
     bool continues(const Mp3FrameHeader& other) const {
         return version_ == other.version_ && layer_ == other.layer_ && sampleRate_ == other.sampleRate_;
     }
+    // The bytes of the smallest frame (the lowest bit rate, no padding) of the stream this header is in.
+    std::uint32_t smallestFrameBytes() const { return smallestFrameBytes_; }
+    // Where a layer III frame's body begins, after the header, its CRC and its side information: where an
+    // encoder puts its Xing/Info tag in the first frame. 0 for layers I and II.
+    std::uint32_t layer3BodyOffset() const { return layer3BodyOffset_; }
 
 private:
     Mp3FrameHeader() = default;
@@ -33,6 +38,8 @@ private:
     std::uint32_t sampleRate_ = 0;
     std::uint32_t frameBytes_ = 0;
     std::uint32_t samples_ = 0;
+    std::uint32_t smallestFrameBytes_ = 0;
+    std::uint32_t layer3BodyOffset_ = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/media/Mp3Length.h"
 
 #include "platform/media/Mp3FrameHeader.h"
+#include "platform/media/Mp3InfoFrame.h"
 #include "platform/media/Mp3Source.h"
 #include "platform/media/Mpg123Handle.h"
 
@@ -85,15 +86,12 @@ private:
     std::uint32_t lengths_[256];
 };
 
-// The frames of the stream that the header at `start` begins, counted from their headers. Past anything
-// else the count goes on at the next frame that another one follows (or the end of the source), as a
-// decoder resyncs: four bytes that look like a header in junk rarely have a second one where they say.
-std::optional<std::int64_t> countFrames(const Mp3Source& source, std::uint64_t start) {
+// The frames from `start` on of the stream whose first header is `stream`, counted from their headers. Past
+// anything else the count goes on at the next frame that another one follows (or the end of the source), as
+// a decoder resyncs: four bytes that look like a header in junk rarely have a second one where they say.
+std::optional<std::int64_t> countFrames(const Mp3Source& source, const std::uint8_t* stream, std::uint64_t start) {
     Window window(source);
-    const auto* first = window.at(start, 4);
-    if (!first)
-        return std::nullopt;
-    const FrameLengths lengths(first);
+    const FrameLengths lengths(stream);
     const std::uint64_t end = source.size();
     // The length of a frame at `offset` that is whole in the source; 0 where there is none.
     const auto frameAt = [&](std::uint64_t offset) -> std::uint32_t {
@@ -122,12 +120,57 @@ std::optional<std::int64_t> countFrames(const Mp3Source& source, std::uint64_t s
     return frames;
 }
 
+// How many zero bytes the source begins with.
+std::uint64_t zerosAtStart(const Mp3Source& source) {
+    std::vector<std::uint8_t> buffer(1 << 16);
+    std::uint64_t offset = 0;
+    for (ssize_t n; (n = source.readAt(buffer.data(), buffer.size(), offset)) > 0;) {
+        const auto end = buffer.begin() + n;
+        const auto sound = std::find_if(buffer.begin(), end, [](std::uint8_t b) { return b != 0; });
+        offset += static_cast<std::uint64_t>(sound - buffer.begin());
+        if (sound != end)
+            break;
+    }
+    return offset;
+}
+
+// Whether the encoder's tag in the frame `header` opens can be the stream's: it claims frames, and the bytes
+// from that frame to the end of the source (`available`) can hold them: each frame at least the stream's
+// smallest, and the bytes it counts there, but for a last frame cut short. A claim past that, or of no
+// frames, would show a length the sound does not have: hours for a count of 2^32 - 1, nothing for 0, the
+// whole length for a file cut in half.
+bool believable(const Mp3InfoFrame& tag, const Mp3FrameHeader& header, std::uint64_t available) {
+    if (!tag.frames || *tag.frames == 0 || available < header.frameBytes())
+        return false;
+    if (tag.bytes && *tag.bytes > available + *tag.bytes / *tag.frames)
+        return false;
+    const std::uint64_t smallest = header.smallestFrameBytes();
+    return std::uint64_t{*tag.frames} * smallest < available - header.frameBytes() + smallest;
+}
+
+// Without a look at the end mpg123 guesses no length from the file's size: a length it gives is then the
+// one the encoder's tag says. Seeking stays, so a tag before the sound is passed by a seek.
+constexpr long kLengthFlags = MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE;
+
+// The length mpg123 gives from the encoder's tag (the encoder's delay and padding left out, as mpg123 leaves
+// them out of what it decodes) of the stream from `start`; 0 when it gives none.
+std::int64_t taggedLength(const Mp3Source& source, std::uint64_t start) {
+    Mpg123Handle mpg(source, kLengthFlags, start);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (!mpg.isOpen() || mpg123_getformat(mpg.get(), &rate, &channels, &encoding) != MPG123_OK)
+        return 0;
+    return std::max<std::int64_t>(mpg123_length(mpg.get()), 0);
+}
+
 } // namespace
 
 std::optional<Mp3Length> Mp3Length::of(const Mp3Source& source, std::string& error) {
-    // Without a look at the end mpg123 guesses no length from the file's size: a length it gives is then the
-    // one the file's header says. Seeking stays, so a tag before the sound is passed by a seek.
-    Mpg123Handle mpg(source, MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE);
+    // Zeros before the sound are passed over here, as junk after it is by the count: mpg123 gives up on
+    // more than 64 KiB of anything before the first frame.
+    const auto sound = zerosAtStart(source);
+    // The encoder's tag frame is read as a frame like any other, so that its claim is checked here first.
+    Mpg123Handle mpg(source, kLengthFlags | MPG123_IGNORE_INFOFRAME, sound);
     if (!mpg.isOpen()) {
         error = mpg.error();
         return std::nullopt;
@@ -139,24 +182,33 @@ std::optional<Mp3Length> Mp3Length::of(const Mp3Source& source, std::string& err
         error = mpg.lastError();
         return std::nullopt;
     }
-    if (const auto samples = mpg123_length(mh); samples > 0) {
-        length.frames = samples;
-        return length;
-    }
-    // No header: the frames from the first one mpg123 found (after any header frame that gave no count).
-    const auto start = mpg123_framepos(mh);
-    std::uint8_t bytes[4];
-    const auto first = start >= 0 && source.readAt(bytes, sizeof bytes, static_cast<std::uint64_t>(start)) == 4
-                           ? Mp3FrameHeader::parse(bytes)
-                           : std::nullopt;
+    // The first frame mpg123 found (past an ID3v2 tag and junk): the encoder's tag frame, or the sound's.
+    const auto found = mpg123_framepos(mh);
+    std::uint64_t start = sound + static_cast<std::uint64_t>(std::max<std::int64_t>(found, 0));
+    std::uint8_t bytes[Mp3InfoFrame::kLongestRead];
+    const auto read = found >= 0 ? source.readAt(bytes, sizeof bytes, start) : -1;
+    const auto first = read >= 4 ? Mp3FrameHeader::parse(bytes) : std::nullopt;
     // A free-format frame's header gives no length (mpg123 does not take such a stream either).
     if (!first || first->frameBytes() == 0) {
         error = "no MP3 audio";
         return std::nullopt;
     }
-    const auto frames = countFrames(source, static_cast<std::uint64_t>(start));
+    if (const auto tag = Mp3InfoFrame::read(*first, bytes, static_cast<std::size_t>(read))) {
+        if (believable(*tag, *first, source.size() - start)) {
+            if (const auto samples = taggedLength(source, sound); samples > 0) {
+                length.frames = samples;
+                return length;
+            }
+        }
+        start += first->frameBytes(); // the sound begins after the tag's frame
+    }
+    const auto frames = countFrames(source, bytes, start);
     if (!frames) {
         error = "cannot read the sound";
+        return std::nullopt;
+    }
+    if (*frames == 0) {
+        error = "no MP3 audio";
         return std::nullopt;
     }
     length.frames = *frames * first->samples();

@@ -1,6 +1,6 @@
-// The mpg123 functions platform/media calls, defined here so that libmpg123 is opened when the first sound
-// is decoded (platform::SharedLibrary) rather than by the loader at every start of the app, which decodes
-// nothing before the login.
+// The mpg123 functions platform/media calls (and the tests' decoder, tests/support/Mp3Decoder, through its
+// handle), defined here so that libmpg123 is opened when the first sound is decoded (platform::SharedLibrary)
+// rather than by the loader at every start of the app, which decodes nothing before the login.
 //
 // Each definition forwards to libmpg123's own. A libmpg123 function called anywhere must be added here:
 // the build does not link libmpg123, so one that is missing is an undefined reference at link time.

@@ -4,20 +4,22 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace platform {
 
 struct Mpg123Handle::Reader {
     const Mp3Source* source = nullptr;
-    std::uint64_t position = 0;
+    std::uint64_t start = 0;    // where mpg123's stream begins in the source
+    std::uint64_t position = 0; // from `start`
 };
 
 namespace {
 
 mpg123_ssize_t readSource(void* handle, void* buffer, std::size_t count) {
     auto& reader = *static_cast<Mpg123Handle::Reader*>(handle);
-    const ssize_t read = reader.source->readAt(buffer, count, reader.position);
+    const ssize_t read = reader.source->readAt(buffer, count, reader.start + reader.position);
     if (read > 0)
         reader.position += static_cast<std::uint64_t>(read);
     return read;
@@ -29,11 +31,11 @@ off_t seekSource(void* handle, off_t offset, int whence) {
     if (whence == SEEK_CUR)
         base = static_cast<off_t>(reader.position);
     else if (whence == SEEK_END)
-        base = static_cast<off_t>(reader.source->size());
+        base = static_cast<off_t>(reader.source->size() - reader.start);
     else if (whence != SEEK_SET)
         return -1;
     const off_t target = base + offset;
-    if (target < 0 || target > static_cast<off_t>(reader.source->size()))
+    if (target < 0 || target > static_cast<off_t>(reader.source->size() - reader.start))
         return -1;
     reader.position = static_cast<std::uint64_t>(target);
     return target;
@@ -41,8 +43,10 @@ off_t seekSource(void* handle, off_t offset, int whence) {
 
 } // namespace
 
-Mpg123Handle::Mpg123Handle(const Mp3Source& source, long moreFlags) : reader_(std::make_unique<Reader>()) {
+Mpg123Handle::Mpg123Handle(const Mp3Source& source, long moreFlags, std::uint64_t start)
+    : reader_(std::make_unique<Reader>()) {
     reader_->source = &source;
+    reader_->start = std::min(start, source.size());
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int status = MPG123_OK;

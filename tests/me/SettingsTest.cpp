@@ -192,6 +192,38 @@ TEST_F(SettingsTest, ClearingRemovesFiledVideosAndPictures) {
     EXPECT_EQ(rows->filed.size(), 2u) << "the filed rows stay";
 }
 
+// A phone gives an updated or restored app a new home, and the rows keep the paths of the old one: what they
+// name in Documents is this home's file all the same. A path of the old home outside its Documents, or one
+// that climbs out of it, names nothing here.
+TEST_F(SettingsTest, ClearingKeepsWhatRowsWrittenUnderAnOlderHomeName) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    const fs::path oldHome = "/var/mobile/Containers/Data/Application/5C1F0E2A-OLD-HOME";
+    const struct {
+        const char* file;
+        fs::path rowPath;
+        const char* type;
+        bool filed;
+        bool kept;
+    } cases[] = {
+        {"picture.png", oldHome / "Documents" / "picture.png", "image", false, true},
+        {"lesson.mp4", oldHome / "Documents" / "lesson.mp4", "video", false, true},
+        {"spoken.mp3", oldHome / "Documents" / "spoken.mp3", "audio", true, true}, // a recording, filed
+        {"board.png", oldHome / "Documents" / "board.png", "image", true, false},  // filed: on the server
+        {"cached.png", oldHome / "Library" / "Caches" / "cached.png", "image", false, false},
+        {"climbed.png", oldHome / "Documents" / ".." / "climbed.png", "image", false, false},
+        {"unnamed.png", oldHome / "Documents" / "other.png", "image", false, false},
+    };
+    for (const auto& c : cases) {
+        write(c.file, 0.25);
+        storeResource(c.rowPath, c.type, c.filed);
+    }
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), "清除完成");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(documents() / c.file), c.kept) << c.file << " named by " << c.rowPath;
+}
+
 TEST_F(SettingsTest, AnEmptyFolderStillClears) {
     ASSERT_TRUE(h.loginAs(User::Teacher));
     auto screen = open("settingViewController");

@@ -23,7 +23,8 @@ using ::testing::Pair;
 class FilingTest : public FilingFixture {};
 
 TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
-    ASSERT_TRUE(recordAndPlay(3)) << screen().lastError();
+    // A minute: a body of several of the transfer's steps, so that the progress lines show each step's bytes.
+    ASSERT_TRUE(recordAndPlay(60)) << screen().lastError();
     auto recorder = second();
     ASSERT_TRUE(screen().tap("录音-上传按钮")) << screen().lastError();
     ASSERT_TRUE(settle());
@@ -42,16 +43,18 @@ TEST_F(FilingTest, ARecordingIsUploadedUnderTheChosenUnitAndItsRowFiled) {
     const bool uploaded = upload();
     const std::string console = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(uploaded);
-    // Each progress report writes the bytes it adds: together, the whole file.
+    // Each progress report writes the bytes it adds, not what has gone so far: over several steps, together
+    // the whole file.
     std::istringstream lines(console);
     std::uintmax_t reported = 0;
-    int reports = 0;
+    int steps = 0;
     for (std::string line; std::getline(lines, line);)
         if (line.starts_with("===")) {
-            reported += std::stoull(line.substr(3));
-            ++reports;
+            const auto added = std::stoull(line.substr(3));
+            reported += added;
+            steps += added > 0;
         }
-    EXPECT_GT(reports, 0) << console;
+    EXPECT_GE(steps, 2) << console;
     EXPECT_EQ(reported, std::filesystem::file_size(mp3)) << console;
     ASSERT_EQ(disk.stored().size(), 1u);
     const auto sent = disk.requests().front();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/Mp3Decoder.h"
+#include "tests/support/Mp3Decoder.h"
 #include "tests/support/ScopedDataLimit.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
@@ -66,7 +66,7 @@ struct Decoded {
 
 // Every sample of an MP3, decoded with mpg123.
 inline Decoded decodeMp3(std::span<const std::uint8_t> bytes) {
-    platform::Mp3Decoder decoder(bytes);
+    Mp3Decoder decoder(bytes);
     Decoded decoded;
     std::vector<std::int16_t> block;
     while (decoder.read(block))

@@ -635,13 +635,14 @@ TEST_F(FormRequestTest, TheTimeOutIsAnInactivityLimitNotACapOnTheWholeTransfer) 
 }
 
 // A reply that never goes idle still ends: at the request's whole-transfer limit, or the app's, as a
-// time-out (real time, about a second). The drip moves a byte every tenth of a second, ten times the least
-// pace the inactivity rules ask, so nothing but the whole-transfer limit can end it early; and it lasts
-// longer than the wait (150 s), so a request that ignored the limit would end well, or not within the wait.
+// time-out (real time, about a second). The drip moves a piece every tenth of a second, ten times the least
+// pace the inactivity rules ask, so nothing but the whole-transfer limit can end it early; and the server ends
+// it well after eight seconds, so a request that ignored the limit would end well, and fail here, within
+// seconds.
 TEST_F(FormRequestTest, AReplyThatKeepsDrippingEndsAtTheWholeTransferLimit) {
-    const std::string content = bytes(1500, 9);
-    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 1500, 0.1));
-    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 1500, 0.1));
+    const std::string content = bytes(1600, 9);
+    fake.on("/drip", FakeServer::trickled(FakeServer::text(content, "application/octet-stream"), 80, 0.1));
+    fake.on("/drip.mp3", FakeServer::trickled(FakeServer::text(content, "audio/mpeg"), 80, 0.1));
 
     auto own = FormRequest::create(url("/drip"));
     own->setTransferLimitSeconds(1);
@@ -692,8 +693,9 @@ TEST(FormRequestRedirects, AnHttpsRequestIsRedirectedOnlyToHttps) {
         EXPECT_EQ(CurlTransfer::redirectSchemes(c.url), c.schemes) << c.url;
 }
 
-// Each hop of a redirect chain keeps the rule: once a hop is made over https, no later one goes in the clear.
-// The transfers themselves, against an https fake server that the test app trusts.
+// Each hop of a redirect chain keeps the rule: once a hop is made over https, no later one goes in the clear;
+// no hop goes anywhere but http and https; a scheme is the same in any case. The transfers themselves, against
+// an https fake server that the test app trusts.
 TEST(FormRequestRedirects, NoHopAfterAnHttpsOneIsFollowedInTheClear) {
     FakeServer plain;
     FakeServer secure{FakeServer::Tls{}};
@@ -710,6 +712,14 @@ TEST(FormRequestRedirects, NoHopAfterAnHttpsOneIsFollowedInTheClear) {
     plain.on("/to-secure-then-plain", redirectTo(secure.base() + "/to-plain"));
     secure.on("/to-plain", redirectTo(plain.base() + "/answer"));
     secure.on("/to-plain-upper", redirectTo("HTTP" + plain.base().substr(4) + "/answer"));
+    // Upper-case schemes on a later hop: each hop's own rule, whatever the case.
+    plain.on("/to-secure-then-plain-upper", redirectTo(secure.base() + "/to-plain-upper"));
+    plain.on("/to-plain-then-secure-upper", redirectTo("/to-secure-upper"));
+    plain.on("/to-secure-upper", redirectTo("HTTPS" + secure.base().substr(5) + "/answer"));
+    plain.on("/to-secure-then-file", redirectTo(secure.base() + "/to-file"));
+    plain.on("/to-plain-then-file", redirectTo("/to-file"));
+    for (auto* server : {&plain, &secure})
+        server->on("/to-file", redirectTo("FILE:///etc/hostname"));
     secure.on("/to-secure-relative", redirectTo("/answer"));
     plain.on("/to-plain-relative", redirectTo("/answer"));
     const struct {
@@ -724,6 +734,10 @@ TEST(FormRequestRedirects, NoHopAfterAnHttpsOneIsFollowedInTheClear) {
         {"https to http", secure.base() + "/to-plain", ""},
         {"https to HTTP", secure.base() + "/to-plain-upper", ""},
         {"http to https to http", plain.base() + "/to-secure-then-plain", ""},
+        {"http to https to HTTP", plain.base() + "/to-secure-then-plain-upper", ""},
+        {"http to http to HTTPS", plain.base() + "/to-plain-then-secure-upper", "secure"},
+        {"http to https to FILE", plain.base() + "/to-secure-then-file", ""},
+        {"http to http to FILE", plain.base() + "/to-plain-then-file", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "platform/media/AudioPlayer.h"
 
+#include "platform/media/Mp3FrameHeader.h"
 #include "tests/support/AudioTestSupport.h"
 #include "tests/support/TestApp.h"
 
@@ -19,17 +20,20 @@ namespace {
 using platform::AudioPlayer;
 using namespace audio_test;
 
-// An MP3 of `frames` frames of a 440 Hz tone, encoded by LAME at its defaults with its tag frame (the
-// Xing/Info frame at the start, which gives the frame count and the encoder's delay and padding), or
-// without one.
-std::vector<std::uint8_t> mp3(std::int64_t frames, int rate = 44100, int channels = 2, bool withTag = true) {
+// An MP3 of `frames` frames of a 440 Hz tone, encoded by LAME at its defaults (or at a constant `kbps`) with
+// its tag frame (the Xing/Info frame at the start, which gives the frame count and the encoder's delay and
+// padding), or without one.
+std::vector<std::uint8_t> mp3(std::int64_t frames, int rate = 44100, int channels = 2, bool withTag = true,
+                              int kbps = 0) {
     std::vector<short> pcm(static_cast<std::size_t>(frames * 2));
     for (std::int64_t i = 0; i < frames; ++i)
         pcm[2 * i] = pcm[2 * i + 1] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * i / rate));
     lame_t lame = lame_init();
     lame_set_in_samplerate(lame, rate);
     lame_set_num_channels(lame, channels);
-    lame_set_VBR(lame, vbr_default);
+    lame_set_VBR(lame, kbps ? vbr_off : vbr_default);
+    if (kbps)
+        lame_set_brate(lame, kbps);
     lame_set_bWriteVbrTag(lame, withTag ? 1 : 0);
     lame_init_params(lame);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(frames * 5 / 4 + 7200 + 7200));
@@ -76,6 +80,24 @@ std::vector<std::uint8_t> joined(std::initializer_list<std::span<const std::uint
     for (const auto part : parts)
         out.insert(out.end(), part.begin(), part.end());
     return out;
+}
+
+// The bytes of an MPEG audio frame whose header is at `at`; 0 where none begins.
+std::size_t frameBytesAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    const auto header = at + 4 <= bytes.size() ? platform::Mp3FrameHeader::parse(bytes.data() + at) : std::nullopt;
+    return header ? header->frameBytes() : 0;
+}
+
+// Where the encoder's tag ("Xing" or "Info") is in an MP3 that begins with the tag's frame.
+std::size_t tagAt(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 64));
+    const auto info = text.find("Info");
+    return info != std::string_view::npos ? info : text.find("Xing");
+}
+
+void putBigEndian(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 class PlayerDelegate : public platform::AudioPlayerDelegate {
@@ -156,20 +178,35 @@ TEST_F(AudioPlayerTest, WithoutATagTheDurationIsWhatDecodes) {
     }
 }
 
-// What is not the sound (a tag, junk or zeros before, after or inside it, a last frame cut short) is passed
-// over, as a player passes over it: the sound that is there plays for its length, with the encoder's tag
-// or without. The decoder itself gives up on more than a kilobyte or so of junk.
+// What is not the sound (a tag, junk or zeros before, after or inside it, frames of another sample rate after
+// it, a last frame cut short) is passed over, as a player passes over it: the sound that is there plays for
+// its length, with the encoder's tag or without. The decoder itself gives up on more than a kilobyte or so of
+// junk, and on more than 64 KiB of zeros before the sound. Four bytes in junk that read as a header of the
+// sound's frames are no frame when no frame follows where they say the next one is.
 TEST_F(AudioPlayerTest, WhatIsNotTheSoundIsPassedOver) {
     for (const bool withTag : {true, false}) {
         const auto sound = mp3(2 * 44100, 44100, 2, withTag);
         const auto clean = decodeMp3(sound);
-        ASSERT_EQ(clean.frames(), withTag ? 2 * 44100 : clean.frames());
+        // With the tag the decoder gives the samples encoded; without it every frame whole, the encoder's
+        // delay and padding with them.
+        if (withTag)
+            ASSERT_EQ(clean.frames(), 2 * 44100);
+        else
+            ASSERT_TRUE(clean.frames() % 1152 == 0 && clean.frames() > 2 * 44100) << clean.frames();
         std::vector<std::uint8_t> id3v2 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0x10, 0}; // a tag of 2048 bytes
         id3v2.resize(10 + 2048);
         std::vector<std::uint8_t> id3v1 = {'T', 'A', 'G'};
         id3v1.resize(128, 'x');
-        const std::vector<std::uint8_t> zeros(3000, 0);
+        const std::vector<std::uint8_t> zeros(3000, 0), manyZeros(70000, 0);
         const auto junk = randomBytes(5000, 3);
+        // The junk with the header of the sound's second frame a fifth of the way in, whose frame ends in junk.
+        auto junkWithAHeader = junk;
+        const auto second = frameBytesAt(sound, 0);
+        std::copy_n(sound.begin() + static_cast<std::ptrdiff_t>(second), 4, junkWithAHeader.begin() + 1000);
+        ASSERT_GT(frameBytesAt(junkWithAHeader, 1000), 0u);
+        ASSERT_EQ(frameBytesAt(junkWithAHeader, 1000 + frameBytesAt(junkWithAHeader, 1000)), 0u);
+        // A second of the same tone at 48 kHz, its frames of the same MPEG version and layer.
+        const auto other = mp3(48000, 48000, 2, false);
         const auto middle = sound.size() / 2; // inside a frame, which still counts, as a decoder reads it
         const std::span<const std::uint8_t> whole(sound), firstHalf(sound.data(), middle),
             secondHalf(sound.data() + middle, sound.size() - middle);
@@ -181,8 +218,12 @@ TEST_F(AudioPlayerTest, WhatIsNotTheSoundIsPassedOver) {
         const Case cases[] = {
             {"an ID3v2 tag before", joined({id3v2, whole}), 0},
             {"junk before", joined({std::span(junk).first(700), whole}), 0},
+            {"zeros before", joined({zeros, whole}), 0},
+            {"more zeros before than the decoder passes over", joined({manyZeros, whole}), 0},
             {"zeros after", joined({whole, zeros}), 0},
             {"junk after", joined({whole, junk}), 0},
+            {"a frame's header alone in junk after", joined({whole, junkWithAHeader}), 0},
+            {"frames of another sample rate after", joined({whole, other}), 0},
             {"an ID3v1 tag after", joined({whole, id3v1}), 0},
             {"junk inside", joined({firstHalf, junk, secondHalf}), 0},
             {"the last frame cut short", {sound.begin(), sound.end() - 50}, withTag ? 0 : 1152},
@@ -205,6 +246,75 @@ TEST_F(AudioPlayerTest, TheTagGivesTheLength) {
     auto player = AudioPlayer::create(joined({tagged, more}), error);
     ASSERT_TRUE(player) << error;
     EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+}
+
+// The tag's claim is outside input too: one that the file's bytes cannot hold (more frames than fit, more
+// bytes than there are: a file cut short), or that says there is nothing, is passed over and the frames are
+// counted, as in a file without the tag.
+TEST_F(AudioPlayerTest, AClaimTheBytesCannotHoldIsPassedOver) {
+    // The recorder's kind of file, whose frames are near the smallest, and one at 128 kbit/s, whose frames are
+    // four times that: a file of those cut in half still has room for the frames its tag counts.
+    const auto sound = mp3(3 * 44100), constant = mp3(3 * 44100, 44100, 2, true, 128);
+    // `bytes` with the tag's frame count and flags replaced, cut to `keep` bytes.
+    const auto withClaim = [](std::vector<std::uint8_t> bytes, std::uint32_t frames, std::size_t keep = SIZE_MAX,
+                              std::uint8_t flags = 0x0f) {
+        const auto at = tagAt(bytes);
+        EXPECT_EQ(bytes.at(at + 7), 0x0f) << "frames, bytes, table of contents and quality";
+        putBigEndian(&bytes[at + 8], frames);
+        bytes[at + 7] = flags;
+        bytes.resize(std::min(keep, bytes.size()));
+        return bytes;
+    };
+    const auto claimOf = [](const std::vector<std::uint8_t>& bytes) {
+        const auto at = tagAt(bytes);
+        return (std::uint32_t{bytes[at + 8]} << 24) | (std::uint32_t{bytes[at + 9]} << 16) |
+               (std::uint32_t{bytes[at + 10]} << 8) | bytes[at + 11];
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"2^32 - 1 frames", withClaim(sound, 0xffffffff)},
+        {"no frames", withClaim(sound, 0)},
+        {"the file cut in half", withClaim(sound, claimOf(sound), sound.size() / 2)},
+        {"128 kbit/s, the file cut in half", withClaim(constant, claimOf(constant), constant.size() / 2)},
+        // Without the byte count (its place read as the table's start): ten times the frames there are.
+        {"more frames than fit, no byte count", withClaim(sound, 10 * claimOf(sound), SIZE_MAX, 0x0d)},
+    };
+    for (const auto& c : cases) {
+        // What the frames after the tag's decode to: every frame whole.
+        const auto counted = decodeMp3(std::span(c.bytes).subspan(frameBytesAt(c.bytes, 0)));
+        ASSERT_GT(counted.frames(), 0) << c.name;
+        std::string error;
+        auto player = AudioPlayer::create(c.bytes, error);
+        ASSERT_TRUE(player) << c.name << ": " << error;
+        EXPECT_DOUBLE_EQ(player->duration(), static_cast<double>(counted.frames()) / 44100) << c.name;
+    }
+    // A claim the bytes hold is the length, to the sample.
+    for (const auto& bytes : {sound, constant}) {
+        std::string error;
+        auto player = AudioPlayer::create(withClaim(bytes, claimOf(bytes)), error);
+        ASSERT_TRUE(player) << error;
+        EXPECT_DOUBLE_EQ(player->duration(), 3.0);
+    }
+}
+
+// A recording behind more zeros than the decoder passes over plays, from its file, for its length.
+TEST_F(AudioPlayerTest, ASoundBehindLongZerosPlaysToItsEnd) {
+    const auto file = app_.home() / "zeros.mp3";
+    const std::vector<std::uint8_t> zeros(256 * 1024, 0);
+    writeBytes(file, joined({zeros, mp3(44100)}));
+    std::string error;
+    auto player = AudioPlayer::create(file, error);
+    ASSERT_TRUE(player) << error;
+    EXPECT_DOUBLE_EQ(player->duration(), 1.0);
+    player->setDelegate(delegate_);
+    ASSERT_TRUE(player->play());
+    app_.clock().advance(0.99);
+    EXPECT_TRUE(delegate_->finished.empty());
+    app_.clock().advance(0.01);
+    EXPECT_EQ(delegate_->finished, std::vector<bool>{true});
 }
 
 TEST_F(AudioPlayerTest, PlayingFollowsTheClockAndEndsAtTheDuration) {
@@ -358,6 +468,8 @@ TEST_F(AudioPlayerTest, BytesThatAreNotAnMp3GiveNoPlayer) {
         noise,
         wav(pcm, 44100, 1),
         {sound.begin(), sound.begin() + 100}, // the tag frame cut short
+        // The tag frame, and the first frame of sound cut short.
+        {sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(frameBytesAt(sound, 0)) + 50},
     };
     for (const auto& bytes : cases) {
         std::string error;

@@ -8,10 +8,11 @@
 #include <vector>
 
 namespace platform {
-
 class Mp3Source;
 class Mpg123Handle;
+} // namespace platform
 
+// What the tests compare the audio player's length and the recorder's MP3 with: every sample of the sound.
 // Decodes an MP3 with mpg123, block by block, to interleaved signed 16-bit samples, from bytes held in
 // memory (which must outlive the decoder) or from a regular file, read in the pieces mpg123 asks for as it
 // goes: a file is never held whole, and an ID3v2 tag (up to 256 MiB) is skipped rather than read.
@@ -39,13 +40,11 @@ public:
 private:
     void open();
 
-    std::unique_ptr<Mp3Source> source_;
-    std::unique_ptr<Mpg123Handle> mpg_;
+    std::unique_ptr<platform::Mp3Source> source_;
+    std::unique_ptr<platform::Mpg123Handle> mpg_;
     std::vector<unsigned char> buffer_;
     bool ended_ = false;
     std::string error_;
     long rate_ = 0;
     int channels_ = 0;
 };
-
-} // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/media/Mp3Decoder.h"
+#include "tests/support/Mp3Decoder.h"
 
 #include "platform/media/Mp3Source.h"
 #include "platform/media/Mpg123Handle.h"
@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace platform {
+using platform::Mp3Source;
+using platform::Mpg123Handle;
 
 namespace {
 
@@ -69,5 +70,3 @@ bool Mp3Decoder::read(std::vector<std::int16_t>& block) {
             return false;
     }
 }
-
-} // namespace platform
