@@ -10,15 +10,20 @@
 //
 // And each list screen (the homework list and a homework's detail, who finished, the class circle, the
 // sent notices, micro-education, the messages) handling a reply whose list holds nothing but empty records
-// (`{}`), 64 KiB, 128 KiB and 1 MiB of them (the detail only up to 128 KiB: see largestKiB): the step that
-// brings the reply (the list pulled down, or the screen opened: "show_*") and, where a pull-down reloads
-// the list, the same reply pulled down again over the full list ("refresh_*"), each from the touch until
-// the list is laid out and read as the driver reads it. Each round is a fresh process of this program
-// (`--list-step`) running the app on the fake server and the manual clock. The figures: the step's CPU (the
-// process's, every thread), wall and peak memory above what the process held before it ("*_cpu_s",
-// "*_wall_s", "*_peak_MiB"), the median of rounds. Goals: no step over 2 s of CPU at 64 KiB; linear cost,
-// the CPU and peak memory per entry at a larger reply about that at 64 KiB ("*_per_entry_vs_64KiB" near 1;
-// twice the entries cost at most about twice).
+// (`{}`): a quarter of the screen's bound, the bound itself (the most records it takes from one reply), one
+// past it, and 1 MiB and 31 MB of them (both past every bound); the step that brings the reply (the list
+// pulled down, or the screen opened: "show_*") and, where a pull-down reloads the list, the same reply
+// pulled down again over the list shown ("refresh_*"), each from the touch until the list is laid out and
+// read as the driver reads it; a step fails when the list shown is not the whole reply up to the bound, or
+// not the screen's way with a reply that is not JSON past it. Each round is a fresh process of this program
+// (`--list-step`) running the app on the fake server and the manual clock, under a phone's memory (3 GB of
+// address space, as `prlimit --as=3000000000`). The figures: the step's CPU (the process's, every thread),
+// wall and peak memory above what the process held before it ("*_cpu_s", "*_wall_s", "*_peak_MiB"), the
+// median of rounds. Goals: no step over 2 s of CPU at the bound; linear cost up to it, the CPU and peak
+// memory per record at the bound about that at a quarter ("*_per_entry_vs_quarter" near 1); past the bound,
+// however long the reply, the list read no further than the bound and nothing built from it: what is left is
+// the reply's transfer, both ends of which (the fake server and the app) this process holds (no abort, no
+// hang).
 //
 // Each feed is the app itself (`harbor-quill`, a fresh process for every run, so no page another run freed is
 // reused) logging the demo teacher in against the demo server (a process of its own, serving the demo's data
@@ -35,6 +40,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/ListScreens.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +60,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -346,123 +354,57 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
 }
 BENCHMARK(BM_MessagesWithA16MiBText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A list screen measured on a reply of empty records: where its list comes from and how a person reaches it.
-struct ListScreen {
-    const char* name;
-    AppHarness::User user;
-    const char* endpoint; // the list's request
-    const char* listKey;  // the reply's member that holds the list
-    int tab;              // the tab shown before the step
-    // The screen the step opens by its registered name with these properties; none: the step pulls the
-    // tab's own list down.
-    const char* opens;
-    Json properties;
-    // Whether a pull-down refreshes the list (who finished reloads only after an answer's action).
-    bool pulls = true;
-    // The largest reply measured: the homework detail makes a card of views for every answer, about 18 KiB
-    // each, so 1 MiB of answers takes some 6 GiB.
-    int largestKiB = 1024;
-};
+// What a phone gives one app: every step of a list screen runs under this much address space, as the app
+// would on a phone (`prlimit --as=3000000000`).
+constexpr rlim_t kPhoneAddressSpace = 3'000'000'000;
 
-const std::vector<ListScreen>& listScreens() {
-    using User = AppHarness::User;
-    static const std::vector<ListScreen> screens = {
-        {"homework_list", User::Teacher, "/v2/GetMyTasks", "tasks", 1, nullptr, {}},
-        {"homework_detail",
-         User::Teacher,
-         "/v2/GetUserTaskList",
-         "usertasks",
-         0,
-         "DetailViewController",
-         {{"taskid", "77"}, {"buttonTag", "21"}},
-         true,
-         128},
-        {"who_finished",
-         User::Teacher,
-         "/v2/GetTaskDetail",
-         "users",
-         0,
-         "PomavDetailsViewController",
-         {{"buttonTag", "21"}, {"taskTypeId", "77"}, {"GraClass", {"一年级1班"}}},
-         false},
-        {"class_circle", User::Teacher, "/v2/GetQuans", "quans", 0, nullptr, {}},
-        {"notices", User::Teacher, "/v2/GetMyNotices", "notices", 0, "myNotificationView", {}},
-        {"micro_education", User::Student, "/up/v2/GetWeiJiaoYu", "list", 2, nullptr, {}},
-        {"messages", User::Student, "/v2/GetMyMsgs", "msgs", 0, "myMessageViewController", {}},
-    };
-    return screens;
-}
-
-// {"state":"1", key: [{},{},...]} of about `bytes` bytes.
-std::string emptyRecords(const std::string& key, std::size_t bytes) {
-    std::string text = R"({"state":"1",")" + key + R"(":[)";
-    while (text.size() + 4 < bytes)
-        text += "{},";
-    text += "{}]}";
-    return text;
-}
-
-// The steps of one screen in this process (`--list-step NAME BYTES OUT`): writes "CPU WALL PEAK_MIB" of the
-// list shown, then (where a pull-down refreshes it) of it refreshed, a line each, to OUT; exit status 1 when a
-// step failed.
-int listStep(const std::string& name, std::size_t bytes, const std::string& out) {
+// The steps of one screen in this process (`--list-step NAME COUNT OUT`), on a reply of COUNT empty
+// records: writes "CPU WALL PEAK_MIB" of the list shown, then (where a pull-down refreshes it) of it
+// refreshed, a line each, to OUT; exit status 1 when a step failed or the list shown was not what the
+// screen's bound makes of the reply (all of it up to the bound, as a reply that is not JSON past it).
+int listStep(const std::string& name, std::size_t count, const std::string& out) {
     const auto found =
         std::find_if(listScreens().begin(), listScreens().end(), [&](const ListScreen& s) { return s.name == name; });
     if (found == listScreens().end())
+        return 2;
+    const rlimit phone{kPhoneAddressSpace, kPhoneAddressSpace};
+    if (setrlimit(RLIMIT_AS, &phone) != 0)
         return 2;
     const ListScreen& screen = *found;
     AppHarness h;
     h.app().context().setMaxReplyBytes(0); // the app's own limit
     h.server().setCompresses(false);
-    h.server().on("/v2/GetTaskDetailNew", FakeServer::json({{"state", "1"},
-                                                            {"taskinfo",
-                                                             {{"taskid", "77"},
-                                                              {"userid", AppHarness::kTeacherAccount},
-                                                              {"realname", "王"},
-                                                              {"content", "背诵课文第三段"},
-                                                              {"time", "2025-11-20 08:00:00"},
-                                                              {"gradeclass", "2014001"},
-                                                              {"gradeclassname", "一年级1班"},
-                                                              {"type", "21"},
-                                                              {"state", "1"}}},
-                                                            {"attachments", Json::array()}}));
-    h.server().on("/v2/GetMsgCount", FakeServer::json({{"count", 0}}));
-    h.server().on(screen.endpoint, FakeServer::json({{"state", "1"}, {screen.listKey, Json::array()}}));
-    // What a list screen's step leaves for the clock: the pull's end a fixed time after its reply.
-    constexpr double kPullEnds = 3;
-    if (!h.loginAs(screen.user) || !h.screen().tapTab(screen.tab) || !h.settle() || !h.screen().advance(kPullEnds)) {
+    if (!openListTab(h, screen)) {
         std::cerr << name << ": the tab did not show: " << h.screen().lastError() << '\n';
         return 1;
     }
-    FakeServer::Reply reply = FakeServer::text(emptyRecords(screen.listKey, bytes), "application/json");
-    h.server().on(screen.endpoint, std::move(reply));
+    h.server().on(screen.endpoint, FakeServer::text(emptyRecords(screen.list.key, count), "application/json"));
 
     // One step: its CPU, wall and peak memory above what the process held before it; nothing when the
-    // step did not finish.
+    // step did not finish or did not show the reply as the bound makes it.
     const auto measure = [&](const std::function<bool()>& touch) -> std::optional<std::array<double, 3>> {
         bench::resetPeak(); // the peak from here on
         const long before = bench::statusKb("VmRSS");
         const double cpuStart = bench::cpuSeconds();
         const auto start = Clock::now();
-        const bool done = touch() && h.settle() && h.screen().advance(kPullEnds) && h.settle();
+        const bool done = touch() && h.settle() && h.screen().advance(kListPullEnds) && h.settle();
         h.screen().visibleViews();
+        const std::size_t shown = shownEntries(screen);
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = bench::cpuSeconds() - cpuStart;
         const long peak = bench::statusKb("VmHWM");
-        if (!done)
+        if (!done || (count <= screen.list.most) != (shown >= count)) {
+            std::cerr << name << ": " << shown << " records shown of " << count << '\n';
             return std::nullopt;
+        }
         return std::array<double, 3>{cpu, wall, double(peak - before) / 1024};
     };
     const std::size_t asked = h.server().requestCount(screen.endpoint);
-    // The list shows the reply: the screen opened on it, or the tab's list pulled down.
-    const auto shown = measure([&] {
-        return screen.opens ? h.screen().open(screen.opens, screen.properties)
-                            : h.screen().pull("", platform::ScrollEdge::Top);
-    });
-    // Pulled down again with the list full: the entries shown go, the reply's come.
+    const auto shown = measure([&] { return touchForList(h, screen, true); });
+    // Pulled down again with the list shown: the entries shown go, the reply's come.
     std::optional<std::array<double, 3>> refreshed;
     if (shown && screen.pulls)
-        refreshed = measure([&] { return h.screen().pull("", platform::ScrollEdge::Top); });
+        refreshed = measure([&] { return touchForList(h, screen, false); });
     if (!shown || (screen.pulls && !refreshed) ||
         h.server().requestCount(screen.endpoint) < asked + (screen.pulls ? 2 : 1)) {
         std::cerr << name << ": a step did not finish: " << h.screen().lastError() << '\n';
@@ -490,27 +432,49 @@ struct StepFigures {
     }
 };
 
-// A screen's CPU and peak memory per entry at 64 KiB, by screen and step, for the larger replies' ratios.
-std::map<std::string, std::pair<double, double>>& perEntryAt64KiB() {
+// A screen's CPU and peak memory per entry at a quarter of its bound, by screen and step, for the ratios at
+// the bound.
+std::map<std::string, std::pair<double, double>>& perEntryAtAQuarter() {
     static std::map<std::string, std::pair<double, double>> figures;
     return figures;
 }
 
-// The list screen of the benchmark's index handling a reply of range(1) KiB, each round in a fresh process:
-// "show_*" the list shown, "refresh_*" pulled down again while full. "*_per_entry_vs_64KiB" is the CPU (and
-// peak memory) per entry over the same screen's at 64 KiB (1 for linear cost), when that ran first.
+// The replies each screen is measured on, by how many records they hold against the screen's bound.
+enum class Size { Quarter, Bound, OnePast, OneMiB, ThirtyOneMB };
+
+std::size_t recordsOf(const ListScreen& screen, Size size) {
+    switch (size) {
+    case Size::Quarter:
+        return screen.list.most / 4;
+    case Size::Bound:
+        return screen.list.most;
+    case Size::OnePast:
+        return screen.list.most + 1;
+    case Size::OneMiB:
+        return (std::size_t{1} << 20) / 3; // "{}," a record
+    case Size::ThirtyOneMB:
+        return 31'000'000 / 3;
+    }
+    return 0;
+}
+
+// The list screen of the benchmark's index handling a reply of records as range(1) says, each round in a
+// fresh process under a phone's memory: "show_*" the list shown, "refresh_*" pulled down again while shown.
+// At the bound, "*_per_entry_vs_quarter" is the CPU (and peak memory) per record over the same screen's at a
+// quarter of it (1 for linear cost), when that ran first.
 void BM_ListScreenStep(benchmark::State& state) {
     const ListScreen& screen = listScreens().at(std::size_t(state.range(0)));
-    const std::size_t kib = std::size_t(state.range(1));
-    const std::size_t bytes = kib << 10;
-    const double entries = double(emptyRecords(screen.listKey, bytes).size() / 3);
-    state.SetLabel(fmt::format("{} {} KiB", screen.name, kib));
+    const auto size = Size(state.range(1));
+    const std::size_t count = recordsOf(screen, size);
+    const double entries = double(count);
+    state.SetLabel(fmt::format("{} {} records{}", screen.name, count,
+                               count > screen.list.most ? " (past the bound: refused)" : ""));
     const std::filesystem::path folder = bench::makeTempFolder("hq-list-");
     const auto measured = folder / "measured.txt";
     StepFigures shown, refreshed;
     for (auto _ : state) {
         const bench::ProgramRun run =
-            bench::runProgram({ownProgram(), "--list-step", screen.name, std::to_string(bytes), measured.string()});
+            bench::runProgram({ownProgram(), "--list-step", screen.name, std::to_string(count), measured.string()});
         std::ifstream in(measured);
         double c = 0, w = 0, p = 0;
         if (!run.ok || !(in >> c >> w >> p)) {
@@ -524,6 +488,7 @@ void BM_ListScreenStep(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     state.counters["entries"] = entries;
+    state.counters["bound"] = double(screen.list.most);
     using bench::median;
     for (const auto& [step, figures] : {std::pair{"show", &shown}, std::pair{"refresh", &refreshed}}) {
         if (figures->cpu.empty())
@@ -534,26 +499,27 @@ void BM_ListScreenStep(benchmark::State& state) {
         state.counters[prefix + "_wall_s"] = median(figures->wall);
         state.counters[prefix + "_peak_MiB"] = peak;
         const std::string key = std::string(screen.name) + " " + prefix;
-        if (kib == 64) {
-            perEntryAt64KiB()[key] = {cpu / entries, peak / entries};
-        } else if (auto base = perEntryAt64KiB().find(key); base != perEntryAt64KiB().end()) {
-            state.counters[prefix + "_cpu_per_entry_vs_64KiB"] = cpu / entries / base->second.first;
-            state.counters[prefix + "_peak_per_entry_vs_64KiB"] = peak / entries / base->second.second;
+        if (size == Size::Quarter) {
+            perEntryAtAQuarter()[key] = {cpu / entries, peak / entries};
+        } else if (auto base = perEntryAtAQuarter().find(key);
+                   size == Size::Bound && base != perEntryAtAQuarter().end()) {
+            state.counters[prefix + "_cpu_per_entry_vs_quarter"] = cpu / entries / base->second.first;
+            state.counters[prefix + "_peak_per_entry_vs_quarter"] = peak / entries / base->second.second;
         }
     }
 }
-// Each screen at 64 KiB first (the ratios' base), then larger replies up to its largest affordable one.
+// Each screen at a quarter of its bound first (the ratios' base), at its bound, one past it, and the replies
+// of the issue: 1 MiB and 31 MB of records.
 void listScreenSizes(benchmark::internal::Benchmark* b) {
     for (std::size_t i = 0; i < listScreens().size(); ++i)
-        for (const int kib : {64, 128, 1024})
-            if (kib <= listScreens()[i].largestKiB)
-                b->Args({int(i), kib});
+        for (const Size size : {Size::Quarter, Size::Bound, Size::OnePast, Size::OneMiB, Size::ThirtyOneMB})
+            b->Args({int(i), int(size)});
 }
 BENCHMARK(BM_ListScreenStep)->Apply(listScreenSizes)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
-// `--list-step NAME BYTES OUT` runs one list screen's step (BM_ListScreenStep's child); anything else runs
+// `--list-step NAME COUNT OUT` runs one list screen's step (BM_ListScreenStep's child); anything else runs
 // the benchmarks.
 int main(int argc, char** argv) {
     if (argc == 5 && std::string_view(argv[1]) == "--list-step")

@@ -275,7 +275,8 @@ void NRClassesViewController::setupNewTrends(Page page, const std::string& time)
             }
             self.applyPage(page, reply);
         }),
-        whileOnScreen<Self, const std::string&>([](Self& self, const std::string&) { self.pageFailed(); })));
+        whileOnScreen<Self, const std::string&>([](Self& self, const std::string&) { self.pageFailed(); }),
+        kPostsList));
 }
 
 void NRClassesViewController::applyPage(Page page, Json& reply) {

@@ -60,6 +60,9 @@ class NRClassesViewController : public UIViewControllerExtend,
                                 public KWUpdateTableData {
 public:
     static constexpr const char* kQuansEndpoint = "GetQuans";
+    // The most posts one page may list: a page is a few dozen, and a class's whole year of posts stays below
+    // it (a feed of 10,000 posts is benchmarked).
+    static constexpr platform::json::ListBound kPostsList{"quans", 10000};
     static constexpr const char* kNoticeCountEndpoint = "GetNewNoticeCount";
     static constexpr const char* kSupportEndpoint = "SetSupport";
     static constexpr const char* kCommentEndpoint = "SetFeedComment";

@@ -17,6 +17,9 @@ class myNotificationView : public NoticeDayListViewController {
 public:
     static constexpr const char* kTitle = "我发布的班级通知";
     static constexpr const char* kListEndpoint = "GetMyNotices";
+    // The most notices one page may list: a page is a few dozen, and a whole school's year of notices (a
+    // hundred teachers, a few a week each) stays below it.
+    static constexpr platform::json::ListBound kNoticesList{"notices", 10000};
     static constexpr const char* kDeleteEndpoint = "DelNotice";
     static constexpr int kDeleteTag = 104;
     static constexpr const char* kDeletingText = "正在删除";
@@ -38,7 +41,7 @@ public:
 
 protected:
     const char* endpoint() const override { return kListEndpoint; }
-    const char* listKey() const override { return "notices"; }
+    platform::json::ListBound list() const override { return kNoticesList; }
     KWRequest::Fields pageFields(const std::string& time) const override;
     platform::Rect tableFrame() override;
     std::shared_ptr<platform::TableViewCell> recordCell(platform::TableView& tableView, const platform::Json& record,

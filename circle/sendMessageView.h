@@ -11,6 +11,9 @@ public:
     static constexpr const char* kListEndpoint = "GetMyMsgs";
     // The messages the user sent ("10" would be those received).
     static constexpr const char* kSentType = "5";
+    // The most messages one page may list: a page is a few dozen, and a teacher's whole year of personal
+    // notices stays below it.
+    static constexpr platform::json::ListBound kMessagesList{"msgs", 10000};
 
     sendMessageView();
 
@@ -18,7 +21,7 @@ public:
 
 protected:
     const char* endpoint() const override { return kListEndpoint; }
-    const char* listKey() const override { return "msgs"; }
+    platform::json::ListBound list() const override { return kMessagesList; }
     KWRequest::Fields pageFields(const std::string& time) const override;
     platform::Rect tableFrame() override;
     std::shared_ptr<platform::TableViewCell> recordCell(platform::TableView& tableView, const platform::Json& record,

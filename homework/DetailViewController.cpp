@@ -389,7 +389,9 @@ void DetailViewController::requestAnswers() {
                                    kDetailTag, KWRequest::kListTimeOut);
     startRequest<DetailViewController>(
         request,
-        [](DetailViewController& self, FormRequest& done) { self.answersArrived(KWRequest::replyObject(done)); },
+        [](DetailViewController& self, FormRequest& done) {
+            self.answersArrived(KWRequest::replyObject(done, kAnswersList));
+        },
         [](DetailViewController& self, FormRequest&) { self.endRefreshing(); });
 }
 

@@ -51,6 +51,10 @@ public:
     static constexpr const char* kCommentEndpoint = "SetTaskFileComment";
     static constexpr const char* kDeleteAnswerEndpoint = "DelMyTaskAnswers";
     static constexpr int kDetailTag = 103;
+    // The most answer files one reply may list, each made a card of its own at once: a homework goes to a
+    // teacher's classes of some fifty, each student handing in a few files; a class whose every student
+    // handed in the picker's most (100 photos) is 5,000.
+    static constexpr platform::json::ListBound kAnswersList{"usertasks", 5000};
     static constexpr int kDeleteTaskTag = 104;
     static constexpr int kLikeTag = 108;
     static constexpr int kUnlikeTag = 109;

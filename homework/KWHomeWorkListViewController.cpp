@@ -195,7 +195,7 @@ void KWHomeWorkListViewController::requestPage() {
         request,
         [current](KWHomeWorkListViewController& self, FormRequest& done) {
             if (current(self))
-                self.applyPage(KWRequest::replyObject(done));
+                self.applyPage(KWRequest::replyObject(done, kTasksList));
         },
         [current](KWHomeWorkListViewController& self, FormRequest&) {
             if (current(self))

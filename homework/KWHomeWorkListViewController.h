@@ -40,6 +40,9 @@ class KWHomeWorkListViewController : public UIViewControllerExtend,
 public:
     static constexpr const char* kTasksEndpoint = "GetMyTasks";
     static constexpr int kTasksTag = 102;
+    // The most homework one reply may list: a page is a few dozen, and even a server that sent at once a school
+    // year of every class a teacher has (ten classes, a few a day) stays below it.
+    static constexpr platform::json::ListBound kTasksList{"tasks", 10000};
     // The replies' "state" is a text ("1" for success).
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kFirstCursor = "0";

@@ -198,15 +198,17 @@ void PomavDetailsViewController::updateActions() {
 // --- loading ---
 
 void PomavDetailsViewController::post(const char* endpoint, const FormRequest::Fields& fields, int tag,
-                                      ReplyHandler onReply) {
+                                      ReplyHandler onReply, const std::optional<json::ListBound>& list) {
     startRequest<PomavDetailsViewController>(
-        KWRequest::post(KWRequest::mainApi(endpoint), fields, tag, KWRequest::kListTimeOut), std::move(onReply));
+        KWRequest::post(KWRequest::mainApi(endpoint), fields, tag, KWRequest::kListTimeOut), std::move(onReply), list);
 }
 
 void PomavDetailsViewController::requestParticipants() {
-    post(kParticipantsEndpoint, {{"UserID", KWSession::account()}, {"TaskID", taskTypeId_}, {"Sign", "1"}},
-         kParticipantsTag,
-         [](PomavDetailsViewController& self, const std::optional<Json>& reply) { self.participantsArrived(reply); });
+    post(
+        kParticipantsEndpoint, {{"UserID", KWSession::account()}, {"TaskID", taskTypeId_}, {"Sign", "1"}},
+        kParticipantsTag,
+        [](PomavDetailsViewController& self, const std::optional<Json>& reply) { self.participantsArrived(reply); },
+        kParticipantsList);
 }
 
 void PomavDetailsViewController::requestTask() {

@@ -47,6 +47,9 @@ public:
     static constexpr const char* kDeleteAnswerEndpoint = DetailViewController::kDeleteAnswerEndpoint;
     static constexpr const char* kDeleteTaskEndpoint = DetailViewController::kDeleteTaskEndpoint;
     static constexpr int kParticipantsTag = 102;
+    // The most participants one reply may list, a section each: those of a homework's classes, never more
+    // than the students of a large school.
+    static constexpr platform::json::ListBound kParticipantsList{"users", 5000};
     static constexpr int kDetailTag = 103;
     static constexpr int kSupportTag = 108;
     static constexpr int kCommentTag = 110;
@@ -143,7 +146,8 @@ private:
 
     void buildViews();
     void buildPanel();
-    void post(const char* endpoint, const platform::FormRequest::Fields& fields, int tag, ReplyHandler onReply);
+    void post(const char* endpoint, const platform::FormRequest::Fields& fields, int tag, ReplyHandler onReply,
+              const std::optional<platform::json::ListBound>& list = std::nullopt);
     void takeTask(const platform::Json& reply);
     void openPreview(const std::string& type, const platform::Json& record, const std::string& userUid);
     void taskArrived(const std::optional<platform::Json>& reply);

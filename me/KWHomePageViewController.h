@@ -38,6 +38,9 @@ class KWHomePageViewController : public NoticeDayListViewController, public plat
 public:
     static constexpr const char* kTitle = "Pomavi";
     static constexpr const char* kListEndpoint = "GetQuans";
+    // The most notices and homework one page may list: a page is a few dozen, and a school year of every
+    // class a teacher has stays below it.
+    static constexpr platform::json::ListBound kNoticesList{"quans", 10000};
     static constexpr const char* kDeleteEndpoint = "DelTask";
     static constexpr const char* kLikeEndpoint = "SetSupport";
     static constexpr const char* kEditionsEndpoint = "GetMyEditions";
@@ -115,7 +118,7 @@ public:
 
 protected:
     const char* endpoint() const override { return kListEndpoint; }
-    const char* listKey() const override { return "quans"; }
+    platform::json::ListBound list() const override { return kNoticesList; }
     std::string pageAddress() const override;
     bool pulls() const override { return classCount_ > 0; }
     bool restartsAfterEmptiedDay() const override { return true; }

@@ -197,7 +197,7 @@ void KWMicEducationViewController::requestFinished(FormRequest& request) {
         return;
     }
     removeHUD();
-    const auto reply = KWRequest::replyObject(request);
+    const auto reply = KWRequest::replyObject(request, kArticlesList);
     if (reply && KWRequest::isSuccess(*reply, kStateRule)) {
         if (tag == kFirstPageTag)
             allDatas_ = Json::array();

@@ -40,6 +40,9 @@ public:
     static constexpr const char* kEndpoint = "GetWeiJiaoYu";
     static constexpr int kFirstPageTag = 10000;
     static constexpr int kNextPageTag = 20000;
+    // The most articles one page may list: a page is a few dozen, and a year of every school's articles
+    // stays below it.
+    static constexpr platform::json::ListBound kArticlesList{"list", 10000};
     // The replies' "state" is read as a text ("1").
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kTitle = "微教育";

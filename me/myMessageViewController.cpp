@@ -151,7 +151,7 @@ void myMessageViewController::requestFailed(FormRequest&) {
 }
 
 void myMessageViewController::getResult(FormRequest& request) {
-    const auto read = KWRequest::replyObject(request);
+    const auto read = KWRequest::replyObject(request, kMessagesList);
     if (!read) {
         // Not a reply at all (an error page): the list keeps what it had.
         log("{}: the reply could not be read", kEndpoint);
@@ -173,7 +173,7 @@ void myMessageViewController::getNextResult(FormRequest& request) {
         log("{}: a next page asked before the newest page was dropped", kEndpoint);
         return;
     }
-    const Json reply = KWRequest::replyObject(request).value_or(Json::object());
+    const Json reply = KWRequest::replyObject(request, kMessagesList).value_or(Json::object());
     const Json& more = json::array(reply, "msgs");
     if (more.empty()) {
         showErrorHUD(kNoMoreText);

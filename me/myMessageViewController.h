@@ -40,6 +40,9 @@ public:
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr int kFirstPageTag = 1;
     static constexpr int kNextPageTag = 2;
+    // The most messages one page may list: a page is a few dozen, and a student's whole year of reminders,
+    // reviews and notices stays below it.
+    static constexpr platform::json::ListBound kMessagesList{"msgs", 10000};
     static constexpr double kRefreshSeconds = 2;
     // The height a folded personal notice's text is cut to.
     static constexpr double kFoldedHeight = 33.404;

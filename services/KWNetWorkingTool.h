@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The thin JSON wrapper: a form POST or a GET whose reply is parsed as JSON (replies labelled "text/html"
@@ -23,7 +24,9 @@ public:
     // The fields in the order given, where the endpoint's order matters.
     static std::shared_ptr<platform::FormRequest>
     POST(const std::string& url, const platform::FormRequest::Fields& params, Success success, Failure failure);
-    // The label keeps its historical spelling. Writes the parsed reply to the console before `success`.
-    static std::shared_ptr<platform::FormRequest> GET(const std::string& url, const platform::Json& parmams,
-                                                      Success success, Failure failure);
+    // The label keeps its historical spelling. Writes the parsed reply to the console before `success`. A
+    // reply whose list holds more than `list` allows fails as one that is not JSON.
+    static std::shared_ptr<platform::FormRequest>
+    GET(const std::string& url, const platform::Json& parmams, Success success, Failure failure,
+        const std::optional<platform::json::ListBound>& list = std::nullopt);
 };

@@ -55,14 +55,16 @@ std::shared_ptr<platform::FormRequest> KWRequest::post(const std::string& url, c
     return request;
 }
 
-std::optional<platform::Json> KWRequest::replyObject(const platform::FormRequest& request) {
-    return platform::json::parseObject(request.responseData());
+std::optional<platform::Json> KWRequest::replyObject(const platform::FormRequest& request,
+                                                     const std::optional<platform::json::ListBound>& list) {
+    return platform::json::parseObject(request.responseData(), list);
 }
 
-std::optional<platform::Json> KWRequest::wrapperReply(const platform::FormRequest& request) {
+std::optional<platform::Json> KWRequest::wrapperReply(const platform::FormRequest& request,
+                                                      const std::optional<platform::json::ListBound>& list) {
     platform::Json reply;
     std::string error;
-    if (!platform::JsonClient::readReply(request, reply, error)) {
+    if (!platform::JsonClient::readReply(request, reply, error, list)) {
         platform::log("{}: {}", request.url(), error);
         return std::nullopt;
     }

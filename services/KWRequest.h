@@ -40,13 +40,18 @@ public:
                                                        double timeOut = 0);
 
     // The reply of a finished request as a JSON object; nullopt when the body is not one (whatever the
-    // HTTP status: a 500 page is simply a reply without a JSON object).
-    static std::optional<platform::Json> replyObject(const platform::FormRequest& request);
+    // HTTP status: a 500 page is simply a reply without a JSON object), or when its list holds more entries
+    // than `list` allows (a screen's rows are read as from no reply then).
+    static std::optional<platform::Json>
+    replyObject(const platform::FormRequest& request,
+                const std::optional<platform::json::ListBound>& list = std::nullopt);
     // The reply as the JSON wrapper (KWNetWorkingTool) reads it, for a request that stands for one of the
     // wrapper's: nullopt, with the reason logged, where the wrapper fails (an HTTP error status, a content
-    // type that is not JSON's or "text/html", a body that is not JSON); JSON that is not an object reads as
-    // an empty object.
-    static std::optional<platform::Json> wrapperReply(const platform::FormRequest& request);
+    // type that is not JSON's or "text/html", a body that is not JSON or a list past `list`); JSON that is
+    // not an object reads as an empty object.
+    static std::optional<platform::Json>
+    wrapperReply(const platform::FormRequest& request,
+                 const std::optional<platform::json::ListBound>& list = std::nullopt);
     // The same after removing every "\r\n", "\n" and "\t" from the reply text, for replies broken over
     // lines or indented with tabs.
     static std::optional<platform::Json> replyObjectStripped(const platform::FormRequest& request);

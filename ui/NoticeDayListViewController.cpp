@@ -90,7 +90,8 @@ void NoticeDayListViewController::requestFinished(FormRequest& request) {
 }
 
 void NoticeDayListViewController::applyPage(FormRequest& request) {
-    const auto reply = readsAsJsonWrapper() ? KWRequest::wrapperReply(request) : KWRequest::replyObject(request);
+    const auto reply =
+        readsAsJsonWrapper() ? KWRequest::wrapperReply(request, list()) : KWRequest::replyObject(request, list());
     if (!reply && readsAsJsonWrapper()) {
         showNetworkError();
         return;
@@ -100,7 +101,7 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
         return;
     Json records = Json::array();
     if (accepted) {
-        const Json& member = json::member(*reply, listKey());
+        const Json& member = json::member(*reply, list().key);
         // An accepted page without its list is a page of nothing; a list of the wrong kind cannot be read.
         if (!member.is_null())
             records = member;
@@ -109,7 +110,7 @@ void NoticeDayListViewController::applyPage(FormRequest& request) {
             return;
         }
     } else if (reply) {
-        records = json::array(*reply, listKey());
+        records = json::array(*reply, list().key);
     }
     if (request.tag() == kNewestPageTag) {
         sections_.replace(records);

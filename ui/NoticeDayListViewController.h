@@ -67,13 +67,15 @@ public:
     void requestFailed(platform::FormRequest& request) override;
 
 protected:
-    // The list's endpoint and the key of its reply that holds the records.
+    // The list's endpoint.
     virtual const char* endpoint() const = 0;
     // Where the pages are asked for: the main API's endpoint unless a list says otherwise.
     virtual std::string pageAddress() const;
     // Whether the list pulls at all; one that does not gets no pull controls and asks for no page.
     virtual bool pulls() const { return true; }
-    virtual const char* listKey() const = 0;
+    // The member of its reply that holds the records, and the most one reply may hold: a page past it is read
+    // as one that is not JSON.
+    virtual platform::json::ListBound list() const = 0;
     // The page request's fields, in order, for the cursor `time` ("0" for the newest page).
     virtual KWRequest::Fields pageFields(const std::string& time) const = 0;
     virtual platform::Rect tableFrame() = 0;

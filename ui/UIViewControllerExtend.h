@@ -115,13 +115,17 @@ protected:
     }
 
     // Starts a request whose answer goes to `onReply` with the screen, only while the screen lives: the reply
-    // object, or nullopt when the request failed or its answer was no JSON object. Held by the screen's scope.
+    // object, or nullopt when the request failed or its answer was no JSON object (or its list held more than
+    // `list` allows). Held by the screen's scope.
     template <class Screen>
     void startRequest(const std::shared_ptr<platform::FormRequest>& request,
-                      std::function<void(Screen&, const std::optional<platform::Json>&)> onReply) {
+                      std::function<void(Screen&, const std::optional<platform::Json>&)> onReply,
+                      const std::optional<platform::json::ListBound>& list = std::nullopt) {
         startRequest<Screen>(
             request,
-            [onReply](Screen& self, platform::FormRequest& done) { onReply(self, KWRequest::replyObject(done)); },
+            [onReply, list](Screen& self, platform::FormRequest& done) {
+                onReply(self, KWRequest::replyObject(done, list));
+            },
             [onReply](Screen& self, platform::FormRequest&) { onReply(self, std::nullopt); });
     }
 

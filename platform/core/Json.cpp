@@ -141,7 +141,7 @@ std::string state(const Json& reply) {
     return text(reply, "state");
 }
 
-std::optional<Json> parse(std::string_view body, std::string* error) {
+std::optional<Json> parse(std::string_view body, std::string* error, const std::optional<ListBound>& list) {
     // JSON text never holds a raw NUL, and nlohmann's reader would take one as the end of the input.
     if (body.find('\0') != std::string_view::npos) {
         if (error)
@@ -149,6 +149,8 @@ std::optional<Json> parse(std::string_view body, std::string* error) {
         return std::nullopt;
     }
     JsonBuilder builder(kMaxDepth);
+    if (list)
+        builder.boundList(list->key, list->most);
     if (!Json::sax_parse(body.begin(), body.end(), &builder)) {
         if (error)
             *error = builder.error();
@@ -157,8 +159,8 @@ std::optional<Json> parse(std::string_view body, std::string* error) {
     return std::move(builder.value());
 }
 
-std::optional<Json> parseObject(std::string_view body) {
-    auto value = parse(body);
+std::optional<Json> parseObject(std::string_view body, const std::optional<ListBound>& list) {
+    auto value = parse(body, nullptr, list);
     if (!value || !value->is_object())
         return std::nullopt;
     return value;

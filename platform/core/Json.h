@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,11 +45,21 @@ std::string state(const Json& reply);
 // out of stack or grow what is kept from it.
 inline constexpr int kMaxDepth = 128;
 
-// Parses a whole body; nullopt when it is not JSON or nests deeper than kMaxDepth, with why in `error` when
-// one is given. Linear in the body's length.
-std::optional<Json> parse(std::string_view body, std::string* error = nullptr);
-// Parses a body and keeps it only when it is a JSON object.
-std::optional<Json> parseObject(std::string_view body);
+// The list a screen builds its rows from: the array under `key` in a reply's top object, and the most entries
+// any real reply holds there. What a screen builds grows with its list, and a reply under the transfer limit
+// can hold millions of entries; one past the bound reads as a reply that is not JSON.
+struct ListBound {
+    std::string_view key; // a literal: a bound travels with requests that answer later
+    std::size_t most;
+};
+
+// Parses a whole body; nullopt when it is not JSON, nests deeper than kMaxDepth or holds more entries in the
+// bounded list than `list` allows, with why in `error` when one is given. Reading stops at the first entry
+// past the bound, so a refused list costs no more than that. Linear in the body's length.
+std::optional<Json> parse(std::string_view body, std::string* error = nullptr,
+                          const std::optional<ListBound>& list = std::nullopt);
+// Parses a body and keeps it only when it is a JSON object (and its list within `list`).
+std::optional<Json> parseObject(std::string_view body, const std::optional<ListBound>& list = std::nullopt);
 
 } // namespace json
 } // namespace platform

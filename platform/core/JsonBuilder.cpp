@@ -8,14 +8,25 @@ namespace platform {
 
 JsonBuilder::JsonBuilder(int maxDepth) : maxDepth_(maxDepth) {}
 
+void JsonBuilder::boundList(std::string_view key, std::size_t most) {
+    boundKey_ = std::string(key);
+    mostEntries_ = most;
+}
+
+// Where the value goes; nullptr when the bounded list is full.
 template <class Value> Json* JsonBuilder::add(Value&& value) {
     if (open_.empty()) {
         root_ = Json(std::forward<Value>(value));
         return &root_;
     }
     Json& parent = *open_.back();
-    if (parent.is_array())
+    if (parent.is_array()) {
+        if (&parent == boundList_ && parent.size() >= mostEntries_) {
+            error_ = fmt::format("its list \"{}\" holds more than {} entries", *boundKey_, mostEntries_);
+            return nullptr;
+        }
         return &parent.emplace_back(std::forward<Value>(value));
+    }
     *member_ = Json(std::forward<Value>(value));
     return member_;
 }
@@ -25,43 +36,42 @@ bool JsonBuilder::open(Json::value_t type) {
         error_ = fmt::format("it nests deeper than {} levels", maxDepth_);
         return false;
     }
-    open_.push_back(add(type));
+    Json* made = add(type);
+    if (!made)
+        return false;
+    // A member of the top object (a key repeated replaces the list, which starts again from none).
+    if (type == Json::value_t::array && open_.size() == 1 && atBoundKey_)
+        boundList_ = made;
+    open_.push_back(made);
     return true;
 }
 
 bool JsonBuilder::null() {
-    add(nullptr);
-    return true;
+    return add(nullptr) != nullptr;
 }
 
 bool JsonBuilder::boolean(bool value) {
-    add(value);
-    return true;
+    return add(value) != nullptr;
 }
 
 bool JsonBuilder::number_integer(number_integer_t value) {
-    add(value);
-    return true;
+    return add(value) != nullptr;
 }
 
 bool JsonBuilder::number_unsigned(number_unsigned_t value) {
-    add(value);
-    return true;
+    return add(value) != nullptr;
 }
 
 bool JsonBuilder::number_float(number_float_t value, const string_t&) {
-    add(value);
-    return true;
+    return add(value) != nullptr;
 }
 
 bool JsonBuilder::string(string_t& value) {
-    add(value); // a copy fits the text; the reader's buffer keeps its room for the next one
-    return true;
+    return add(value) != nullptr; // a copy fits the text; the reader's buffer keeps its room for the next one
 }
 
 bool JsonBuilder::binary(binary_t& value) {
-    add(std::move(value));
-    return true;
+    return add(std::move(value)) != nullptr;
 }
 
 bool JsonBuilder::start_object(std::size_t) {
@@ -70,6 +80,8 @@ bool JsonBuilder::start_object(std::size_t) {
 
 bool JsonBuilder::key(string_t& name) {
     member_ = &(*open_.back())[name];
+    if (open_.size() == 1)
+        atBoundKey_ = boundKey_ && name == *boundKey_;
     return true;
 }
 

@@ -3,19 +3,25 @@
 #include "platform/core/Json.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 // Builds the value nlohmann's reader reads, event by event, and refuses a value whose arrays and objects
-// nest deeper than `maxDepth`: the reader stops at the first refused event, so a reply nested a million deep
-// costs no more than its first levels. Every event is constant work, and the value is the one the library's
+// nest deeper than `maxDepth`, or whose bounded list (boundList) holds more entries than it allows: the reader
+// stops at the first refused event, so a reply nested a million deep, or a list of millions of entries, costs
+// no more than what comes before it. Every event is constant work, and the value is the one the library's
 // own builder makes (a repeated key keeps its last value).
 // One builder reads one text.
 class JsonBuilder final : public Json::json_sax_t {
 public:
     explicit JsonBuilder(int maxDepth);
+
+    // Refuses a value whose top object holds an array under `key` of more than `most` entries.
+    void boundList(std::string_view key, std::size_t most);
 
     bool null() override;
     bool boolean(bool value) override;
@@ -33,8 +39,8 @@ public:
 
     // What was built; valid once the reader returned true.
     Json& value() { return root_; }
-    // Why the reader stopped: the library's message for a text that is not JSON, or the depth; "" when it did
-    // not.
+    // Why the reader stopped: the library's message for a text that is not JSON, the depth or the list's
+    // bound; "" when it did not.
     const std::string& error() const { return error_; }
 
 private:
@@ -46,6 +52,10 @@ private:
     std::vector<Json*> open_; // the arrays and objects being filled, innermost last
     Json* member_ = nullptr;  // the member the last key made in the innermost object
     std::string error_;
+    std::optional<std::string> boundKey_; // the bounded list's key, when one is bounded
+    std::size_t mostEntries_ = 0;
+    bool atBoundKey_ = false;         // the last key of the top object names the bounded list
+    const Json* boundList_ = nullptr; // the bounded list, once it has begun
 };
 
 } // namespace platform

@@ -40,11 +40,12 @@ std::shared_ptr<FormRequest> JsonClient::post(const std::string& url, const Fiel
     for (const auto& [name, value] : fields.pairs)
         request->addPostValue(name, value);
     request->setRequestMethod("POST");
-    return send(std::move(request), std::move(success), std::move(failure), timeOutSeconds);
+    return send(std::move(request), std::move(success), std::move(failure), timeOutSeconds, std::nullopt);
 }
 
 std::shared_ptr<FormRequest> JsonClient::get(const std::string& url, const Fields& query, Success success,
-                                             Failure failure, double timeOutSeconds) {
+                                             Failure failure, double timeOutSeconds,
+                                             const std::optional<json::ListBound>& list) {
     std::string address = url;
     if (!query.pairs.empty()) {
         address += address.find('?') == std::string::npos ? '?' : '&';
@@ -52,20 +53,20 @@ std::shared_ptr<FormRequest> JsonClient::get(const std::string& url, const Field
     }
     auto request = FormRequest::create(std::move(address));
     request->setRequestMethod("GET");
-    return send(std::move(request), std::move(success), std::move(failure), timeOutSeconds);
+    return send(std::move(request), std::move(success), std::move(failure), timeOutSeconds, list);
 }
 
 std::shared_ptr<FormRequest> JsonClient::send(std::shared_ptr<FormRequest> request, Success success, Failure failure,
-                                              double timeOutSeconds) {
+                                              double timeOutSeconds, const std::optional<json::ListBound>& list) {
     request->setTimeOutSeconds(timeOutSeconds);
     request->onFailed = [failure](FormRequest& done) {
         if (failure)
             failure(done.error());
     };
-    request->onFinished = [success = std::move(success), failure = std::move(failure)](FormRequest& done) {
+    request->onFinished = [success = std::move(success), failure = std::move(failure), list](FormRequest& done) {
         Json reply;
         std::string error;
-        if (readReply(done, reply, error)) {
+        if (readReply(done, reply, error, list)) {
             done.releaseResponseData(); // a long list's text is not held while its rows are built
             if (success)
                 success(reply);
@@ -77,7 +78,8 @@ std::shared_ptr<FormRequest> JsonClient::send(std::shared_ptr<FormRequest> reque
     return request;
 }
 
-bool JsonClient::readReply(const FormRequest& request, Json& reply, std::string& error) {
+bool JsonClient::readReply(const FormRequest& request, Json& reply, std::string& error,
+                           const std::optional<json::ListBound>& list) {
     if (request.failed()) {
         error = request.error();
         return false;
@@ -94,7 +96,7 @@ bool JsonClient::readReply(const FormRequest& request, Json& reply, std::string&
         return false;
     }
     std::string why;
-    auto parsed = json::parse(request.responseData(), &why);
+    auto parsed = json::parse(request.responseData(), &why, list);
     if (!parsed) {
         error = "The reply is not JSON: " + (request.responseData().empty() ? std::string("the body is empty") : why);
         return false;

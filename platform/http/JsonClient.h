@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,16 +38,19 @@ public:
     // A URL-encoded form POST.
     static std::shared_ptr<FormRequest> post(const std::string& url, const Fields& fields, Success success,
                                              Failure failure, double timeOutSeconds = kDefaultTimeOutSeconds);
-    // A GET with the fields as the query string.
+    // A GET with the fields as the query string; a reply whose list holds more than `list` allows is a
+    // failure, as one that is not JSON.
     static std::shared_ptr<FormRequest> get(const std::string& url, const Fields& query, Success success,
-                                            Failure failure, double timeOutSeconds = kDefaultTimeOutSeconds);
+                                            Failure failure, double timeOutSeconds = kDefaultTimeOutSeconds,
+                                            const std::optional<json::ListBound>& list = std::nullopt);
 
     // The verdict on a finished request: true with the parsed reply, or false with the reason.
-    static bool readReply(const FormRequest& request, Json& reply, std::string& error);
+    static bool readReply(const FormRequest& request, Json& reply, std::string& error,
+                          const std::optional<json::ListBound>& list = std::nullopt);
 
 private:
     static std::shared_ptr<FormRequest> send(std::shared_ptr<FormRequest> request, Success success, Failure failure,
-                                             double timeOutSeconds);
+                                             double timeOutSeconds, const std::optional<json::ListBound>& list);
 };
 
 } // namespace platform

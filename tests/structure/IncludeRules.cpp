@@ -81,10 +81,10 @@ bool isSource(const fs::path& path) {
 
 std::string IncludeRules::unitOf(const std::string& path) {
     const fs::path p(path);
-    // The harness files that launch the whole app (and register stand-ins in its screen registry) form one
-    // unit of their own.
-    if (p.parent_path() == "tests/support" &&
-        (p.stem() == "AppHarness" || p.stem() == "DemoScriptApp" || p.stem() == "OpenedScreen"))
+    // The harness files that launch the whole app (and register stand-ins in its screen registry, or reach
+    // its list screens) form one unit of their own.
+    if (p.parent_path() == "tests/support" && (p.stem() == "AppHarness" || p.stem() == "DemoScriptApp" ||
+                                               p.stem() == "OpenedScreen" || p.stem() == "ListScreens"))
         return kHarness;
     std::string best;
     for (const auto& [unit, allowed] : table()) {

@@ -167,6 +167,41 @@ TEST(JsonTest, NestingPastTheLimitIsNotJson) {
     EXPECT_FALSE(json::parseObject(R"({"state":"1","info":)" + objects(200) + "}").has_value());
 }
 
+// A bounded list is the member of the top object: that array alone counts its entries, and one past the bound
+// stops the reading, however long the rest.
+TEST(JsonTest, AListPastItsBoundIsNotJson) {
+    const json::ListBound bound{"list", 3};
+    std::string millionMore = R"({"list":[)";
+    for (int i = 0; i < 1'000'000; ++i)
+        millionMore += "{},";
+    struct Case {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"at the bound", R"({"state":"1","list":[{},{},{}]})", true},
+        {"one past", R"({"list":[{},{},{},{}],"state":"1"})", false},
+        {"one past, of plain values", R"({"list":[1,null,"x",[]]})", false},
+        // Never closed: the reading stops at the bound, before it could find the text cut short.
+        {"one past, then a million more", millionMore, false},
+        {"a repeated key: the last list counts", R"({"list":[1],"list":[1,2,3]})", true},
+        {"the entries' own lists", R"({"list":[{"list":[1,2,3,4,5]},[1,2,3,4,5]]})", true},
+        {"another member's list", R"({"other":[1,2,3,4,5],"list":[]})", true},
+        {"a list of that name deeper down", R"({"info":{"list":[1,2,3,4,5]}})", true},
+        {"a top array", "[1,2,3,4,5]", true},
+        {"the list not an array", R"({"list":{"a":1,"b":2,"c":3,"d":4}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(json::parse(c.body, &error, bound).has_value(), c.read);
+        EXPECT_EQ(error, c.read ? "" : "its list \"list\" holds more than 3 entries");
+        EXPECT_EQ(json::parseObject(c.body, bound).has_value(), c.read && c.body.front() == '{');
+    }
+    // Without a bound, any length reads.
+    EXPECT_TRUE(json::parse(R"({"list":[1,2,3,4]})").has_value());
+}
+
 // The reader keeps the library's own reading of every value: which kind of number, the last of a repeated
 // key, escapes and text as UTF-8, white space around; what the library refuses stays refused.
 TEST(JsonTest, ParseReadsAsTheLibraryDoes) {
