@@ -77,12 +77,23 @@ private:
 double PngDataExtent::declaredBytes(double width, double height, int bitDepth, int colourType, bool interlaced) {
     int channels = 0;
     switch (colourType) {
-    case 0: channels = 1; break; // grey
-    case 2: channels = 3; break; // RGB
-    case 3: channels = 1; break; // palette
-    case 4: channels = 2; break; // grey and alpha
-    case 6: channels = 4; break; // RGBA
-    default: return -1;
+    case 0:
+        channels = 1;
+        break; // grey
+    case 2:
+        channels = 3;
+        break; // RGB
+    case 3:
+        channels = 1;
+        break; // palette
+    case 4:
+        channels = 2;
+        break; // grey and alpha
+    case 6:
+        channels = 4;
+        break; // RGBA
+    default:
+        return -1;
     }
     if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
         return -1;
