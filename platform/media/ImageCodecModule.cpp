@@ -2,6 +2,7 @@
 // libvips) that ImageCodec.cpp opens on the first picture it encodes or decodes.
 #include "platform/media/ImageCodecModule.h"
 
+#include "platform/media/BmpRows.h"
 #include "platform/media/PictureBounds.h"
 
 #include <vips/vips8>
@@ -58,6 +59,7 @@ PictureBounds::Header headerOf(const vips::VImage& image) {
     header.format = name.starts_with("jpegload")  ? Format::Jpeg
                     : name.starts_with("pngload") ? Format::Png
                     : name.starts_with("gifload") ? Format::Gif
+                    : name == "bmprows"           ? Format::Bmp
                                                   : Format::Other;
     header.width = image.width();
     header.height = image.height();
@@ -84,6 +86,8 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
     if (auto data = image.data(); data && !data->empty()) {
         // libvips reads the bytes on its worker threads: it reads a copy of its own, which it frees, so that
         // nothing it does on those threads touches a buffer the caller frees after the call.
+        if (auto rows = BmpRows::load(data->data(), data->size()))
+            return admitted(*rows);
         VipsBlob* blob = vips_blob_copy(data->data(), data->size());
         auto source = vips::VSource::new_from_blob(blob);
         vips_area_unref(VIPS_AREA(blob));
@@ -98,8 +102,11 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
             .new_from_image(bands)
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     }
-    if (!image.path().empty())
+    if (!image.path().empty()) {
+        if (auto rows = BmpRows::load(image.path()))
+            return admitted(*rows);
         return admitted(vips::VImage::new_from_file(image.path().string().c_str(), loadOptions()));
+    }
     return std::nullopt; // a drawn picture, or a missing one: nothing to encode
 }
 
@@ -173,7 +180,11 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
             return square ? options->set("crop", VIPS_INTERESTING_CENTRE) : options;
         };
         vips::VImage image;
-        if (file) {
+        if (auto rows = file ? BmpRows::load(*file) : BmpRows::load(bytes->data(), bytes->size())) {
+            if (!admitted(*rows))
+                return {};
+            image = rows->thumbnail_image(maxWidth, options());
+        } else if (file) {
             const auto header = vips::VImage::new_from_file(file->string().c_str(), loadOptions());
             if (!admitted(header))
                 return {};

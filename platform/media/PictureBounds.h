@@ -21,7 +21,8 @@ public:
 
     // What a picture's header tells of its decoding.
     struct Header {
-        enum class Format { Jpeg, Png, Gif, Other };
+        // Bmp: a BMP of plain rows, read a strip at a time (BmpRows); another BMP is Other.
+        enum class Format { Jpeg, Png, Gif, Bmp, Other };
         Format format = Format::Other;
         double width = 0;
         double height = 0;
@@ -37,7 +38,8 @@ public:
     // line by line. A progressive JPEG keeps every DCT coefficient of the whole picture (two bytes each, one
     // per pixel of each component; colour counted at half when subsampled, rounded up to whole 16-pixel
     // blocks), an interlaced PNG its whole pixels, a GIF its frame as RGBA; a picture read by the fallback
-    // loader (ImageMagick: BMP) is held there at 16 bits a sample, four samples a pixel.
+    // loader (ImageMagick: a BMP of another form than plain rows) is held there at 16 bits a sample, four
+    // samples a pixel.
     static double heldBytes(const Header& header) {
         const double pixels = header.width * header.height;
         switch (header.format) {
@@ -52,6 +54,8 @@ public:
             return header.progressive ? pixels * header.bands * header.sampleBytes : 0;
         case Header::Format::Gif:
             return pixels * 4;
+        case Header::Format::Bmp:
+            return 0;
         case Header::Format::Other:
             return pixels * 8;
         }

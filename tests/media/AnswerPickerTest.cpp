@@ -136,7 +136,7 @@ TEST_F(AnswerPickerTest, APhotoThatCannotBeUsedIsNamedAndTheOthersAreHandedIn) {
         ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
         ASSERT_TRUE(app.runUntil([&] {
             driver.advance(0.05);
-            return api.requestCount(kHandIn) == c.handedIn && !driver.alertText().empty();
+            return api.requestCount(kHandIn) == c.handedIn && (c.handedIn > 0 || !picker->sendFlag());
         }));
         driver.runUntilIdle();
         EXPECT_EQ(driver.alertText(), "提示 / 图片 BOMB_0001.png 无法读取，已略过");

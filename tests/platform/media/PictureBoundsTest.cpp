@@ -1,12 +1,13 @@
 // The image codec's bounds, judged from a picture's header before its pixels are decoded: every picture a
 // phone can hold (200 megapixels, in each format the album lists, in the forms cameras and phones write)
 // is decoded; a picture past them, or one whose data says more than its header, gives nothing.
-#include "platform/media/ImageCodec.h"
 #include "platform/media/PictureBounds.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/media/PngDataExtent.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <vips/vips8>
 #include <zlib.h>
 
 #include <fstream>
@@ -98,6 +99,38 @@ Bytes blackPng(int width, int declaredRows, int dataRows) {
     return out;
 }
 
+// A BMP of plain 24-bit rows (bottom-up unless `topDown`), red on its top row, blue below; or only its
+// headers when `headersOnly`.
+Bytes bmp(int width, int height, bool topDown, bool headersOnly = false) {
+    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+    Bytes out{'B', 'M'};
+    const auto little = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    little(54 + stride * std::uint32_t(height), 4);
+    little(0, 4);
+    little(54, 4);
+    little(40, 4);
+    little(std::uint32_t(width), 4);
+    little(std::uint32_t(topDown ? -height : height), 4);
+    little(1, 2);
+    little(24, 2);
+    little(0, 4 * 6);
+    if (headersOnly)
+        return out;
+    for (int row = 0; row < height; ++row) {
+        const bool top = topDown ? row == 0 : row == height - 1;
+        Bytes line(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            line[std::size_t(x) * 3] = top ? 0 : 255;     // blue
+            line[std::size_t(x) * 3 + 2] = top ? 255 : 0; // red
+        }
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
 struct PictureCase {
     const char* name;
     Bytes bytes;
@@ -118,6 +151,9 @@ TEST_F(PictureBoundsTest, EachPictureIsDecodedOrRefusedFromItsHeader) {
         {"progressive 4:2:0 JPEG of 12 megapixels", greyJpeg(4000, 3000, 3, true, true), true},
         {"PNG of 100x100 with a thousand rows more data", blackPng(100, 100, 1100), false},
         {"PNG of 100x100", blackPng(100, 100, 100), true},
+        {"BMP of plain rows, bottom-up", bmp(30, 20, false), true},
+        {"BMP of plain rows, top-down", bmp(30, 20, true), true},
+        {"BMP whose headers say 20000x20000 and no rows follow", bmp(20000, 20000, false, true), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +194,20 @@ TEST_F(PictureBoundsTest, ThePngDataCheckReadsNoFurtherThanTheHeaderDeclares) {
     EXPECT_LE(read, 64u);
 }
 
+// A BMP is read a strip of rows at a time, bottom-up or top-down as its header says, in its colours.
+TEST_F(PictureBoundsTest, ABmpIsReadRowByRowTheRightWayUp) {
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        const auto png = ImageCodec::bitmapData(bmp(30, 20, topDown), 30, 20);
+        ASSERT_FALSE(png.empty());
+        const auto image = vips::VImage::new_from_buffer(png.data(), png.size(), "").copy_memory();
+        ASSERT_EQ(image.width(), 30);
+        ASSERT_EQ(image.height(), 20);
+        EXPECT_EQ(image.getpoint(5, 0), (std::vector<double>{255, 0, 0})) << "the top row is red";
+        EXPECT_EQ(image.getpoint(29, 19), (std::vector<double>{0, 0, 255})) << "the rest blue";
+    }
+}
+
 TEST(PictureBounds, EveryPictureAPhoneHoldsIsAdmittedInTheFormsPhonesWrite) {
     const double w = 16320, h = 12240; // a 200-megapixel camera's picture
     const struct {
@@ -171,6 +221,7 @@ TEST(PictureBounds, EveryPictureAPhoneHoldsIsAdmittedInTheFormsPhonesWrite) {
         {"PNG", {Format::Png, w, h, 4, 2, false, false}, true},
         {"interlaced RGB PNG", {Format::Png, w, h, 3, 1, true, false}, true},
         {"GIF", {Format::Gif, w, h, 4, 1, false, false}, true},
+        {"BMP", {Format::Bmp, w, h, 3, 1, false, false}, true},
         {"progressive 4:4:4 JPEG", {Format::Jpeg, w, h, 3, 1, true, false}, false},
         {"interlaced 16-bit RGBA PNG", {Format::Png, w, h, 4, 2, true, false}, false},
         {"a picture of one pixel more than 200 megapixels", {Format::Jpeg, 200'000'001, 1, 3, 1, false, true}, false},
