@@ -49,9 +49,10 @@ int pixels(double length) {
     return static_cast<int>(std::min(std::lround(length), long(VIPS_MAX_COORD)));
 }
 
-// What the picture's header tells PictureBounds, from the header vips read.
-PictureBounds::Header headerOf(const vips::VImage& image) {
+// What the picture's header tells PictureBounds, from the header vips read of `fileBytes` bytes.
+PictureBounds::Header headerOf(const vips::VImage& image, double fileBytes) {
     PictureBounds::Header header;
+    header.fileBytes = fileBytes;
     const char* loader = nullptr;
     const std::string_view name =
         vips_image_get_string(image.get_image(), VIPS_META_LOADER, &loader) == 0 && loader ? loader : "";
@@ -75,9 +76,17 @@ PictureBounds::Header headerOf(const vips::VImage& image) {
     return header;
 }
 
-// The image as loaded, when its header is within PictureBounds; else nothing, before a pixel is decoded.
-std::optional<vips::VImage> admitted(vips::VImage image) {
-    if (!PictureBounds::admits(headerOf(image)))
+// The size of a file; 0 when it cannot be told (the loader then says why it cannot read it).
+double fileSize(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : double(size);
+}
+
+// The image as loaded from `fileBytes` bytes (0: not known), when its header is within PictureBounds; else
+// nothing, before a pixel is decoded.
+std::optional<vips::VImage> admitted(vips::VImage image, double fileBytes) {
+    if (!PictureBounds::admits(headerOf(image, fileBytes)))
         return std::nullopt;
     return image;
 }
@@ -86,12 +95,13 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
     if (auto data = image.data(); data && !data->empty()) {
         // libvips reads the bytes on its worker threads: it reads a copy of its own, which it frees, so that
         // nothing it does on those threads touches a buffer the caller frees after the call.
+        const double size = double(data->size());
         if (auto rows = BmpRows::load(data->data(), data->size()))
-            return admitted(*rows);
+            return admitted(*rows, size);
         VipsBlob* blob = vips_blob_copy(data->data(), data->size());
         auto source = vips::VSource::new_from_blob(blob);
         vips_area_unref(VIPS_AREA(blob));
-        return admitted(vips::VImage::new_from_source(source, "", loadOptions()));
+        return admitted(vips::VImage::new_from_source(source, "", loadOptions()), size);
     }
     if (auto fill = image.fillColor()) {
         const auto channel = [](double value) { return std::clamp(value, 0.0, 1.0) * 255.0; };
@@ -103,9 +113,10 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     }
     if (!image.path().empty()) {
+        const double size = fileSize(image.path());
         if (auto rows = BmpRows::load(image.path()))
-            return admitted(*rows);
-        return admitted(vips::VImage::new_from_file(image.path().string().c_str(), loadOptions()));
+            return admitted(*rows, size);
+        return admitted(vips::VImage::new_from_file(image.path().string().c_str(), loadOptions()), size);
     }
     return std::nullopt; // a drawn picture, or a missing one: nothing to encode
 }
@@ -153,7 +164,7 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
     if (!bytes || size == 0 || !startVips())
         return std::nullopt;
     try {
-        auto image = admitted(vips::VImage::new_from_buffer(bytes, size, "", loadOptions()));
+        auto image = admitted(vips::VImage::new_from_buffer(bytes, size, "", loadOptions()), double(size));
         if (!image)
             return std::nullopt;
         image->avg(); // reads every pixel, so damage past the header is found
@@ -180,13 +191,14 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
             return square ? options->set("crop", VIPS_INTERESTING_CENTRE) : options;
         };
         vips::VImage image;
+        const double size = file ? fileSize(*file) : double(bytes->size());
         if (auto rows = file ? BmpRows::load(*file) : BmpRows::load(bytes->data(), bytes->size())) {
-            if (!admitted(*rows))
+            if (!admitted(*rows, size))
                 return {};
             image = rows->thumbnail_image(maxWidth, options());
         } else if (file) {
             const auto header = vips::VImage::new_from_file(file->string().c_str(), loadOptions());
-            if (!admitted(header))
+            if (!admitted(header, size))
                 return {};
             image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options());
         } else {
@@ -194,7 +206,7 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
             try {
                 const auto header =
                     vips::VImage::new_from_source(vips::VSource::new_from_blob(blob), "", loadOptions());
-                if (admitted(header))
+                if (admitted(header, size))
                     image = vips::VImage::thumbnail_buffer(blob, maxWidth, options());
             } catch (...) {
                 vips_area_unref(VIPS_AREA(blob));

@@ -32,12 +32,15 @@ public:
         bool progressive = false;
         // A JPEG whose colour is stored at a lower resolution than its brightness.
         bool chromaSubsampled = false;
+        // The size of the file (or bytes) the picture is read from; 0 when not known.
+        double fileBytes = 0;
     };
 
     // The bytes the decoder holds at once whatever size the picture is asked for: nothing for a picture read
     // line by line. A progressive JPEG keeps every DCT coefficient of the whole picture (two bytes each, one
     // per pixel of each component; colour counted at half when subsampled, rounded up to whole 16-pixel
-    // blocks), an interlaced PNG its whole pixels, a GIF its frame as RGBA; a picture read by the fallback
+    // blocks), an interlaced PNG its whole pixels, a GIF its frame twice as RGBA (the decoder's and vips'
+    // copy); a picture read by the fallback
     // loader (ImageMagick: a BMP of another form than plain rows) is held there at 16 bits a sample, four
     // samples a pixel.
     static double heldBytes(const Header& header) {
@@ -53,7 +56,7 @@ public:
         case Header::Format::Png:
             return header.progressive ? pixels * header.bands * header.sampleBytes : 0;
         case Header::Format::Gif:
-            return pixels * 4;
+            return pixels * 8;
         case Header::Format::Bmp:
             return 0;
         case Header::Format::Other:
@@ -62,10 +65,31 @@ public:
         return pixels * 8;
     }
 
-    // Whether the picture may be decoded: within both bounds above.
+    // The fewest bytes a file can hold the picture in, for the forms a decoder holds whole: a progressive
+    // JPEG's first scan codes every 8x8 block of every component in one bit at least, and deflate makes at
+    // most 1032 bytes of each byte of an interlaced PNG. A shorter file is cut short, and would have its
+    // decoder take all its memory before failing. 0 for the forms read line by line.
+    static double leastFileBytes(const Header& header) {
+        if (heldBytes(header) == 0)
+            return 0;
+        switch (header.format) {
+        case Header::Format::Jpeg: {
+            // Colour counted at a quarter when subsampled: the fewest blocks it can have.
+            const double components = header.chromaSubsampled ? 1 + (header.bands - 1) / 4.0 : header.bands;
+            return std::floor(header.width / 8) * std::floor(header.height / 8) * components / 8;
+        }
+        case Header::Format::Png:
+            return heldBytes(header) / 1032;
+        default:
+            return 0;
+        }
+    }
+
+    // Whether the picture may be decoded: within both bounds above, and not too short for what it claims.
     static bool admits(const Header& header) {
         return header.width >= 1 && header.height >= 1 && header.width * header.height <= kMaxPixels &&
-               heldBytes(header) <= kMaxHeldBytes;
+               heldBytes(header) <= kMaxHeldBytes &&
+               (header.fileBytes == 0 || header.fileBytes >= leastFileBytes(header));
     }
 };
 

@@ -154,6 +154,9 @@ TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
             const bool own = std::chrono::abs(listed - Asset::Clock::now()) < std::chrono::minutes(10);
             std::fprintf(stderr, "the file's own date: %d, the same both ways: %d\n", own ? 1 : 0,
                          found == listed ? 1 : 0);
+            // The child's own app home (it ran the fixture anew), which _Exit would leave behind.
+            std::error_code ignored;
+            std::filesystem::remove_all(app.home(), ignored);
             std::_Exit(own && found == listed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "the file's own date: 1, the same both ways: 1");

@@ -1,6 +1,7 @@
 // The image codec's bounds, judged from a picture's header before its pixels are decoded: every picture a
-// phone can hold (200 megapixels, in each format the album lists, in the forms cameras and phones write)
-// is decoded; a picture past them, or one whose data says more than its header, gives nothing.
+// phone can hold (200 megapixels, in each format the album lists, in the forms cameras and phones write;
+// a GIF, which its reader holds whole, half as many) is decoded; a picture past them, or one whose data says more than
+// its header, gives nothing.
 #include "platform/media/PictureBounds.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PngDataExtent.h"
@@ -220,12 +221,20 @@ TEST(PictureBounds, EveryPictureAPhoneHoldsIsAdmittedInTheFormsPhonesWrite) {
         {"progressive grey JPEG", {Format::Jpeg, w, h, 1, 1, true, false}, true},
         {"PNG", {Format::Png, w, h, 4, 2, false, false}, true},
         {"interlaced RGB PNG", {Format::Png, w, h, 3, 1, true, false}, true},
-        {"GIF", {Format::Gif, w, h, 4, 1, false, false}, true},
+        // libvips' GIF reader holds the whole frame twice as RGBA: half of the 200 megapixels.
+        {"GIF of 100 megapixels", {Format::Gif, 12000, 8000, 4, 1, false, false}, true},
+        {"GIF of 200 megapixels", {Format::Gif, w, h, 4, 1, false, false}, false},
         {"BMP", {Format::Bmp, w, h, 3, 1, false, false}, true},
         {"progressive 4:4:4 JPEG", {Format::Jpeg, w, h, 3, 1, true, false}, false},
         {"interlaced 16-bit RGBA PNG", {Format::Png, w, h, 4, 2, true, false}, false},
         {"a picture of one pixel more than 200 megapixels", {Format::Jpeg, 200'000'001, 1, 3, 1, false, true}, false},
         {"a picture of no pixels", {Format::Png, 0, 100, 3, 1, false, false}, false},
+        // Headers that claim what their files cannot hold: a decoder that holds the picture whole would take
+        // its memory before finding the file cut short.
+        {"progressive JPEG of 2 KB", {Format::Jpeg, w, h, 3, 1, true, true, 2048}, false},
+        {"interlaced PNG of 2 KB", {Format::Png, w, h, 3, 1, true, false, 2048}, false},
+        {"progressive JPEG of 2 MB", {Format::Jpeg, 8000, 6000, 3, 1, true, true, 2e6}, true},
+        {"baseline JPEG of 2 KB, read line by line", {Format::Jpeg, w, h, 3, 1, false, true, 2048}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PictureBounds::admits(c.header), c.admitted) << c.name;
