@@ -117,12 +117,12 @@ void claimingJpeg(const fs::path& file, int width, int height) {
 struct Picture {
     const char* name;
     bool shown;
-    double maxWall;     // seconds of the step; 0: no goal
-    double maxPeakMiB;  // 0: no goal
+    double maxWall;    // seconds of the step; 0: no goal
+    double maxPeakMiB; // 0: no goal
 };
 
 const Picture kPictures[] = {
-    {"PANO_108.png", true, 0, 300},   {"PANO_108.jpg", true, 0, 300},   {"PANO_200.png", true, 0, 300},
+    {"PANO_108.png", true, 0, 300},   {"PANO_108.jpg", true, 0, 300},    {"PANO_200.png", true, 0, 300},
     {"PANO_200.jpg", true, 0, 300},   {"BOMB_30000.png", false, 0.1, 0}, {"CLAIM_30000.jpg", false, 0, 500},
     {"LIE_100_3GB.png", false, 5, 0},
 };
@@ -181,9 +181,8 @@ int main(int argc, char** argv) {
         const bool ok = run.ok && (shown == 1) == p.shown && (p.maxWall == 0 || wall < p.maxWall) &&
                         (p.maxPeakMiB == 0 || peakMiB < p.maxPeakMiB);
         missed = missed || !ok;
-        std::printf("%-18s %8.1f MB %7s %8.3f %9.3f %9.1f  %s\n", p.name,
-                    double(fs::file_size(folder / p.name)) / 1e6, shown ? "yes" : "no", wall, cpu, peakMiB,
-                    ok ? "ok" : "MISSED");
+        std::printf("%-18s %8.1f MB %7s %8.3f %9.3f %9.1f  %s\n", p.name, double(fs::file_size(folder / p.name)) / 1e6,
+                    shown ? "yes" : "no", wall, cpu, peakMiB, ok ? "ok" : "MISSED");
     }
     if (keep)
         std::printf("pictures kept in %s\n", folder.c_str());

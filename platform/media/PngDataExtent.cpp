@@ -2,14 +2,20 @@
 
 #include "platform/media/PictureBounds.h"
 
+#include <fmt/format.h>
 #include <zlib.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -155,7 +161,30 @@ bool PngDataExtent::withinHeader(const std::filesystem::path& file) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in)
         return true; // the decoder says why it cannot read it
-    return withinHeader([&](std::uint8_t* buffer, std::size_t size) { return std::fread(buffer, 1, size, in.get()); });
+    // A picker asks for the same photo's thumbnail, full-screen picture and scaled copy, each a decode: the
+    // verdict on a file is kept while the file stays as it was (its device, inode, size and change time), so
+    // a large PNG is inflated here once rather than before every decode.
+    struct stat status {};
+    std::string key;
+    if (::fstat(::fileno(in.get()), &status) == 0)
+        key = fmt::format("{}:{}:{}:{}.{}", status.st_dev, status.st_ino, status.st_size, status.st_ctim.tv_sec,
+                          status.st_ctim.tv_nsec);
+    static std::mutex mutex;
+    static std::map<std::string, bool> verdicts;
+    if (!key.empty()) {
+        std::lock_guard lock(mutex);
+        if (const auto found = verdicts.find(key); found != verdicts.end())
+            return found->second;
+    }
+    const bool within =
+        withinHeader([&](std::uint8_t* buffer, std::size_t size) { return std::fread(buffer, 1, size, in.get()); });
+    if (!key.empty()) {
+        std::lock_guard lock(mutex);
+        if (verdicts.size() >= 256) // an album screen's worth: then they start again
+            verdicts.clear();
+        verdicts.emplace(std::move(key), within);
+    }
+    return within;
 }
 
 bool PngDataExtent::withinHeader(const std::uint8_t* bytes, std::size_t size) {
