@@ -21,6 +21,7 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUploadRequestView.h"
 #include "ui/KWAttachmentUpload.h"
+#include "ui/KWUnusablePictures.h"
 #include "ui/KWUpdateTableData.h"
 #include "ui/KWWhiteSpace.h"
 
@@ -127,9 +128,17 @@ void NRComposePhotosViewController::pickImageFromAlbum() {
 
 void NRComposePhotosViewController::assetsPickerControllerDidFinishPickingAssets(
     DQAssetsPickerController&, const std::vector<std::shared_ptr<Asset>>& assets) {
-    for (const auto& asset : assets)
-        if (asset)
-            addPhoto(asset->fullScreenImage(), asset->url());
+    // A photo that gives no picture (damaged, or past what the codec decodes) is named, never dropped unsaid.
+    std::vector<std::string> unusable;
+    for (const auto& asset : assets) {
+        if (!asset)
+            continue;
+        if (auto picture = asset->fullScreenImage())
+            addPhoto(picture, asset->url());
+        else
+            unusable.push_back(asset->name());
+    }
+    KWUnusablePictures::tell(*this, unusable);
 }
 
 void NRComposePhotosViewController::assetsPickerControllerDidCancel(DQAssetsPickerController&) {

@@ -26,6 +26,7 @@
 #include "ui/KWMediaFiles.h"
 #include "ui/KWScreenOwnHUD.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWUnusablePictures.h"
 #include "ui/KWVideoCompression.h"
 
 #include <fmt/format.h>
@@ -120,26 +121,41 @@ void ImageSeeViewController::savePictures(std::function<void(ImageSeeViewControl
     const auto documents = Context::current().sandbox().documents();
     const std::string time = KWMediaFiles::timeText();
     detachThread([weak = weakSelf<ImageSeeViewController>(), assets, photo, documents, time, then] {
-        std::vector<std::string> paths;
+        std::vector<std::string> paths, unusable;
+        bool failed = false;
         const std::size_t count = photo ? 1 : assets.size();
         for (std::size_t i = 0; i < count; ++i) {
             auto picture = photo ? photo : assets[i]->scaledImage(1100);
             const auto jpeg = picture ? ImageCodec::jpegData(*picture, 0.0) : ImageCodec::Bytes{};
+            if (jpeg.empty() && !photo) {
+                // An album photo that cannot be read (damaged, or past what the codec decodes) is left out
+                // of the answer, by name: the others are handed in.
+                unusable.push_back(assets[i]->name());
+                continue;
+            }
             const auto path = KWUniqueFile::claim(documents, fmt::format("{}-{}", time, i), ".jpg");
             bool written = false;
             if (!jpeg.empty() && !path.empty())
                 written = WritableFile::save(path, jpeg.data(), jpeg.size());
             if (!written) {
                 log("could not write picture {} of the answer", i);
+                failed = true;
                 paths.clear();
                 break;
             }
             paths.push_back(path.string());
         }
-        MainQueue::async([weak, paths = std::move(paths), then] {
+        MainQueue::async([weak, paths = std::move(paths), unusable = std::move(unusable), failed, then] {
             auto self = weak.lock();
             if (!self)
                 return;
+            KWUnusablePictures::tell(*self, unusable);
+            if (paths.empty() && !unusable.empty() && !failed) {
+                // Nothing left to hand in: the alert says why, and the screen stays for another choice.
+                self->uploading_ = false;
+                self->removeHUD();
+                return;
+            }
             self->mutableArray_ = paths;
             then(*self, paths);
         });

@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
+#include "ui/KWUnusablePictures.h"
 
 using namespace platform;
 
@@ -28,6 +29,7 @@ void FenkAssetsPickerController::finishPickingAssets(int tag, const Assets& pick
         Singleton::Images pictures;
         for (const auto& photo : picked)
             pictures.push_back(photo->fullScreenImage());
+        KWUnusablePictures::tell(*this, KWUnusablePictures::namesOfMissing(picked, pictures));
         KWImageSeeViewController::handOverPhotos(picked, pictures, pictures);
         popToPublishScreen();
         return;

@@ -22,6 +22,7 @@
 #include "ui/KWFilesUpload.h"
 #include "ui/KWMediaFiles.h"
 #include "ui/KWScreenRegistry.h"
+#include "ui/KWUnusablePictures.h"
 
 #include <algorithm>
 
@@ -41,16 +42,24 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
             openScreen("KWchooseCourseViewController", picked, "");
             return;
         }
-        std::vector<std::string> paths;
+        std::vector<std::string> paths, unusable;
         const std::string time = KWMediaFiles::timeText();
         for (std::size_t i = 0; i < picked.size(); ++i) {
             auto image = picked[i]->scaledImage(1100);
             // Quality 0: the smallest file the server is sent.
             const auto jpeg = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
+            if (jpeg.empty()) {
+                unusable.push_back(picked[i]->name()); // named below, never handed in without a word
+                continue;
+            }
             auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
-            if (!jpeg.empty())
-                WritableFile::save(path, jpeg.data(), jpeg.size());
+            WritableFile::save(path, jpeg.data(), jpeg.size());
             paths.push_back(path.string());
+        }
+        KWUnusablePictures::tell(*this, unusable);
+        if (paths.empty()) {
+            sendFlag_ = false; // nothing to hand in: the picker stays for another choice
+            return;
         }
         upload(std::move(paths), "jpg", "21");
         return;

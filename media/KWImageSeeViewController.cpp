@@ -7,6 +7,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
+#include "ui/KWUnusablePictures.h"
 
 using namespace platform;
 
@@ -22,6 +23,7 @@ void KWImageSeeViewController::checkFileIsExit() {
             full.push_back(photo->fullScreenImage());
             tiles.push_back(photo->thumbnail());
         }
+        KWUnusablePictures::tell(*this, KWUnusablePictures::namesOfMissing(_array(), full));
         handOverPhotos(_array(), std::move(full), std::move(tiles));
         popToSecondScreen();
     } else if (const std::string video = videoFile(); !video.empty()) {
@@ -43,10 +45,20 @@ void KWImageSeeViewController::checkFileIsExit() {
 
 void KWImageSeeViewController::handOverPhotos(const Assets& photos, Singleton::Images pictures,
                                               Singleton::Images tiles) {
+    // Only the photos that gave a picture go on, each with its own tile (the screen has named the others).
+    Singleton::Items kept;
+    Singleton::Images keptPictures, keptTiles;
+    for (std::size_t i = 0; i < photos.size() && i < pictures.size(); ++i) {
+        if (!pictures[i])
+            continue;
+        kept.push_back(photos[i]);
+        keptPictures.push_back(std::move(pictures[i]));
+        keptTiles.push_back(i < tiles.size() ? std::move(tiles[i]) : nullptr);
+    }
     auto record = Singleton::getInstance();
-    record->setArray2(Singleton::Items(photos.begin(), photos.end()));
-    record->setArr1(std::move(pictures));
-    record->setAddImageArray2(std::move(tiles));
+    record->setArray2(std::move(kept));
+    record->setArr1(std::move(keptPictures));
+    record->setAddImageArray2(std::move(keptTiles));
     Context::current().notifications().post(KWMediaHandOverNotification);
 }
 

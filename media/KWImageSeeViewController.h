@@ -22,7 +22,8 @@ public:
     void checkFileIsExit() override;
 
     // The hand-over of album photos: new lists of the assets, the pictures the publish screen saves (arr1)
-    // and its tiles (addImageArray2), in the order of the assets; then "voruvevuQRV".
+    // and its tiles (addImageArray2), in the order of the assets, leaving out a photo that gave no picture;
+    // then "voruvevuQRV".
     static void handOverPhotos(const Assets& photos, Singleton::Images pictures, Singleton::Images tiles);
     // The hand-over of one picture (a camera photo): it is both the tile and the picture to save.
     static void handOverPicture(const std::shared_ptr<platform::Image>& picture);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -43,9 +44,15 @@ std::optional<Asset::Clock::time_point> Asset::sidecarDate(const std::filesystem
     // Only a regular file of a few bytes: a FIFO there would hold the reader until something wrote to it.
     const auto text = RegularFile::readAll(sidecar, 64);
     long long seconds = 0;
-    if (std::istringstream in(text.value_or("")); text && in >> seconds)
-        return Clock::time_point(std::chrono::seconds(seconds));
-    return std::nullopt;
+    if (std::istringstream in(text.value_or("")); !text || !(in >> seconds))
+        return std::nullopt;
+    // A date the clock cannot hold (its ticks are finer than seconds, so about 292 years either side of
+    // 1970 for nanoseconds) is no date: the file's own time is taken instead.
+    using Limits = std::numeric_limits<Clock::rep>;
+    constexpr auto ticks = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+    if (seconds > Limits::max() / ticks || seconds < Limits::min() / ticks)
+        return std::nullopt;
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds)));
 }
 
 Asset::Clock::time_point Asset::dateOfTime(const struct timespec& modified) {

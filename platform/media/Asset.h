@@ -71,8 +71,8 @@ public:
     static std::optional<Type> typeOfName(std::string_view fileName);
     // The file name part of the path's text, without a copy (an album lists tens of thousands).
     static std::string_view nameOf(const std::filesystem::path& file);
-    // The date a sidecar "<file>.date" gives (seconds since 1970); nothing when there is no such regular file
-    // or it holds no number.
+    // The date a sidecar "<file>.date" gives (seconds since 1970); nothing when there is no such regular file,
+    // it holds no number, or one past what the clock can hold.
     static std::optional<Clock::time_point> sidecarDate(const std::filesystem::path& file);
     // A file's modification time (a stat's st_mtim) as a date.
     static Clock::time_point dateOfTime(const struct timespec& modified);

@@ -2,6 +2,7 @@
 
 #include "platform/core/SharedLibrary.h"
 #include "platform/media/ImageCodecModule.h"
+#include "platform/media/PngDataExtent.h"
 
 namespace platform {
 
@@ -17,31 +18,46 @@ const ImageCodecModule& module() {
     return *loaded;
 }
 
+// Whether the picture's data may be handed to the decoder: a PNG that inflates past its header is not.
+bool dataWithinHeader(const Image& image) {
+    if (auto data = image.data(); data && !data->empty())
+        return PngDataExtent::withinHeader(data->data(), data->size());
+    return image.path().empty() || PngDataExtent::withinHeader(image.path());
+}
+
 } // namespace
 
 ImageCodec::Bytes ImageCodec::jpegData(const Image& image, double quality) {
-    return module().jpegData(image, quality);
+    return dataWithinHeader(image) ? module().jpegData(image, quality) : Bytes{};
 }
 
 ImageCodec::Bytes ImageCodec::pngData(const Image& image) {
-    return module().pngData(image);
+    return dataWithinHeader(image) ? module().pngData(image) : Bytes{};
 }
 
 std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std::size_t size) {
+    if (bytes && !PngDataExtent::withinHeader(bytes, size))
+        return std::nullopt;
     return module().decodedPixelSize(bytes, size);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
                                             double quality) {
+    if (!PngDataExtent::withinHeader(file))
+        return {};
     return module().thumbnailOfFile(file, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                             double quality) {
+    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
+        return {};
     return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int maxHeight) {
+    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
+        return {};
     return module().bitmapOfBytes(bytes, maxWidth, maxHeight);
 }
 

@@ -11,8 +11,9 @@ namespace platform {
 
 // Pixel work on pictures with libvips: encodes a platform::Image (its encoded bytes, its file, or its fill
 // colour) as JPEG or PNG, and decodes encoded bytes. Nothing throws: a picture that cannot be read or
-// encoded gives an empty result. vips is started once per process on first use and never shut down, so
-// any thread may call these at any time.
+// encoded gives an empty result, and so does one past PictureBounds (judged from its header, before a pixel
+// is decoded) or a PNG whose data inflates past its header (PngDataExtent). vips is started once per process on first
+// use and never shut down, so any thread may call these at any time.
 class ImageCodec {
 public:
     using Bytes = Image::Bytes;
@@ -31,15 +32,11 @@ public:
         return decodedPixelSize(bytes.data(), bytes.size());
     }
 
-    // The most pixels a reduced picture (below) decodes: a picture past it (a decompression bomb: a small
-    // file that says it holds thousands of pixels a side) gives nothing, from its header alone. A JPEG
-    // counts an eighth of each side, as it is decoded shrunk; a 200-megapixel camera's JPEG stays within.
-    static constexpr double kMaxDecodedPixels = 100'000'000;
-
     // The picture in `file` reduced to fit `maxWidth` by `maxHeight` pixels (never enlarged), turned upright
     // by its orientation tag, as JPEG at `quality`. With `square` it is scaled to cover maxWidth by
-    // maxHeight and the middle cut out to fill exactly that. Empty when the file is not a picture, or one
-    // past kMaxDecodedPixels.
+    // maxHeight and the middle cut out to fill exactly that. A JPEG is shrunk while it is decoded and any
+    // other picture read line by line where its format allows, so the memory this takes does not grow with
+    // the picture's pixels. Empty when the file is not a picture, or is one refused as above.
     static Bytes thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
                                double quality);
     // The same for encoded picture bytes.

@@ -2,6 +2,9 @@
 // libvips) that ImageCodec.cpp opens on the first picture it encodes or decodes.
 #include "platform/media/ImageCodecModule.h"
 
+#include "platform/media/BmpRows.h"
+#include "platform/media/PictureBounds.h"
+
 #include <vips/vips8>
 
 #include <algorithm>
@@ -46,14 +49,59 @@ int pixels(double length) {
     return static_cast<int>(std::min(std::lround(length), long(VIPS_MAX_COORD)));
 }
 
+// What the picture's header tells PictureBounds, from the header vips read of `fileBytes` bytes.
+PictureBounds::Header headerOf(const vips::VImage& image, double fileBytes) {
+    PictureBounds::Header header;
+    header.fileBytes = fileBytes;
+    const char* loader = nullptr;
+    const std::string_view name =
+        vips_image_get_string(image.get_image(), VIPS_META_LOADER, &loader) == 0 && loader ? loader : "";
+    using Format = PictureBounds::Header::Format;
+    header.format = name.starts_with("jpegload")  ? Format::Jpeg
+                    : name.starts_with("pngload") ? Format::Png
+                    : name.starts_with("gifload") ? Format::Gif
+                    : name == "bmprows"           ? Format::Bmp
+                                                  : Format::Other;
+    header.width = image.width();
+    header.height = image.height();
+    header.bands = image.bands();
+    header.sampleBytes = int(vips_format_sizeof(image.format()));
+    int interlaced = 0;
+    header.progressive = vips_image_get_typeof(image.get_image(), "interlaced") &&
+                         vips_image_get_int(image.get_image(), "interlaced", &interlaced) == 0 && interlaced;
+    const char* subsample = nullptr;
+    header.chromaSubsampled = vips_image_get_typeof(image.get_image(), "jpeg-chroma-subsample") &&
+                              vips_image_get_string(image.get_image(), "jpeg-chroma-subsample", &subsample) == 0 &&
+                              subsample && std::string_view(subsample) != "4:4:4";
+    return header;
+}
+
+// The size of a file; 0 when it cannot be told (the loader then says why it cannot read it).
+double fileSize(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : double(size);
+}
+
+// The image as loaded from `fileBytes` bytes (0: not known), when its header is within PictureBounds; else
+// nothing, before a pixel is decoded.
+std::optional<vips::VImage> admitted(vips::VImage image, double fileBytes) {
+    if (!PictureBounds::admits(headerOf(image, fileBytes)))
+        return std::nullopt;
+    return image;
+}
+
 std::optional<vips::VImage> pixelsOf(const Image& image) {
     if (auto data = image.data(); data && !data->empty()) {
         // libvips reads the bytes on its worker threads: it reads a copy of its own, which it frees, so that
         // nothing it does on those threads touches a buffer the caller frees after the call.
+        const double size = double(data->size());
+        if (auto rows = BmpRows::load(data->data(), data->size()))
+            return admitted(*rows, size);
         VipsBlob* blob = vips_blob_copy(data->data(), data->size());
         auto source = vips::VSource::new_from_blob(blob);
         vips_area_unref(VIPS_AREA(blob));
-        return vips::VImage::new_from_source(source, "", loadOptions());
+        return admitted(vips::VImage::new_from_source(source, "", loadOptions()), size);
     }
     if (auto fill = image.fillColor()) {
         const auto channel = [](double value) { return std::clamp(value, 0.0, 1.0) * 255.0; };
@@ -64,8 +112,12 @@ std::optional<vips::VImage> pixelsOf(const Image& image) {
             .new_from_image(bands)
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     }
-    if (!image.path().empty())
-        return vips::VImage::new_from_file(image.path().string().c_str(), loadOptions());
+    if (!image.path().empty()) {
+        const double size = fileSize(image.path());
+        if (auto rows = BmpRows::load(image.path()))
+            return admitted(*rows, size);
+        return admitted(vips::VImage::new_from_file(image.path().string().c_str(), loadOptions()), size);
+    }
     return std::nullopt; // a drawn picture, or a missing one: nothing to encode
 }
 
@@ -112,28 +164,20 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
     if (!bytes || size == 0 || !startVips())
         return std::nullopt;
     try {
-        auto image = vips::VImage::new_from_buffer(bytes, size, "", loadOptions());
-        image.avg(); // reads every pixel, so damage past the header is found
-        return Size{double(image.width()), double(image.height())};
+        auto image = admitted(vips::VImage::new_from_buffer(bytes, size, "", loadOptions()), double(size));
+        if (!image)
+            return std::nullopt;
+        image->avg(); // reads every pixel, so damage past the header is found
+        return Size{double(image->width()), double(image->height())};
     } catch (const vips::VError&) {
         vips_error_clear();
         return std::nullopt;
     }
 }
 
-// The pixels a thumbnail of the picture decodes, from its header alone: a JPEG is decoded at an eighth of
-// its sides at most (libjpeg's scaling), any other format whole.
-double decodedPixels(const vips::VImage& header) {
-    const char* loader = nullptr;
-    const bool jpeg = vips_image_get_string(header.get_image(), VIPS_META_LOADER, &loader) == 0 && loader &&
-                      std::string_view(loader).starts_with("jpegload");
-    const double pixels = double(header.width()) * double(header.height());
-    return jpeg ? pixels / 64 : pixels;
-}
-
 // vips' thumbnail of a file (`file` set) or of encoded bytes, as JPEG at `quality`, or as PNG when
-// `quality` is not given. A picture that would decode to more than ImageCodec::kMaxDecodedPixels gives
-// nothing, as a damaged one does, from its header alone.
+// `quality` is not given. A picture past PictureBounds gives nothing, as a damaged one does, from its header
+// alone.
 ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCodec::Bytes* bytes, int maxWidth,
                               int maxHeight, bool square, std::optional<double> quality) {
     if (maxWidth < 1 || maxHeight < 1 || (bytes && bytes->empty()) || !startVips())
@@ -147,9 +191,14 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
             return square ? options->set("crop", VIPS_INTERESTING_CENTRE) : options;
         };
         vips::VImage image;
-        if (file) {
+        const double size = file ? fileSize(*file) : double(bytes->size());
+        if (auto rows = file ? BmpRows::load(*file) : BmpRows::load(bytes->data(), bytes->size())) {
+            if (!admitted(*rows, size))
+                return {};
+            image = rows->thumbnail_image(maxWidth, options());
+        } else if (file) {
             const auto header = vips::VImage::new_from_file(file->string().c_str(), loadOptions());
-            if (decodedPixels(header) > ImageCodec::kMaxDecodedPixels)
+            if (!admitted(header, size))
                 return {};
             image = vips::VImage::thumbnail(file->string().c_str(), maxWidth, options());
         } else {
@@ -157,7 +206,7 @@ ImageCodec::Bytes thumbnailOf(const std::filesystem::path* file, const ImageCode
             try {
                 const auto header =
                     vips::VImage::new_from_source(vips::VSource::new_from_blob(blob), "", loadOptions());
-                if (decodedPixels(header) <= ImageCodec::kMaxDecodedPixels)
+                if (admitted(header, size))
                     image = vips::VImage::thumbnail_buffer(blob, maxWidth, options());
             } catch (...) {
                 vips_area_unref(VIPS_AREA(blob));

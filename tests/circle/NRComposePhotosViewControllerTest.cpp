@@ -448,6 +448,39 @@ TEST_F(ComposeTest, TheAlbumPickerAllowsWhatIsLeftOfNine) {
     EXPECT_EQ(compose->selectedImages().size(), 9u);
 }
 
+// A photo as large as a phone holds (a 108-megapixel panorama saved as PNG) is shown and posted, fitted to
+// the full screen; a file past any camera (a PNG bomb) cannot be used, and the alert names it instead of the
+// post going without it unsaid.
+TEST_F(ComposeTest, ABigPhotoIsPostedAndOneThatCannotBeUsedIsNamed) {
+    const auto big = ImageCodec::pngData(*Image::fromColor(Color::blue(), {12000, 9000}));
+    ASSERT_FALSE(big.empty());
+    std::ofstream(cameraRoll() / "PANO_0001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(big.data()), std::streamsize(big.size()));
+    writePngBomb(cameraRoll() / "BOMB_0001.png", 30000);
+    PhotoAlbum::shared()->notifyChange();
+    auto compose = openCompose();
+    ASSERT_TRUE(compose);
+    auto& s = h.screen();
+    ASSERT_TRUE(tapAddButton(compose));
+    ASSERT_TRUE(s.tapAlertButton(NRComposePhotosViewController::kAlbumTitle));
+    ASSERT_TRUE(s.tap(PhotoAlbum::kSavedPhotos));
+    for (const char* name : {"IMG_0001.jpg", "PANO_0001.png", "BOMB_0001.png"})
+        ASSERT_TRUE(s.choosePhoto(name)) << name << ": " << s.lastError();
+    ASSERT_TRUE(s.tap("确认"));
+    ASSERT_TRUE(settledUi());
+    EXPECT_EQ(s.alertText(), "提示 / 图片 BOMB_0001.png 无法读取，已略过");
+    ASSERT_TRUE(s.tapAlertButton("好的"));
+    ASSERT_EQ(compose->selectedImages().size(), 2u);
+    EXPECT_EQ(compose->selectedImagePaths()[1], "assets-library://Saved Photos/PANO_0001.png");
+
+    ASSERT_TRUE(send(compose));
+    const auto list = postedFiles();
+    ASSERT_EQ(list.size(), 2u);
+    const auto stored = files.storedFile(json::text(list[1], "filekey"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(pixelSize(*stored), (Size{640, 480}));
+}
+
 TEST_F(ComposeTest, CancellingThePickerAddsNothing) {
     auto compose = openCompose();
     ASSERT_TRUE(compose);

@@ -64,7 +64,7 @@ protected:
         return screen;
     }
     // From the detail's answer button through the album picker's preview button.
-    std::shared_ptr<ImageSeeViewController> previewAlbum(std::initializer_list<const char*> names) {
+    std::shared_ptr<ImageSeeViewController> previewAlbum(const std::vector<const char*>& names) {
         auto screen = openDetail();
         if (!screen || !h.screen().tap(screen->answerButton()) || !h.screen().tapAlertButton("从手机选择"))
             return nullptr;
@@ -165,6 +165,36 @@ TEST_F(AnswerPreviewTest, AlbumPhotosGoOneByOneAsWholeFilesAndAreKeptAsResources
     EXPECT_EQ(converterAdded, 0) << "the whole-file road posts nothing";
     EXPECT_FALSE(preview->uploadHUD());
 }
+
+// A photo that cannot be used (a file past any camera: a PNG bomb) is left out of the answer by name; the
+// others are handed in. With nothing else picked, nothing is sent and the screen stays for another try.
+class AnswerPreviewUnusableTest : public AnswerPreviewTest,
+                                  public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(AnswerPreviewUnusableTest, APhotoThatCannotBeUsedIsNamedAndTheOthersAreHandedIn) {
+    const auto roll = h.app().context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
+    writePngBomb(roll / "BOMB_0001.png", 30000);
+    platform::PhotoAlbum::shared()->notifyChange();
+    serveWholeFiles();
+    const auto picked = GetParam();
+    const std::size_t usable = picked.size() - 1;
+    auto preview = previewAlbum(picked);
+    ASSERT_TRUE(preview);
+    upload(preview);
+    EXPECT_EQ(h.screen().alertText(), "提示 / 图片 BOMB_0001.png 无法读取，已略过");
+    ASSERT_TRUE(h.screen().tapAlertButton("好的"));
+    EXPECT_EQ(h.server().requestCount(kWholeFile), usable);
+    EXPECT_EQ(preview->mutableArray().size(), usable);
+    if (usable == 0) {
+        EXPECT_EQ(top(), preview) << "the preview stays";
+        EXPECT_FALSE(preview->isUploading());
+        EXPECT_FALSE(preview->uploadHUD());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, AnswerPreviewUnusableTest,
+                         ::testing::Values(std::vector<const char*>{"BOMB_0001.png", "IMG_0001.jpg"},
+                                           std::vector<const char*>{"BOMB_0001.png"}));
 
 // The pages stay where they are when the person drags them past an end: the pager does not bounce.
 TEST_F(AnswerPreviewTest, DraggingThePagesPastAnEndDoesNotStretchThem) {

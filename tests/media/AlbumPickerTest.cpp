@@ -1,5 +1,6 @@
 #include "media/FenkAssetsPickerController.h"
 #include "media/FenkAssetsPickerControllerOne.h"
+#include "media/KWImageSeeViewController.h"
 #include "media/MediaScreens.h"
 #include "platform/core/Context.h"
 #include "platform/core/NotificationCenter.h"
@@ -79,6 +80,44 @@ TEST_F(AlbumPickerTest, PhotosAreHandedOverOnceInPickOrderAsFullPicturesAlsoForT
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ((*record->addImageArray2())[i], (*record->arr1())[i]) << "the tiles are the full pictures";
     EXPECT_EQ(nav->topViewController(), publish);
+}
+
+// A photo that cannot be used (a file past any camera: a PNG bomb) is named in an alert and left out of
+// what the publish screen is handed, both from the picker's done button and from its preview's; the
+// other photo goes on with its own tile.
+TEST_F(AlbumPickerTest, APhotoThatCannotBeUsedIsNamedAndLeftOutOfTheHandOver) {
+    writePngBomb(cameraRoll() / "BOMB_0001.png", 30000);
+    PhotoAlbum::shared()->notifyChange();
+    for (const bool throughPreview : {false, true}) {
+        SCOPED_TRACE(throughPreview ? "preview" : "done");
+        nav->popToViewController(publish, false);
+        auto picker = open<FenkAssetsPickerController>(100, 0);
+        for (const char* name : {"BOMB_0001.png", "IMG_0002.jpg"})
+            ASSERT_TRUE(driver.choosePhoto(name)) << driver.lastError();
+        const int before = handOvers;
+        if (throughPreview) {
+            picker->btnAction(102);
+            driver.runUntilIdle();
+            auto preview = std::dynamic_pointer_cast<KWImageSeeViewController>(top());
+            ASSERT_TRUE(preview);
+            preview->checkFileIsExit();
+        } else {
+            picker->btnAction(104);
+        }
+        driver.runUntilIdle();
+        EXPECT_EQ(driver.alertText(), "提示 / 图片 BOMB_0001.png 无法读取，已略过");
+        ASSERT_TRUE(driver.tapAlertButton("好的"));
+        ASSERT_EQ(handOvers, before + 1);
+        auto record = Singleton::getInstance();
+        ASSERT_TRUE(record->array2() && record->arr1() && record->addImageArray2());
+        ASSERT_EQ(record->array2()->size(), 1u);
+        EXPECT_EQ(std::any_cast<std::shared_ptr<Asset>>((*record->array2())[0])->name(), "IMG_0002.jpg");
+        ASSERT_EQ(record->arr1()->size(), 1u);
+        ASSERT_TRUE((*record->arr1())[0]);
+        EXPECT_EQ((*record->arr1())[0]->pixelSize().width, 640);
+        ASSERT_EQ(record->addImageArray2()->size(), 1u);
+        EXPECT_TRUE((*record->addImageArray2())[0]);
+    }
 }
 
 // Under an opaque bar (the app's own navigation controllers) the screen is laid out below the bar, 64 points

@@ -118,6 +118,42 @@ TEST_F(AnswerPickerTest, ALargePhotoIsScaledToElevenHundredPixels) {
     EXPECT_EQ(std::count(steps.begin(), steps.end(), 255), 128);
 }
 
+// A photo that cannot be used (a file past any camera: a PNG bomb) is named and left out of the answer; the
+// others are handed in. Picked alone, nothing is sent and the picker stays for another choice.
+TEST_F(AnswerPickerTest, APhotoThatCannotBeUsedIsNamedAndTheOthersAreHandedIn) {
+    writePngBomb(cameraRoll() / "BOMB_0001.png", 30000);
+    PhotoAlbum::shared()->notifyChange();
+    api.on(kHandIn, FakeServer::json({{"state", 1}}));
+    const struct {
+        std::vector<const char*> picked;
+        std::size_t handedIn;
+    } cases[] = {{{"BOMB_0001.png"}, 0}, {{"BOMB_0001.png", "IMG_0002.jpg"}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handedIn);
+        auto picker = open<FenkAssetsPickerControllerOne>(100, 0);
+        for (const char* name : c.picked)
+            ASSERT_TRUE(driver.choosePhoto(name)) << driver.lastError();
+        ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
+        ASSERT_TRUE(app.runUntil([&] {
+            driver.advance(0.05);
+            return api.requestCount(kHandIn) == c.handedIn && (c.handedIn > 0 || !picker->sendFlag());
+        }));
+        driver.runUntilIdle();
+        EXPECT_EQ(driver.alertText(), "提示 / 图片 BOMB_0001.png 无法读取，已略过");
+        ASSERT_TRUE(driver.tapAlertButton("好的"));
+        if (c.handedIn == 0) {
+            EXPECT_FALSE(picker->sendFlag()) << "the picker takes another choice";
+            EXPECT_EQ(top(), picker);
+            nav->popViewControllerAnimated(false);
+            continue;
+        }
+        const auto list = handedIn();
+        ASSERT_EQ(list.size(), 1u);
+        const auto stored = files.storedFile(json::text(list[0], "filekey")).value_or("");
+        EXPECT_EQ(pixelSize(stored), (Size{801, 600}));
+    }
+}
+
 TEST_F(AnswerPickerTest, AVideoIsExportedUploadedAsMp4AndHandedIn) {
     api.on(kHandIn, FakeServer::json({{"state", "1"}}));
     answer(0, 1, {"IMG_0004.mp4"});

@@ -6,7 +6,6 @@
 #include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Image.h"
-#include "tests/support/HangLimit.h"
 #include "tests/support/TestApp.h"
 #include "tests/support/TestPhotos.h"
 #include "tests/support/TinyVideo.h"
@@ -19,10 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -141,29 +139,55 @@ TEST_F(PhotoLibraryTest, APictureOfTooManyPixelsGivesNoPicture) {
 }
 
 // A sidecar that is not a regular file (a FIFO, which would hold its reader until something wrote to it)
-// is passed over: the asset takes its file's date.
+// is passed over: the asset takes its file's date. The dates are read in a child process under an alarm of a
+// few seconds, so a reader held in open() fails the test at once instead of hanging it.
 TEST_F(PhotoLibraryTest, ADateSidecarThatIsNotARegularFileIsPassedOver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     addPhoto("Trips", "IMG_0001.jpg", {4, 4});
     const auto sidecar = media() / "Trips" / "IMG_0001.jpg.date";
     ASSERT_EQ(::mkfifo(sidecar.c_str(), 0600), 0);
-    // Both ways to an asset's date: the album's listing, and an asset found by its URL.
-    using Dates = std::pair<Asset::Clock::time_point, Asset::Clock::time_point>;
-    std::promise<Dates> dated;
-    auto dates = dated.get_future();
-    std::thread reader([&] {
-        const auto listed = (*album->groups())[1]->assets().at(0)->date();
-        dated.set_value({listed, album->assetForURL("assets-library://Trips/IMG_0001.jpg")->date()});
-    });
-    const bool answered = dates.wait_for(kHangLimit) == std::future_status::ready;
-    // Lets a reader held in open() go: a writer that comes and goes gives it the end of the file.
-    while (dates.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        if (const int fd = ::open(sidecar.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
-            ::close(fd);
-    reader.join();
-    ASSERT_TRUE(answered) << "the date waited on the FIFO";
-    const auto [listed, found] = dates.get();
-    EXPECT_LT(std::chrono::abs(listed - Asset::Clock::now()), std::chrono::minutes(10)) << "the file's own date";
-    EXPECT_EQ(found, listed);
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            // Both ways to an asset's date: the album's listing, and an asset found by its URL.
+            const auto listed = (*album->groups())[1]->assets().at(0)->date();
+            const auto found = album->assetForURL("assets-library://Trips/IMG_0001.jpg")->date();
+            const bool own = std::chrono::abs(listed - Asset::Clock::now()) < std::chrono::minutes(10);
+            std::fprintf(stderr, "the file's own date: %d, the same both ways: %d\n", own ? 1 : 0,
+                         found == listed ? 1 : 0);
+            // The child's own app home (it ran the fixture anew), which _Exit would leave behind.
+            std::error_code ignored;
+            std::filesystem::remove_all(app.home(), ignored);
+            std::_Exit(own && found == listed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "the file's own date: 1, the same both ways: 1");
+}
+
+// A sidecar date the clock cannot hold (past about 292 years from 1970 at the clock's nanoseconds, where
+// building the time point would overflow) is no date: the asset takes its file's time, as for no number.
+TEST_F(PhotoLibraryTest, ASidecarDateTheClockCannotHoldGivesTheFilesTime) {
+    const timespec modified[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+    const Asset::Clock::time_point fileTime{std::chrono::seconds(1600000000)};
+    const struct {
+        const char* text;
+        Asset::Clock::time_point date;
+    } cases[] = {
+        {"9300000000", fileTime},
+        {"-9300000000", fileTime},
+        {"9223372036854775807", fileTime},
+        {"99999999999999999999", fileTime},
+        {"9200000000", Asset::Clock::time_point(std::chrono::seconds(9200000000))},
+        {"-9200000000", Asset::Clock::time_point(std::chrono::seconds(-9200000000))},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const std::string name = "IMG_" + std::to_string(i + 1) + ".jpg";
+        addPhoto("Trips", name, {4, 4});
+        ASSERT_EQ(::utimensat(AT_FDCWD, (media() / "Trips" / name).c_str(), modified, 0), 0);
+        std::ofstream(media() / "Trips" / (name + ".date")) << cases[i].text;
+        EXPECT_EQ(Asset::fromFile(media() / "Trips" / name)->date(), cases[i].date);
+        EXPECT_EQ(album->assetForURL("assets-library://Trips/" + name)->date(), cases[i].date);
+    }
 }
 
 // Every picture and video file of an album is listed, whatever its name, oldest first by its date (the

@@ -1,0 +1,192 @@
+// What one picker step costs for the pictures a phone can hold and for files that lie about their size: a
+// picture is opened as the album pickers open it (its square thumbnail, its full-screen picture and its copy
+// of at most 1100 pixels, as the circle, homework and answer pickers ask for them), each in a process of its
+// own, timed from inside (wall and CPU of the step, the process's peak resident memory, the image module's
+// own included). The pictures are made first, in a child process:
+//   - a 108-megapixel (12000x9000) and a 200-megapixel (16320x12240) picture, each as PNG and as JPEG:
+//     shown, at a peak under 300 MiB (their pixels alone would take 324 and 600 MB);
+//   - a 30000x30000 PNG of zeros (a decompression bomb): refused in under 0.1 s;
+//   - a progressive JPEG of under 1 KB whose header claims 30000x30000: refused under 500 MiB;
+//   - a PNG whose header says 100x100 but whose data inflates to 3 GB: refused in under 5 s.
+// Exits 1 when a goal is missed.
+//
+//   bench_pictures [--keep]      (--keep leaves the pictures in the temporary folder it prints)
+
+#include "bench/BenchProcess.h"
+#include "platform/media/Asset.h"
+#include "platform/media/ImageCodec.h"
+
+#include <fmt/format.h>
+#include <vips/vips8>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put32(std::string& out, std::uint32_t v) {
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(char(v >> shift));
+}
+
+void chunk(std::ofstream& out, const char* type, const std::string& data) {
+    std::string bytes;
+    put32(bytes, std::uint32_t(data.size()));
+    std::string typed = std::string(type, 4) + data;
+    bytes += typed;
+    put32(bytes, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// An 8-bit PNG (colour type `colour`, `channels` samples a pixel) of width x height whose data is
+// `inflated` bytes of zeros, whatever the header says.
+void zeroPng(const fs::path& file, int width, int height, int depth, int colour, double inflated) {
+    std::ofstream out(file, std::ios::binary);
+    out.write("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    put32(header, std::uint32_t(width));
+    put32(header, std::uint32_t(height));
+    header += {char(depth), char(colour), 0, 0, 0};
+    chunk(out, "IHDR", header);
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::string zeros(1 << 20, '\0');
+    std::string piece(1 << 20, '\0');
+    for (double fed = 0; fed < inflated;) {
+        const auto n = std::size_t(std::min<double>(double(zeros.size()), inflated - fed));
+        fed += double(n);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = uInt(n);
+        const int flush = fed >= inflated ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(piece.data());
+            z.avail_out = uInt(piece.size());
+            deflate(&z, flush);
+            if (const std::size_t got = piece.size() - z.avail_out)
+                chunk(out, "IDAT", piece.substr(0, got));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk(out, "IEND", {});
+}
+
+// A photo-like picture: two gradients and a pattern, so the encoders have detail to keep.
+void photo(const fs::path& file, int width, int height) {
+    const auto xy = vips::VImage::xyz(width, height);
+    const auto rgb = (xy[0] * (255.0 / width))
+                         .bandjoin(xy[1] * (255.0 / height))
+                         .bandjoin((xy[0] + xy[1]) % 256)
+                         .cast(VIPS_FORMAT_UCHAR)
+                         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    if (file.extension() == ".png")
+        rgb.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
+    else
+        rgb.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 85));
+}
+
+// A small progressive JPEG with its frame header changed to claim width x height.
+void claimingJpeg(const fs::path& file, int width, int height) {
+    const auto small = vips::VImage::black(16, 16)
+                           .new_from_image(std::vector<double>{40, 90, 200})
+                           .cast(VIPS_FORMAT_UCHAR)
+                           .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    small.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("interlace", true));
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    for (std::size_t i = 0; i + 8 < length; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) {
+            bytes[i + 5] = std::uint8_t(height >> 8), bytes[i + 6] = std::uint8_t(height);
+            bytes[i + 7] = std::uint8_t(width >> 8), bytes[i + 8] = std::uint8_t(width);
+            break;
+        }
+    std::ofstream(file, std::ios::binary).write(static_cast<const char*>(buffer), std::streamsize(length));
+    g_free(buffer);
+}
+
+struct Picture {
+    const char* name;
+    bool shown;
+    double maxWall;    // seconds of the step; 0: no goal
+    double maxPeakMiB; // 0: no goal
+};
+
+const Picture kPictures[] = {
+    {"PANO_108.png", true, 0, 300},   {"PANO_108.jpg", true, 0, 300},    {"PANO_200.png", true, 0, 300},
+    {"PANO_200.jpg", true, 0, 300},   {"BOMB_30000.png", false, 0.1, 0}, {"CLAIM_30000.jpg", false, 0, 500},
+    {"LIE_100_3GB.png", false, 5, 0},
+};
+
+bool makePictures(const fs::path& folder) {
+    if (VIPS_INIT("bench_pictures"))
+        return false;
+    photo(folder / "PANO_108.png", 12000, 9000);
+    photo(folder / "PANO_108.jpg", 12000, 9000);
+    photo(folder / "PANO_200.png", 16320, 12240);
+    photo(folder / "PANO_200.jpg", 16320, 12240);
+    zeroPng(folder / "BOMB_30000.png", 30000, 30000, 1, 0, 30000.0 * (1 + 30000 / 8));
+    claimingJpeg(folder / "CLAIM_30000.jpg", 30000, 30000);
+    zeroPng(folder / "LIE_100_3GB.png", 100, 100, 8, 2, 3.0 * (1u << 30));
+    return true;
+}
+
+// The picker step in this process: prints "shown wall cpu peakKiB".
+int step(const fs::path& file) {
+    const auto asset = platform::Asset::fromFile(file);
+    const double cpu0 = bench::cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool shown = asset && asset->thumbnail() && asset->fullScreenImage() && asset->scaledImage(1100);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%d %.3f %.3f %ld\n", shown ? 1 : 0, wall, bench::cpuSeconds() - cpu0, bench::statusKb("VmHWM"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--step") == 0)
+        return step(argv[2]);
+    const bool keep = argc == 2 && std::strcmp(argv[1], "--keep") == 0;
+    const auto folder = bench::makeTempFolder("bench-pictures-");
+    if (folder.empty())
+        return 2;
+    // Made in a child, so that no process measured below starts with the pictures' memory.
+    if (const pid_t maker = fork(); maker == 0) {
+        _exit(makePictures(folder) ? 0 : 1);
+    } else {
+        int status = 0;
+        if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 2;
+    }
+    bool missed = false;
+    std::printf("%-18s %10s %7s %8s %9s  %s\n", "picture", "file", "shown", "wall s", "cpu s", "peak MiB");
+    for (const auto& p : kPictures) {
+        const auto out = folder / "step.out";
+        const auto run = bench::runProgram({"/proc/self/exe", "--step", (folder / p.name).string()}, out.string());
+        int shown = 0;
+        double wall = 0, cpu = 0;
+        long peakKiB = 0;
+        std::ifstream(out) >> shown >> wall >> cpu >> peakKiB;
+        const double peakMiB = double(peakKiB) / 1024;
+        const bool ok = run.ok && (shown == 1) == p.shown && (p.maxWall == 0 || wall < p.maxWall) &&
+                        (p.maxPeakMiB == 0 || peakMiB < p.maxPeakMiB);
+        missed = missed || !ok;
+        std::printf("%-18s %8.1f MB %7s %8.3f %9.3f %9.1f  %s\n", p.name, double(fs::file_size(folder / p.name)) / 1e6,
+                    shown ? "yes" : "no", wall, cpu, peakMiB, ok ? "ok" : "MISSED");
+    }
+    if (keep)
+        std::printf("pictures kept in %s\n", folder.c_str());
+    else
+        fs::remove_all(folder);
+    return missed ? 1 : 0;
+}

@@ -1,0 +1,243 @@
+// The image codec's bounds, judged from a picture's header before its pixels are decoded: every picture a
+// phone can hold (200 megapixels, in each format the album lists, in the forms cameras and phones write;
+// a GIF, which its reader holds whole, half as many) is decoded; a picture past them, or one whose data says more than
+// its header, gives nothing.
+#include "platform/media/PictureBounds.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/PngDataExtent.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <vips/vips8>
+#include <zlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using platform::ImageCodec;
+using platform::PictureBounds;
+using platform::PngDataExtent;
+using Format = PictureBounds::Header::Format;
+
+namespace {
+
+using Bytes = ImageCodec::Bytes;
+
+void put16(Bytes& out, unsigned value) {
+    out.push_back(std::uint8_t(value >> 8));
+    out.push_back(std::uint8_t(value));
+}
+
+void put32(Bytes& out, std::uint32_t value) {
+    put16(out, value >> 16);
+    put16(out, value & 0xFFFF);
+}
+
+// A JPEG of mid-grey pixels of any size in little room: one DC scan whose every difference is zero (one bit a
+// block), and for a baseline picture an end of block right after it (a second bit). `components` 1 (grey)
+// or 3 (colour, its chroma at half resolution both ways when `subsampled`); `progressive` writes SOF2.
+Bytes greyJpeg(int width, int height, int components, bool subsampled, bool progressive) {
+    Bytes out{0xFF, 0xD8};
+    // One quantisation table of ones.
+    out.insert(out.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});
+    out.insert(out.end(), 64, 1);
+    // The frame.
+    out.insert(out.end(), {0xFF, std::uint8_t(progressive ? 0xC2 : 0xC0)});
+    put16(out, unsigned(8 + 3 * components));
+    out.push_back(8);
+    put16(out, unsigned(height));
+    put16(out, unsigned(width));
+    out.push_back(std::uint8_t(components));
+    for (int c = 0; c < components; ++c)
+        out.insert(out.end(), {std::uint8_t(c + 1), std::uint8_t(c == 0 && subsampled ? 0x22 : 0x11), 0});
+    // DC table 0 and AC table 0, each with one code of one bit: a difference of 0, an end of block.
+    for (std::uint8_t table : {0x00, 0x10}) {
+        out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+        out.insert(out.end(), 15, 0);
+        out.push_back(0);
+    }
+    // One scan of every component: the DC alone when progressive, the whole block otherwise.
+    out.insert(out.end(), {0xFF, 0xDA});
+    put16(out, unsigned(6 + 2 * components));
+    out.push_back(std::uint8_t(components));
+    for (int c = 0; c < components; ++c)
+        out.insert(out.end(), {std::uint8_t(c + 1), 0x00});
+    out.insert(out.end(), {0, std::uint8_t(progressive ? 0 : 63), 0});
+    const int mcu = subsampled ? 16 : 8;
+    const double mcus = std::ceil(double(width) / mcu) * std::ceil(double(height) / mcu);
+    const double blocksPerMcu = components == 1 ? 1 : (subsampled ? 6 : 3);
+    const double bits = mcus * blocksPerMcu * (progressive ? 1 : 2);
+    out.insert(out.end(), std::size_t(std::ceil(bits / 8)), 0);
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+void chunk(Bytes& out, const char* type, const Bytes& data) {
+    put32(out, std::uint32_t(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    put32(out, std::uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// An 8-bit RGB PNG whose header says width x declaredRows but whose data holds `dataRows` rows of black.
+Bytes blackPng(int width, int declaredRows, int dataRows) {
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    put32(header, std::uint32_t(width));
+    put32(header, std::uint32_t(declaredRows));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    chunk(out, "IHDR", header);
+    const Bytes rows(std::size_t(dataRows) * (1 + 3 * std::size_t(width)), 0);
+    Bytes compressed(compressBound(uLong(rows.size())));
+    uLongf length = uLongf(compressed.size());
+    compress2(compressed.data(), &length, rows.data(), uLong(rows.size()), 9);
+    // In chunks of 256 bytes, as a streaming encoder writes them: a reader that stops early reads little.
+    for (uLongf at = 0; at < length; at += 256)
+        chunk(out, "IDAT", Bytes(compressed.begin() + long(at), compressed.begin() + long(std::min(at + 256, length))));
+    chunk(out, "IEND", {});
+    return out;
+}
+
+// A BMP of plain 24-bit rows (bottom-up unless `topDown`), red on its top row, blue below; or only its
+// headers when `headersOnly`.
+Bytes bmp(int width, int height, bool topDown, bool headersOnly = false) {
+    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
+    Bytes out{'B', 'M'};
+    const auto little = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    little(54 + stride * std::uint32_t(height), 4);
+    little(0, 4);
+    little(54, 4);
+    little(40, 4);
+    little(std::uint32_t(width), 4);
+    little(std::uint32_t(topDown ? -height : height), 4);
+    little(1, 2);
+    little(24, 2);
+    little(0, 4 * 6);
+    if (headersOnly)
+        return out;
+    for (int row = 0; row < height; ++row) {
+        const bool top = topDown ? row == 0 : row == height - 1;
+        Bytes line(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            line[std::size_t(x) * 3] = top ? 0 : 255;     // blue
+            line[std::size_t(x) * 3 + 2] = top ? 255 : 0; // red
+        }
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
+struct PictureCase {
+    const char* name;
+    Bytes bytes;
+    bool shown;
+};
+
+class PictureBoundsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+// Each picture through both ways in: its bytes, and its file in the album.
+TEST_F(PictureBoundsTest, EachPictureIsDecodedOrRefusedFromItsHeader) {
+    const PictureCase cases[] = {
+        {"baseline JPEG of 225 megapixels: past any camera", greyJpeg(15000, 15000, 1, false, false), false},
+        // Its coefficients, 2 bytes for each pixel of each of its three full-size components: 864 MB.
+        {"progressive 4:4:4 JPEG of 144 megapixels", greyJpeg(12000, 12000, 3, false, true), false},
+        {"progressive 4:2:0 JPEG of 12 megapixels", greyJpeg(4000, 3000, 3, true, true), true},
+        {"PNG of 100x100 with a thousand rows more data", blackPng(100, 100, 1100), false},
+        {"PNG of 100x100", blackPng(100, 100, 100), true},
+        {"BMP of plain rows, bottom-up", bmp(30, 20, false), true},
+        {"BMP of plain rows, top-down", bmp(30, 20, true), true},
+        {"BMP whose headers say 20000x20000 and no rows follow", bmp(20000, 20000, false, true), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / "picture";
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const auto fromBytes = ImageCodec::thumbnailData(c.bytes, 150, 150, true, 0.9);
+        const auto fromFile = ImageCodec::thumbnailData(file, 640, 1136, false, 0.9);
+        EXPECT_EQ(!fromBytes.empty(), c.shown);
+        EXPECT_EQ(!fromFile.empty(), c.shown);
+        EXPECT_EQ(ImageCodec::decodedPixelSize(c.bytes).has_value(), c.shown);
+        EXPECT_EQ(!ImageCodec::jpegData(*platform::Image::fromData(c.bytes), 0.5).empty(), c.shown);
+    }
+}
+
+// The PNG data check stops where the header's rows end, whatever follows: it never inflates more than the
+// header declares plus one piece, and never a picture past the pixel bound.
+TEST_F(PictureBoundsTest, ThePngDataCheckReadsNoFurtherThanTheHeaderDeclares) {
+    const auto lying = blackPng(100, 100, 100000); // 30 MB of rows behind a header of 100
+    std::size_t read = 0;
+    const auto counted = [&](const Bytes& bytes) {
+        read = 0;
+        return PngDataExtent::withinHeader([&](std::uint8_t* buffer, std::size_t size) {
+            const std::size_t n = std::min(size, bytes.size() - read);
+            std::copy_n(bytes.data() + read, n, buffer);
+            read += n;
+            return n;
+        });
+    };
+    EXPECT_FALSE(counted(lying));
+    EXPECT_LT(read, lying.size() / 4) << "stopped after the declared rows";
+    EXPECT_TRUE(counted(blackPng(100, 100, 100)));
+
+    // A header of 30000 x 30000 is refused before its data is read at all.
+    auto bomb = blackPng(100, 100, 100);
+    bomb[16 + 2] = 0x75, bomb[16 + 3] = 0x30, bomb[20 + 2] = 0x75, bomb[20 + 3] = 0x30;
+    EXPECT_FALSE(counted(bomb));
+    EXPECT_LE(read, 64u);
+}
+
+// A BMP is read a strip of rows at a time, bottom-up or top-down as its header says, in its colours.
+TEST_F(PictureBoundsTest, ABmpIsReadRowByRowTheRightWayUp) {
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        const auto png = ImageCodec::bitmapData(bmp(30, 20, topDown), 30, 20);
+        ASSERT_FALSE(png.empty());
+        const auto image = vips::VImage::new_from_buffer(png.data(), png.size(), "").copy_memory();
+        ASSERT_EQ(image.width(), 30);
+        ASSERT_EQ(image.height(), 20);
+        EXPECT_EQ(image.getpoint(5, 0), (std::vector<double>{255, 0, 0})) << "the top row is red";
+        EXPECT_EQ(image.getpoint(29, 19), (std::vector<double>{0, 0, 255})) << "the rest blue";
+    }
+}
+
+TEST(PictureBounds, EveryPictureAPhoneHoldsIsAdmittedInTheFormsPhonesWrite) {
+    const double w = 16320, h = 12240; // a 200-megapixel camera's picture
+    const struct {
+        const char* name;
+        PictureBounds::Header header;
+        bool admitted;
+    } cases[] = {
+        {"baseline JPEG", {Format::Jpeg, w, h, 3, 1, false, true}, true},
+        {"progressive 4:2:0 JPEG", {Format::Jpeg, w, h, 3, 1, true, true}, true},
+        {"progressive grey JPEG", {Format::Jpeg, w, h, 1, 1, true, false}, true},
+        {"PNG", {Format::Png, w, h, 4, 2, false, false}, true},
+        {"interlaced RGB PNG", {Format::Png, w, h, 3, 1, true, false}, true},
+        // libvips' GIF reader holds the whole frame twice as RGBA: half of the 200 megapixels.
+        {"GIF of 100 megapixels", {Format::Gif, 12000, 8000, 4, 1, false, false}, true},
+        {"GIF of 200 megapixels", {Format::Gif, w, h, 4, 1, false, false}, false},
+        {"BMP", {Format::Bmp, w, h, 3, 1, false, false}, true},
+        {"progressive 4:4:4 JPEG", {Format::Jpeg, w, h, 3, 1, true, false}, false},
+        {"interlaced 16-bit RGBA PNG", {Format::Png, w, h, 4, 2, true, false}, false},
+        {"a picture of one pixel more than 200 megapixels", {Format::Jpeg, 200'000'001, 1, 3, 1, false, true}, false},
+        {"a picture of no pixels", {Format::Png, 0, 100, 3, 1, false, false}, false},
+        // Headers that claim what their files cannot hold: a decoder that holds the picture whole would take
+        // its memory before finding the file cut short.
+        {"progressive JPEG of 2 KB", {Format::Jpeg, w, h, 3, 1, true, true, 2048}, false},
+        {"interlaced PNG of 2 KB", {Format::Png, w, h, 3, 1, true, false, 2048}, false},
+        {"progressive JPEG of 2 MB", {Format::Jpeg, 8000, 6000, 3, 1, true, true, 2e6}, true},
+        {"baseline JPEG of 2 KB, read line by line", {Format::Jpeg, w, h, 3, 1, false, true, 2048}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureBounds::admits(c.header), c.admitted) << c.name;
+}
+
+} // namespace
