@@ -100,7 +100,6 @@ TEST_F(NamedImageTest, ABundleMovedElsewhereIsReadThere) {
     EXPECT_EQ(Image::named("star")->size(), (Size{3, 4}));
 }
 
-} // namespace
 
 // A name with its extension ("support2.png") finds the bundle's double-density file, as the platform does;
 // a file under the exact name comes first.
@@ -115,3 +114,5 @@ TEST_F(NamedImageTest, ANameWithItsExtensionFindsTheDoubleDensityFile) {
     writePicture("ring@2x.png", 60, 60);
     EXPECT_EQ(Image::named("ring.png")->size(), (Size{30, 30}));
 }
+
+} // namespace
