@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -22,6 +23,8 @@ struct PlistBounds {
     std::uint64_t keys = 5'000'000;
     // Keys of one dictionary.
     std::uint64_t keysPerDictionary = 10'000;
+    // The file's size: a larger one is not even read.
+    std::uint64_t bytes = std::numeric_limits<std::uint32_t>::max();
 };
 
 } // namespace platform

@@ -24,6 +24,21 @@ std::uint64_t countAfterLt(std::string_view text, std::initializer_list<std::str
     return n;
 }
 
+// What libplist's XML reader moves to read the entities of the text: it takes out each one by moving the
+// rest of its text (up to the next tag, comment or CDATA section) over it. Counted to the next '<' wherever
+// it stands, which is never less.
+std::uint64_t entityShift(std::string_view xml) {
+    std::uint64_t moved = 0;
+    std::size_t textEnd = xml.size();
+    for (std::size_t at = xml.size(); at-- > 0;) {
+        if (xml[at] == '<')
+            textEnd = at;
+        else if (xml[at] == '&')
+            moved += textEnd - at;
+    }
+    return moved;
+}
+
 // The parts of a binary list that tell how its objects reference one another.
 class BinaryList {
 public:
@@ -169,6 +184,8 @@ std::uint64_t PlistBoundsCheck::deepestPossible(std::string_view data) {
 bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
     if (xml.find('\0') != std::string_view::npos)
         return false; // a NUL in a string makes libplist abort
+    if (entityShift(xml) > kMaxEntityShift)
+        return false;
     if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
         return false;
     const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));

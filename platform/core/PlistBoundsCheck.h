@@ -23,8 +23,15 @@ namespace platform {
 // claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
 // reaches, never sized by that count). Either form is refused when a string holds a NUL: libplist aborts the
 // process on reading one.
+//
+// An XML list is refused as well when libplist would take long to read its entities: it moves the rest of a
+// text over each one it reads, so a text of n entities costs the square of n (a string of 1 MiB of "&lt;",
+// over a minute).
 class PlistBoundsCheck {
 public:
+    // The most libplist may move to read the entities of an XML list: a small fraction of a second.
+    static constexpr std::uint64_t kMaxEntityShift = std::uint64_t{1} << 32;
+
     static bool within(std::string_view data, const PlistBounds& bounds);
     // The deepest libplist could nest the tree it builds from `data`, told without its grammar: in XML the
     // number of "<array" and "<dict" in the text, in binary the number of arrays, sets and dictionaries

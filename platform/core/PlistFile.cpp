@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/PlistBinaryWriter.h"
 #include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
@@ -127,10 +128,15 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
         }
         return array;
     }
-    case PLIST_STRING:
+    case PLIST_STRING: {
+        // Read in place: a long text is copied once, into the value.
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text ? std::string(text, length) : std::string();
+    }
     case PLIST_KEY: {
         char* raw = nullptr;
-        plist_get_string_val(node, &raw);
+        plist_get_key_val(node, &raw);
         CString text(raw);
         return text ? std::string(text.get()) : std::string();
     }
@@ -201,7 +207,8 @@ void syncFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-PlistFile::PlistFile(std::filesystem::path file, PlistBounds bounds) : file_(std::move(file)), bounds_(bounds) {}
+PlistFile::PlistFile(std::filesystem::path file, PlistBounds bounds, Format format)
+    : file_(std::move(file)), bounds_(bounds), format_(format) {}
 
 std::string PlistFile::toXml(const Json& value) {
     std::string xml;
@@ -212,8 +219,17 @@ std::string PlistFile::toXml(const Json& value) {
     return xml;
 }
 
+std::string PlistFile::toBinary(const Json& value) {
+    std::string bytes;
+    PlistBinaryWriter([&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    }).write(value);
+    return bytes;
+}
+
 std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds& bounds) {
-    if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
+    if (data.empty() || data.size() > bounds.bytes || data.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
     // and one of millions of keys takes seconds.
@@ -257,11 +273,13 @@ Json PlistFile::withoutNulls(Json value) {
 }
 
 std::optional<Json> PlistFile::read() const {
-    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory. One that
+    // Not even read past what fromData() takes: a file past the bounds' size is none the owner writes, and
+    // one of many gigabytes would not fit in memory. One that
     // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
     // disk) cannot be read either: it is not the end of the process.
     try {
-        const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
+        const auto data = RegularFile::readAll(
+            file_, std::min<std::uint64_t>(bounds_.bytes, std::numeric_limits<std::uint32_t>::max()));
         if (!data)
             return std::nullopt;
         return fromData(*data, bounds_);
@@ -282,8 +300,8 @@ bool PlistFile::write(const Json& value) const {
     if (fd < 0)
         return false;
     // Straight to the file in pieces: a long list is never held as a whole text.
-    bool ok = writeXml(value,
-                       [fd](std::string_view piece) { return WritableFile::writeAll(fd, piece.data(), piece.size()); });
+    const auto toFile = [fd](std::string_view piece) { return WritableFile::writeAll(fd, piece.data(), piece.size()); };
+    bool ok = format_ == Format::Binary ? PlistBinaryWriter(toFile).write(value) : writeXml(value, toFile);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

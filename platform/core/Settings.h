@@ -14,7 +14,7 @@
 namespace platform {
 
 // The stored settings ("user defaults"): strings, numbers, booleans, arrays and dictionaries kept as
-// JSON values, saved as an XML property list under Library/Preferences/ on synchronize() and at
+// JSON values, saved as a binary property list under Library/Preferences/ on synchronize() and at
 // destruction, atomically (temporary file, then rename; see PlistFile). Setting a null removes the key (a
 // plist has no null; nulls inside arrays and dictionaries are left out as the value is set, so what is
 // read back is the same before and after a restart). Nothing is written while nothing has changed.

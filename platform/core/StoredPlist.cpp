@@ -77,7 +77,7 @@ bool StoredPlist::write(const Json& values) {
     }
     if (unreadable_ && !moveAside())
         return false;
-    return PlistFile(file_).write(values);
+    return PlistFile(file_, kBounds, PlistFile::Format::Binary).write(values);
 }
 
 bool StoredPlist::remove() {

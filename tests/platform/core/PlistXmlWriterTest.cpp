@@ -4,6 +4,7 @@
 #include "platform/core/PlistXmlWriter.h"
 
 #include "platform/core/PlistFile.h"
+#include "tests/support/RandomPlistValue.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -79,46 +80,10 @@ TEST(PlistXmlWriterTest, DeepDataKeepsItsLinesAtTheLibrarysWidth) {
     expectLibraryAgrees(value);
 }
 
-Json randomValue(std::mt19937& random, int depth) {
-    static const std::string pieces[] = {"a", "&", "<", ">", "班级", " ", "\t", "\n", "\"", "'", "\u3000", "0", "]]>"};
-    auto text = [&] {
-        std::string s;
-        for (int n = int(random() % 6); n > 0; --n)
-            s += pieces[random() % std::size(pieces)];
-        return s;
-    };
-    switch (random() % (depth < 4 ? 9 : 6)) {
-    case 0:
-        return text();
-    case 1:
-        return std::int64_t(random()) - std::int64_t(random()) * 4096;
-    case 2:
-        return std::ldexp(double(random()) - double(random()), int(random() % 200) - 100);
-    case 3:
-        return random() % 2 == 0;
-    case 4:
-        return Json();
-    case 5:
-        return std::uint64_t(random()) << (random() % 40);
-    case 6: {
-        Json object = Json::object();
-        for (int n = int(random() % 5); n > 0; --n)
-            object[text()] = randomValue(random, depth + 1);
-        return object;
-    }
-    default: {
-        Json array = Json::array();
-        for (int n = int(random() % 5); n > 0; --n)
-            array.push_back(randomValue(random, depth + 1));
-        return array;
-    }
-    }
-}
-
 TEST(PlistXmlWriterTest, RandomValuesAgreeWithTheLibrary) {
     std::mt19937 random(20261215);
     for (int i = 0; i < 300; ++i) {
-        const Json value = randomValue(random, 0);
+        const Json value = randomPlistValue(random);
         expectLibraryAgrees(value);
         // Containers of texts, numbers and booleans read back as they were, nulls left out.
         if (value.is_structured()) {

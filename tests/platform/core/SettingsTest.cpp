@@ -87,15 +87,21 @@ TEST_F(SettingsTest, SavedWhenDestroyed) {
     EXPECT_EQ(Settings(file()).string("userType"), "2");
 }
 
-TEST_F(SettingsTest, FileIsAnXmlPlist) {
-    Settings settings(file());
-    settings.set("userID", "1001");
-    settings.set("badge", -1);
-    ASSERT_TRUE(settings.synchronize());
-    const std::string xml = readFile(file());
-    EXPECT_NE(xml.find("<plist"), std::string::npos);
-    EXPECT_NE(xml.find("<key>userID</key>"), std::string::npos);
-    EXPECT_NE(xml.find("<integer>-1</integer>"), std::string::npos);
+// The file is a binary property list, which reads back in time linear in its size; one an earlier version
+// left in XML is read, and the next save writes it binary.
+TEST_F(SettingsTest, TheFileIsABinaryPlistAndAnXmlOneIsStillRead) {
+    const Json reply = {{"name", "李老师"}, {"html", "<b>&amp;</b>"}, {"ids", Json::array({701, -2})}};
+    writeFile(file(), PlistFile::toXml({{"userID", "1001"}, {"UserDic", reply}}));
+    {
+        Settings settings(file());
+        EXPECT_EQ(settings.string("userID"), "1001");
+        EXPECT_EQ(settings.value("UserDic"), reply);
+        settings.set("badge", -1);
+        ASSERT_TRUE(settings.synchronize());
+    }
+    const std::string bytes = readFile(file());
+    EXPECT_EQ(bytes.rfind("bplist00", 0), 0u);
+    EXPECT_EQ(PlistFile::fromData(bytes), Json({{"userID", "1001"}, {"UserDic", reply}, {"badge", -1}}));
 }
 
 TEST_F(SettingsTest, UnwritableFileKeepsValuesInMemory) {
