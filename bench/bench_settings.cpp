@@ -80,7 +80,8 @@ int main() {
 
     const auto xmlFile = dir / "legacy.plist";
     std::ofstream(xmlFile, std::ios::binary) << platform::PlistFile::toXml({{"userID", "1001"}, {"UserDic", reply}});
-    const Cost xml = measure(5, [&] { ok = ok && !platform::PlistFile(xmlFile, platform::StoredPlist::kBounds).read(); });
+    const Cost xml =
+        measure(5, [&] { ok = ok && !platform::PlistFile(xmlFile, platform::StoredPlist::kBounds).read(); });
 
     const auto atBound = dir / "bound.plist";
     {
@@ -90,7 +91,8 @@ int main() {
         values["t"] = std::string(platform::StoredPlist::kBounds.bytes - base, 'a');
         platform::PlistFile(atBound, platform::StoredPlist::kBounds, platform::PlistFile::Format::Binary).write(values);
     }
-    const Cost bound = measure(3, [&] { ok = ok && platform::PlistFile(atBound, platform::StoredPlist::kBounds).read(); });
+    const Cost bound =
+        measure(3, [&] { ok = ok && platform::PlistFile(atBound, platform::StoredPlist::kBounds).read(); });
 
     const auto huge = dir / "huge.plist";
     std::ofstream(huge, std::ios::binary) << "bplist00";
@@ -101,8 +103,9 @@ int main() {
     std::filesystem::remove_all(dir, ec);
 
     const bool met = ok && binary.wall < 1 && binary.cpu < 1;
-    fmt::print("settings of 8 MiB of markup: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f} (goal < 1000 ms wall and CPU)\n",
-               binary.wall * 1e3, binary.cpu * 1e3, binary.peakMiB);
+    fmt::print(
+        "settings of 8 MiB of markup: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f} (goal < 1000 ms wall and CPU)\n",
+        binary.wall * 1e3, binary.cpu * 1e3, binary.peakMiB);
     fmt::print("the same in XML: xml_refused_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", xml.wall * 1e3, xml.cpu * 1e3,
                xml.peakMiB);
     fmt::print("a file at the size bound: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", bound.wall * 1e3,

@@ -31,8 +31,7 @@ bool isAscii(std::string_view s) {
 
 // Calls `unit` with each UTF-16 unit of UTF-8 `s`; a byte that does not start a well-formed sequence is
 // U+FFFD.
-template <typename Unit>
-void forEachUtf16Unit(std::string_view s, Unit&& unit) {
+template <typename Unit> void forEachUtf16Unit(std::string_view s, Unit&& unit) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     const auto continuation = [&](std::size_t at) { return p + at < end && (p[at] & 0xC0) == 0x80; };
@@ -293,8 +292,8 @@ void PlistBinaryWriter::object(const Json& value) {
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: {
         if (isWrittenAsReal(value)) {
-            const double d = value.is_number_float() ? value.get<double>()
-                                                     : static_cast<double>(value.get<std::uint64_t>());
+            const double d =
+                value.is_number_float() ? value.get<double>() : static_cast<double>(value.get<std::uint64_t>());
             putByte(kReal << 4 | 3);
             integer(std::bit_cast<std::uint64_t>(d), 3);
             return;

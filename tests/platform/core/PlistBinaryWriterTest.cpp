@@ -119,7 +119,9 @@ TEST(PlistBinaryWriterTest, KeysCutAtANulNameOneKey) {
 // A text that is not UTF-8 is kept as far as it is, each byte that is not as U+FFFD: the file stays one
 // any reader takes.
 TEST(PlistBinaryWriterTest, BytesThatAreNotUtf8AreReplaced) {
-    const Json value = {{"t", "a\xff" "b\xe4\xb8" "c\xed\xa0\x80中"}};
+    const Json value = {{"t", "a\xff"
+                              "b\xe4\xb8"
+                              "c\xed\xa0\x80中"}};
     const auto back = PlistFile::fromData(written(value));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ((*back)["t"], "a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD中");

@@ -237,13 +237,18 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     for (std::uint16_t i = 0; i < 40; ++i)
         levels.push_back("\xA2" + repeated(std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)}, 2));
     levels.emplace_back("\x09");
-    // The deepest arrays allowed, the innermost holding a leaf: the leaf is no level of its own.
-    std::string xmlLeaf = repeated("<array>", limit) + "<true/>" + repeated("</array>", limit);
-    xmlLeaf = "<plist>" + xmlLeaf + "</plist>";
-    std::vector<std::string> binaryLeaf;
-    for (std::uint16_t i = 0; i < limit; ++i)
-        binaryLeaf.push_back("\xA1" + std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)});
-    binaryLeaf.emplace_back("\x09");
+    // The deepest arrays allowed, the innermost holding a leaf: the leaf is no level of its own, whether it
+    // is an element of its own (<string>) or an empty one (<true/>).
+    const auto xmlLeaf = [](std::string_view leaf, int depth) {
+        return "<plist>" + repeated("<array>", depth) + std::string(leaf) + repeated("</array>", depth) + "</plist>";
+    };
+    const auto binaryLeaf = [limit](std::string_view leaf) {
+        std::vector<std::string> objects;
+        for (std::uint16_t i = 0; i < limit; ++i)
+            objects.push_back("\xA1" + std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)});
+        objects.emplace_back(leaf);
+        return binaryPlist(objects);
+    };
     struct Case {
         const char* name;
         std::string data;
@@ -253,8 +258,11 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         {"XML one past it", nestedPlist(limit + 1), false},
         {"binary at the limit", nestedBinaryPlist(limit), true},
         {"binary one past it", nestedBinaryPlist(limit + 1), false},
-        {"XML at the limit around a leaf", xmlLeaf, true},
-        {"binary at the limit around a leaf", binaryPlist(binaryLeaf), true},
+        {"XML at the limit around <true/>", xmlLeaf("<true/>", limit), true},
+        {"XML at the limit around a <string>", xmlLeaf("<string>leaf</string>", limit), true},
+        {"XML one past it around a <string>", xmlLeaf("<string>leaf</string>", limit + 1), false},
+        {"binary at the limit around true", binaryLeaf("\x09"), true},
+        {"binary at the limit around a string", binaryLeaf("\x54leaf"), true},
         {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
         {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
         {"binary whose references loop", loop, false},

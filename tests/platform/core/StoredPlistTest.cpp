@@ -1,5 +1,6 @@
 #include "platform/core/StoredPlist.h"
 
+#include "platform/core/PlistFile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 using platform::Json;
+using platform::PlistFile;
 using platform::StoredPlist;
 
 namespace {
@@ -31,6 +33,39 @@ TEST(StoredPlistTest, WhatWouldNotBeReadBackIsNotWritten) {
         << console;
     items.erase("one more");
     EXPECT_EQ(stored.read(), items);
+}
+
+// A file larger than any the app writes is not read (a file of 4 GiB took seconds and gigabytes at every
+// launch): it reads as empty and is moved aside by the next write. One at the bound is read.
+TEST(StoredPlistTest, AFilePastTheSizeBoundIsNotRead) {
+    const auto ofSize = [](std::uint64_t bytes) {
+        const std::size_t probe = 100'000;
+        const std::uint64_t probed = PlistFile::toBinary({{"t", std::string(probe, 'a')}}).size();
+        return PlistFile::toBinary({{"t", std::string(probe + (bytes - probed), 'a')}});
+    };
+    struct Case {
+        const char* name;
+        std::uint64_t bytes;
+        bool read;
+    } cases[] = {
+        {"at the bound", StoredPlist::kBounds.bytes, true},
+        {"one byte past it", StoredPlist::kBounds.bytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "items.plist";
+        const std::string bytes = ofSize(c.bytes);
+        ASSERT_EQ(bytes.size(), c.bytes);
+        writeFile(file, bytes);
+        StoredPlist stored(file, "CredentialStore");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stored.read().contains("t"), c.read);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(stored.foundUnreadable(), !c.read);
+        ASSERT_TRUE(stored.write({{"passWord", "pw"}}));
+        EXPECT_EQ(std::filesystem::exists(StoredPlist::asideName(file, 1)), !c.read);
+    }
 }
 
 } // namespace
