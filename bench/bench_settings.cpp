@@ -1,8 +1,8 @@
 // What reading the stored settings costs at launch. The settings hold a login reply whole; one with 8 MiB of
 // "<", ">" and "&" in a text (under the reply limit) is saved, and the settings are read back as a launch reads
 // them, in rounds ("read_*": the median; "cpu": this thread's CPU). Beside it: the same settings as an
-// earlier version left them in XML (libplist moves the rest of the text over each entity it reads: refused
-// unread past a bound, "xml_refused_*"), a file at the size bound (64 MiB, one text) read, and a file of
+// earlier version left them in XML (libplist moves the rest of a text over each entity it reads: read with
+// the texts cut into parts, "xml_read_*"), a file at the size bound (64 MiB, one text) read, and a file of
 // 4 GiB - 1 (mostly a hole) refused ("huge_*"). Peak memory: this process's peak resident size over each read.
 //
 // Goal: the 8 MiB settings read in under a second, wall and CPU; exit status 1 when missed.
@@ -80,8 +80,10 @@ int main() {
 
     const auto xmlFile = dir / "legacy.plist";
     std::ofstream(xmlFile, std::ios::binary) << platform::PlistFile::toXml({{"userID", "1001"}, {"UserDic", reply}});
-    const Cost xml =
-        measure(5, [&] { ok = ok && !platform::PlistFile(xmlFile, platform::StoredPlist::kBounds).read(); });
+    const Cost xml = measure(5, [&] {
+        const auto read = platform::PlistFile(xmlFile, platform::StoredPlist::kBounds).read();
+        ok = ok && read && (*read)["UserDic"] == reply;
+    });
 
     const auto atBound = dir / "bound.plist";
     {
@@ -106,7 +108,7 @@ int main() {
     fmt::print(
         "settings of 8 MiB of markup: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f} (goal < 1000 ms wall and CPU)\n",
         binary.wall * 1e3, binary.cpu * 1e3, binary.peakMiB);
-    fmt::print("the same in XML: xml_refused_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", xml.wall * 1e3, xml.cpu * 1e3,
+    fmt::print("the same in XML: xml_read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", xml.wall * 1e3, xml.cpu * 1e3,
                xml.peakMiB);
     fmt::print("a file at the size bound: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", bound.wall * 1e3,
                bound.cpu * 1e3, bound.peakMiB);

@@ -188,6 +188,42 @@ bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds
         return false;
     if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
         return false;
+    return xmlElementsWithin(xml, bounds, nullptr);
+}
+
+std::optional<std::string> PlistBoundsCheck::splitTexts(std::string_view xml, const PlistBounds& bounds,
+                                                        std::size_t partBytes) {
+    std::vector<Text> texts;
+    if (xml.starts_with(kBinaryMagic) || !xmlElementsWithin(xml, bounds, &texts))
+        return std::nullopt;
+    std::string split;
+    split.reserve(xml.size() + xml.size() / std::max<std::size_t>(partBytes, 1) * 8);
+    std::size_t copied = 0;
+    for (const Text& text : texts) {
+        if (text.end - text.begin <= partBytes ||
+            xml.substr(text.begin, text.end - text.begin).find('&') == std::string_view::npos)
+            continue;
+        std::size_t part = text.begin; // where the part being made starts
+        for (std::size_t at = text.begin; at < text.end; ++at) {
+            // Never inside an entity (libplist joins the parts' bytes: a UTF-8 sequence may be cut).
+            if (at - part >= partBytes) {
+                split.append(xml.substr(copied, at - copied));
+                split.append("<!---->");
+                copied = part = at;
+            }
+            if (xml[at] == '&') {
+                const std::size_t end = xml.find(';', at);
+                if (end >= text.end)
+                    break; // libplist refuses the text
+                at = end;
+            }
+        }
+    }
+    split.append(xml.substr(copied));
+    return split;
+}
+
+bool PlistBoundsCheck::xmlElementsWithin(std::string_view xml, const PlistBounds& bounds, std::vector<Text>* texts) {
     const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));
     // The <plist> element around the containers, and the leaf inside the deepest one.
     const std::size_t maxElements = maxContainers + 2;
@@ -218,7 +254,10 @@ bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds
         const auto at = xml.find(end, i);
         i = at == std::string_view::npos ? xml.size() : at + end.size();
     };
+    std::size_t textFrom = 0; // where the character data before the next '<' starts
     while ((i = xml.find('<', i)) != std::string_view::npos) {
+        if (texts && i > textFrom)
+            texts->push_back({textFrom, i});
         const std::string_view rest = xml.substr(i);
         if (rest.starts_with("<!--")) {
             i += 4;
@@ -257,15 +296,18 @@ bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds
                 break;
             if (name == "key" && !open.empty() && ++open.back().keys > bounds.keysPerDictionary)
                 return false;
-            if (xml[i - 2] == '/') // <tag/>, which holds nothing
-                continue;
-            const bool container = name == "array" || name == "dict";
+            const bool empty = xml[i - 2] == '/'; // <tag/>, which holds nothing
+            const bool container = !empty && (name == "array" || name == "dict");
             containers += container ? 1 : 0;
-            open.push_back({container, 0});
+            if (!empty)
+                open.push_back({container, 0});
             if (containers > maxContainers || open.size() > maxElements)
                 return false;
         }
+        textFrom = i;
     }
+    if (texts && textFrom < xml.size())
+        texts->push_back({textFrom, xml.size()});
     return true;
 }
 

@@ -231,6 +231,11 @@ std::string PlistFile::toBinary(const Json& value) {
 std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds& bounds) {
     if (data.empty() || data.size() > bounds.bytes || data.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
+    // An XML list whose entities libplist would take long on (an earlier version wrote the texts of a reply
+    // that way) is read with its texts cut into parts, which libplist reads one after another.
+    std::optional<std::string> split;
+    if (!PlistBoundsCheck::within(data, bounds) && (split = PlistBoundsCheck::splitTexts(data, bounds)))
+        data = *split;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
     // and one of millions of keys takes seconds.
     if (!PlistBoundsCheck::within(data, bounds))
@@ -272,7 +277,7 @@ Json PlistFile::withoutNulls(Json value) {
     return value;
 }
 
-std::optional<Json> PlistFile::read() const {
+std::optional<Json> PlistFile::read(Format* form) const {
     // Not even read past what fromData() takes: a file past the bounds' size is none the owner writes, and
     // one of many gigabytes would not fit in memory. One that
     // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
@@ -282,7 +287,10 @@ std::optional<Json> PlistFile::read() const {
             file_, std::min<std::uint64_t>(bounds_.bytes, std::numeric_limits<std::uint32_t>::max()));
         if (!data)
             return std::nullopt;
-        return fromData(*data, bounds_);
+        auto value = fromData(*data, bounds_);
+        if (value && form)
+            *form = data->starts_with("bplist00") ? Format::Binary : Format::Xml;
+        return value;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

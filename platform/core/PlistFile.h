@@ -30,9 +30,10 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     // nullopt when the file is missing, is not a regular file, is not a plist (XML or binary), is larger or
-    // holds more than its bounds (nests deeper than json::kMaxDepth by default), would take long to read (see
-    // PlistBoundsCheck), or takes more memory to read than there is. Never throws.
-    std::optional<Json> read() const;
+    // holds more than its bounds (nests deeper than json::kMaxDepth by default), would take long to read even
+    // with its texts cut into parts (see PlistBoundsCheck), or takes more memory to read than there is. Never
+    // throws. `form`, when given, is set to the form of a file read.
+    std::optional<Json> read(Format* form = nullptr) const;
     // false when the file could not be written; the previous file is then untouched.
     bool write(const Json& value) const;
 

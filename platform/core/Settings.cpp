@@ -33,6 +33,8 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)), stored_
     values_ = stored_.read();
     for (const auto& [key, value] : values_.items())
         extents_[key] = PlistExtent::member(key, value);
+    // A file an earlier version wrote in XML is written again binary at the first save, which reads quicker.
+    dirty_ = stored_.foundXml();
 }
 
 Settings::~Settings() {

@@ -37,6 +37,8 @@ public:
     Json read();
     // Whether the last read() found a file there that it could not read.
     bool foundUnreadable() const { return unreadable_; }
+    // Whether the last read() read a file an earlier version wrote in XML (write() writes it binary).
+    bool foundXml() const { return xml_; }
     // `values` in place of the file (atomically, see PlistFile); false when it could not be written, when
     // it holds more than kBounds (it would not be read back: said on the console), or an unreadable file
     // could not be moved aside (it is then left as it was).
@@ -55,6 +57,7 @@ private:
     std::filesystem::path file_;
     std::string owner_;
     bool unreadable_ = false;
+    bool xml_ = false;
     bool said_ = false;
 };
 

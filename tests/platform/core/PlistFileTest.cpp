@@ -1,5 +1,7 @@
 #include "platform/core/PlistFile.h"
 
+#include "platform/core/PlistBoundsCheck.h"
+
 #include "tests/support/BadReplies.h"
 #include "tests/support/OnAStackOf.h"
 #include "tests/support/TempDir.h"
@@ -220,6 +222,39 @@ TEST(PlistFileTest, WhatLibplistWouldChokeOnIsRefusedFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlistFile::fromData(c.data).has_value(), c.read);
+    }
+}
+
+// An XML list whose entities libplist would take long on (it moves the rest of a text over each one: 1 MiB of
+// "&lt;" took over a minute) is read with its texts cut into parts, to the same values: entities, UTF-8,
+// CDATA sections and comments as they were. One that cannot be read so is refused, as before.
+TEST(PlistFileTest, AnXmlListWhoseEntitiesLibplistWouldTakeLongOnIsReadInParts) {
+    const std::string lt = repeated("&lt;", 1 << 20);
+    const std::string mixed = repeated("中&amp;文&#x4e2d;&#20013;&quot;&apos;&gt;", 50'000);
+    const std::string mixedRead = repeated("中&文中中\"'>", 50'000);
+    const auto dict = [](const std::string& key, const std::string& value) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + key + "</key>" +
+               value + "</dict></plist>\n";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::optional<Json> read;
+    } cases[] = {
+        {"1 MiB of \"<\"", dict("t", "<string>" + lt + "</string>"), Json{{"t", std::string(1 << 20, '<')}}},
+        {"entities among UTF-8", dict("t", "<string>" + mixed + "</string>"), Json{{"t", mixedRead}}},
+        {"a key of entities", dict(lt, "<true/>"), Json{{std::string(1 << 20, '<'), true}}},
+        {"a CDATA section and a comment among them",
+         dict("t", "<string>" + lt + "<![CDATA[&lt;" + std::string(1'000, 'c') + "]]>" + lt + "<!-- &lt; -->" + lt +
+                       "</string>"),
+         Json{{"t", std::string(1 << 20, '<') + "&lt;" + std::string(1'000, 'c') + std::string(2 << 20, '<')}}},
+        {"an entity without its end", dict("t", "<string>" + lt + "&lt" + std::string(1'000, 'a') + "</string>"),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(platform::PlistBoundsCheck::within(c.xml, platform::PlistBounds{})) << "libplist would take long";
+        EXPECT_EQ(PlistFile::fromData(c.xml), c.read);
     }
 }
 

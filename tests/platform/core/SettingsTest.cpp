@@ -90,20 +90,27 @@ TEST_F(SettingsTest, SavedWhenDestroyed) {
 }
 
 // The file is a binary property list, which reads back in time linear in its size; one an earlier version
-// left in XML is read, and the next save writes it binary.
+// left in XML is read, and written binary at the first save, whether anything changed or not.
 TEST_F(SettingsTest, TheFileIsABinaryPlistAndAnXmlOneIsStillRead) {
     const Json reply = {{"name", "李老师"}, {"html", "<b>&amp;</b>"}, {"ids", Json::array({701, -2})}};
-    writeFile(file(), PlistFile::toXml({{"userID", "1001"}, {"UserDic", reply}}));
-    {
-        Settings settings(file());
-        EXPECT_EQ(settings.string("userID"), "1001");
-        EXPECT_EQ(settings.value("UserDic"), reply);
-        settings.set("badge", -1);
-        ASSERT_TRUE(settings.synchronize());
+    const Json stored = {{"userID", "1001"}, {"UserDic", reply}};
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a value set" : "nothing set");
+        writeFile(file(), PlistFile::toXml(stored));
+        Json expected = stored;
+        {
+            Settings settings(file());
+            EXPECT_EQ(settings.string("userID"), "1001");
+            EXPECT_EQ(settings.value("UserDic"), reply);
+            if (changed) {
+                settings.set("badge", -1);
+                expected["badge"] = -1;
+            }
+        }
+        const std::string bytes = readFile(file());
+        EXPECT_EQ(bytes.rfind("bplist00", 0), 0u);
+        EXPECT_EQ(PlistFile::fromData(bytes), expected);
     }
-    const std::string bytes = readFile(file());
-    EXPECT_EQ(bytes.rfind("bplist00", 0), 0u);
-    EXPECT_EQ(PlistFile::fromData(bytes), Json({{"userID", "1001"}, {"UserDic", reply}, {"badge", -1}}));
 }
 
 TEST_F(SettingsTest, UnwritableFileKeepsValuesInMemory) {
