@@ -119,10 +119,7 @@ std::vector<Child> childrenOf(const Json& container) {
 
 } // namespace
 
-PlistBinaryWriter::PlistBinaryWriter(Sink sink, std::size_t bufferSize)
-    : sink_(std::move(sink)), bufferSize_(bufferSize) {
-    buffer_.reserve(bufferSize_);
-}
+PlistBinaryWriter::PlistBinaryWriter(Sink sink, std::size_t bufferSize) : out_(std::move(sink), bufferSize) {}
 
 std::uint64_t PlistBinaryWriter::keyBytes(const std::string& key) {
     return textBytes(cText(key));
@@ -208,9 +205,8 @@ bool PlistBinaryWriter::write(const Json& value) {
     std::vector<std::uint32_t> offsets;
     offsets.reserve(total);
     const auto begin = [&] {
-        if (written_ + buffer_.size() > std::numeric_limits<std::uint32_t>::max())
-            failed_ = true;
-        offsets.push_back(static_cast<std::uint32_t>(written_ + buffer_.size()));
+        tooLarge_ = tooLarge_ || out_.position() > std::numeric_limits<std::uint32_t>::max();
+        offsets.push_back(static_cast<std::uint32_t>(out_.position()));
     };
     put(kMagic);
     struct Open {
@@ -247,7 +243,7 @@ bool PlistBinaryWriter::write(const Json& value) {
         begin();
         object(top);
     }
-    while (!open.empty() && !failed_) {
+    while (!open.empty() && !out_.failed() && !tooLarge_) {
         Open& at = open.back();
         if (at.next == at.children.size()) {
             open.pop_back();
@@ -261,10 +257,10 @@ bool PlistBinaryWriter::write(const Json& value) {
             object(child);
         }
     }
-    if (failed_ || offsets.size() != total)
+    if (out_.failed() || tooLarge_ || offsets.size() != total)
         return false;
 
-    const std::uint64_t tableAt = written_ + buffer_.size();
+    const std::uint64_t tableAt = out_.position();
     if (tableAt > std::numeric_limits<std::uint32_t>::max())
         return false;
     for (const std::uint32_t offset : offsets)
@@ -277,7 +273,7 @@ bool PlistBinaryWriter::write(const Json& value) {
     integer(total, 3);
     integer(0, 3);
     integer(tableAt, 3);
-    return flush();
+    return out_.flush();
 }
 
 void PlistBinaryWriter::object(const Json& value) {
@@ -343,33 +339,6 @@ void PlistBinaryWriter::integer(std::uint64_t value, unsigned sizeLog2) {
     const unsigned bytes = 1u << sizeLog2;
     for (unsigned k = bytes; k-- > 0;)
         putByte(static_cast<unsigned char>(value >> (8 * k)));
-}
-
-void PlistBinaryWriter::putByte(unsigned char byte) {
-    if (buffer_.size() >= bufferSize_ && !flush())
-        return;
-    buffer_.push_back(static_cast<char>(byte));
-}
-
-void PlistBinaryWriter::put(std::string_view piece) {
-    if (failed_)
-        return;
-    if (buffer_.size() + piece.size() > bufferSize_ && !flush())
-        return;
-    if (piece.size() >= bufferSize_) {
-        failed_ = !sink_(piece);
-        written_ += piece.size();
-        return;
-    }
-    buffer_.append(piece);
-}
-
-bool PlistBinaryWriter::flush() {
-    if (!failed_ && !buffer_.empty())
-        failed_ = !sink_(buffer_);
-    written_ += buffer_.size();
-    buffer_.clear();
-    return !failed_;
 }
 
 } // namespace platform

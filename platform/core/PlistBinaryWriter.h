@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/BufferedSink.h"
 #include "platform/core/Json.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +27,7 @@ namespace platform {
 class PlistBinaryWriter {
 public:
     // Receives the bytes in order; false stops the writing.
-    using Sink = std::function<bool(std::string_view)>;
+    using Sink = BufferedSink::Sink;
 
     // The offset of every object, in the table.
     static constexpr std::uint64_t kPerObjectBytes = 4;
@@ -54,15 +54,11 @@ private:
     void text(std::string_view text);
     void marker(unsigned type, std::uint64_t count);
     void integer(std::uint64_t value, unsigned sizeLog2);
-    void put(std::string_view piece);
-    void putByte(unsigned char byte);
-    bool flush();
+    void put(std::string_view piece) { out_.put(piece); }
+    void putByte(unsigned char byte) { out_.put(static_cast<char>(byte)); }
 
-    Sink sink_;
-    std::size_t bufferSize_;
-    std::string buffer_;
-    std::uint64_t written_ = 0;
-    bool failed_ = false;
+    BufferedSink out_;
+    bool tooLarge_ = false; // for 4-byte offsets
 };
 
 } // namespace platform
