@@ -3,9 +3,11 @@
 // them, in rounds ("read_*": the median; "cpu": this thread's CPU). Beside it: the same settings as an
 // earlier version left them in XML (libplist moves the rest of a text over each entity it reads: read with
 // the texts cut into parts, "xml_read_*"), a file at the size bound (64 MiB, one text) read, and a file of
-// 4 GiB - 1 (mostly a hole) refused ("huge_*"). Peak memory: this process's peak resident size over each read.
+// 4 GiB - 1 (mostly a hole) refused ("huge_*"); a list of 1,000,000 numbers read ("list_*"), and a file at the
+// size bound whose list references one object 64 million times refused ("shared_*"). Peak memory: this
+// process's peak resident size over each read.
 //
-// Goal: the 8 MiB settings read in under a second, wall and CPU; exit status 1 when missed.
+// Goals: the 8 MiB settings and the list each read in under a second, wall and CPU; exit status 1 when missed.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/PlistFile.h"
@@ -96,6 +98,41 @@ int main() {
     const Cost bound =
         measure(3, [&] { ok = ok && platform::PlistFile(atBound, platform::StoredPlist::kBounds).read(); });
 
+    // A list of 1,000,000 numbers, as a login reply could hold: libplist finds an item by its index from the
+    // first one, so reading a list by index took the square of its length.
+    const auto list = dir / "list.plist";
+    {
+        Json numbers = Json::array();
+        for (int i = 0; i < 1'000'000; ++i)
+            numbers.push_back(i);
+        platform::PlistFile(list, platform::StoredPlist::kBounds, platform::PlistFile::Format::Binary)
+            .write({{"list", numbers}});
+    }
+    const Cost listRead =
+        measure(3, [&] { ok = ok && platform::PlistFile(list, platform::StoredPlist::kBounds).read(); });
+
+    // A file at the size bound whose one "true" a list references a byte at a time: 64 million nodes once built.
+    const auto shared = dir / "shared.plist";
+    {
+        const std::uint32_t n = std::uint32_t(platform::StoredPlist::kBounds.bytes) - 100;
+        std::string bytes = "bplist00";
+        bytes += std::string("\xD1\x02\x03\x09\x51t\xAF\x12", 9);
+        for (int k = 3; k >= 0; --k)
+            bytes += char(n >> (8 * k));
+        bytes += std::string(n, '\x01');
+        const std::uint32_t table = std::uint32_t(bytes.size());
+        for (const std::uint32_t offset : {8u, 11u, 12u, 14u})
+            for (int k = 3; k >= 0; --k)
+                bytes += char(offset >> (8 * k));
+        bytes += std::string("\0\0\0\0\0\0\x04\x01", 8);
+        for (const std::uint64_t word : {std::uint64_t{4}, std::uint64_t{0}, std::uint64_t{table}})
+            for (int k = 7; k >= 0; --k)
+                bytes += char(word >> (8 * k));
+        std::ofstream(shared, std::ios::binary) << bytes;
+    }
+    const Cost sharedRead =
+        measure(3, [&] { ok = ok && !platform::PlistFile(shared, platform::StoredPlist::kBounds).read(); });
+
     const auto huge = dir / "huge.plist";
     std::ofstream(huge, std::ios::binary) << "bplist00";
     std::filesystem::resize_file(huge, (std::uint64_t{4} << 30) - 1);
@@ -104,7 +141,7 @@ int main() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 
-    const bool met = ok && binary.wall < 1 && binary.cpu < 1;
+    const bool met = ok && binary.wall < 1 && binary.cpu < 1 && listRead.wall < 1 && listRead.cpu < 1;
     fmt::print(
         "settings of 8 MiB of markup: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f} (goal < 1000 ms wall and CPU)\n",
         binary.wall * 1e3, binary.cpu * 1e3, binary.peakMiB);
@@ -112,6 +149,10 @@ int main() {
                xml.peakMiB);
     fmt::print("a file at the size bound: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", bound.wall * 1e3,
                bound.cpu * 1e3, bound.peakMiB);
+    fmt::print("a list of 1,000,000 numbers: list_read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", listRead.wall * 1e3,
+               listRead.cpu * 1e3, listRead.peakMiB);
+    fmt::print("64 MiB sharing one object: shared_refused_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n",
+               sharedRead.wall * 1e3, sharedRead.cpu * 1e3, sharedRead.peakMiB);
     fmt::print("4 GiB - 1: huge_refused_ms {:.2f} cpu_ms {:.2f} peak_MiB {:.0f}\n", hugeRead.wall * 1e3,
                hugeRead.cpu * 1e3, hugeRead.peakMiB);
     fmt::print("{}\n", met ? "met" : "MISSED");

@@ -337,7 +337,7 @@ bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bo
     std::unordered_map<std::uint64_t, Known> known;
     // The strings and data of a tree are copied at every reference as well; their bytes may come to a
     // generous multiple of the file's (files share their keys, which are copied into every dictionary).
-    const std::uint64_t maxNodes = data.size();
+    const std::uint64_t maxNodes = data.size() / std::max<std::uint64_t>(bounds.bytesPerNode, 1);
     const std::uint64_t maxBytes = 64 * std::uint64_t{data.size()} + (std::uint64_t{16} << 20);
     const int maxContainers = bounds.depth;
     struct Step {

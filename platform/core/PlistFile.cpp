@@ -118,14 +118,25 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
         return object;
     }
     case PLIST_ARRAY: {
+        // Walked with an iterator: libplist finds an item by its index from the first one, so reading a list
+        // item by item by index took the square of its length (100,000 items, 11 s).
         Json array = Json::array();
-        const std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i) {
-            auto value = fromNode(plist_array_get_item(node, i), maxDepth, depth + 1);
-            if (!value)
+        array.get_ref<Json::array_t&>().reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            auto value = fromNode(item, maxDepth, depth + 1);
+            if (!value) {
+                free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
+            }
             array.push_back(std::move(*value));
         }
+        free(it); // NOLINT: the iterator is malloc'd by libplist
         return array;
     }
     case PLIST_STRING: {

@@ -19,15 +19,18 @@ namespace platform {
 class StoredPlist {
 public:
     // What such a file may hold to be read. It holds a few hundred values at most; these bounds keep a launch
-    // quick (well under a second to refuse or read) whatever is found in the file. The depth counts the
+    // quick whatever is found in the file (well under a second to refuse, or to read all but texts of tens of
+    // megabytes). The depth counts the
     // dictionary around the values: a value may nest as deep as the JSON reader takes. The largest value
     // stored is a login reply, of at most 32 MiB (the reply limit): its texts take no more than twice their
-    // bytes as UTF-16, so 64 MiB hold it beside the few other values; a larger file is none the app wrote.
+    // bytes as UTF-16, so 64 MiB hold it beside the few other values; a larger file is none the app wrote,
+    // nor is one whose tree holds more nodes than the app's writer puts in its bytes (it shares nothing).
     static constexpr PlistBounds kBounds{.depth = json::kMaxDepth + 1,
                                          .containers = 10'000,
                                          .keys = 100'000,
                                          .keysPerDictionary = 10'000,
-                                         .bytes = std::uint64_t{64} << 20};
+                                         .bytes = std::uint64_t{64} << 20,
+                                         .bytesPerNode = 9};
 
     // `owner` begins the console line ("Settings", "CredentialStore").
     StoredPlist(std::filesystem::path file, std::string owner);

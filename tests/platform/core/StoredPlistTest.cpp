@@ -1,6 +1,7 @@
 #include "platform/core/StoredPlist.h"
 
 #include "platform/core/PlistFile.h"
+#include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,37 @@ TEST(StoredPlistTest, AFilePastTheSizeBoundIsNotRead) {
         EXPECT_EQ(stored.foundUnreadable(), !c.read);
         ASSERT_TRUE(stored.write({{"passWord", "pw"}}));
         EXPECT_EQ(std::filesystem::exists(StoredPlist::asideName(file, 1)), !c.read);
+    }
+}
+
+// A binary file whose tree, shared objects copied, holds more nodes than the app's writer puts in its bytes
+// is none the app wrote: libplist would build every copy (100 MB of "true" referenced a byte each, 12 GB).
+// The same list as the app writes it is read.
+TEST(StoredPlistTest, ABinaryFileSharingOneObjectManyTimesIsNotRead) {
+    const int n = 100'000;
+    // {"t": [true, true, ...]}: objects 0 the dictionary, 1 its key, 2 the array, 3 the one true.
+    std::string array = "\xAF\x12" + std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    for (int i = 0; i < n; ++i)
+        array += std::string("\x00\x03", 2);
+    const std::string shared = binaryPlist({std::string("\xD1\x00\x01\x00\x02", 5), "\x51t", array, "\x09"});
+    const Json value = {{"t", std::vector<Json>(n, true)}};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        {"one true shared 100,000 times", shared, false},
+        {"as the app writes it", PlistFile::toBinary(value), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PlistFile::fromData(c.bytes), value) << "a plist any reader takes";
+        TempDir dir;
+        writeFile(dir / "items.plist", c.bytes);
+        StoredPlist stored(dir / "items.plist", "CredentialStore");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stored.read() == value, c.read);
+        ::testing::internal::GetCapturedStderr();
     }
 }
 
