@@ -5,7 +5,8 @@
 // small base here, so a tree deeper than deepestPossible() says overflows it, which AddressSanitizer reports), and the
 // tree it built is measured without recursion. When within() accepted the input with small bounds, the tree must hold
 // no more than they allow: a text that hides nesting or keys from the check fails here in a few bytes. A binary list
-// accepted at all may build no more nodes than it has bytes.
+// accepted at all may build no more nodes than it has bytes. An accepted XML list whose texts splitTexts() cuts into
+// parts reads as the same values.
 
 #include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/WithStack.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -77,6 +79,27 @@ Held measure(plist_t root) {
     return held;
 }
 
+// The XML libplist writes for the list it reads from `data`, on a stack of `stack` bytes; "" when it cannot
+// read it.
+std::string libraryXml(std::string_view data, std::size_t stack) {
+    std::string xml;
+    const bool ran = platform::WithStack::run(stack, [&] {
+        plist_t root = nullptr;
+        plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &root);
+        if (!root)
+            return;
+        char* raw = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root, &raw, &length);
+        xml.assign(raw ? raw : "", raw ? length : 0);
+        plist_to_xml_free(raw);
+        plist_free(root);
+    });
+    if (!ran)
+        std::abort();
+    return xml;
+}
+
 void fail(const char* what, std::uint64_t found, std::uint64_t bound) {
     std::fprintf(stderr, "accepted, but %s is %llu, past %llu\n", what, static_cast<unsigned long long>(found),
                  static_cast<unsigned long long>(bound));
@@ -117,6 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         fail("the nodes of an accepted binary list", held.nodes, size);
     if (!accepted)
         return 0;
+    // Its texts cut into parts of a few bytes, an XML list reads as the same values, or not at all as before.
+    if (const auto split = PlistBoundsCheck::splitTexts(data, kBounds, 4);
+        split && libraryXml(*split, kStackBase + deepest * kStackPerLevel) !=
+                     libraryXml(data, kStackBase + deepest * kStackPerLevel)) {
+        std::fprintf(stderr, "its texts cut into parts, the list reads otherwise\n");
+        std::abort();
+    }
     if (held.depth > std::uint64_t(kBounds.depth))
         fail("the depth", held.depth, kBounds.depth);
     if (held.containers > kBounds.containers)

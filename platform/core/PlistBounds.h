@@ -3,6 +3,7 @@
 #include "platform/core/Json.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -22,6 +23,13 @@ struct PlistBounds {
     std::uint64_t keys = 5'000'000;
     // Keys of one dictionary.
     std::uint64_t keysPerDictionary = 10'000;
+    // The file's size: a larger one is not even read.
+    std::uint64_t bytes = std::numeric_limits<std::uint32_t>::max();
+    // A binary list's tree, with every shared object copied at each reference (as libplist builds it, some
+    // 120 bytes a node), holds no more nodes than the file's bytes over this. At 1 a list that shares
+    // nothing always passes; PlistBinaryWriter spends at least 9 bytes a node (its object, offset and
+    // reference).
+    std::uint64_t bytesPerNode = 1;
 };
 
 } // namespace platform

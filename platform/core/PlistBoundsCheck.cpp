@@ -24,6 +24,21 @@ std::uint64_t countAfterLt(std::string_view text, std::initializer_list<std::str
     return n;
 }
 
+// What libplist's XML reader moves to read the entities of the text: it takes out each one by moving the
+// rest of its text (up to the next tag, comment or CDATA section) over it. Counted to the next '<' wherever
+// it stands, which is never less.
+std::uint64_t entityShift(std::string_view xml) {
+    std::uint64_t moved = 0;
+    std::size_t textEnd = xml.size();
+    for (std::size_t at = xml.size(); at-- > 0;) {
+        if (xml[at] == '<')
+            textEnd = at;
+        else if (xml[at] == '&')
+            moved += textEnd - at;
+    }
+    return moved;
+}
+
 // The parts of a binary list that tell how its objects reference one another.
 class BinaryList {
 public:
@@ -169,8 +184,46 @@ std::uint64_t PlistBoundsCheck::deepestPossible(std::string_view data) {
 bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
     if (xml.find('\0') != std::string_view::npos)
         return false; // a NUL in a string makes libplist abort
+    if (entityShift(xml) > kMaxEntityShift)
+        return false;
     if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
         return false;
+    return xmlElementsWithin(xml, bounds, nullptr);
+}
+
+std::optional<std::string> PlistBoundsCheck::splitTexts(std::string_view xml, const PlistBounds& bounds,
+                                                        std::size_t partBytes) {
+    std::vector<Text> texts;
+    if (xml.starts_with(kBinaryMagic) || !xmlElementsWithin(xml, bounds, &texts))
+        return std::nullopt;
+    std::string split;
+    split.reserve(xml.size() + xml.size() / std::max<std::size_t>(partBytes, 1) * 8);
+    std::size_t copied = 0;
+    for (const Text& text : texts) {
+        if (text.end - text.begin <= partBytes ||
+            xml.substr(text.begin, text.end - text.begin).find('&') == std::string_view::npos)
+            continue;
+        std::size_t part = text.begin; // where the part being made starts
+        for (std::size_t at = text.begin; at < text.end; ++at) {
+            // Never inside an entity (libplist joins the parts' bytes: a UTF-8 sequence may be cut).
+            if (at - part >= partBytes) {
+                split.append(xml.substr(copied, at - copied));
+                split.append("<!---->");
+                copied = part = at;
+            }
+            if (xml[at] == '&') {
+                const std::size_t end = xml.find(';', at);
+                if (end >= text.end)
+                    break; // libplist refuses the text
+                at = end;
+            }
+        }
+    }
+    split.append(xml.substr(copied));
+    return split;
+}
+
+bool PlistBoundsCheck::xmlElementsWithin(std::string_view xml, const PlistBounds& bounds, std::vector<Text>* texts) {
     const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));
     // The <plist> element around the containers, and the leaf inside the deepest one.
     const std::size_t maxElements = maxContainers + 2;
@@ -201,7 +254,10 @@ bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds
         const auto at = xml.find(end, i);
         i = at == std::string_view::npos ? xml.size() : at + end.size();
     };
+    std::size_t textFrom = 0; // where the character data before the next '<' starts
     while ((i = xml.find('<', i)) != std::string_view::npos) {
+        if (texts && i > textFrom)
+            texts->push_back({textFrom, i});
         const std::string_view rest = xml.substr(i);
         if (rest.starts_with("<!--")) {
             i += 4;
@@ -240,15 +296,18 @@ bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds
                 break;
             if (name == "key" && !open.empty() && ++open.back().keys > bounds.keysPerDictionary)
                 return false;
-            if (xml[i - 2] == '/') // <tag/>, which holds nothing
-                continue;
-            const bool container = name == "array" || name == "dict";
+            const bool empty = xml[i - 2] == '/'; // <tag/>, which holds nothing
+            const bool container = !empty && (name == "array" || name == "dict");
             containers += container ? 1 : 0;
-            open.push_back({container, 0});
+            if (!empty)
+                open.push_back({container, 0});
             if (containers > maxContainers || open.size() > maxElements)
                 return false;
         }
+        textFrom = i;
     }
+    if (texts && textFrom < xml.size())
+        texts->push_back({textFrom, xml.size()});
     return true;
 }
 
@@ -278,7 +337,7 @@ bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bo
     std::unordered_map<std::uint64_t, Known> known;
     // The strings and data of a tree are copied at every reference as well; their bytes may come to a
     // generous multiple of the file's (files share their keys, which are copied into every dictionary).
-    const std::uint64_t maxNodes = data.size();
+    const std::uint64_t maxNodes = data.size() / std::max<std::uint64_t>(bounds.bytesPerNode, 1);
     const std::uint64_t maxBytes = 64 * std::uint64_t{data.size()} + (std::uint64_t{16} << 20);
     const int maxContainers = bounds.depth;
     struct Step {

@@ -2,8 +2,12 @@
 
 #include "platform/core/PlistBounds.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,16 +27,39 @@ namespace platform {
 // claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
 // reaches, never sized by that count). Either form is refused when a string holds a NUL: libplist aborts the
 // process on reading one.
+//
+// An XML list is refused as well when libplist would take long to read its entities: it moves the rest of a
+// text over each one it reads, so a text of n entities costs the square of n (a string of 1 MiB of "&lt;",
+// over a minute). splitTexts() makes such a list one libplist reads in linear time.
 class PlistBoundsCheck {
 public:
+    // The most libplist may move to read the entities of an XML list: a small fraction of a second.
+    static constexpr std::uint64_t kMaxEntityShift = std::uint64_t{1} << 32;
+
     static bool within(std::string_view data, const PlistBounds& bounds);
     // The deepest libplist could nest the tree it builds from `data`, told without its grammar: in XML the
     // number of "<array" and "<dict" in the text, in binary the number of arrays, sets and dictionaries
     // among its objects (libplist refuses a reference loop). Within `bounds.containers` when within().
     static std::uint64_t deepestPossible(std::string_view data);
 
+    // `xml` with an empty comment put into each run of character data every `partBytes` where it holds an
+    // entity (never inside one): libplist reads the entities of each part of a text on its own, so it reads
+    // the result, to the same values, in time linear in it. nullopt when the elements of `xml` are past
+    // `bounds` (its totals are not looked at) or it is binary.
+    static std::optional<std::string> splitTexts(std::string_view xml, const PlistBounds& bounds,
+                                                 std::size_t partBytes = kTextPartBytes);
+    static constexpr std::size_t kTextPartBytes = 256;
+
 private:
+    // A run of character data, as the scan tells it.
+    struct Text {
+        std::size_t begin = 0, end = 0;
+    };
+
     static bool xmlWithin(std::string_view xml, const PlistBounds& bounds);
+    // The elements' depth and keys of each dictionary (see the class comment); the runs of character data
+    // between the elements and other markup to `texts` when given.
+    static bool xmlElementsWithin(std::string_view xml, const PlistBounds& bounds, std::vector<Text>* texts);
     static bool binaryWithin(std::string_view data, const PlistBounds& bounds);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/core/PlistExtent.h"
 
+#include "platform/core/PlistBinaryWriter.h"
 #include "platform/core/PlistXmlWriter.h"
 
 #include <algorithm>
@@ -10,7 +11,10 @@ namespace platform {
 
 PlistExtent PlistExtent::of(const Json& value) {
     PlistExtent extent;
-    if (!value.is_structured() || PlistXmlWriter::isLeftOut(value))
+    if (PlistXmlWriter::isLeftOut(value))
+        return extent;
+    extent.bytes = PlistBinaryWriter::objectBytes(value) + PlistBinaryWriter::kPerObjectBytes;
+    if (!value.is_structured())
         return extent;
     std::vector<std::pair<const Json*, int>> open{{&value, 1}}; // a container and how deep it stands
     while (!open.empty()) {
@@ -19,10 +23,14 @@ PlistExtent PlistExtent::of(const Json& value) {
         ++extent.containers;
         extent.depth = std::max(extent.depth, level);
         std::uint64_t members = 0;
-        for (const Json& item : *container) {
+        for (auto it = container->begin(); it != container->end(); ++it) {
+            const Json& item = *it;
             if (PlistXmlWriter::isLeftOut(item))
                 continue;
             ++members;
+            extent.bytes += PlistBinaryWriter::objectBytes(item) + PlistBinaryWriter::kPerObjectBytes;
+            if (container->is_object())
+                extent.bytes += PlistBinaryWriter::keyBytes(it.key()) + PlistBinaryWriter::kPerObjectBytes;
             if (item.is_structured())
                 open.emplace_back(&item, level + 1);
         }
@@ -34,20 +42,33 @@ PlistExtent PlistExtent::of(const Json& value) {
     return extent;
 }
 
+PlistExtent PlistExtent::member(const std::string& key, const Json& value) {
+    PlistExtent extent = of(value);
+    extent.bytes += PlistBinaryWriter::keyBytes(key) + PlistBinaryWriter::kPerObjectBytes;
+    return extent;
+}
+
 PlistExtent PlistExtent::dictionaryOf(std::span<const PlistExtent> members) {
-    PlistExtent dictionary{1, 1, members.size(), members.size()};
+    PlistExtent dictionary{1, 1, members.size(), members.size(),
+                           PlistBinaryWriter::containerBytes(true, members.size()) +
+                               PlistBinaryWriter::kPerObjectBytes};
     for (const PlistExtent& member : members) {
         dictionary.depth = std::max(dictionary.depth, member.depth + 1);
         dictionary.containers += member.containers;
         dictionary.keys += member.keys;
         dictionary.keysPerDictionary = std::max(dictionary.keysPerDictionary, member.keysPerDictionary);
+        dictionary.bytes += member.bytes;
     }
     return dictionary;
 }
 
+std::uint64_t PlistExtent::fileBytes() const {
+    return bytes + PlistBinaryWriter::kFileBytes;
+}
+
 bool PlistExtent::within(const PlistBounds& bounds) const {
     return depth <= bounds.depth && containers <= bounds.containers && keys <= bounds.keys &&
-           keysPerDictionary <= bounds.keysPerDictionary;
+           keysPerDictionary <= bounds.keysPerDictionary && fileBytes() <= bounds.bytes;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/core/PlistFile.h"
 
 #include "platform/core/Crypto.h"
+#include "platform/core/PlistBinaryWriter.h"
 #include "platform/core/PlistBoundsCheck.h"
 #include "platform/core/PlistXmlWriter.h"
 #include "platform/core/RegularFile.h"
@@ -117,20 +118,36 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
         return object;
     }
     case PLIST_ARRAY: {
+        // Walked with an iterator: libplist finds an item by its index from the first one, so reading a list
+        // item by item by index took the square of its length (100,000 items, 11 s).
         Json array = Json::array();
-        const std::uint32_t size = plist_array_get_size(node);
-        for (std::uint32_t i = 0; i < size; ++i) {
-            auto value = fromNode(plist_array_get_item(node, i), maxDepth, depth + 1);
-            if (!value)
+        array.get_ref<Json::array_t&>().reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            auto value = fromNode(item, maxDepth, depth + 1);
+            if (!value) {
+                free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
+            }
             array.push_back(std::move(*value));
         }
+        free(it); // NOLINT: the iterator is malloc'd by libplist
         return array;
     }
-    case PLIST_STRING:
+    case PLIST_STRING: {
+        // Read in place: a long text is copied once, into the value.
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text ? std::string(text, length) : std::string();
+    }
     case PLIST_KEY: {
         char* raw = nullptr;
-        plist_get_string_val(node, &raw);
+        plist_get_key_val(node, &raw);
         CString text(raw);
         return text ? std::string(text.get()) : std::string();
     }
@@ -201,7 +218,8 @@ void syncFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
-PlistFile::PlistFile(std::filesystem::path file, PlistBounds bounds) : file_(std::move(file)), bounds_(bounds) {}
+PlistFile::PlistFile(std::filesystem::path file, PlistBounds bounds, Format format)
+    : file_(std::move(file)), bounds_(bounds), format_(format) {}
 
 std::string PlistFile::toXml(const Json& value) {
     std::string xml;
@@ -212,9 +230,23 @@ std::string PlistFile::toXml(const Json& value) {
     return xml;
 }
 
+std::string PlistFile::toBinary(const Json& value) {
+    std::string bytes;
+    PlistBinaryWriter([&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    }).write(value);
+    return bytes;
+}
+
 std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds& bounds) {
-    if (data.empty() || data.size() > std::numeric_limits<std::uint32_t>::max())
+    if (data.empty() || data.size() > bounds.bytes || data.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
+    // An XML list whose entities libplist would take long on (an earlier version wrote the texts of a reply
+    // that way) is read with its texts cut into parts, which libplist reads one after another.
+    std::optional<std::string> split;
+    if (!PlistBoundsCheck::within(data, bounds) && (split = PlistBoundsCheck::splitTexts(data, bounds)))
+        data = *split;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
     // and one of millions of keys takes seconds.
     if (!PlistBoundsCheck::within(data, bounds))
@@ -256,15 +288,20 @@ Json PlistFile::withoutNulls(Json value) {
     return value;
 }
 
-std::optional<Json> PlistFile::read() const {
-    // Not even read past what fromData() takes: a file of many gigabytes would not fit in memory. One that
+std::optional<Json> PlistFile::read(Format* form) const {
+    // Not even read past what fromData() takes: a file past the bounds' size is none the owner writes, and
+    // one of many gigabytes would not fit in memory. One that
     // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
     // disk) cannot be read either: it is not the end of the process.
     try {
-        const auto data = RegularFile::readAll(file_, std::numeric_limits<std::uint32_t>::max());
+        const auto data = RegularFile::readAll(
+            file_, std::min<std::uint64_t>(bounds_.bytes, std::numeric_limits<std::uint32_t>::max()));
         if (!data)
             return std::nullopt;
-        return fromData(*data, bounds_);
+        auto value = fromData(*data, bounds_);
+        if (value && form)
+            *form = data->starts_with("bplist00") ? Format::Binary : Format::Xml;
+        return value;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -282,8 +319,8 @@ bool PlistFile::write(const Json& value) const {
     if (fd < 0)
         return false;
     // Straight to the file in pieces: a long list is never held as a whole text.
-    bool ok = writeXml(value,
-                       [fd](std::string_view piece) { return WritableFile::writeAll(fd, piece.data(), piece.size()); });
+    const auto toFile = [fd](std::string_view piece) { return WritableFile::writeAll(fd, piece.data(), piece.size()); };
+    bool ok = format_ == Format::Binary ? PlistBinaryWriter(toFile).write(value) : writeXml(value, toFile);
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

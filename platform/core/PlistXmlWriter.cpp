@@ -45,9 +45,7 @@ std::string integerText(std::int64_t i) {
 
 } // namespace
 
-PlistXmlWriter::PlistXmlWriter(Sink sink, std::size_t bufferSize) : sink_(std::move(sink)), bufferSize_(bufferSize) {
-    buffer_.reserve(bufferSize_);
-}
+PlistXmlWriter::PlistXmlWriter(Sink sink, std::size_t bufferSize) : out_(std::move(sink), bufferSize) {}
 
 bool PlistXmlWriter::isLeftOut(const Json& value) {
     return value.is_null() || value.is_discarded() || (value.is_number_float() && !std::isfinite(value.get<double>()));
@@ -73,7 +71,7 @@ bool PlistXmlWriter::write(const Json& value) {
     else
         node(value, 0);
     put(kEpilogue);
-    return flush();
+    return out_.flush();
 }
 
 void PlistXmlWriter::node(const Json& value, std::uint32_t depth) {
@@ -187,25 +185,6 @@ void PlistXmlWriter::indent(std::uint32_t depth) {
     for (; depth > kTabs.size(); depth -= std::uint32_t(kTabs.size()))
         put(kTabs);
     put(kTabs.substr(0, depth));
-}
-
-void PlistXmlWriter::put(std::string_view piece) {
-    if (failed_)
-        return;
-    if (buffer_.size() + piece.size() > bufferSize_ && !flush())
-        return;
-    if (piece.size() >= bufferSize_) {
-        failed_ = !sink_(piece);
-        return;
-    }
-    buffer_.append(piece);
-}
-
-bool PlistXmlWriter::flush() {
-    if (!failed_ && !buffer_.empty())
-        failed_ = !sink_(buffer_);
-    buffer_.clear();
-    return !failed_;
 }
 
 } // namespace platform

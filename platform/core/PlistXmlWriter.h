@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/core/BufferedSink.h"
 #include "platform/core/Json.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +20,7 @@ namespace platform {
 class PlistXmlWriter {
 public:
     // Receives the text in order; false stops the writing.
-    using Sink = std::function<bool(std::string_view)>;
+    using Sink = BufferedSink::Sink;
 
     explicit PlistXmlWriter(Sink sink, std::size_t bufferSize = 64 * 1024);
 
@@ -38,13 +38,9 @@ private:
     void openTag(std::string_view tag, std::string_view end);
     void closeTag(std::string_view tag);
     void indent(std::uint32_t depth);
-    void put(std::string_view piece);
-    bool flush();
+    void put(std::string_view piece) { out_.put(piece); }
 
-    Sink sink_;
-    std::size_t bufferSize_;
-    std::string buffer_;
-    bool failed_ = false;
+    BufferedSink out_;
 };
 
 } // namespace platform

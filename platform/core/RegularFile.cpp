@@ -35,6 +35,7 @@ std::optional<std::string> RegularFile::readAll(const std::filesystem::path& pat
     if (!file || file->size() > maxBytes)
         return std::nullopt;
     std::string data;
+    data.reserve(file->size()); // read in place, never copied as it grows
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t n = file->readAt(buffer, sizeof buffer, data.size());

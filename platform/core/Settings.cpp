@@ -32,7 +32,9 @@ bool sameStored(const Json& a, const Json& b) {
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)), stored_(file_, "Settings") {
     values_ = stored_.read();
     for (const auto& [key, value] : values_.items())
-        extents_[key] = PlistExtent::of(value);
+        extents_[key] = PlistExtent::member(key, value);
+    // A file an earlier version wrote in XML is written again binary at the first save, which reads quicker.
+    dirty_ = stored_.foundXml();
 }
 
 Settings::~Settings() {
@@ -63,7 +65,7 @@ void Settings::set(std::string_view key, Json value) {
         return;
     }
     Json stored = PlistFile::withoutNulls(std::move(value));
-    const PlistExtent extent = PlistExtent::of(stored);
+    const PlistExtent extent = PlistExtent::member(std::string(key), stored);
     std::lock_guard lock(mutex_);
     if (auto held = heldOnly_.find(key); held != heldOnly_.end())
         heldOnly_.erase(held);

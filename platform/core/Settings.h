@@ -14,10 +14,11 @@
 namespace platform {
 
 // The stored settings ("user defaults"): strings, numbers, booleans, arrays and dictionaries kept as
-// JSON values, saved as an XML property list under Library/Preferences/ on synchronize() and at
+// JSON values, saved as a binary property list under Library/Preferences/ on synchronize() and at
 // destruction, atomically (temporary file, then rename; see PlistFile). Setting a null removes the key (a
 // plist has no null; nulls inside arrays and dictionaries are left out as the value is set, so what is
-// read back is the same before and after a restart). Nothing is written while nothing has changed.
+// read back is the same before and after a restart). Nothing is written while nothing has changed, but for a
+// file an earlier version left in XML, which the first save writes binary.
 // A stored file that cannot be read (damaged, a folder in its place, nested past the JSON reader's depth)
 // reads as empty and is said once on the console. It is never written over: the first save of settings
 // that hold something moves it aside first, to a name that is free (see StoredPlist).

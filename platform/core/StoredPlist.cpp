@@ -30,10 +30,13 @@ std::filesystem::path StoredPlist::asideName(const std::filesystem::path& file, 
 }
 
 Json StoredPlist::read() {
-    if (auto stored = PlistFile(file_, kBounds).read(); stored && stored->is_object()) {
+    PlistFile::Format form = PlistFile::Format::Binary;
+    if (auto stored = PlistFile(file_, kBounds).read(&form); stored && stored->is_object()) {
         unreadable_ = false;
+        xml_ = form == PlistFile::Format::Xml;
         return std::move(*stored);
     }
+    xml_ = false;
     unreadable_ = RegularFile::isOccupied(file_);
     if (unreadable_ && !said_) {
         said_ = true;
@@ -77,7 +80,7 @@ bool StoredPlist::write(const Json& values) {
     }
     if (unreadable_ && !moveAside())
         return false;
-    return PlistFile(file_).write(values);
+    return PlistFile(file_, kBounds, PlistFile::Format::Binary).write(values);
 }
 
 bool StoredPlist::remove() {

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// A dictionary the app keeps as a property-list file (the stored settings, the credential store's items),
+// A dictionary the app keeps as a binary property-list file (the stored settings, the credential store's
+// items; one still in XML is read as well),
 // with the one rule for such a file that cannot be read (damaged, not a dictionary, nested past the JSON
 // reader's depth, a folder in its place): it reads as empty and is said once on the console, and it is
 // never written over nor removed: the next write first moves it aside, to "<file>.unreadable", or
@@ -18,10 +19,18 @@ namespace platform {
 class StoredPlist {
 public:
     // What such a file may hold to be read. It holds a few hundred values at most; these bounds keep a launch
-    // quick (well under a second to refuse or read) whatever is found in the file. The depth counts the
-    // dictionary around the values: a value may nest as deep as the JSON reader takes.
-    static constexpr PlistBounds kBounds{
-        .depth = json::kMaxDepth + 1, .containers = 10'000, .keys = 100'000, .keysPerDictionary = 10'000};
+    // quick whatever is found in the file (well under a second to refuse, or to read all but texts of tens of
+    // megabytes). The depth counts the
+    // dictionary around the values: a value may nest as deep as the JSON reader takes. The largest value
+    // stored is a login reply, of at most 32 MiB (the reply limit): its texts take no more than twice their
+    // bytes as UTF-16, so 64 MiB hold it beside the few other values; a larger file is none the app wrote,
+    // nor is one whose tree holds more nodes than the app's writer puts in its bytes (it shares nothing).
+    static constexpr PlistBounds kBounds{.depth = json::kMaxDepth + 1,
+                                         .containers = 10'000,
+                                         .keys = 100'000,
+                                         .keysPerDictionary = 10'000,
+                                         .bytes = std::uint64_t{64} << 20,
+                                         .bytesPerNode = 9};
 
     // `owner` begins the console line ("Settings", "CredentialStore").
     StoredPlist(std::filesystem::path file, std::string owner);
@@ -31,6 +40,8 @@ public:
     Json read();
     // Whether the last read() found a file there that it could not read.
     bool foundUnreadable() const { return unreadable_; }
+    // Whether the last read() read a file an earlier version wrote in XML (write() writes it binary).
+    bool foundXml() const { return xml_; }
     // `values` in place of the file (atomically, see PlistFile); false when it could not be written, when
     // it holds more than kBounds (it would not be read back: said on the console), or an unreadable file
     // could not be moved aside (it is then left as it was).
@@ -49,6 +60,7 @@ private:
     std::filesystem::path file_;
     std::string owner_;
     bool unreadable_ = false;
+    bool xml_ = false;
     bool said_ = false;
 };
 

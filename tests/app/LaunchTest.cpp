@@ -103,8 +103,9 @@ Json nestedArrays(int depth) {
 }
 
 // A login reply holding more than the stored settings may hold to be read (the dictionary they are kept in
-// counts): the login goes on with the whole reply, the console says what is kept for the run only, and what
-// the next launch reads still has the account and password, the settings read as they are.
+// counts), or holding what a reader of the file could take long on: the login goes on with the whole reply, the console
+// says what is kept for the run only, and what the next launch reads still has the account and password, the settings
+// read as they are.
 TEST(AppLaunch, AfterALoginReplyOfAnyShapeTheNextLaunchStillHasTheAccount) {
     Json keys = Json::object();
     for (int i = 0; i <= 10'000; ++i)
@@ -121,6 +122,11 @@ TEST(AppLaunch, AfterALoginReplyOfAnyShapeTheNextLaunchStillHasTheAccount) {
         {"10,001 keys in one object", keys, false},
         {"100,010 keys in all", keysInAll, false},
         {"nested exactly 128 deep", nestedArrays(127), true}, // inside the reply
+        // The largest dictionary counts wherever it is walked: here before a smaller one.
+        {"10,001 keys in an object before a smaller one", Json::array({Json{{"a", 1}}, keys}), false},
+        // Kept whole, and read back at the next launch in time linear in the file (as XML, libplist took
+        // over a minute on its entities).
+        {"1 MiB of \"<\" in a text", std::string(1 << 20, '<'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

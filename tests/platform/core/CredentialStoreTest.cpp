@@ -2,6 +2,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Crypto.h"
+#include "platform/core/PlistFile.h"
 #include "platform/core/Settings.h"
 
 #include "tests/support/BadReplies.h"
@@ -143,10 +144,12 @@ TEST_F(CredentialStoreTest, AKeyThatCannotBeReadNowIsNotReplaced) {
 TEST_F(CredentialStoreTest, AlteredItemGivesNoSecret) {
     CredentialStore store(folder());
     ASSERT_TRUE(store.set("password", kSecret));
+    // The sealed bytes' Base64 text stands in the file as it is.
+    const auto stored = platform::PlistFile(store.itemsFile()).read();
+    ASSERT_TRUE(stored.has_value());
     std::string items = readFile(store.itemsFile());
-    const auto at = items.find("<key>box</key>");
-    ASSERT_NE(at, std::string::npos);
-    const auto text = items.find("<string>", at) + 8;
+    const auto text = items.find((*stored)["password"]["box"].get<std::string>());
+    ASSERT_NE(text, std::string::npos);
     items[text] = items[text] == 'A' ? 'B' : 'A';
     writeFile(store.itemsFile(), items);
     EXPECT_FALSE(store.get("password").has_value());

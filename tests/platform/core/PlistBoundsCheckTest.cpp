@@ -147,6 +147,33 @@ TEST(PlistBoundsCheckTest, TheDefaultBoundsRefuseWhatNoFileOfTheAppHolds) {
     }
 }
 
+// libplist reads an entity by moving the rest of its text over it: what it would move is bounded, counted
+// for each "&" to the next "<". 32,768 entities and then n plain bytes in one text move 2 * 32,768 * 32,769
+// + 32,768 * n bytes: the bound exactly at n = 65,534. Only what stands before a "<" in the same text moves.
+TEST(PlistBoundsCheckTest, WhatLibplistWouldMoveToReadTheEntitiesIsBounded) {
+    static_assert(PlistBoundsCheck::kMaxEntityShift == std::uint64_t{1} << 32);
+    const auto text = [](int plain, std::string_view between = {}) {
+        return "<string>" + repeated("&lt;", 32'768) + std::string(between) + std::string(plain, 'a') + "</string>";
+    };
+    const auto plist = [](const std::string& value) { return "<plist>" + value + "</plist>"; };
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool within;
+    } cases[] = {
+        {"at the bound", plist(text(65'534)), true},
+        {"one byte past it", plist(text(65'535)), false},
+        {"past it, a comment after the entities", plist(text(1'000'000, "<!---->")), true},
+        {"past it, the plain bytes in the next text",
+         plist("<array>" + text(0) + "<string>" + std::string(1'000'000, 'a') + "</string></array>"), true},
+        {"two texts, each at the bound", plist("<array>" + text(65'534) + text(65'534) + "</array>"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistBoundsCheck::within(c.xml, PlistBounds{}), c.within);
+    }
+}
+
 // libplist looks the key up among the ones before it as it adds each one: a dictionary of many keys costs
 // their square.
 TEST(PlistBoundsCheckTest, KeysOfOneDictionaryAreBounded) {

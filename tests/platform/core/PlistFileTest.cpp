@@ -1,5 +1,7 @@
 #include "platform/core/PlistFile.h"
 
+#include "platform/core/PlistBoundsCheck.h"
+
 #include "tests/support/BadReplies.h"
 #include "tests/support/OnAStackOf.h"
 #include "tests/support/TempDir.h"
@@ -223,6 +225,39 @@ TEST(PlistFileTest, WhatLibplistWouldChokeOnIsRefusedFirst) {
     }
 }
 
+// An XML list whose entities libplist would take long on (it moves the rest of a text over each one: 1 MiB of
+// "&lt;" took over a minute) is read with its texts cut into parts, to the same values: entities, UTF-8,
+// CDATA sections and comments as they were. One that cannot be read so is refused, as before.
+TEST(PlistFileTest, AnXmlListWhoseEntitiesLibplistWouldTakeLongOnIsReadInParts) {
+    const std::string lt = repeated("&lt;", 1 << 20);
+    const std::string mixed = repeated("中&amp;文&#x4e2d;&#20013;&quot;&apos;&gt;", 50'000);
+    const std::string mixedRead = repeated("中&文中中\"'>", 50'000);
+    const auto dict = [](const std::string& key, const std::string& value) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>" + key + "</key>" +
+               value + "</dict></plist>\n";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::optional<Json> read;
+    } cases[] = {
+        {"1 MiB of \"<\"", dict("t", "<string>" + lt + "</string>"), Json{{"t", std::string(1 << 20, '<')}}},
+        {"entities among UTF-8", dict("t", "<string>" + mixed + "</string>"), Json{{"t", mixedRead}}},
+        {"a key of entities", dict(lt, "<true/>"), Json{{std::string(1 << 20, '<'), true}}},
+        {"a CDATA section and a comment among them",
+         dict("t", "<string>" + lt + "<![CDATA[&lt;" + std::string(1'000, 'c') + "]]>" + lt + "<!-- &lt; -->" + lt +
+                       "</string>"),
+         Json{{"t", std::string(1 << 20, '<') + "&lt;" + std::string(1'000, 'c') + std::string(2 << 20, '<')}}},
+        {"an entity without its end", dict("t", "<string>" + lt + "&lt" + std::string(1'000, 'a') + "</string>"),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(platform::PlistBoundsCheck::within(c.xml, platform::PlistBounds{})) << "libplist would take long";
+        EXPECT_EQ(PlistFile::fromData(c.xml), c.read);
+    }
+}
+
 // A list nested deeper than the reader takes is refused before libplist builds it: a tree some hundred
 // thousand levels deep would run the stack out as libplist reads a binary one or frees either. Both sides
 // of the reader's depth, in both forms, and binary lists whose references loop or would make the tree
@@ -237,13 +272,18 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
     for (std::uint16_t i = 0; i < 40; ++i)
         levels.push_back("\xA2" + repeated(std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)}, 2));
     levels.emplace_back("\x09");
-    // The deepest arrays allowed, the innermost holding a leaf: the leaf is no level of its own.
-    std::string xmlLeaf = repeated("<array>", limit) + "<true/>" + repeated("</array>", limit);
-    xmlLeaf = "<plist>" + xmlLeaf + "</plist>";
-    std::vector<std::string> binaryLeaf;
-    for (std::uint16_t i = 0; i < limit; ++i)
-        binaryLeaf.push_back("\xA1" + std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)});
-    binaryLeaf.emplace_back("\x09");
+    // The deepest arrays allowed, the innermost holding a leaf: the leaf is no level of its own, whether it
+    // is an element of its own (<string>) or an empty one (<true/>).
+    const auto xmlLeaf = [](std::string_view leaf, int depth) {
+        return "<plist>" + repeated("<array>", depth) + std::string(leaf) + repeated("</array>", depth) + "</plist>";
+    };
+    const auto binaryLeaf = [limit](std::string_view leaf) {
+        std::vector<std::string> objects;
+        for (std::uint16_t i = 0; i < limit; ++i)
+            objects.push_back("\xA1" + std::string{char((i + 1) >> 8), char((i + 1) & 0xFF)});
+        objects.emplace_back(leaf);
+        return binaryPlist(objects);
+    };
     struct Case {
         const char* name;
         std::string data;
@@ -253,8 +293,11 @@ TEST(PlistFileTest, NestingIsBoundedBeforeTheListIsBuilt) {
         {"XML one past it", nestedPlist(limit + 1), false},
         {"binary at the limit", nestedBinaryPlist(limit), true},
         {"binary one past it", nestedBinaryPlist(limit + 1), false},
-        {"XML at the limit around a leaf", xmlLeaf, true},
-        {"binary at the limit around a leaf", binaryPlist(binaryLeaf), true},
+        {"XML at the limit around <true/>", xmlLeaf("<true/>", limit), true},
+        {"XML at the limit around a <string>", xmlLeaf("<string>leaf</string>", limit), true},
+        {"XML one past it around a <string>", xmlLeaf("<string>leaf</string>", limit + 1), false},
+        {"binary at the limit around true", binaryLeaf("\x09"), true},
+        {"binary at the limit around a string", binaryLeaf("\x54leaf"), true},
         {"XML nested 180,000 deep (2.7 MB)", nestedPlist(180'000), false},
         {"binary nested 200,000 deep (1.8 MB)", nestedBinaryPlist(200'000), false},
         {"binary whose references loop", loop, false},

@@ -4,9 +4,10 @@
 #include "platform/core/PlistXmlWriter.h"
 
 #include "platform/core/PlistFile.h"
+#include "tests/support/PlistLibrary.h"
+#include "tests/support/RandomPlistValue.h"
 
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,54 +22,16 @@ using platform::PlistXmlWriter;
 namespace {
 
 std::string written(const Json& value) {
-    std::string xml;
-    PlistXmlWriter(
-        [&xml](std::string_view piece) {
-            xml.append(piece);
-            return true;
-        },
-        7)
-        .write(value); // a tiny buffer: every piece boundary is crossed
-    return xml;
-}
-
-// What the library writes for the plist it reads from `xml`; "<unreadable>" when it cannot read it.
-std::string libraryRewrite(const std::string& xml) {
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), std::uint32_t(xml.size()), &root);
-    if (!root)
-        return "<unreadable>";
-    char* raw = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(root, &raw, &length);
-    std::string again(raw ? raw : "", raw ? length : 0);
-    plist_to_xml_free(raw);
-    plist_free(root);
-    return again;
+    return writtenInPieces<PlistXmlWriter>(value);
 }
 
 void expectLibraryAgrees(const Json& value) {
     const std::string xml = written(value);
-    EXPECT_EQ(libraryRewrite(xml), xml) << value.dump();
+    EXPECT_EQ(libraryXmlOf(xml), xml) << value.dump();
 }
 
 TEST(PlistXmlWriterTest, TheLibraryReadsAndWritesTheSameBytes) {
-    const Json cases[] = {
-        Json::object(),
-        Json(),
-        Json::array(),
-        {{"a", Json()}, {"b", Json::array({Json(), Json()})}},
-        {{"text", "a&b<c>d\"e'f\x01g\tH\nI\rJ]]>K"}, {"k&<>\"'", ""}, {"中文", "作业 老师\u3000"}},
-        {{"n", -5}, {"big", std::numeric_limits<std::int64_t>::min()}, {"u", std::uint64_t(1) << 63}, {"zero", 0}},
-        {{"r", Json::array({0.0, -0.0, 1.0, 0.1, 1e300, 1e-7, 123456.789, -2.5, 1e17, 5e-324, 2.0 / 3})}},
-        {{"t", true}, {"f", false}},
-        {{"nested", Json::array({Json::object({{"x", "y"}}), Json::array(), Json::array({Json::array({1})})})}},
-        {{"data", Json::binary({'h', 'e', 'l', 'l', 'o', 0, 255})}},
-        Json::array({Json::binary(std::vector<std::uint8_t>(200, 7)), "s"}),
-        "a string alone",
-        {{"cut", std::string("before\0after", 12)}},
-    };
-    for (const auto& value : cases)
+    for (const auto& value : plistValuesOfEveryForm())
         expectLibraryAgrees(value);
 }
 
@@ -79,46 +42,10 @@ TEST(PlistXmlWriterTest, DeepDataKeepsItsLinesAtTheLibrarysWidth) {
     expectLibraryAgrees(value);
 }
 
-Json randomValue(std::mt19937& random, int depth) {
-    static const std::string pieces[] = {"a", "&", "<", ">", "班级", " ", "\t", "\n", "\"", "'", "\u3000", "0", "]]>"};
-    auto text = [&] {
-        std::string s;
-        for (int n = int(random() % 6); n > 0; --n)
-            s += pieces[random() % std::size(pieces)];
-        return s;
-    };
-    switch (random() % (depth < 4 ? 9 : 6)) {
-    case 0:
-        return text();
-    case 1:
-        return std::int64_t(random()) - std::int64_t(random()) * 4096;
-    case 2:
-        return std::ldexp(double(random()) - double(random()), int(random() % 200) - 100);
-    case 3:
-        return random() % 2 == 0;
-    case 4:
-        return Json();
-    case 5:
-        return std::uint64_t(random()) << (random() % 40);
-    case 6: {
-        Json object = Json::object();
-        for (int n = int(random() % 5); n > 0; --n)
-            object[text()] = randomValue(random, depth + 1);
-        return object;
-    }
-    default: {
-        Json array = Json::array();
-        for (int n = int(random() % 5); n > 0; --n)
-            array.push_back(randomValue(random, depth + 1));
-        return array;
-    }
-    }
-}
-
 TEST(PlistXmlWriterTest, RandomValuesAgreeWithTheLibrary) {
     std::mt19937 random(20261215);
     for (int i = 0; i < 300; ++i) {
-        const Json value = randomValue(random, 0);
+        const Json value = randomPlistValue(random);
         expectLibraryAgrees(value);
         // Containers of texts, numbers and booleans read back as they were, nulls left out.
         if (value.is_structured()) {
@@ -135,7 +62,7 @@ TEST(PlistXmlWriterTest, AKeyWithANulIsLeftToTheLibrary) {
     EXPECT_TRUE(PlistXmlWriter::supports({{"a", Json::array({{{"b", 1}}})}}));
     // The library merges the two cut keys into one, as its own text says.
     const std::string xml = PlistFile::toXml(value);
-    EXPECT_EQ(libraryRewrite(xml), xml);
+    EXPECT_EQ(libraryXmlOf(xml), xml);
     EXPECT_EQ(xml.find("<key>a</key>"), xml.rfind("<key>a</key>")) << xml;
     const auto back = PlistFile::fromData(xml);
     ASSERT_TRUE(back.has_value());

@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/PlistFile.h"
+#include "platform/core/StoredPlist.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
@@ -14,6 +15,7 @@
 using platform::Json;
 using platform::PlistFile;
 using platform::Settings;
+using platform::StoredPlist;
 
 namespace {
 
@@ -87,15 +89,28 @@ TEST_F(SettingsTest, SavedWhenDestroyed) {
     EXPECT_EQ(Settings(file()).string("userType"), "2");
 }
 
-TEST_F(SettingsTest, FileIsAnXmlPlist) {
-    Settings settings(file());
-    settings.set("userID", "1001");
-    settings.set("badge", -1);
-    ASSERT_TRUE(settings.synchronize());
-    const std::string xml = readFile(file());
-    EXPECT_NE(xml.find("<plist"), std::string::npos);
-    EXPECT_NE(xml.find("<key>userID</key>"), std::string::npos);
-    EXPECT_NE(xml.find("<integer>-1</integer>"), std::string::npos);
+// The file is a binary property list, which reads back in time linear in its size; one an earlier version
+// left in XML is read, and written binary at the first save, whether anything changed or not.
+TEST_F(SettingsTest, TheFileIsABinaryPlistAndAnXmlOneIsStillRead) {
+    const Json reply = {{"name", "李老师"}, {"html", "<b>&amp;</b>"}, {"ids", Json::array({701, -2})}};
+    const Json stored = {{"userID", "1001"}, {"UserDic", reply}};
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a value set" : "nothing set");
+        writeFile(file(), PlistFile::toXml(stored));
+        Json expected = stored;
+        {
+            Settings settings(file());
+            EXPECT_EQ(settings.string("userID"), "1001");
+            EXPECT_EQ(settings.value("UserDic"), reply);
+            if (changed) {
+                settings.set("badge", -1);
+                expected["badge"] = -1;
+            }
+        }
+        const std::string bytes = readFile(file());
+        EXPECT_EQ(bytes.rfind("bplist00", 0), 0u);
+        EXPECT_EQ(PlistFile::fromData(bytes), expected);
+    }
 }
 
 TEST_F(SettingsTest, UnwritableFileKeepsValuesInMemory) {
@@ -309,17 +324,24 @@ Json objectOfKeys(int keys) {
     return object;
 }
 
+// A list of objects of 1,000 keys each, `keys` keys in all.
+Json keysInAll(int keys) {
+    Json list = Json::array();
+    for (; keys > 0; keys -= 1'000)
+        list.push_back(objectOfKeys(std::min(keys, 1'000)));
+    return list;
+}
+
 // What is written is read back: a value the file could not be read with (held beside one other key, as the
 // file around them counts too) stays for the run, said once, and the file keeps what it had for its key; one
 // at the bounds is written and read back whole.
 TEST_F(SettingsTest, WhatTheFileCouldNotBeReadWithIsHeldForTheRunOnly) {
     const auto dictionaries = [](int n) { return Json(std::vector<Json>(n, Json::object())); };
-    const auto keysInAll = [](int n) {
-        Json list = Json::array();
-        for (; n > 0; n -= 1'000)
-            list.push_back(objectOfKeys(std::min(n, 1'000)));
-        return list;
-    };
+    // A text that takes the file to its size bound, beside the file's other key: told from a file written
+    // with a text of known length (a text of either length takes the same bytes to say how long it is).
+    const std::size_t probe = 100'000;
+    const std::uint64_t probed = PlistFile::toBinary({{"userID", "1001"}, {"UserDic", std::string(probe, 'a')}}).size();
+    const std::size_t toTheBound = probe + (StoredPlist::kBounds.bytes - probed);
     struct Case {
         const char* name;
         Json value;
@@ -330,6 +352,13 @@ TEST_F(SettingsTest, WhatTheFileCouldNotBeReadWithIsHeldForTheRunOnly) {
         {"9,999 dictionaries in a list", dictionaries(9'999), false},
         {"one dictionary of 10,000 keys", objectOfKeys(10'000), true},
         {"one dictionary of 10,001 keys", objectOfKeys(10'001), false},
+        // The largest dictionary counts wherever it stands, walked before a smaller one or after it.
+        {"10,001 keys before a smaller dictionary", Json::array({objectOfKeys(1), objectOfKeys(10'001)}), false},
+        {"10,001 keys after a smaller dictionary", Json::array({objectOfKeys(10'001), objectOfKeys(1)}), false},
+        {"10,000 keys before a smaller dictionary", Json::array({objectOfKeys(1), objectOfKeys(10'000)}), true},
+        // The file's size: a text that takes it to the bound, and one byte more.
+        {"a text to the size bound", std::string(toTheBound, '<'), true},
+        {"a text one byte past it", std::string(toTheBound + 1, '<'), false},
         // The file's own two keys count among the 100,000.
         {"99,998 keys in all", keysInAll(99'998), true},
         {"99,999 keys in all", keysInAll(99'999), false},
@@ -359,6 +388,44 @@ TEST_F(SettingsTest, WhatTheFileCouldNotBeReadWithIsHeldForTheRunOnly) {
         EXPECT_EQ(console, "") << "the file is read";
         EXPECT_EQ(again.string("userID"), "1001");
         EXPECT_EQ(again.value("UserDic"), c.written ? c.value : Json("before"));
+    }
+}
+
+// Settings read from a file know what its values take: after a relaunch a value the file could not hold
+// beside them is held for the run from the start, and the saves of that run go on.
+TEST_F(SettingsTest, AfterARelaunchWhatTheFileHoldsAlreadyCounts) {
+    const auto dictionaries = [](int n) { return Json(std::vector<Json>(n, Json::object())); };
+    const std::size_t half = StoredPlist::kBounds.bytes / 2 + 1;
+    struct Case {
+        const char* name;
+        Json stored, more;
+    } cases[] = {
+        {"containers", dictionaries(5'000), dictionaries(5'000)},
+        {"keys", keysInAll(60'000), keysInAll(50'000)},
+        {"bytes", std::string(half, 'a'), std::string(half, 'b')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        {
+            Settings settings(file());
+            settings.set("list", c.stored);
+            ASSERT_TRUE(settings.synchronize());
+        }
+        {
+            Settings settings(file());
+            testing::internal::CaptureStderr();
+            settings.set("more", c.more);
+            const std::string console = testing::internal::GetCapturedStderr();
+            EXPECT_NE(console.find("\"more\" is kept for this run only"), std::string::npos) << console;
+            EXPECT_EQ(settings.value("more"), c.more);
+            settings.set("userType", "2");
+            EXPECT_TRUE(settings.synchronize());
+        }
+        Settings again(file());
+        EXPECT_EQ(again.string("userType"), "2");
+        EXPECT_EQ(again.value("list"), c.stored);
+        EXPECT_FALSE(again.has("more"));
     }
 }
 
