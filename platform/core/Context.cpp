@@ -63,6 +63,7 @@ Context::~Context() {
     sandbox_.reset();
     clock_.reset();
     resignCurrent();
+    tearDown_.set_value();
 }
 
 Context& Context::current() {

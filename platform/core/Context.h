@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +37,9 @@ class NotificationCenter;
 // empty, $HARBOR_QUILL_CONFIG) laid over it.
 //
 // Thread rules: current(), currentPtr(), makeCurrent() and resignCurrent() act on the calling thread's
-// current context; destruction belongs to the main thread. The context does not become current by itself.
+// current context. The main thread lets go of the context when the app ends, but a task still running for
+// it holds it until the task ends: the tear-down then runs on that task's thread, and tornDown() tells the
+// main thread when it has ended. The context does not become current by itself.
 // Tear-down order: the shared instances go first (while the context is still current and every service
 // is there), then the settings are saved, then the run loop with its pending tasks, then the rest.
 class Context : public std::enable_shared_from_this<Context> {
@@ -130,6 +133,12 @@ public:
     // Drops every shared instance, the last made first (at tear-down, before the services they use go).
     void clearShared();
 
+    // Ready once this context has been torn down to the end (its settings saved for the last time, every
+    // service gone), on whichever thread let go of it last. Whoever removes or reuses the home afterwards
+    // waits for it: the last reference going is not enough, as a weak pointer reads as expired before the
+    // tear-down (which still writes into the home) has begun.
+    std::shared_future<void> tornDown() const { return tornDown_; }
+
 private:
     std::shared_ptr<Clock> clock_;
     std::unique_ptr<RunLoop> runLoop_;
@@ -145,6 +154,8 @@ private:
     std::recursive_mutex sharedMutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> made_; // in order of making
+    std::promise<void> tearDown_;             // kept by the destructor's last step
+    std::shared_future<void> tornDown_ = tearDown_.get_future().share();
 };
 
 } // namespace platform

@@ -21,12 +21,16 @@ namespace {
 // captured goes. It counts as the app's work in flight until the main queue has run what it posted there
 // (a task that never runs stops counting when it is dropped). `where` names it for a person ("a task on
 // the global queue").
+// A task whose app has ended before the task could start is dropped, as the app's process would have
+// taken it along: once the app's tear-down is over, nothing starts to work for it (in its home) any more.
 DispatchTask forCurrentApp(DispatchTask task, std::string where) {
     auto poster = Context::currentPtr();
     auto busy = poster ? WorkInFlight::of(*poster)->begin(std::move(where)) : WorkInFlight::Token();
-    return [app = std::weak_ptr<Context>(poster), task = std::move(task),
+    return [forApp = poster != nullptr, app = std::weak_ptr<Context>(poster), task = std::move(task),
             busy = std::make_shared<WorkInFlight::Token>(std::move(busy))]() mutable {
         Context::Scope scope(app.lock());
+        if (forApp && !Context::hasCurrent())
+            return;
         task();
         task = nullptr;
         // Posted after the task's own results, so it ends once they have run.

@@ -13,7 +13,8 @@ using DispatchTask = std::function<void()>;
 
 // Every task posted here keeps the app it was posted for: the poster's current context (Context.h) is
 // the current context of the thread that runs the task, for as long as it runs, and is kept alive that
-// long. A task posted with no current context runs with none.
+// long. A task posted with no current context runs with none; one whose app has ended before the task
+// could start is dropped, never run.
 
 // The main queue: tasks run on the current context's main run loop. May be called from any thread;
 // with no current context the task is dropped (the app is going away).

@@ -1,9 +1,11 @@
 #include "tests/support/TestApp.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 TestApp::TestApp(std::uint64_t maxReplyBytes) {
     std::string pattern = (std::filesystem::temp_directory_path() / "hq-test-XXXXXX").string();
@@ -20,13 +22,15 @@ TestApp::~TestApp() {
     // Shared instances (the HTTP worker among them) go while the services they use still exist.
     context_->clearShared();
     context_->resignCurrent();
-    // A task that was still running on a global queue holds the app until it ends, and the app saves its
-    // settings as it goes: the home is removed only after that, or the save would make it anew.
-    std::weak_ptr<platform::Context> app = context_;
+    // A task still running for the app holds it until the task ends, and the tear-down then runs on that
+    // task's thread, saving the settings into the home: the home is removed once the tear-down has ended,
+    // not merely once the references are gone (they are before it begins).
+    const auto tornDown = context_->tornDown();
     context_.reset();
-    for (const auto start = std::chrono::steady_clock::now();
-         !app.expired() && std::chrono::steady_clock::now() - start < kHangLimit;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (tornDown.wait_for(kHangLimit) != std::future_status::ready)
+        ADD_FAILURE() << "the test's app was still held by other threads "
+                      << std::chrono::duration_cast<std::chrono::seconds>(kHangLimit).count()
+                      << " s after the test; its home " << home_.string() << " is removed under it";
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
 }

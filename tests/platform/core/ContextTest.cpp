@@ -5,10 +5,13 @@
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 
+#include "tests/support/HangLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +159,50 @@ TEST_F(ContextTest, TearDownDropsSharedInstancesFirstLastMadeFirst) {
     platform::Settings saved(home_ / "Library/Preferences/harbor-quill.plist");
     EXPECT_EQ(saved.value("saved by first"), true);
     EXPECT_EQ(saved.value("saved by second"), true);
+}
+
+// Holds the tear-down that drops it until it is let go, saying when it got there.
+struct HeldTearDown {
+    std::promise<void>* reached = nullptr;
+    std::shared_future<void> letGo;
+    ~HeldTearDown() {
+        if (!reached)
+            return;
+        reached->set_value();
+        letGo.wait_for(kHangLimit);
+    }
+};
+
+// A task on another thread may hold the app when the main thread lets go of it: the tear-down, with the
+// settings' last save into the home, then runs there, after every reference has gone. tornDown() is ready only
+// once it has ended.
+TEST_F(ContextTest, TornDownOnceTheLastHoldersThreadHasEndedTheTearDown) {
+    const auto settingsFile = home_ / "Library/Preferences/harbor-quill.plist";
+    auto context = make();
+    const auto tornDown = context->tornDown();
+    const std::weak_ptr<Context> watch = context;
+    context->settings().set("greeting", "hello"); // saved at the tear-down
+    std::promise<void> reached;
+    std::promise<void> letGo;
+    std::promise<void> go;
+    std::thread holder([held = context, go = go.get_future()]() mutable {
+        go.wait();
+        held.reset(); // the last reference: the tear-down runs here
+    });
+    context->shared<HeldTearDown>()->reached = &reached;
+    context->shared<HeldTearDown>()->letGo = letGo.get_future().share();
+    context.reset();
+    EXPECT_EQ(tornDown.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "still held";
+    go.set_value();
+    const bool held = reached.get_future().wait_for(kHangLimit) == std::future_status::ready;
+    EXPECT_TRUE(held) << "the holder's thread did not tear the app down";
+    EXPECT_TRUE(watch.expired()) << "every reference has gone before the tear-down";
+    EXPECT_EQ(tornDown.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the tear-down is on";
+    EXPECT_FALSE(std::filesystem::exists(settingsFile)) << "not saved yet";
+    letGo.set_value();
+    EXPECT_EQ(tornDown.wait_for(kHangLimit), std::future_status::ready);
+    EXPECT_TRUE(std::filesystem::exists(settingsFile)) << "saved before tornDown was ready";
+    holder.join();
 }
 
 } // namespace

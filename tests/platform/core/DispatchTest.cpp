@@ -229,6 +229,27 @@ TEST_F(TwoAppsTest, ATaskPostedWithNoAppRunsWithNone) {
     EXPECT_FALSE(seen->mainThread); // a worker is never a main thread
 }
 
+// An app that has ended takes along the work it posted that had not started: such a task never runs (it
+// would work in a home that is being removed), and what it captured goes.
+TEST_F(TwoAppsTest, ATaskWhoseAppEndedBeforeItStartedIsDropped) {
+    SerialQueue serial("db");
+    std::promise<void> go;
+    serial.async([ready = go.get_future().share()] { ready.wait(); }); // posted for no app: holds the queue
+    a->makeCurrent();
+    std::atomic<bool> ran = false;
+    auto captured = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = captured;
+    serial.async([&ran, captured = std::move(captured)] { ran = true; });
+    a->resignCurrent();
+    const auto tornDown = a->tornDown();
+    a.reset();
+    EXPECT_EQ(tornDown.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "nothing held the app";
+    go.set_value();
+    serial.sync([] {}); // after what was queued
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(TwoAppsTest, AHandleReachesItsAppFromAnyThread) {
     a->makeCurrent();
     const auto handle = MainQueue::Handle::current();
