@@ -100,7 +100,6 @@ TEST_F(NamedImageTest, ABundleMovedElsewhereIsReadThere) {
     EXPECT_EQ(Image::named("star")->size(), (Size{3, 4}));
 }
 
-
 // A name with its extension ("support2.png") finds the bundle's double-density file, as the platform does;
 // a file under the exact name comes first.
 TEST_F(NamedImageTest, ANameWithItsExtensionFindsTheDoubleDensityFile) {
