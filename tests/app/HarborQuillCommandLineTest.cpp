@@ -55,6 +55,11 @@ protected:
     struct Run {
         int status = -1;
         std::string out, err;
+        // For a failed run: the console, then the end of the screen, where a failed step says why.
+        std::string said() const {
+            const std::size_t keep = 4000;
+            return err + "\n--- end of the screen ---\n" + (out.size() > keep ? out.substr(out.size() - keep) : out);
+        }
     };
 
     HarborQuillCommandLineTest() {
@@ -196,7 +201,7 @@ TEST_F(HarborQuillCommandLineTest, EveryValueOfASettingsSetStartsTheApp) {
         SCOPED_TRACE(setting);
         writeFile(dir / "demo.json", "{" + bases + ", " + setting + "}");
         const Run r = runOn(dir / "home", "show.script");
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, 0) << r.said();
         EXPECT_THAT(r.out, HasSubstr("登录"));
     }
 }
@@ -308,7 +313,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
             writeFile(earlier, "damaged before");
 
         const Run shown = runOn(home, "show.script");
-        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.status, 0) << shown.said();
         EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
         EXPECT_EQ(mentions(shown.err, settings.string()), 1u) << shown.err;
         const fs::path aside = settings.string() + (c.damagedBefore ? ".unreadable-2" : ".unreadable");
@@ -323,7 +328,7 @@ TEST_F(HarborQuillCommandLineTest, StoredSettingsThatCannotBeReadAreNoSettingsAn
         expectKept();
 
         const Run login = runOn(home, "login.script");
-        EXPECT_EQ(login.status, 0) << login.err;
+        EXPECT_EQ(login.status, 0) << login.said();
         EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
         EXPECT_TRUE(fs::exists(aside)) << "the login was saved";
         expectKept();
@@ -367,10 +372,10 @@ TEST_F(HarborQuillCommandLineTest, AStoredFileLargerThanAPhonesMemoryTakesIsKept
         }
 
         const Run shown = runOn(home, "show.script", phone);
-        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.status, 0) << shown.said();
         EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
         const Run login = runOn(home, "login.script", phone);
-        EXPECT_EQ(login.status, 0) << login.err;
+        EXPECT_EQ(login.status, 0) << login.said();
         EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
         // Said once by each launch that found it.
         EXPECT_EQ(mentions(shown.err, file.string()), 1u) << shown.err;
@@ -425,10 +430,10 @@ TEST_F(HarborQuillCommandLineTest, CredentialItemsThatCannotBeReadAreNoPasswordA
     const std::string deep = nestedBinaryPlist(200'000);
     writeFile(items, deep);
     const Run shown = runOn(home, "show.script");
-    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.status, 0) << shown.said();
     EXPECT_THAT(shown.out, HasSubstr("请输入Tesslink账号"));
     const Run login = runOn(home, "login.script");
-    EXPECT_EQ(login.status, 0) << login.err;
+    EXPECT_EQ(login.status, 0) << login.said();
     EXPECT_THAT(login.out, HasSubstr("<MainTabBarViewController>"));
     EXPECT_NE(login.err.find(items.string()), std::string::npos) << login.err;
     EXPECT_EQ(login.err.find(items.string()), login.err.rfind(items.string())) << login.err;
