@@ -168,6 +168,7 @@ std::vector<PhotoAlbum::Listed> PhotoAlbum::listed(const std::string& album) con
         Asset::Clock::time_point date;
     };
     std::vector<Found> found;
+    found.reserve(names.size());
     for (const auto& name : names) {
         const auto type = Asset::typeOfName(name);
         struct stat status {};
@@ -208,8 +209,10 @@ std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() co
     names.insert(names.begin(), kSavedPhotos);
     std::vector<std::shared_ptr<AssetsGroup>> groups;
     for (const auto& name : names) {
+        auto files = listed(name);
         std::vector<std::shared_ptr<Asset>> assets;
-        for (auto& listed : listed(name))
+        assets.reserve(files.size());
+        for (auto& listed : files)
             assets.push_back(std::make_shared<Asset>(std::move(listed.file), listed.type, listed.date, thumbnails_));
         groups.push_back(std::make_shared<AssetsGroup>(
             name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));

@@ -524,9 +524,14 @@ TEST_F(DQAssetsPickerTest, AGridCellReadsItsPhotosShapeFromTheHeaderAlone) {
     ASSERT_TRUE(driver.tap("Saved Photos"));
     const auto cells = driver.findAllOfType<DQAssetsViewCell>();
     ASSERT_EQ(cells.size(), 2u);
-    const ScopedDataLimit limit(64u << 20);
-    for (const auto& cell : cells)
-        EXPECT_THAT(cell->accessibilityLabel(), ::testing::StartsWith("Photo, Landscape, ")) << cell->asset()->name();
+    std::map<std::string, std::string> labels;
+    {
+        const ScopedDataLimit limit(64u << 20);
+        for (const auto& cell : cells)
+            labels[cell->asset()->name()] = cell->accessibilityLabel();
+    }
+    for (const auto& [name, label] : labels)
+        EXPECT_THAT(label, ::testing::StartsWith("Photo, Landscape, ")) << name;
 }
 
 } // namespace

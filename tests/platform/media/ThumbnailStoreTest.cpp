@@ -1,7 +1,7 @@
 // The photo library's thumbnails: made once for a file while it is unchanged, whoever asks, and bounded by
 // count and bytes.
-#include "platform/media/ImageCodec.h"
 #include "platform/media/ThumbnailStore.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/ui/Image.h"
 #include "tests/support/TempDir.h"
 
