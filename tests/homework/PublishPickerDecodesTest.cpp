@@ -1,11 +1,11 @@
 // The publish screen's album picker opened and left as a person does: each photo of the camera roll is
 // decoded once for its thumbnail, whether the album list's poster or the grid asks first, and not again on
 // the next opening while its file is unchanged.
-#include "media/FenkAssetsViewCell.h"
 #include "platform/core/Sandbox.h"
 #include "platform/media/PhotoAlbum.h"
 #include "tests/homework/PublishScreen.h"
 #include "tests/support/TestPhotos.h"
+#include "ui/KWAssetGridCell.h"
 
 #include <fmt/format.h>
 
@@ -37,7 +37,7 @@ protected:
         EXPECT_TRUE(tapPicture("图片2.png") && h.screen().tapAlertButton("从手机选择")) << h.screen().lastError();
         h.screen().advance(0.5);
         h.screen().runUntilIdle();
-        EXPECT_EQ(h.screen().findAllOfType<FenkAssetsViewCell>().size(), std::size_t(kPhotos));
+        EXPECT_EQ(h.screen().findAllOfType<KWAssetGridCell>().size(), std::size_t(kPhotos));
         return platform::ImageCodec::moduleCalls() - before;
     }
     // The back button twice: the first opens the album list, the second leaves.
