@@ -1,58 +1,36 @@
 // Opens the homework publish screen's album picker (photo mode), and the class circle compose screen's picker
 // on its camera roll, on a camera roll of 20,000 photos and on one of 40, and prints for each picker the ratio
-// of the times it takes until the photos show (goal: at most 1.5, wall and CPU).
+// of the times it takes until the photos show (goal: at most 1.5, wall and CPU), and what each photo more
+// costs against the floor of any picker: one listing of the folder with one stat a file, timed on the same
+// folders in the same rounds (goal: at most 2x the floor's cost a file, wall and CPU).
 // The photos are copies of the demo album's (assets/demo/album/Saved Photos), named as the phone names
 // them. Rounds alternate between the two albums, each round in the same app with a fresh picker and the
-// thumbnail cache emptied; the median round of each counts. The time runs from the push of the picker (for the
-// circle's, its presentation, the album list and the tap on the camera roll) to the laid-out grid with the run
-// loop idle; CPU is the process's user and system time over all its threads.
+// library's thumbnails emptied; the median round of each counts. The time runs from the push of the picker (for
+// the circle's, its presentation, the album list and the tap on the camera roll) to the laid-out grid with the
+// run loop idle; CPU is the process's user and system time over all its threads. Exits 1 when a goal is missed.
 //
 //   bench_picker [--photos 20000] [--few 40] [--rounds 5]
 
 #include "bench/BenchProcess.h"
-#include "circle/DQAssetsPickerController.h"
-#include "circle/DQAssetsViewCell.h"
-#include "circle/DQAssetsViewController.h"
-#include "media/FenkAssetsPickerController.h"
-#include "media/FenkAssetsViewCell.h"
-#include "platform/core/Context.h"
-#include "platform/core/Sandbox.h"
-#include "platform/media/PhotoAlbum.h"
-#include "platform/testing/ScreenDriver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/DeviceProfile.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "tests/support/TestApp.h"
-#include "ui/KWThumbnailCache.h"
+#include "bench/PickerOpening.h"
+#include "platform/media/ThumbnailStore.h"
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-Times now() {
-    timespec cpu{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-    return {std::chrono::duration<double>(wall).count(), double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9};
-}
+using bench::Times;
 
 // An album folder of `count` photos, copies of the demo album's in turn.
 bool makeAlbum(const fs::path& folder, int count) {
@@ -68,71 +46,79 @@ bool makeAlbum(const fs::path& folder, int count) {
     return true;
 }
 
+// The floor: one listing of the folder, one stat of each entry; returns the entries stat'ed.
+std::size_t listFolder(const fs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::size_t files = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat status {};
+        if (entry->d_name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &status, 0) == 0)
+            ++files;
+    }
+    ::closedir(dir);
+    return files;
+}
+
+Times timeListing(const fs::path& folder, std::size_t expected) {
+    const Times start = Times::now();
+    const std::size_t listed = listFolder(folder);
+    const Times took = Times::now() - start;
+    if (listed != expected) {
+        fmt::print(stderr, "the listing found {} of {} files in {}\n", listed, expected, folder.string());
+        std::exit(1);
+    }
+    return took;
+}
+
+// The medians of paired rounds on the few and the many photos.
+struct Medians {
+    std::vector<double> fewWall, fewCpu, manyWall, manyCpu;
+    void add(const Times& few, const Times& many) {
+        fewWall.push_back(few.wall);
+        fewCpu.push_back(few.cpu);
+        manyWall.push_back(many.wall);
+        manyCpu.push_back(many.cpu);
+    }
+    Times few() const { return {bench::median(fewWall), bench::median(fewCpu)}; }
+    Times many() const { return {bench::median(manyWall), bench::median(manyCpu)}; }
+    // What each file more costs, in microseconds.
+    Times perFile(int few, int many) const {
+        const double files = double(many - few);
+        return {(this->many().wall - this->few().wall) / files * 1e6,
+                (this->many().cpu - this->few().cpu) / files * 1e6};
+    }
+};
+
+const char* verdict(bool ok) {
+    return ok ? "ok" : "MISSED";
+}
+
+// Rounds of openings of a picker, each on the album kept under a name, which is the camera roll meanwhile.
 class PickerRounds {
 public:
-    PickerRounds() {
-        platform::Application::shared().launch(std::make_shared<platform::ApplicationDelegate>());
-        nav_->initWithRootViewController(std::make_shared<platform::ViewController>());
-        nav_->pushViewController(std::make_shared<platform::ViewController>(), false);
-        window_->setRootViewController(nav_);
-        window_->makeKeyAndVisible();
-        driver_.runUntilIdle();
-    }
-    fs::path store(const std::string& name) const { return app_.home() / "albums" / name; }
+    using Picker = bench::PickerOpening::Picker;
 
-    enum class Picker { Homework, Circle };
+    fs::path store(const std::string& name) const { return opening_.app().home() / "albums" / name; }
 
-    // One opening of the picker on the album kept under `name`, which is the camera roll meanwhile.
     Times open(Picker which, const std::string& name, std::size_t expected) {
-        const fs::path roll = app_.context().sandbox().media() / platform::PhotoAlbum::kSavedPhotos;
+        const fs::path roll = opening_.cameraRoll();
         fs::create_directories(roll.parent_path());
         fs::rename(store(name), roll);
-        KWThumbnailCache::shared()->clear();
-        const Times start = now();
-        const std::size_t shown = which == Picker::Homework ? openHomework() : openCircle();
-        const Times end = now();
+        platform::PhotoAlbum::shared()->thumbnails().clear();
+        std::size_t shown = 0;
+        const Times took = opening_.open(which, shown);
         if (shown != expected) {
             fmt::print(stderr, "the picker showed {} of {} photos\n", shown, expected);
             std::exit(1);
         }
-        close_();
-        driver_.runUntilIdle();
         fs::rename(roll, store(name));
-        return {end.wall - start.wall, end.cpu - start.cpu};
+        return took;
     }
 
 private:
-    // Each returns the number of photos in the grid once it shows (0 when it shows no cell) and leaves in
-    // close_ how to put the picker away.
-    std::size_t openHomework() {
-        auto picker = std::make_shared<FenkAssetsPickerController>();
-        picker->setMaximumNumberOfSelectionPhoto(100);
-        picker->setMaximumNumberOfSelectionVideo(0);
-        nav_->pushViewController(picker, false);
-        driver_.runUntilIdle();
-        close_ = [this] { nav_->popViewControllerAnimated(false); };
-        return driver_.findOfType<FenkAssetsViewCell>() ? picker->assets().size() : 0;
-    }
-    std::size_t openCircle() {
-        auto picker = DQAssetsPickerController::create();
-        picker->setAssetsFilter(platform::AssetsGroup::Filter::AllPhotos);
-        picker->setMaximumNumberOfSelection(9);
-        nav_->topViewController()->presentViewController(picker, false);
-        driver_.runUntilIdle();
-        close_ = [picker] { picker->dismissViewController(false); };
-        if (!driver_.tap(platform::PhotoAlbum::kSavedPhotos))
-            return 0;
-        driver_.runUntilIdle();
-        auto grid = std::dynamic_pointer_cast<DQAssetsViewController>(picker->topViewController());
-        return grid && driver_.findOfType<DQAssetsViewCell>() ? grid->assets().size() : 0;
-    }
-
-    std::function<void()> close_;
-    TestApp app_;
-    std::shared_ptr<platform::Window> window_ =
-        std::make_shared<platform::Window>(platform::DeviceProfile::current().screenBounds());
-    std::shared_ptr<platform::NavigationController> nav_ = std::make_shared<platform::NavigationController>();
-    platform::testing::ScreenDriver driver_;
+    bench::PickerOpening opening_;
 };
 
 } // namespace
@@ -152,26 +138,39 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "no demo photos at {}\n", HQ_DEMO_ALBUM);
         return 1;
     }
+    constexpr double kRatioGoal = 1.5, kPerFileGoal = 2.0;
+    bool missed = false;
     for (const auto which : {PickerRounds::Picker::Homework, PickerRounds::Picker::Circle}) {
         // A first opening of each album warms the program's own start-up costs (pictures, fonts) out of the
         // rounds.
         bench.open(which, "few", std::size_t(few));
         bench.open(which, "many", std::size_t(many));
-        std::vector<double> manyWall, manyCpu, fewWall, fewCpu;
+        Medians picker, floor;
         for (int r = 0; r < rounds; ++r) {
             const Times a = bench.open(which, "few", std::size_t(few));
             const Times b = bench.open(which, "many", std::size_t(many));
-            fewWall.push_back(a.wall);
-            fewCpu.push_back(a.cpu);
-            manyWall.push_back(b.wall);
-            manyCpu.push_back(b.cpu);
+            picker.add(a, b);
+            floor.add(timeListing(bench.store("few"), std::size_t(few)),
+                      timeListing(bench.store("many"), std::size_t(many)));
         }
         const char* label = which == PickerRounds::Picker::Homework ? "homework picker" : "circle picker";
-        const double fw = bench::median(fewWall), fc = bench::median(fewCpu);
-        const double mw = bench::median(manyWall), mc = bench::median(manyCpu);
-        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, few, fw * 1e3, fc * 1e3);
-        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, many, mw * 1e3, mc * 1e3);
-        fmt::print("{} ratio: wall {:.2f}x, cpu {:.2f}x (goal 1.5x)\n", label, mw / fw, mc / fc);
+        const Times pf = picker.few(), pm = picker.many(), ff = floor.few(), fm = floor.many();
+        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, few, pf.wall * 1e3, pf.cpu * 1e3);
+        fmt::print("{} on {} photos: wall {:.1f} ms, cpu {:.1f} ms\n", label, many, pm.wall * 1e3, pm.cpu * 1e3);
+        const double ratioWall = pm.wall / pf.wall, ratioCpu = pm.cpu / pf.cpu;
+        const bool ratioOk = ratioWall <= kRatioGoal && ratioCpu <= kRatioGoal;
+        fmt::print("{} ratio: wall {:.2f}x, cpu {:.2f}x (goal {}x) {}\n", label, ratioWall, ratioCpu, kRatioGoal,
+                   verdict(ratioOk));
+        fmt::print("  floor, a listing with a stat a file: {} files wall {:.2f} ms, cpu {:.2f} ms; {} files wall "
+                   "{:.2f} ms, cpu {:.2f} ms\n",
+                   few, ff.wall * 1e3, ff.cpu * 1e3, many, fm.wall * 1e3, fm.cpu * 1e3);
+        const Times photo = picker.perFile(few, many), file = floor.perFile(few, many);
+        const bool perFileOk = photo.wall <= kPerFileGoal * file.wall && photo.cpu <= kPerFileGoal * file.cpu;
+        fmt::print("{} a photo: wall {:.2f} us, cpu {:.2f} us; the floor a file: wall {:.2f} us, cpu {:.2f} us; "
+                   "{:.2f}x, {:.2f}x (goal {}x) {}\n",
+                   label, photo.wall, photo.cpu, file.wall, file.cpu, photo.wall / file.wall, photo.cpu / file.cpu,
+                   kPerFileGoal, verdict(perFileOk));
+        missed = missed || !ratioOk || !perFileOk;
     }
-    return 0;
+    return missed ? 1 : 0;
 }

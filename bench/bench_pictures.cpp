@@ -8,13 +8,21 @@
 //   - a 30000x30000 PNG of zeros (a decompression bomb): refused in under 0.1 s;
 //   - a progressive JPEG of under 1 KB whose header claims 30000x30000: refused under 500 MiB;
 //   - a PNG whose header says 100x100 but whose data inflates to 3 GB: refused in under 5 s.
+// Then the class circle's picker opened on a camera roll holding only the 200-megapixel PNG, twice in the same
+// app as a person opens it (the album list with its poster, the tap on the camera roll, the grid), each
+// opening against one thumbnail of the same file made by the codec alone, each in a process of its own that
+// has loaded the codec before the clock starts, in alternating rounds (the median of 3 counts): the first
+// opening at most 1.2x the codec's thumbnail, the second at most 5% of the first (the library keeps the
+// thumbnail while the file is unchanged); wall and CPU.
 // Exits 1 when a goal is missed.
 //
 //   bench_pictures [--keep]      (--keep leaves the pictures in the temporary folder it prints)
 
 #include "bench/BenchProcess.h"
+#include "bench/PickerOpening.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/ThumbnailStore.h"
 
 #include <fmt/format.h>
 #include <vips/vips8>
@@ -151,11 +159,99 @@ int step(const fs::path& file) {
     return 0;
 }
 
+// The picker opened twice on a camera roll of the one picture `file`, after a first opening on a small photo
+// (the app's own start-up costs, pictures and fonts, out of the figures): prints "shown wall cpu mainCpu" of
+// each opening, then the pictures the codec was handed over both.
+int pickerStep(const fs::path& file) {
+    platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {1, 1})); // loads the codec
+    bench::PickerOpening opening;
+    const auto roll = opening.cameraRoll();
+    fs::create_directories(roll);
+    const auto small = platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::blue(), {40, 30}));
+    std::ofstream(roll / "IMG_0001.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(small.data()), std::streamsize(small.size()));
+    std::size_t shown = 0;
+    opening.open(bench::PickerOpening::Picker::Circle, shown);
+    fs::remove(roll / "IMG_0001.png");
+    platform::PhotoAlbum::shared()->thumbnails().clear();
+    std::error_code linked;
+    fs::create_hard_link(file, roll / "IMG_0001.png", linked);
+    if (linked && !fs::copy_file(file, roll / "IMG_0001.png"))
+        return 1;
+    const auto decodes = platform::ImageCodec::moduleCalls();
+    for (int opened = 0; opened < 2; ++opened) {
+        const bench::Times took = opening.open(bench::PickerOpening::Picker::Circle, shown);
+        std::printf("%d %.3f %.3f %.3f ", shown == 1 ? 1 : 0, took.wall, took.cpu, took.threadCpu);
+    }
+    std::printf("%zu\n", platform::ImageCodec::moduleCalls() - decodes);
+    return 0;
+}
+
+// One thumbnail of `file` by the codec alone, loaded before the clock starts: prints "made wall cpu".
+int codecThumbnailStep(const fs::path& file) {
+    platform::ImageCodec::pngData(*platform::Image::fromColor(platform::Color::red(), {1, 1}));
+    const bench::Times start = bench::Times::now();
+    const auto bytes = platform::ImageCodec::thumbnailData(file, platform::Asset::kThumbnailPixels,
+                                                           platform::Asset::kThumbnailPixels, true, 0.9);
+    const bench::Times took = bench::Times::now() - start;
+    std::printf("%d %.3f %.3f\n", bytes.empty() ? 0 : 1, took.wall, took.cpu);
+    return 0;
+}
+
+// The picker's openings on `name` against the codec's thumbnail of it; false when a goal is missed.
+bool pickerOpenings(const fs::path& folder, const char* name) {
+    constexpr int kRounds = 3;
+    constexpr double kFirstGoal = 1.2, kAgainGoal = 0.05;
+    const auto file = (folder / name).string();
+    const auto out = (folder / "step.out").string();
+    std::vector<double> codecWall, codecCpu, firstWall, firstCpu, firstMain, againWall, againCpu;
+    bool ran = true;
+    std::size_t decodes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        int made = 0;
+        double wall = 0, cpu = 0;
+        ran = bench::runProgram({"/proc/self/exe", "--codec-thumbnail", file}, out).ok && ran;
+        std::ifstream(out) >> made >> wall >> cpu;
+        ran = ran && made == 1;
+        codecWall.push_back(wall);
+        codecCpu.push_back(cpu);
+        int shown[2] = {};
+        double mainCpu[2] = {}, walls[2] = {}, cpus[2] = {};
+        ran = bench::runProgram({"/proc/self/exe", "--open-picker", file}, out).ok && ran;
+        std::ifstream(out) >> shown[0] >> walls[0] >> cpus[0] >> mainCpu[0] >> shown[1] >> walls[1] >> cpus[1] >>
+            mainCpu[1] >> decodes;
+        ran = ran && shown[0] == 1 && shown[1] == 1;
+        firstWall.push_back(walls[0]);
+        firstCpu.push_back(cpus[0]);
+        firstMain.push_back(mainCpu[0]);
+        againWall.push_back(walls[1]);
+        againCpu.push_back(cpus[1]);
+    }
+    const double cw = bench::median(codecWall), cc = bench::median(codecCpu);
+    const double fw = bench::median(firstWall), fc = bench::median(firstCpu), fm = bench::median(firstMain);
+    const double aw = bench::median(againWall), ac = bench::median(againCpu);
+    const bool firstOk = ran && fw <= kFirstGoal * cw && fc <= kFirstGoal * cc;
+    const bool againOk = ran && aw <= kAgainGoal * fw && ac <= kAgainGoal * fc;
+    std::printf("\nthe circle picker opened on %s (%zu pictures to the codec over both openings)\n", name, decodes);
+    std::printf("  the codec's thumbnail alone   wall %8.3f s  cpu %8.3f s\n", cw, cc);
+    std::printf("  first opening                 wall %8.3f s  cpu %8.3f s  (main thread %.3f s)  %.2fx, %.2fx "
+                "(goal %.1fx)  %s\n",
+                fw, fc, fm, fw / cw, fc / cc, kFirstGoal, firstOk ? "ok" : "MISSED");
+    std::printf("  opened again                  wall %8.3f s  cpu %8.3f s  %.1f%%, %.1f%% of the first (goal %.0f%%)  "
+                "%s\n",
+                aw, ac, 100 * aw / fw, 100 * ac / fc, 100 * kAgainGoal, againOk ? "ok" : "MISSED");
+    return firstOk && againOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--step") == 0)
         return step(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--open-picker") == 0)
+        return pickerStep(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--codec-thumbnail") == 0)
+        return codecThumbnailStep(argv[2]);
     const bool keep = argc == 2 && std::strcmp(argv[1], "--keep") == 0;
     const auto folder = bench::makeTempFolder("bench-pictures-");
     if (folder.empty())
@@ -184,6 +280,7 @@ int main(int argc, char** argv) {
         std::printf("%-18s %8.1f MB %7s %8.3f %9.3f %9.1f  %s\n", p.name, double(fs::file_size(folder / p.name)) / 1e6,
                     shown ? "yes" : "no", wall, cpu, peakMiB, ok ? "ok" : "MISSED");
     }
+    missed = !pickerOpenings(folder, "PANO_200.png") || missed;
     if (keep)
         std::printf("pictures kept in %s\n", folder.c_str());
     else

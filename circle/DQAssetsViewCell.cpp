@@ -25,8 +25,7 @@ std::string DQAssetsViewCell::accessibilityLabel() const {
     if (!asset())
         return "";
     // Read only when asked: a video's size needs its first picture.
-    auto picture = asset()->isPhoto() ? Image::fromFile(asset()->file()) : asset()->fullScreenImage();
-    const Size size = picture ? picture->pixelSize() : Size{};
+    const Size size = asset()->pixelSize();
     const double taken = std::chrono::duration<double>(asset()->date().time_since_epoch()).count();
     return std::string(asset()->isPhoto() ? "Photo" : "Video") + ", " +
            (size.width <= size.height ? "Portrait" : "Landscape") + ", " +

@@ -4,7 +4,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "ui/KWThumbnailCache.h"
 #include "ui/NSDateTimeInterval.h"
 
 using namespace platform;
@@ -62,7 +61,7 @@ void KWAssetGridCell::showAsset(const std::shared_ptr<Asset>& asset, std::string
         thumbnail_->setImage(nullptr);
         return;
     }
-    thumbnail_->setImage(KWThumbnailCache::shared()->thumbnail(*asset));
+    thumbnail_->setImage(asset->thumbnail());
     type_ = asset->typeText();
     title_ = std::move(durationText);
     if (asset->isPhoto())

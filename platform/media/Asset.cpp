@@ -2,19 +2,29 @@
 
 #include "platform/core/RegularFile.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/ThumbnailStore.h"
 #include "platform/media/VideoExport.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 
 namespace platform {
 
 namespace {
+
+// The whole seconds since 1970 the clock can hold: its ticks are finer than seconds (about 292 years either
+// side of 1970 for nanoseconds), so a time past them would overflow.
+using Ticks = std::numeric_limits<Asset::Clock::rep>;
+constexpr auto kTicksPerSecond = std::chrono::duration_cast<Asset::Clock::duration>(std::chrono::seconds(1)).count();
+constexpr long long kLatestSecond = Ticks::max() / kTicksPerSecond;
+constexpr long long kEarliestSecond = Ticks::min() / kTicksPerSecond;
 
 Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
     if (const auto date = Asset::sidecarDate(file))
@@ -26,15 +36,10 @@ Asset::Clock::time_point dateOf(const std::filesystem::path& file) {
 } // namespace
 
 Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date, double duration)
-    : file_(std::move(file)), type_(type), date_(date), duration_(duration) {
-    std::call_once(dateRead_, [] {});
-    std::call_once(durationRead_, [] {});
-}
+    : file_(std::move(file)), type_(type), dateRead_(true), date_(date), durationRead_(true), duration_(duration) {}
 
-Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date)
-    : file_(std::move(file)), type_(type), date_(date) {
-    std::call_once(dateRead_, [] {});
-}
+Asset::Asset(std::filesystem::path file, Type type, Clock::time_point date, std::shared_ptr<ThumbnailStore> thumbnails)
+    : file_(std::move(file)), type_(type), thumbnails_(std::move(thumbnails)), dateRead_(true), date_(date) {}
 
 Asset::Asset(std::filesystem::path file, Type type) : file_(std::move(file)), type_(type) {}
 
@@ -46,31 +51,44 @@ std::optional<Asset::Clock::time_point> Asset::sidecarDate(const std::filesystem
     long long seconds = 0;
     if (std::istringstream in(text.value_or("")); !text || !(in >> seconds))
         return std::nullopt;
-    // A date the clock cannot hold (its ticks are finer than seconds, so about 292 years either side of
-    // 1970 for nanoseconds) is no date: the file's own time is taken instead.
-    using Limits = std::numeric_limits<Clock::rep>;
-    constexpr auto ticks = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
-    if (seconds > Limits::max() / ticks || seconds < Limits::min() / ticks)
+    // A date the clock cannot hold is no date: the file's own time is taken instead.
+    if (seconds > kLatestSecond || seconds < kEarliestSecond)
         return std::nullopt;
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(seconds)));
 }
 
 Asset::Clock::time_point Asset::dateOfTime(const struct timespec& modified) {
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(modified.tv_sec) +
-                                                                         std::chrono::nanoseconds(modified.tv_nsec)));
+    // A file's time is all there is to date it by: one past what the clock holds is the nearest it holds.
+    if (modified.tv_sec > kLatestSecond)
+        return Clock::time_point::max();
+    if (modified.tv_sec < kEarliestSecond)
+        return Clock::time_point::min();
+    const Clock::duration whole = std::chrono::seconds(modified.tv_sec);
+    const auto fraction = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(modified.tv_nsec));
+    // The latest second holds only part of a second more.
+    if (whole.count() > 0 && fraction > Clock::duration::max() - whole)
+        return Clock::time_point::max();
+    return Clock::time_point(whole + fraction);
+}
+
+template <class T, class Read> T Asset::readOnce(std::atomic<bool>& done, T& value, Read read) const {
+    if (!done.load(std::memory_order_acquire)) {
+        std::lock_guard lock(reading_);
+        if (!done.load(std::memory_order_relaxed)) {
+            value = read();
+            done.store(true, std::memory_order_release);
+        }
+    }
+    return value;
 }
 
 Asset::Clock::time_point Asset::date() const {
-    std::call_once(dateRead_, [this] { date_ = dateOf(file_); });
-    return date_;
+    return readOnce(dateRead_, date_, [this] { return dateOf(file_); });
 }
 
 double Asset::duration() const {
-    std::call_once(durationRead_, [this] {
-        if (type_ == Type::Video)
-            duration_ = VideoExport::duration(file_).value_or(0.0);
-    });
-    return duration_;
+    return readOnce(durationRead_, duration_,
+                    [this] { return type_ == Type::Video ? VideoExport::duration(file_).value_or(0.0) : 0.0; });
 }
 
 std::string_view Asset::nameOf(const std::filesystem::path& file) {
@@ -100,9 +118,13 @@ bool Asset::isVideoFile(const std::filesystem::path& file) {
     return typeOfName(nameOf(file)) == Type::Video;
 }
 
-std::shared_ptr<Asset> Asset::fromFile(std::filesystem::path file) {
+std::shared_ptr<Asset> Asset::fromFile(std::filesystem::path file, std::shared_ptr<ThumbnailStore> thumbnails) {
     const auto type = typeOfName(nameOf(file));
-    return type ? std::make_shared<Asset>(std::move(file), *type) : nullptr;
+    if (!type)
+        return nullptr;
+    auto asset = std::make_shared<Asset>(std::move(file), *type);
+    asset->thumbnails_ = std::move(thumbnails);
+    return asset;
 }
 
 std::string Asset::url() const {
@@ -121,8 +143,34 @@ std::shared_ptr<Image> Asset::picture(int maxWidth, int maxHeight, bool square, 
     return bytes.empty() ? nullptr : Image::fromData(std::move(bytes), scale);
 }
 
+Size Asset::pixelSize() const {
+    if (!isPhoto()) {
+        const auto still = fullScreenImage();
+        return still ? still->pixelSize() : Size{};
+    }
+    // Most headers are in the first few KB; a JPEG's metadata segments may put its frame header further.
+    constexpr std::uint64_t kFirstRead = 4096, kMostRead = 16u << 20;
+    const auto file = RegularFile::open(file_);
+    if (!file)
+        return {};
+    std::vector<std::uint8_t> start;
+    for (std::uint64_t wanted = kFirstRead;; wanted *= 4) {
+        const auto have = start.size();
+        start.resize(std::min({wanted, file->size(), kMostRead}));
+        const ssize_t got = start.size() > have ? file->readAt(start.data() + have, start.size() - have, have) : 0;
+        if (got < 0)
+            return {};
+        start.resize(have + std::size_t(got));
+        if (const auto header = Image::sniff(start.data(), start.size()))
+            return header->first;
+        if (got == 0 || start.size() >= kMostRead)
+            return {};
+    }
+}
+
 std::shared_ptr<Image> Asset::thumbnail() const {
-    return picture(kThumbnailPixels, kThumbnailPixels, true, 2);
+    auto make = [this] { return picture(kThumbnailPixels, kThumbnailPixels, true, 2); };
+    return thumbnails_ ? thumbnails_->thumbnail(file_, make) : make();
 }
 
 std::shared_ptr<Image> Asset::fullScreenImage() const {

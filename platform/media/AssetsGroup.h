@@ -27,11 +27,15 @@ public:
 
     // The assets under the filter, oldest first.
     std::vector<std::shared_ptr<Asset>> assets() const;
-    std::size_t numberOfAssets() const { return assets().size(); }
+    std::size_t numberOfAssets() const;
     // The thumbnail of the newest asset under the filter; nothing for an empty album.
     std::shared_ptr<Image> posterImage() const;
 
 private:
+    bool shows(const Asset& asset) const {
+        return filter_ == Filter::AllAssets || (filter_ == Filter::AllPhotos) == asset.isPhoto();
+    }
+
     std::string name_;
     int type_;
     std::vector<std::shared_ptr<Asset>> all_;

@@ -4,9 +4,13 @@
 #include "platform/media/ImageCodecModule.h"
 #include "platform/media/PngDataExtent.h"
 
+#include <atomic>
+
 namespace platform {
 
 namespace {
+
+std::atomic<std::size_t> calls{0};
 
 // libvips and the ninety-odd libraries it brings would take the loader longer than the rest of the app's
 // start-up; they are loaded with the codec module on the first picture encoded or decoded instead.
@@ -15,6 +19,7 @@ const ImageCodecModule& module() {
         static SharedLibrary library(HQ_IMAGE_CODEC_MODULE);
         return library.function<const ImageCodecModule*()>("hqImageCodecModule")();
     }();
+    calls.fetch_add(1, std::memory_order_relaxed);
     return *loaded;
 }
 
@@ -63,6 +68,10 @@ ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int m
 
 ImageCodec::Bytes ImageCodec::pngFromRgb(const std::uint8_t* rgb, int width, int height, int stride) {
     return module().pngFromRgb(rgb, width, height, stride);
+}
+
+std::size_t ImageCodec::moduleCalls() {
+    return calls.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -46,6 +46,10 @@ public:
     static Bytes bitmapData(const Bytes& bytes, int maxWidth, int maxHeight);
     // Packed 8-bit RGB pixels (`stride` bytes a row) as PNG; empty when the size is not positive.
     static Bytes pngFromRgb(const std::uint8_t* pixels, int width, int height, int stride);
+
+    // How many pictures this process has handed to the pixel work above (each call that reached libvips, one
+    // decode or encode), from any thread: what lets a test see how often a screen has a picture decoded.
+    static std::size_t moduleCalls();
 };
 
 } // namespace platform

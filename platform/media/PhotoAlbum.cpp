@@ -9,6 +9,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AssetsGroup.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/media/ThumbnailStore.h"
 #include "platform/ui/Image.h"
 
 #include <fmt/format.h>
@@ -83,7 +84,8 @@ std::shared_ptr<PhotoAlbum> PhotoAlbum::shared() {
     });
 }
 
-PhotoAlbum::PhotoAlbum(Key, std::filesystem::path root) : root_(std::move(root)) {}
+PhotoAlbum::PhotoAlbum(Key, std::filesystem::path root)
+    : root_(std::move(root)), thumbnails_(std::make_shared<ThumbnailStore>()) {}
 
 void PhotoAlbum::saveImage(const std::shared_ptr<const Image>& image, Completion completion) {
     auto& loop = Context::current().runLoop();
@@ -166,13 +168,14 @@ std::vector<PhotoAlbum::Listed> PhotoAlbum::listed(const std::string& album) con
         Asset::Clock::time_point date;
     };
     std::vector<Found> found;
+    found.reserve(names.size());
     for (const auto& name : names) {
         const auto type = Asset::typeOfName(name);
         struct stat status {};
         if (!type || ::fstatat(::dirfd(folder), name.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode))
             continue;
         const auto sidecar = sidecars.contains(name) ? Asset::sidecarDate(folderPath / name) : std::nullopt;
-        const auto date = sidecar.value_or(Asset::dateOfTime(status.st_mtim));
+        const auto date = sidecar ? *sidecar : Asset::dateOfTime(status.st_mtim);
         found.push_back({std::chrono::floor<std::chrono::seconds>(date), sortingName(name), &name, *type, date});
     }
     ::closedir(folder);
@@ -206,9 +209,11 @@ std::optional<std::vector<std::shared_ptr<AssetsGroup>>> PhotoAlbum::groups() co
     names.insert(names.begin(), kSavedPhotos);
     std::vector<std::shared_ptr<AssetsGroup>> groups;
     for (const auto& name : names) {
+        auto files = listed(name);
         std::vector<std::shared_ptr<Asset>> assets;
-        for (auto& listed : listed(name))
-            assets.push_back(std::make_shared<Asset>(std::move(listed.file), listed.type, listed.date));
+        assets.reserve(files.size());
+        for (auto& listed : files)
+            assets.push_back(std::make_shared<Asset>(std::move(listed.file), listed.type, listed.date, thumbnails_));
         groups.push_back(std::make_shared<AssetsGroup>(
             name, name == kSavedPhotos ? AssetsGroup::kTypeSavedPhotos : AssetsGroup::kTypeAlbum, std::move(assets)));
     }
@@ -228,8 +233,9 @@ std::shared_ptr<Asset> PhotoAlbum::assetForURL(const std::string& url) const {
             return nullptr;
     const auto file = root_ / relative;
     std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec) && !Asset::nameOf(file).starts_with('.') ? Asset::fromFile(file)
-                                                                                               : nullptr;
+    return std::filesystem::is_regular_file(file, ec) && !Asset::nameOf(file).starts_with('.')
+               ? Asset::fromFile(file, thumbnails_)
+               : nullptr;
 }
 
 void PhotoAlbum::notifyChange(std::optional<Change> change) {

@@ -14,6 +14,7 @@ namespace platform {
 
 class AssetsGroup;
 class Image;
+class ThumbnailStore;
 
 // The phone's photo library, stood in for by a folder tree under the sandbox's Media/: each folder is an
 // album, each picture or video file in it an asset (Asset) whatever its name (a hidden one, starting with a
@@ -88,6 +89,9 @@ public:
     std::shared_ptr<Asset> assetForURL(const std::string& url) const;
     static std::string groupUrl(const std::string& album) { return "assets-library://" + album; }
 
+    // The square thumbnails of the library's assets (Asset::thumbnail), kept while their files are unchanged.
+    ThumbnailStore& thumbnails() const { return *thumbnails_; }
+
     // Tells observers of kChangedNotification that the library changed; no change given means "anything".
     void notifyChange(std::optional<Change> change = std::nullopt);
 
@@ -104,6 +108,7 @@ private:
     std::variant<std::filesystem::path, std::string> write(const Image& image, const std::string& album) const;
 
     std::filesystem::path root_;
+    std::shared_ptr<ThumbnailStore> thumbnails_;
     Authorization authorization_ = Authorization::Authorized;
 };
 

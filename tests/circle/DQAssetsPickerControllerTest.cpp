@@ -9,7 +9,9 @@
 #include "platform/core/Context.h"
 #include "platform/core/Sandbox.h"
 #include "platform/media/Asset.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/media/ThumbnailStore.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/Image.h"
@@ -19,10 +21,10 @@
 #include "platform/ui/TableView.h"
 #include "tests/circle/CircleScreen.h"
 #include "tests/support/ListRows.h"
+#include "tests/support/ScopedDataLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TinyVideo.h"
 #include "ui/KWPhotoGridView.h"
-#include "ui/KWThumbnailCache.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,11 +106,13 @@ protected:
 
     DQAssetsGridTest() {
         addPhotos("Saved Photos", int(kPhotos));
+        const auto before = ImageCodec::moduleCalls();
         picker = present(5);
-        KWThumbnailCache::shared()->clear();
         EXPECT_TRUE(driver.tap("Saved Photos")) << driver.lastError();
+        openingDecodes = ImageCodec::moduleCalls() - before;
         g = grid(picker);
     }
+    static std::size_t thumbnailsKept() { return PhotoAlbum::shared()->thumbnails().size(); }
 
     // The names on the cells on screen, each cell checked to sit at its asset's place and to show that asset.
     std::set<std::string> shownNames() const {
@@ -138,6 +142,7 @@ protected:
 
     std::shared_ptr<DQAssetsPickerController> picker;
     std::shared_ptr<DQAssetsViewController> g;
+    std::size_t openingDecodes = 0;
 };
 
 TEST_F(DQAssetsGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
@@ -159,7 +164,9 @@ TEST_F(DQAssetsGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
     auto last = g->collectionView()->cellForItem(kPhotos - 1);
     ASSERT_TRUE(last);
     EXPECT_DOUBLE_EQ(last->frame().maxX(), g->collectionView()->bounds().width());
-    EXPECT_EQ(KWThumbnailCache::shared()->size(), shown.size()) << "a thumbnail for each cell shown, no more";
+    EXPECT_EQ(openingDecodes, shown.size())
+        << "a photo decoded for each cell shown (the album's poster, the newest, among them), no more";
+    EXPECT_EQ(thumbnailsKept(), shown.size());
 }
 
 // choose-photo reaches only what is on screen: a photo further on is chosen after scrolling to it, and a pick
@@ -196,7 +203,8 @@ TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcro
     const auto picked = g->selectedAssets();
     EXPECT_NE(std::find(picked.begin(), picked.end(), shownThere), picked.end()) << shownThere->name() << " not picked";
     ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
-    const auto thumbnails = KWThumbnailCache::shared()->size();
+    const auto thumbnails = thumbnailsKept();
+    const auto decodes = ImageCodec::moduleCalls();
 
     auto& view = *g->collectionView();
     ASSERT_TRUE(view.simulateScroll({0, view.contentSize().height - view.bounds().height()}));
@@ -205,7 +213,8 @@ TEST_F(DQAssetsGridTest, APhotoFurtherOnIsPickedAfterScrollingAndStaysPickedAcro
     ASSERT_TRUE(view.simulateScroll({0, 0}));
     EXPECT_TRUE(marked("IMG_0005.png")) << "the pick further on is marked again";
     EXPECT_FALSE(marked("IMG_0006.png"));
-    EXPECT_EQ(KWThumbnailCache::shared()->size(), thumbnails) << "scrolling back makes no thumbnail again";
+    EXPECT_EQ(ImageCodec::moduleCalls(), decodes) << "scrolling back decodes no photo again";
+    EXPECT_EQ(thumbnailsKept(), thumbnails);
     EXPECT_EQ(thumbnails, kPhotos) << "the album's thumbnails all kept";
     ASSERT_TRUE(driver.tap("确认"));
     EXPECT_EQ(recorder->names, (std::vector<std::string>{"IMG_0005.png", "IMG_0200.png"})) << "grid order";
@@ -491,6 +500,38 @@ TEST_F(DQAssetsPickerTest, AGridCellIsReadAsItsKindItsShapeAndTheDayItWasTaken) 
         EXPECT_EQ(labels[photo.file], photo.label);
     zone.reset();
     tzset();
+}
+
+// A cell learns its photo's shape from the file's header alone: a photo far larger than the memory at hand
+// (here a small picture followed by 128 MiB), or one whose header comes after 256 KB of metadata, is still
+// read as landscape.
+TEST_F(DQAssetsPickerTest, AGridCellReadsItsPhotosShapeFromTheHeaderAlone) {
+    std::filesystem::create_directories(album("Saved Photos"));
+    const auto write = [&](const std::string& name, const Image::Bytes& bytes) {
+        std::ofstream(album("Saved Photos") / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("IMG_0001.png", png({40, 30}));
+    std::filesystem::resize_file(album("Saved Photos") / "IMG_0001.png", 128u << 20);
+    auto jpeg = ImageCodec::jpegData(*Image::fromColor(Color::blue(), {40, 30}), 0.9);
+    for (int i = 0; i < 4; ++i) { // four metadata segments of 64 KB each after the start marker
+        Image::Bytes segment = {0xFF, 0xE1, 0xFF, 0xFF};
+        segment.resize(2 + 0xFFFF, 0);
+        jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    }
+    write("IMG_0002.jpg", jpeg);
+    present();
+    ASSERT_TRUE(driver.tap("Saved Photos"));
+    const auto cells = driver.findAllOfType<DQAssetsViewCell>();
+    ASSERT_EQ(cells.size(), 2u);
+    std::map<std::string, std::string> labels;
+    {
+        const ScopedDataLimit limit(64u << 20);
+        for (const auto& cell : cells)
+            labels[cell->asset()->name()] = cell->accessibilityLabel();
+    }
+    for (const auto& [name, label] : labels)
+        EXPECT_THAT(label, ::testing::StartsWith("Photo, Landscape, ")) << name;
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "media/FenkAssetsPickerControllerOne.h"
 #include "media/FenkAssetsViewCell.h"
 #include "platform/media/Asset.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/media/ThumbnailStore.h"
 #include "platform/ui/ImageView.h"
 #include "tests/media/AlbumFixture.h"
 #include "ui/KWPhotoGridView.h"
-#include "ui/KWThumbnailCache.h"
 
 #include <fmt/format.h>
 
@@ -26,9 +28,12 @@ protected:
     AlbumGridTest() {
         for (int i = 5; i <= 204; ++i)
             writeBluePhoto(cameraRoll() / fmt::format("IMG_{:04}.jpg", i), {640, 480});
+        const auto before = ImageCodec::moduleCalls();
         picker = open<FenkAssetsPickerController>(100, 0);
+        openingDecodes = ImageCodec::moduleCalls() - before;
         grid = picker->collectionView();
     }
+    static std::size_t thumbnailsKept() { return PhotoAlbum::shared()->thumbnails().size(); }
 
     // The cells on screen, each checked to sit where its asset's place in the grid is and to show that asset.
     std::set<std::string> shownNames() const {
@@ -60,6 +65,7 @@ protected:
 
     std::shared_ptr<FenkAssetsPickerController> picker;
     std::shared_ptr<KWPhotoGridView> grid;
+    std::size_t openingDecodes = 0;
 };
 
 TEST_F(AlbumGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
@@ -69,8 +75,9 @@ TEST_F(AlbumGridTest, OnlyTheRowsInViewHaveCellsAndThumbnails) {
     EXPECT_TRUE(shown.contains("IMG_0204.jpg")) << "the newest first";
     EXPECT_LE(grid->subviews().size(), rowsInView() * 4);
     EXPECT_GE(grid->subviews().size(), 4u);
-    EXPECT_EQ(KWThumbnailCache::shared()->size(), grid->subviews().size())
-        << "a thumbnail for each cell, none for the photos out of view";
+    EXPECT_EQ(openingDecodes, grid->subviews().size())
+        << "a photo decoded for each cell, the album list's poster among them, none for the photos out of view";
+    EXPECT_EQ(thumbnailsKept(), grid->subviews().size());
 }
 
 // choose-photo reaches only what is on screen: a photo further on is chosen after scrolling to it, and a
@@ -102,13 +109,15 @@ TEST_F(AlbumGridTest, APhotoFurtherOnIsReachedByScrollingAndStaysPickedAcrossScr
     EXPECT_EQ(picker->selectedAssets().back(), shownThere);
     ASSERT_TRUE(driver.tap(reused)) << driver.lastError();
     EXPECT_EQ(everShown.size(), kPhotos) << "every photo was on screen on the way down";
-    const auto thumbnails = KWThumbnailCache::shared()->size();
-    EXPECT_EQ(thumbnails, kPhotos) << "the album's thumbnails all kept, far fewer than the cache holds";
+    const auto thumbnails = thumbnailsKept();
+    EXPECT_EQ(thumbnails, kPhotos) << "the album's thumbnails all kept, far fewer than the library holds";
+    const auto decodes = ImageCodec::moduleCalls();
 
     grid->simulateScroll({0, 0});
     EXPECT_TRUE(marked("IMG_0204.jpg")) << "the first pick is marked again";
     EXPECT_FALSE(marked("IMG_0203.jpg"));
-    EXPECT_EQ(KWThumbnailCache::shared()->size(), thumbnails) << "scrolling back makes no thumbnail again";
+    EXPECT_EQ(ImageCodec::moduleCalls(), decodes) << "scrolling back decodes no photo again";
+    EXPECT_EQ(thumbnailsKept(), thumbnails);
     picker->btnAction(104);
     driver.runUntilIdle();
     EXPECT_EQ(nav->topViewController(), second) << "both picks handed over";
@@ -199,30 +208,6 @@ TEST_F(AlbumGridTest, AnAlbumListedAgainUnderAScrolledGridStaysOrShowsWhatIsLeft
     EXPECT_EQ(grid->contentOffset().y, 0);
     EXPECT_EQ(shownNames(), (std::set<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"}));
     EXPECT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
-}
-
-TEST(KWThumbnailCacheTest, KeepsTheLatestAskedForUpToItsCapacity) {
-    TestApp app;
-    const auto folder = app.context().sandbox().media() / "Album";
-    std::filesystem::create_directories(folder);
-    std::vector<std::shared_ptr<Asset>> assets;
-    for (int i = 1; i <= 3; ++i) {
-        writeBluePhoto(folder / fmt::format("IMG_{:04}.jpg", i), {640, 480});
-        assets.push_back(Asset::fromFile(folder / fmt::format("IMG_{:04}.jpg", i)));
-    }
-    KWThumbnailCache cache(2);
-    auto first = cache.thumbnail(*assets[0]);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->pixelSize().width, Asset::kThumbnailPixels);
-    EXPECT_EQ(cache.thumbnail(*assets[0]), first) << "made once";
-    cache.thumbnail(*assets[1]);
-    cache.thumbnail(*assets[0]);
-    cache.thumbnail(*assets[2]);
-    EXPECT_EQ(cache.size(), 2u);
-    EXPECT_EQ(cache.thumbnail(*assets[0]), first) << "asked for lately: kept";
-    // A file saved anew under the same name (another date) is another picture.
-    Asset redated(assets[0]->file(), Asset::Type::Photo, assets[0]->date() + std::chrono::seconds(5), 0);
-    EXPECT_NE(cache.thumbnail(redated), first);
 }
 
 } // namespace

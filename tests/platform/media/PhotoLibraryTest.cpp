@@ -190,6 +190,56 @@ TEST_F(PhotoLibraryTest, ASidecarDateTheClockCannotHoldGivesTheFilesTime) {
     }
 }
 
+// A file time past what the clock can hold (touch -d 2300-01-01; the clock ends in 2262 at its nanoseconds)
+// dates the photo at the clock's latest, one before 1677 at its earliest: never a date wrapped round. A sidecar
+// still gives its own date, whatever the file's time.
+TEST_F(PhotoLibraryTest, AFileTimePastTheClockIsItsNearestDate) {
+    const struct {
+        const char* name;
+        timespec modified;
+        const char* sidecar;
+        Asset::Clock::time_point date;
+    } cases[] = {
+        {"IMG_0001.jpg", {10413792000, 0}, nullptr, Asset::Clock::time_point::max()},        // 2300-01-01
+        {"IMG_0002.jpg", {9223372036, 900000000}, nullptr, Asset::Clock::time_point::max()}, // its last second
+        {"IMG_0003.jpg", {-1000000000, 0}, nullptr, Asset::Clock::time_point(std::chrono::seconds(-1000000000))},
+        {"IMG_0004.jpg", {10413792000, 0}, "1600000000", Asset::Clock::time_point(std::chrono::seconds(1600000000))},
+        {"IMG_0005.jpg",
+         {9223372036, 500},
+         nullptr,
+         Asset::Clock::time_point(std::chrono::seconds(9223372036) + std::chrono::nanoseconds(500))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = media() / "Trips" / c.name;
+        addPhoto("Trips", c.name, {4, 4});
+        if (c.sidecar)
+            std::ofstream(media() / "Trips" / (std::string(c.name) + ".date")) << c.sidecar;
+        const timespec times[2] = {{0, UTIME_OMIT}, c.modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        EXPECT_EQ(Asset::fromFile(file)->date(), c.date);
+    }
+    // Before the clock's start (no file system here keeps a time that early).
+    EXPECT_EQ(Asset::dateOfTime({-10413792000, 0}), Asset::Clock::time_point::min()); // 1640
+    EXPECT_EQ(Asset::dateOfTime({-9223372036, 0}), Asset::Clock::time_point(std::chrono::seconds(-9223372036)));
+
+    // The library's listing dates them the same way and sorts by those dates to the second (the clock's last
+    // second holds three of them), then by name.
+    const auto groups = album->groups();
+    ASSERT_TRUE(groups);
+    const auto& trips =
+        *std::find_if(groups->begin(), groups->end(), [](const auto& g) { return g->name() == "Trips"; });
+    std::vector<std::string> listed;
+    for (const auto& asset : trips->assets()) {
+        listed.push_back(asset->name());
+        const auto& c =
+            *std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) { return asset->name() == c.name; });
+        EXPECT_EQ(asset->date(), c.date) << c.name;
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"IMG_0003.jpg", "IMG_0004.jpg", "IMG_0001.jpg", "IMG_0002.jpg",
+                                                "IMG_0005.jpg"}));
+}
+
 // Every picture and video file of an album is listed, whatever its name, oldest first by its date (the
 // sidecar's, else the file's own) to the second, then by name with numbers by their value; other files,
 // hidden ones and what is not a regular file are not.
