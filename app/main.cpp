@@ -1,6 +1,7 @@
 // harbor-quill: launches the app in its sandbox and performs a person's actions read from a script (or
 // standard input), printing the screen after each step. `harbor-quill --help` lists the options and steps.
 #include "app/KWAppDelegate.h"
+#include "platform/core/AppQuit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/testing/DriverOptions.h"
@@ -61,9 +62,9 @@ int main(int argc, char** argv) {
             ok = runner.run(file);
         }
     }
-    // The shared instances go while the services they use still exist.
-    context->clearShared();
-    context->resignCurrent();
-    context.reset();
-    return ok ? 0 : 1;
+    // The work the steps set off ends (a recording's conversion enters its row) before the app goes, the
+    // settings are saved, and the shared instances go while the services they use still exist.
+    const bool ended = platform::AppQuit::quit(
+        std::move(context), [](const std::string& line) { std::cerr << "harbor-quill: " << line << std::endl; });
+    return ok && ended ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -92,7 +93,8 @@ KWMp3Converter::Result failure(std::string error) {
     return {false, std::move(error)};
 }
 
-KWMp3Converter::Result encode(const std::filesystem::path& recordingPath, const std::filesystem::path& mp3Path) {
+KWMp3Converter::Result encode(const std::filesystem::path& recordingPath, const std::filesystem::path& mp3Path,
+                              const std::stop_token& stop) {
     const auto recording = platform::RegularFile::open(recordingPath);
     if (!recording)
         return failure("no recording at " + recordingPath.string());
@@ -116,6 +118,9 @@ KWMp3Converter::Result encode(const std::filesystem::path& recordingPath, const 
     std::vector<unsigned char> out(KWMp3Converter::kMp3BufferBytes);
     std::uint64_t offset = kHeaderBytes;
     for (;;) {
+        if (stop.stop_requested())
+            return failure("the app quit before the conversion into " + mp3Path.string() +
+                           " ended; the recording stays in " + recordingPath.string());
         const auto got =
             readUpTo(*recording, pcm.data(), KWMp3Converter::kFramesPerRead * KWMp3Converter::kBytesPerFrame, offset);
         if (!got)
@@ -142,25 +147,45 @@ KWMp3Converter::Result encode(const std::filesystem::path& recordingPath, const 
     return {true, {}};
 }
 
+std::mutex holdMutex;
+std::function<void(std::stop_token)> holdForTesting; // guarded by holdMutex
+
 } // namespace
 
-void KWMp3Converter::start(std::filesystem::path recording, std::filesystem::path mp3, Completion completion) {
-    std::weak_ptr<platform::Context> context = platform::Context::currentPtr();
-    platform::detachThread([context, recording = std::move(recording), mp3 = std::move(mp3),
-                            completion = std::move(completion)]() mutable {
-        auto result = convert(recording, mp3);
-        if (auto app = context.lock())
-            app->runLoop().post([completion = std::move(completion), result = std::move(result)] {
-                if (completion)
-                    completion(result);
-            });
-    });
+void KWMp3Converter::setHoldForTesting(std::function<void(std::stop_token)> hold) {
+    std::lock_guard lock(holdMutex);
+    holdForTesting = std::move(hold);
 }
 
-KWMp3Converter::Result KWMp3Converter::convert(const std::filesystem::path& recording,
-                                               const std::filesystem::path& mp3) {
+void KWMp3Converter::start(std::filesystem::path recording, std::filesystem::path mp3, Completion completion) {
+    auto current = platform::Context::currentPtr();
+    std::weak_ptr<platform::Context> context = current;
+    auto stop = current ? current->stopToken() : std::stop_token();
+    auto what = "the MP3 conversion into " + mp3.string();
+    platform::detachThread(
+        [context, stop, recording = std::move(recording), mp3 = std::move(mp3),
+         completion = std::move(completion)]() mutable {
+            std::function<void(std::stop_token)> hold;
+            {
+                std::lock_guard lock(holdMutex);
+                hold = holdForTesting;
+            }
+            if (hold)
+                hold(stop);
+            auto result = convert(recording, mp3, stop);
+            if (auto app = context.lock())
+                app->runLoop().post([completion = std::move(completion), result = std::move(result)] {
+                    if (completion)
+                        completion(result);
+                });
+        },
+        std::move(what));
+}
+
+KWMp3Converter::Result KWMp3Converter::convert(const std::filesystem::path& recording, const std::filesystem::path& mp3,
+                                               std::stop_token stop) {
     try {
-        return encode(recording, mp3);
+        return encode(recording, mp3, stop);
     } catch (const std::exception& e) {
         return failure(e.what());
     }

@@ -32,12 +32,15 @@ std::string sameSpelling(const fs::path& path) {
 // is updated or restored, and the rows keep the old path. Only a plain name is taken, and only entries of
 // this home's Documents are ever compared with it, so no row reaches outside the home.
 std::string nameInDocuments(const std::string& file, const fs::path& documentsSpelling) {
+    // A relative path names no file of any home (resolved, it would depend on the working folder).
+    if (!fs::path(file).is_absolute())
+        return {};
     const fs::path spelled(sameSpelling(file));
     const fs::path normal = fs::path(file).lexically_normal();
     fs::path name;
     if (spelled.parent_path() == documentsSpelling)
         name = spelled.filename();
-    else if (normal.is_absolute() && normal.parent_path().filename() == "Documents")
+    else if (normal.parent_path().filename() == "Documents")
         name = normal.filename();
     return name == "." || name == ".." ? std::string() : name.string();
 }
@@ -62,6 +65,11 @@ std::string KWCacheCleaner::sizeText() {
 }
 
 std::optional<int> KWCacheCleaner::clear() {
+    const auto ownDocuments = KWDocumentsFile::ownDocuments();
+    if (!ownDocuments) {
+        platform::log("Clearing the cache removed nothing: Documents is not a folder of the home");
+        return std::nullopt;
+    }
     auto store = SQlite3::defaultDBManager();
     const auto rows = store ? store->localFiles() : std::nullopt;
     if (!rows) {
@@ -72,7 +80,7 @@ std::optional<int> KWCacheCleaner::clear() {
     // names, filed or not, or one of the recorder's naming. Any other MP3 is a download (an answer, an
     // attachment) and goes with the pictures and videos.
     // By their names in Documents, the only folder cleared.
-    const fs::path folder(sameSpelling(documents()));
+    const fs::path& folder = *ownDocuments;
     std::set<std::string> unfiled, named;
     for (const auto& file : rows->unfiled)
         unfiled.insert(nameInDocuments(file, folder));
@@ -82,7 +90,7 @@ std::optional<int> KWCacheCleaner::clear() {
 
     std::vector<fs::path> doomed;
     std::error_code error;
-    for (fs::directory_iterator it(documents(), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const auto extension = it->path().extension().string();
         if (extension != ".png" && extension != ".mp3" && extension != ".mp4")
             continue;

@@ -15,9 +15,10 @@
 // recording (".mp3") is the user's own whatever its state and never goes: an MP3 that any row names, filed
 // or not, or one named as the recorder names its files (KWRecordingName), which covers a recording whose
 // row could not be stored. Every other MP3 is a download (a homework answer, an attachment) and goes. When
-// the rows cannot be read (the resource store is damaged or cannot be opened), nothing is removed. Removal
-// goes through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a file that cannot be
-// removed is skipped. The filed resources' rows stay; the screens that show them cope with a file gone.
+// the rows cannot be read (the resource store is damaged or cannot be opened), or Documents is not a folder of
+// the home (a link, which may lead out of it), nothing is removed. A row's path is taken only when absolute.
+// Removal goes through KWDocumentsFile::removeIfOwned (regular files inside Documents only); a file that
+// cannot be removed is skipped. The filed resources' rows stay; the screens that show them cope with a file gone.
 //
 // Thread rules: main thread (it reads the current app's sandbox and resource store).
 class KWCacheCleaner {

@@ -57,11 +57,26 @@ std::filesystem::path KWDocumentsFile::localPathForUrl(const std::string& url) {
     return platform::Context::current().sandbox().documents() / localNameForUrl(url);
 }
 
-bool KWDocumentsFile::removeIfOwned(const std::filesystem::path& path) {
+std::optional<std::filesystem::path> KWDocumentsFile::ownDocuments() {
+    namespace fs = std::filesystem;
+    const auto& sandbox = platform::Context::current().sandbox();
+    // The home may be reached through a link (a temporary folder's); Documents itself is not followed.
     std::error_code error;
-    const auto documents = std::filesystem::weakly_canonical(platform::Context::current().sandbox().documents(), error);
-    if (error)
+    const auto documents = fs::weakly_canonical(sandbox.home(), error) / "Documents";
+    const auto status = fs::symlink_status(documents, error);
+    if (!error && fs::is_directory(status))
+        return documents;
+    platform::log("{} is {}: nothing in it is removed", sandbox.documents().string(),
+                  fs::is_symlink(status) ? "a link, not a folder of the home" : "not a folder");
+    return std::nullopt;
+}
+
+bool KWDocumentsFile::removeIfOwned(const std::filesystem::path& path) {
+    const auto owned = ownDocuments();
+    if (!owned)
         return false;
+    const auto& documents = *owned;
+    std::error_code error;
     // The file itself is not resolved: a link inside Documents is refused below, not followed.
     const auto folder = std::filesystem::weakly_canonical(path.parent_path(), error);
     const auto inside = folder.lexically_relative(documents);

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -133,6 +134,11 @@ public:
     // Drops every shared instance, the last made first (at tear-down, before the services they use go).
     void clearShared();
 
+    // Asked when the app quits and waits no longer for its work: a long task for it (a recording's
+    // conversion) watches the token, stops early and leaves nothing half made. Any thread.
+    void requestStop() { stop_.request_stop(); }
+    std::stop_token stopToken() const { return stop_.get_token(); }
+
     // Ready once this context has been torn down to the end (its settings saved for the last time, every
     // service gone), on whichever thread let go of it last. Whoever removes or reuses the home afterwards
     // waits for it: the last reference going is not enough, as a weak pointer reads as expired before the
@@ -154,7 +160,8 @@ private:
     std::recursive_mutex sharedMutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> made_; // in order of making
-    std::promise<void> tearDown_;             // kept by the destructor's last step
+    std::stop_source stop_;
+    std::promise<void> tearDown_; // kept by the destructor's last step
     std::shared_future<void> tornDown_ = tearDown_.get_future().share();
 };
 

@@ -303,9 +303,9 @@ void SerialQueue::loop(const std::shared_ptr<Core>& core) {
     }
 }
 
-void detachThread(DispatchTask task) {
+void detachThread(DispatchTask task, std::string what) {
     if (task)
-        std::thread([task = forCurrentApp(std::move(task), "a detached thread")]() mutable {
+        std::thread([task = forCurrentApp(std::move(task), std::move(what))]() mutable {
             markWorkerThread();
             task();
         }).detach();

@@ -79,6 +79,7 @@ private:
 };
 
 // A detached thread, as the platform's "detach new thread". Once-only initialisation is std::call_once.
-void detachThread(DispatchTask task);
+// `what` names its work for a person while it is on its way (WorkInFlight).
+void detachThread(DispatchTask task, std::string what = "a detached thread");
 
 } // namespace platform

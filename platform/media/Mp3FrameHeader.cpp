@@ -40,6 +40,7 @@ std::optional<Mp3FrameHeader> Mp3FrameHeader::parse(const std::uint8_t* bytes) {
     };
     // A free-format frame (bit rate 0) does not say its length.
     header.frameBytes_ = bitRateIndex == 0 ? 0 : frameBytes(bitRates[bitRateIndex], (bytes[2] >> 1) & 1);
+    header.paddingBytes_ = bitRateIndex == 0 ? 0 : header.frameBytes_ - frameBytes(bitRates[bitRateIndex], 0);
     header.smallestFrameBytes_ = frameBytes(bitRates[1], 0);
     if (header.layer_ == 3) {
         const bool mono = (bytes[3] >> 6) == 3, crc = (bytes[1] & 1) == 0;

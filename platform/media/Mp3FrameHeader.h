@@ -24,6 +24,9 @@ public:
     bool continues(const Mp3FrameHeader& other) const {
         return version_ == other.version_ && layer_ == other.layer_ && sampleRate_ == other.sampleRate_;
     }
+    // The frame's bytes without its padding: what every frame of a stream at this header's constant bit rate
+    // holds at least.
+    std::uint32_t unpaddedFrameBytes() const { return frameBytes_ - paddingBytes_; }
     // The bytes of the smallest frame (the lowest bit rate, no padding) of the stream this header is in.
     std::uint32_t smallestFrameBytes() const { return smallestFrameBytes_; }
     // Where a layer III frame's body begins, after the header, its CRC and its side information: where an
@@ -38,6 +41,7 @@ private:
     std::uint32_t sampleRate_ = 0;
     std::uint32_t frameBytes_ = 0;
     std::uint32_t samples_ = 0;
+    std::uint32_t paddingBytes_ = 0;
     std::uint32_t smallestFrameBytes_ = 0;
     std::uint32_t layer3BodyOffset_ = 0;
 };

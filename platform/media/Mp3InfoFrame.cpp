@@ -26,6 +26,7 @@ std::optional<Mp3InfoFrame> Mp3InfoFrame::read(const Mp3FrameHeader& header, con
         return std::nullopt;
     const std::uint32_t flags = bigEndian(frame + at + 4);
     Mp3InfoFrame tag;
+    tag.constantBitRate = std::memcmp(frame + at, "Info", 4) == 0;
     std::size_t next = at + 8;
     for (auto [flag, field] : {std::pair{1u, &tag.frames}, std::pair{2u, &tag.bytes}}) {
         if (!(flags & flag))

@@ -10,7 +10,8 @@ class Mp3FrameHeader;
 
 // The encoder's Xing/Info tag, which an encoder (LAME among others) writes in the first frame of a layer III
 // stream in place of sound: what it claims of the stream, the count of the frames after it and of the bytes
-// from its own frame to the stream's end, each where the tag's flags say it is given. A claim is outside
+// from its own frame to the stream's end, each where the tag's flags say it is given and only from inside the
+// tag's own frame. A claim is outside
 // input like the rest of the file: it is checked before it is believed (Mp3Length).
 class Mp3InfoFrame {
 public:
@@ -22,6 +23,9 @@ public:
 
     std::optional<std::uint32_t> frames;
     std::optional<std::uint32_t> bytes;
+    // "Info": the stream is at a constant bit rate, each frame as long as the tag's own (but for padding);
+    // "Xing": a variable one.
+    bool constantBitRate = false;
 };
 
 } // namespace platform

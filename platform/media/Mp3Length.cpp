@@ -135,17 +135,19 @@ std::uint64_t zerosAtStart(const Mp3Source& source) {
 }
 
 // Whether the encoder's tag in the frame `header` opens can be the stream's: it claims frames, and the bytes
-// from that frame to the end of the source (`available`) can hold them: each frame at least the stream's
-// smallest, and the bytes it counts there, but for a last frame cut short. A claim past that, or of no
-// frames, would show a length the sound does not have: hours for a count of 2^32 - 1, nothing for 0, the
-// whole length for a file cut in half.
+// from that frame to the end of the source (`available`), and the bytes it counts, can hold them, but for a
+// last frame cut short. Each frame holds at least this stream's least: at a constant bit rate ("Info") the
+// tag frame's own length without padding, at a variable one the stream's lowest rate. A claim past that,
+// or of no frames, would show a length the sound does not have: hours for a count of 2^32 - 1, nothing for
+// 0, the whole length for a file cut short, twice the length for a count doubled.
 bool believable(const Mp3InfoFrame& tag, const Mp3FrameHeader& header, std::uint64_t available) {
     if (!tag.frames || *tag.frames == 0 || available < header.frameBytes())
         return false;
-    if (tag.bytes && *tag.bytes > available + *tag.bytes / *tag.frames)
+    const std::uint64_t frames = *tag.frames;
+    const std::uint64_t least = tag.constantBitRate ? header.unpaddedFrameBytes() : header.smallestFrameBytes();
+    if (tag.bytes && (*tag.bytes > available + *tag.bytes / frames || frames * least > *tag.bytes))
         return false;
-    const std::uint64_t smallest = header.smallestFrameBytes();
-    return std::uint64_t{*tag.frames} * smallest < available - header.frameBytes() + smallest;
+    return frames * least < available - header.frameBytes() + least;
 }
 
 // Without a look at the end mpg123 guesses no length from the file's size: a length it gives is then the

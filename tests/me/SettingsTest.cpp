@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "services/SQlite3.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TempDir.h"
 #include "ui/KWDocumentsFile.h"
 #include "ui/KWFileDownload.h"
 
@@ -212,6 +213,15 @@ TEST_F(SettingsTest, ClearingKeepsWhatRowsWrittenUnderAnOlderHomeName) {
         {"cached.png", oldHome / "Library" / "Caches" / "cached.png", "image", false, false},
         {"climbed.png", oldHome / "Documents" / ".." / "climbed.png", "image", false, false},
         {"unnamed.png", oldHome / "Documents" / "other.png", "image", false, false},
+        // Spelled with "." or ".." and a folder: its own name in the old Documents all the same.
+        {"dotted.png", oldHome / "Documents" / "." / "dotted.png", "image", false, true},
+        {"returned.png", oldHome / "Documents" / "sub" / ".." / "returned.png", "image", false, true},
+        {"inner.png", oldHome / "Documents" / "sub" / "inner.png", "image", false, false},
+        {"mine.png", oldHome / "MyDocuments" / "mine.png", "image", false, false},
+        {"backup.png", oldHome / "Documents.bak" / "backup.png", "image", false, false},
+        // A relative path is no home's file, whatever the folder it names.
+        {"relative.png", fs::path("Documents") / "relative.png", "image", false, false},
+        {"climbing.png", fs::path("..") / "Documents" / "climbing.png", "image", false, false},
     };
     for (const auto& c : cases) {
         write(c.file, 0.25);
@@ -222,6 +232,23 @@ TEST_F(SettingsTest, ClearingKeepsWhatRowsWrittenUnderAnOlderHomeName) {
     EXPECT_EQ(h.screen().hudText(), "清除完成");
     for (const auto& c : cases)
         EXPECT_EQ(fs::exists(documents() / c.file), c.kept) << c.file << " named by " << c.rowPath;
+}
+
+// A Documents that is a link leads out of the home: clearing removes nothing there, and says it failed.
+TEST_F(SettingsTest, ADocumentsLinkedOutOfTheHomeIsNotCleared) {
+    ASSERT_TRUE(h.loginAs(User::Teacher));
+    TempDir outside;
+    for (const char* name : {"photo.png", "answer.mp3", "clip.mp4"})
+        std::ofstream(outside / name) << "someone else's";
+    fs::rename(documents(), h.app().home() / "Documents-moved");
+    fs::create_directory_symlink(outside.path(), documents());
+
+    ASSERT_TRUE(open("settingViewController"));
+    ASSERT_TRUE(h.screen().tap("清除缓存")) << h.screen().lastError();
+    EXPECT_EQ(h.screen().hudText(), settingViewController::kClearFailedText);
+    EXPECT_FALSE(KWDocumentsFile::removeIfOwned(documents() / "photo.png"));
+    for (const char* name : {"photo.png", "answer.mp3", "clip.mp4"})
+        EXPECT_TRUE(fs::exists(outside / name)) << name;
 }
 
 TEST_F(SettingsTest, AnEmptyFolderStillClears) {

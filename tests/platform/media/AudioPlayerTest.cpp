@@ -273,6 +273,7 @@ TEST_F(AudioPlayerTest, AClaimTheBytesCannotHoldIsPassedOver) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        std::size_t soundBytes = SIZE_MAX; // where the sound ends (the decoder stops short in zeros after it)
     };
     const Case cases[] = {
         {"2^32 - 1 frames", withClaim(sound, 0xffffffff)},
@@ -281,10 +282,21 @@ TEST_F(AudioPlayerTest, AClaimTheBytesCannotHoldIsPassedOver) {
         {"128 kbit/s, the file cut in half", withClaim(constant, claimOf(constant), constant.size() / 2)},
         // Without the byte count (its place read as the table's start): ten times the frames there are.
         {"more frames than fit, no byte count", withClaim(sound, 10 * claimOf(sound), SIZE_MAX, 0x0d)},
+        // At a constant bit rate ("Info") every frame is as long as the tag's: a file cut to a quarter and a
+        // bit holds a quarter of the frames counted, though as many of the smallest frames.
+        {"128 kbit/s, no byte count, the file cut to 26%",
+         withClaim(constant, claimOf(constant), constant.size() * 26 / 100, 0x0d)},
+        {"128 kbit/s, no byte count, the file cut in half",
+         withClaim(constant, claimOf(constant), constant.size() / 2, 0x0d)},
+        {"128 kbit/s, twice the frames, the byte count right", withClaim(constant, 2 * claimOf(constant))},
+        // The frames would fit the file, with zeros after the sound, but not the bytes the tag counts.
+        {"twice the frames, more than the bytes counted hold",
+         joined({withClaim(sound, 2 * claimOf(sound)), std::vector<std::uint8_t>(sound.size(), 0)}), sound.size()},
     };
     for (const auto& c : cases) {
         // What the frames after the tag's decode to: every frame whole.
-        const auto counted = decodeMp3(std::span(c.bytes).subspan(frameBytesAt(c.bytes, 0)));
+        const auto counted = decodeMp3(
+            std::span(c.bytes).first(std::min(c.soundBytes, c.bytes.size())).subspan(frameBytesAt(c.bytes, 0)));
         ASSERT_GT(counted.frames(), 0) << c.name;
         std::string error;
         auto player = AudioPlayer::create(c.bytes, error);
