@@ -204,7 +204,6 @@ struct Subtree {
 
 // A container being walked: its members, kept from one container to the next at the same depth.
 struct Open {
-    const Json* container = nullptr;
     std::vector<Child> children;
     std::size_t next = 0;
     std::size_t preorder = 0; // where its Subtree is
@@ -220,7 +219,6 @@ public:
         if (depth_ == frames_.size())
             frames_.emplace_back();
         Open& open = frames_[depth_++];
-        open.container = &container;
         childrenOf(container, open.children);
         open.next = 0;
         return open;
