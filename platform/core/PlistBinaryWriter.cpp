@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -174,11 +175,11 @@ struct Child {
     const Json* value;
 };
 
-// The members of an array or dictionary as written, into `kept`: left-out ones passed over; of keys that end
-// at the same NUL, the last one's value, where the first stands (as the library sets them one after
-// another). Such keys sort next to one another.
-void childrenOf(const Json& container, std::vector<Child>& kept) {
-    kept.clear();
+// The members of an array or dictionary as written, after what `kept` holds: left-out ones passed over; of
+// keys that end at the same NUL, the last one's value, where the first stands (as the library sets them one
+// after another). Such keys sort next to one another.
+void appendChildrenOf(const Json& container, std::vector<Child>& kept) {
+    const std::size_t first = kept.size();
     if (container.is_array()) {
         for (const Json& item : container.get_ref<const Json::array_t&>())
             if (!PlistXmlWriter::isLeftOut(item))
@@ -189,45 +190,27 @@ void childrenOf(const Json& container, std::vector<Child>& kept) {
         if (PlistXmlWriter::isLeftOut(item))
             continue;
         const std::string_view key = cText(fullKey);
-        if (!kept.empty() && kept.back().key == key)
+        if (kept.size() > first && kept.back().key == key)
             kept.back().value = &item;
         else
             kept.push_back({key, &item});
     }
 }
 
-// What an array or dictionary comes to with all it holds.
-struct Subtree {
+// An array or dictionary: where its members are in the list of all containers' members, and what it comes to
+// with all it holds.
+struct Container {
+    std::size_t firstChild = 0;
+    std::size_t children = 0;
     std::uint64_t objects = 0;    // its keys included
     std::uint64_t containers = 0; // its own included
 };
 
-// A container being walked: its members, kept from one container to the next at the same depth.
+// A container being walked.
 struct Open {
-    std::vector<Child> children;
-    std::size_t next = 0;
-    std::size_t preorder = 0; // where its Subtree is
-    Subtree subtree;
-};
-
-// A stack of Open whose members' room is kept when a container is done.
-class OpenStack {
-public:
-    bool empty() const { return depth_ == 0; }
-    Open& top() { return frames_[depth_ - 1]; }
-    Open& push(const Json& container) {
-        if (depth_ == frames_.size())
-            frames_.emplace_back();
-        Open& open = frames_[depth_++];
-        childrenOf(container, open.children);
-        open.next = 0;
-        return open;
-    }
-    void pop() { --depth_; }
-
-private:
-    std::vector<Open> frames_;
-    std::size_t depth_ = 0;
+    std::size_t preorder = 0; // where its Container is
+    std::size_t next = 0;     // its next member in the list of all
+    std::size_t end = 0;      // past its last one
 };
 
 } // namespace
@@ -274,40 +257,42 @@ bool PlistBinaryWriter::write(const Json& value) {
     const Json empty = Json::object();
     const Json& top = PlistXmlWriter::isLeftOut(value) ? empty : value;
 
-    // How many objects each array and dictionary comes to with all it holds, its keys included, by the order
-    // the containers are met in (each before what it holds, as they are written): the references of a
-    // container name its children before they are written.
-    std::vector<Subtree> subtrees;
-    OpenStack open;
+    // Each array and dictionary by the order they are met in (each before what it holds, as they are
+    // written), with its members and how many objects it comes to with all it holds, its keys included: the
+    // references of a container name its children before they are written.
+    std::vector<Container> containers;
+    std::vector<Child> members;
+    std::vector<Open> open;
     {
         const auto enter = [&](const Json& container) {
-            Open& at = open.push(container);
-            at.preorder = subtrees.size();
-            at.subtree = {1 + (container.is_object() ? at.children.size() : 0), 1};
-            subtrees.emplace_back();
+            const std::size_t first = members.size();
+            appendChildrenOf(container, members);
+            const std::size_t count = members.size() - first;
+            open.push_back({containers.size(), first, first + count});
+            containers.push_back({first, count, 1 + (container.is_object() ? count : 0), 1});
         };
         if (top.is_structured())
             enter(top);
         while (!open.empty()) {
-            Open& at = open.top();
-            if (at.next < at.children.size()) {
-                const Json& child = *at.children[at.next++].value;
+            Open& at = open.back();
+            if (at.next < at.end) {
+                const Json& child = *members[at.next++].value;
                 if (child.is_structured())
                     enter(child);
                 else
-                    ++at.subtree.objects;
+                    ++containers[at.preorder].objects;
                 continue;
             }
-            const Subtree done = at.subtree;
-            subtrees[at.preorder] = done;
-            open.pop();
+            const Container done = containers[at.preorder];
+            open.pop_back();
             if (!open.empty()) {
-                open.top().subtree.objects += done.objects;
-                open.top().subtree.containers += done.containers;
+                Container& parent = containers[open.back().preorder];
+                parent.objects += done.objects;
+                parent.containers += done.containers;
             }
         }
     }
-    const std::uint64_t total = top.is_structured() ? subtrees[0].objects : 1;
+    const std::uint64_t total = top.is_structured() ? containers[0].objects : 1;
     if (total > std::numeric_limits<std::uint32_t>::max())
         return false;
 
@@ -324,7 +309,8 @@ bool PlistBinaryWriter::write(const Json& value) {
     const auto container = [&](const Json& value) {
         const std::uint64_t index = offsets.size();
         const std::size_t own = preorder++;
-        const auto& children = open.push(value).children;
+        const Container& self = containers[own];
+        const std::span<const Child> children(members.data() + self.firstChild, self.children);
         const bool isDict = value.is_object();
         begin();
         marker(isDict ? kDict : kArray, children.size());
@@ -337,8 +323,8 @@ bool PlistBinaryWriter::write(const Json& value) {
         for (const Child& child : children) {
             integer(next, 2);
             if (child.value->is_structured()) {
-                next += subtrees[childPreorder].objects;
-                childPreorder += subtrees[childPreorder].containers;
+                next += containers[childPreorder].objects;
+                childPreorder += containers[childPreorder].containers;
             } else {
                 ++next;
             }
@@ -349,6 +335,7 @@ bool PlistBinaryWriter::write(const Json& value) {
                 text(child.key);
             }
         }
+        open.push_back({own, self.firstChild, self.firstChild + self.children});
     };
     if (top.is_structured()) {
         container(top);
@@ -357,12 +344,12 @@ bool PlistBinaryWriter::write(const Json& value) {
         object(top);
     }
     while (!open.empty() && !out_.failed() && !tooLarge_) {
-        Open& at = open.top();
-        if (at.next == at.children.size()) {
-            open.pop();
+        Open& at = open.back();
+        if (at.next == at.end) {
+            open.pop_back();
             continue;
         }
-        const Json& child = *at.children[at.next++].value;
+        const Json& child = *members[at.next++].value;
         if (child.is_structured()) {
             container(child);
         } else {
