@@ -41,7 +41,7 @@ std::size_t asciiPrefix(std::string_view s) {
     return at;
 }
 
-// Whether a three-byte sequence's code is one: neither overlong nor a surrogate.
+// Whether a three-byte sequence decodes to a code point it may hold: neither overlong nor a surrogate.
 bool isThreeByteScalar(std::uint32_t c) {
     return c >= 0x800 && c - 0xD800u >= 0x800u;
 }
