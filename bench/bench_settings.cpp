@@ -7,7 +7,13 @@
 // size bound whose list references one object 64 million times refused ("shared_*"). Peak memory: this
 // process's peak resident size over each read.
 //
-// Goals: the 8 MiB settings and the list each read in under a second, wall and CPU; exit status 1 when missed.
+// And what a save costs: settings as a login leaves them, their reply holding 4 MiB of Chinese text
+// ("text_save_*"), or a list of 9,000 classes ("classes_save_*"), saved with one key changed (the median of
+// paired rounds; "cpu": this thread's, the writes' system time included), beside the XML writer (still the
+// one of the Documents dictionaries) saving the same settings in the same round ("xml_save_*").
+//
+// Goals: the 8 MiB settings and the list each read in under a second, wall and CPU; each save at most 0.8 of
+// the XML writer's CPU; exit status 1 when missed.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/PlistFile.h"
@@ -22,6 +28,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +65,89 @@ Json replyWithMarkup(std::size_t bytes) {
         text += "<>&";
     text.resize(bytes);
     return {{"state", "1"}, {"myinfo", {{"name", "李老师"}, {"sign", std::move(text)}}}};
+}
+
+// The settings a login stores (KWSession), `reply` among them.
+Json loggedIn(Json reply) {
+    Json values = {{"userID", "1001"}, {"userType", "2"}};
+    values["myinfo"] = reply["myinfo"];
+    values["myinfo"].erase("sign");
+    values["UserDic"] = std::move(reply);
+    for (const char* key : {"isAutoNoticeNewMessage", "isAutoOpenVoice", "isAutoVibrate"})
+        values[key] = "1";
+    for (const char* key : {"isAutoloadPicture", "isAutoloadAudio", "isAutoloadVideo", "newMessageCount"})
+        values[key] = "0";
+    return values;
+}
+
+// A login reply whose teacher's sign holds `bytes` of Chinese text.
+Json replyWithChinese(std::size_t bytes) {
+    constexpr std::string_view kSentence = "今天的作业是朗读课文第三段，并完成练习册第十二页。";
+    std::string text;
+    text.reserve(bytes + kSentence.size());
+    while (text.size() < bytes)
+        text += kSentence;
+    return {{"state", "1"},
+            {"myinfo", {{"name", "李老师"}, {"gradeclass", "7001"}, {"usertype", "2"}, {"sign", std::move(text)}}},
+            {"myclass", Json::array({{{"grade", "7"}, {"classid", "1"}, {"name", "七年级1班"}}})}};
+}
+
+// A login reply with `count` classes.
+Json replyWithClasses(int count) {
+    Json classes = Json::array();
+    for (int i = 0; i < count; ++i)
+        classes.push_back({{"grade", std::to_string(7 + i % 3)},
+                           {"classid", std::to_string(i + 1)},
+                           {"name", fmt::format("{}年级{}班",
+                                                i % 3 == 0   ? "七"
+                                                : i % 3 == 1 ? "八"
+                                                             : "九",
+                                                i + 1)}});
+    return {{"state", "1"},
+            {"myinfo", {{"name", "李老师"}, {"gradeclass", "7001,7002"}, {"usertype", "2"}}},
+            {"myclass", std::move(classes)}};
+}
+
+struct Saves {
+    Cost binary, xml;
+};
+
+// `values` saved in settings with one key changed, beside the XML writer saving the same values, in paired
+// rounds.
+Saves measureSaves(const std::filesystem::path& dir, const Json& values, int rounds, bool& ok) {
+    const auto file = dir / "harbor-quill.plist";
+    const auto xmlFile = dir / "documents.plist";
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    platform::Settings settings(file);
+    for (const auto& [key, value] : values.items())
+        settings.set(key, value);
+    ok = ok && settings.synchronize();
+    std::vector<double> wall[2], cpu[2];
+    for (int i = 0; i < rounds; ++i) {
+        const std::string count = std::to_string(i + 1);
+        const auto time = [&](int which, const std::function<bool()>& save) {
+            const auto start = Clock::now();
+            const double cpuStart = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            ok = save() && ok;
+            cpu[which].push_back(bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+            wall[which].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        };
+        time(0, [&] {
+            settings.set("newMessageCount", count);
+            return settings.synchronize();
+        });
+        Json same = values;
+        same["newMessageCount"] = count;
+        time(1, [&] {
+            return platform::PlistFile(xmlFile, platform::StoredPlist::kBounds, platform::PlistFile::Format::Xml)
+                .write(same);
+        });
+    }
+    ok = ok && platform::Settings(file).value("UserDic") == values["UserDic"];
+    std::filesystem::remove(file, ec);
+    std::filesystem::remove(xmlFile, ec);
+    return {{bench::median(wall[0]), bench::median(cpu[0]), 0}, {bench::median(wall[1]), bench::median(cpu[1]), 0}};
 }
 
 } // namespace
@@ -139,9 +230,16 @@ int main() {
     const Cost hugeRead =
         measure(3, [&] { ok = ok && !platform::PlistFile(huge, platform::StoredPlist::kBounds).read(); });
     std::error_code ec;
+    std::filesystem::remove(huge, ec);
+
+    const Saves textSave = measureSaves(dir, loggedIn(replyWithChinese(std::size_t{4} << 20)), 15, ok);
+    const Saves classesSave = measureSaves(dir, loggedIn(replyWithClasses(9'000)), 15, ok);
     std::filesystem::remove_all(dir, ec);
 
-    const bool met = ok && binary.wall < 1 && binary.cpu < 1 && listRead.wall < 1 && listRead.cpu < 1;
+    constexpr double kSaveGoal = 0.8; // of the XML writer's CPU
+    const bool met = ok && binary.wall < 1 && binary.cpu < 1 && listRead.wall < 1 && listRead.cpu < 1 &&
+                     textSave.binary.cpu <= kSaveGoal * textSave.xml.cpu &&
+                     classesSave.binary.cpu <= kSaveGoal * classesSave.xml.cpu;
     fmt::print(
         "settings of 8 MiB of markup: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f} (goal < 1000 ms wall and CPU)\n",
         binary.wall * 1e3, binary.cpu * 1e3, binary.peakMiB);
@@ -155,6 +253,12 @@ int main() {
                sharedRead.wall * 1e3, sharedRead.cpu * 1e3, sharedRead.peakMiB);
     fmt::print("4 GiB - 1: huge_refused_ms {:.2f} cpu_ms {:.2f} peak_MiB {:.0f}\n", hugeRead.wall * 1e3,
                hugeRead.cpu * 1e3, hugeRead.peakMiB);
+    for (const auto& [name, saves] : {std::pair{"text", textSave}, std::pair{"classes", classesSave}}) {
+        fmt::print("{} save: {}_save_ms {:.1f} cpu_ms {:.1f}; xml_save_ms {:.1f} cpu_ms {:.1f}; ratio {:.2f} (goal <= "
+                   "{:.1f} CPU)\n",
+                   name, name, saves.binary.wall * 1e3, saves.binary.cpu * 1e3, saves.xml.wall * 1e3,
+                   saves.xml.cpu * 1e3, saves.binary.cpu / saves.xml.cpu, kSaveGoal);
+    }
     fmt::print("{}\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,18 +19,33 @@ public:
 
     BufferedSink(Sink sink, std::size_t bufferSize);
 
-    void put(std::string_view piece);
-    void put(char byte);
+    // A piece that fits in what is left of the buffer is only copied there: the writers put a few bytes at a
+    // time.
+    void put(std::string_view piece) {
+        if (piece.size() <= room_) {
+            std::memcpy(buffer_.data() + held_, piece.data(), piece.size());
+            held_ += piece.size();
+            room_ -= piece.size();
+            return;
+        }
+        putPast(piece);
+    }
+    void put(char byte) { put(std::string_view(&byte, 1)); }
     // Hands on what is held. false when the sink refused a piece.
     bool flush();
     bool failed() const { return failed_; }
     // The bytes put so far.
-    std::uint64_t position() const { return handedOn_ + buffer_.size(); }
+    std::uint64_t position() const { return handedOn_ + held_; }
 
 private:
+    // A piece that does not fit in the buffer, or any piece once the sink refused one.
+    void putPast(std::string_view piece);
+
     Sink sink_;
     std::size_t bufferSize_;
     std::string buffer_;
+    std::size_t held_ = 0;
+    std::size_t room_ = 0; // none once the sink refused a piece: every put then goes by putPast()
     std::uint64_t handedOn_ = 0;
     bool failed_ = false;
 };

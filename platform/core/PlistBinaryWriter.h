@@ -18,7 +18,8 @@ namespace platform {
 // The mapping is PlistFile's: nulls (and reals that are not finite) are left out, a null root is an empty
 // dict; an integer above the signed range is a real. Texts end at a NUL, as the property-list library keeps
 // them (a key that then names the same as the one after it gives way to it). ASCII texts are kept as bytes,
-// others as UTF-16 (a byte that is not UTF-8 as U+FFFD).
+// others as UTF-16 (a byte that is not UTF-8 as U+FFFD). A text is walked once for its size, which its marker
+// holds, and once more as it is written, in blocks.
 //
 // Every object is its own (nothing shared), references and offsets are 4 bytes each: the size of a value's
 // part of the file is the sum of its nodes' (objectBytes(), a container's references included, plus

@@ -114,7 +114,12 @@ bool Settings::synchronize() {
     // file, the unreadable one moved aside, never written over.
     if (stored_.foundUnreadable() && values_.empty())
         return true;
-    if (!stored_.write(values_))
+    // The extents are kept beside the values: a save does not walk every text again to tell them.
+    std::vector<PlistExtent> members;
+    members.reserve(extents_.size());
+    for (const auto& [key, extent] : extents_)
+        members.push_back(extent);
+    if (!stored_.write(values_, PlistExtent::dictionaryOf(members)))
         return false;
     dirty_ = false;
     return true;

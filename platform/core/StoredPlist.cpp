@@ -5,11 +5,16 @@
 #include "platform/core/PlistFile.h"
 #include "platform/core/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,6 +22,18 @@ namespace {
 
 // Enough free names for a file damaged again and again; past them the file stays where it is.
 constexpr int kAsideAttempts = 1000;
+
+// Whether `name` is one PlistFile gives the temporary file of a write of `file`: "." + its name + "." + six
+// letters or digits.
+bool isLeftoverName(const std::filesystem::path& file, std::string_view name) {
+    const std::string stem = "." + file.filename().string() + ".";
+    constexpr std::size_t kRandom = 6; // mkstemp's "XXXXXX"
+    if (name.size() != stem.size() + kRandom || !name.starts_with(stem))
+        return false;
+    return std::ranges::all_of(name.substr(stem.size()), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 } // namespace
 
@@ -72,15 +89,42 @@ bool StoredPlist::moveAside() {
 }
 
 bool StoredPlist::write(const Json& values) {
+    return write(values, PlistExtent::of(values));
+}
+
+bool StoredPlist::write(const Json& values, const PlistExtent& extent) {
     // What would not be read back is not written: the file keeps what it had.
-    if (!PlistExtent::of(values).within(kBounds)) {
+    if (!extent.within(kBounds)) {
         log("{}: {} is left as it was: what was to be written holds more than the file may hold to be read", owner_,
             file_.string());
         return false;
     }
     if (unreadable_ && !moveAside())
         return false;
+    // First: on a full disk what they take may be what this write needs.
+    removeLeftovers();
     return PlistFile(file_, kBounds, PlistFile::Format::Binary).write(values);
+}
+
+void StoredPlist::removeLeftovers() const {
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    // Each is looked at where it is, without following it, and removed by its name in the same folder: a
+    // link is not a leftover, and what a link points to is never removed.
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat info {};
+        if (isLeftoverName(file_, entry->d_name) && ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 bool StoredPlist::remove() {

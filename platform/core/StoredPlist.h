@@ -2,6 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/PlistBounds.h"
+#include "platform/core/PlistExtent.h"
 
 #include <filesystem>
 #include <string>
@@ -45,7 +46,13 @@ public:
     // `values` in place of the file (atomically, see PlistFile); false when it could not be written, when
     // it holds more than kBounds (it would not be read back: said on the console), or an unreadable file
     // could not be moved aside (it is then left as it was).
+    //
+    // A write cut short (the process killed in it, a file-size limit) leaves its temporary file behind, as
+    // large as the file was to be: each write first removes those of earlier ones (see removeLeftovers()).
     bool write(const Json& values);
+    // The same with what `values` hold told by the caller (PlistExtent::of(values), or the dictionaryOf() of
+    // its members' extents), which then need not be walked again.
+    bool write(const Json& values, const PlistExtent& extent);
     // Removes the file; one that could not be read is moved aside instead. false when neither could be done.
     bool remove();
 
@@ -53,6 +60,9 @@ public:
     static std::filesystem::path asideName(const std::filesystem::path& file, int attempt);
 
 private:
+    // Removes the regular files beside the file named as a write's temporary file: a link or a folder of such
+    // a name is left alone, never followed.
+    void removeLeftovers() const;
     // The name moveAside() would take now.
     std::filesystem::path freeAsideName() const;
     bool moveAside();

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using platform::Json;
@@ -52,6 +54,11 @@ TEST(PlistBinaryWriterTest, TheLibraryReadsWhatIsWritten) {
         {{"long UTF-16", std::string(70'000, 'a') + "中"}, {"long", std::string(70'000, '<')}},
         Json::array({0, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL, std::numeric_limits<std::int64_t>::max(),
                      -1, -256, std::numeric_limits<std::uint64_t>::max()}),
+        // As a reply's numbers are read: a JSON number that is not negative is held unsigned. The largest that
+        // is still an integer, and the first that is a real.
+        Json::array({std::uint64_t(std::numeric_limits<std::int64_t>::max()),
+                     std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1}),
+        Json::parse(R"({"id": 9223372036854775807, "next": 9223372036854775808, "small": 7})"),
         42,
         counted(14),
         counted(15),
@@ -92,6 +99,53 @@ TEST(PlistBinaryWriterTest, BytesThatAreNotUtf8AreReplaced) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ((*back)["t"], "a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD中");
     EXPECT_EQ(PlistExtent::of(value).fileBytes(), written(value).size());
+}
+
+// Long texts of every kind of sequence, well-formed or not, one after another in any order: each kind meets
+// the walks' eight bytes at a time and the blocks a long text is written in at every offset, and reads back
+// as its code points, each byte that starts no well-formed sequence as U+FFFD.
+TEST(PlistBinaryWriterTest, LongTextsOfEveryKindOfSequenceReadBackAsTheirCodePoints) {
+    constexpr std::string_view kBad = "\uFFFD";
+    const std::string bad2 = std::string(kBad) + std::string(kBad), bad3 = bad2 + std::string(kBad);
+    const struct Piece {
+        std::string bytes, reads;
+    } pieces[] = {
+        {"a", "a"},
+        {"abcdefghijk", "abcdefghijk"},
+        {"中", "中"},
+        {"今天的作业", "今天的作业"},
+        {"é", "é"},
+        {"😀", "😀"},
+        {"\xed\xa0\x80", bad3},     // a surrogate
+        {"\xe0\x80\x80", bad3},     // overlong
+        {"\xe0\xa0\x80", "\u0800"}, // the first that is not
+        {"\xef\xbf\xbf", "\uFFFF"},
+        {"\x80", std::string(kBad)},       // a continuation alone
+        {"\xc0\xaf", bad2},                // overlong
+        {"\xf4\x90\x80\x80", bad2 + bad2}, // past U+10FFFF
+        {"\xe4\xb8"
+         "a",
+         bad2 + "a"}, // cut short
+        {"\xf0\x9f\x98"
+         "b",
+         bad3 + "b"},
+    };
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 40; ++round) {
+        std::string text, reads;
+        while (text.size() < 10'000) {
+            const Piece& piece = pieces[random() % std::size(pieces)];
+            text += piece.bytes;
+            reads += piece.reads;
+        }
+        const Json value = {{"t", text}};
+        for (const std::string& bytes : {written(value), PlistFile::toBinary(value)}) {
+            const auto back = PlistFile::fromData(bytes);
+            ASSERT_TRUE(back.has_value());
+            ASSERT_EQ((*back)["t"], reads) << "round " << round;
+            ASSERT_EQ(PlistExtent::of(value).fileBytes(), bytes.size()) << "round " << round;
+        }
+    }
 }
 
 TEST(PlistBinaryWriterTest, ARefusedPieceStopsTheWriting) {

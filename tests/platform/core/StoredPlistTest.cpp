@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 using platform::Json;
 using platform::PlistFile;
@@ -98,6 +105,79 @@ TEST(StoredPlistTest, ABinaryFileSharingOneObjectManyTimesIsNotRead) {
         EXPECT_EQ(stored.read() == value, c.read);
         ::testing::internal::GetCapturedStderr();
     }
+}
+
+// A write cut short leaves its temporary file (".<name>.XXXXXX", as large as the file was to be): the next
+// write removes it, and only such regular files of the file's own: a name that is not quite one, another
+// file's, a link of such a name (and what it points to) and a folder of one are left as they are.
+TEST(StoredPlistTest, AWriteRemovesWhatWritesCutShortLeft) {
+    TempDir dir;
+    const auto file = dir / "harbor-quill.plist";
+    StoredPlist stored(file, "Settings");
+    ASSERT_TRUE(stored.write({{"userID", "1001"}}));
+    const std::vector<std::string> leftovers = {".harbor-quill.plist.a1B2c3", ".harbor-quill.plist.ZZZZZZ",
+                                                ".harbor-quill.plist.000000"};
+    for (const auto& name : leftovers)
+        writeFile(dir / name, "bplist00 half of a file");
+    const std::vector<std::string> kept = {
+        ".harbor-quill.plist.a1B2c",       ".harbor-quill.plist.a1B2c3d",
+        ".harbor-quill.plist.a1-2c3",      "harbor-quill.plist.a1B2c3",
+        ".harbor-quill.plist.a1B2c3.part", ".items.plist.a1B2c3",
+        ".harbor-quill.plistXa1B2c3",      "target",
+    };
+    for (const auto& name : kept)
+        writeFile(dir / name, "not a leftover");
+    std::filesystem::create_symlink(dir / "target", dir / ".harbor-quill.plist.LinkTo");
+    std::filesystem::create_directory(dir / ".harbor-quill.plist.Folder");
+    writeFile(dir / ".harbor-quill.plist.Folder" / "inside", "kept");
+
+    ASSERT_TRUE(stored.write({{"userID", "1002"}}));
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / name))) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(readFile(dir / name), "not a leftover") << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".harbor-quill.plist.LinkTo"));
+    EXPECT_EQ(readFile(dir / ".harbor-quill.plist.Folder" / "inside"), "kept");
+    EXPECT_EQ(stored.read(), Json({{"userID", "1002"}}));
+}
+
+// A write the file-size limit cuts short (its signal ends the process, as it does by default) leaves its
+// temporary file; the next write removes it.
+TEST(StoredPlistDeathTest, WhatAWriteCutShortByTheFileSizeLimitLeftIsGoneAfterTheNextWrite) {
+    // Forked: the child writes into this test's folder, not one of its own.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempDir dir;
+    const auto file = dir / "harbor-quill.plist";
+    StoredPlist stored(file, "Settings");
+    ASSERT_TRUE(stored.write({{"userID", "1001"}}));
+    const auto entries = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100'000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            stored.write({{"userID", "1001"}, {"UserDic", {{"sign", std::string(1'000'000, 'x')}}}});
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const auto cutShort = entries();
+    ASSERT_EQ(cutShort.size(), 2u) << "the file and what the write cut short left";
+    ASSERT_TRUE(cutShort[0].starts_with(".harbor-quill.plist.")) << cutShort[0];
+    EXPECT_EQ(std::filesystem::file_size(dir / cutShort[0]), 100'000u);
+
+    ASSERT_TRUE(stored.write({{"userID", "1002"}}));
+    EXPECT_EQ(entries(), std::vector<std::string>{"harbor-quill.plist"});
+    EXPECT_EQ(stored.read(), Json({{"userID", "1002"}}));
 }
 
 } // namespace
