@@ -98,6 +98,7 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
     switch (type) {
     case PLIST_DICT: {
         Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
@@ -112,7 +113,8 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
                 free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
             }
-            object[key ? key.get() : ""] = std::move(*value);
+            // At the end first: the app writes its keys in order, so most go in without a search.
+            members.insert_or_assign(members.end(), key ? key.get() : "", std::move(*value));
         }
         free(it); // NOLINT: the iterator is malloc'd by libplist
         return object;
@@ -244,19 +246,23 @@ std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds
         return std::nullopt;
     // An XML list whose entities libplist would take long on (an earlier version wrote the texts of a reply
     // that way) is read with its texts cut into parts, which libplist reads one after another.
-    std::optional<std::string> split;
-    if (!PlistBoundsCheck::within(data, bounds) && (split = PlistBoundsCheck::splitTexts(data, bounds)))
-        data = *split;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
-    // and one of millions of keys takes seconds.
-    if (!PlistBoundsCheck::within(data, bounds))
+    // and one of millions of nodes takes seconds.
+    bool entitiesOnly = false;
+    auto deepest = PlistBoundsCheck::deepestWithin(data, bounds, &entitiesOnly);
+    std::optional<std::string> split;
+    if (entitiesOnly && (split = PlistBoundsCheck::splitTexts(data, bounds))) {
+        data = *split;
+        deepest = PlistBoundsCheck::deepestWithin(data, bounds);
+    }
+    if (!deepest)
         return std::nullopt;
     // Built, read and freed on a stack sized for the deepest tree the text could make, however it reads:
     // libplist recurses once per level (some 50 bytes of stack a level as XML, 100 as binary).
     constexpr std::size_t kStackBase = std::size_t{1} << 20;
     constexpr std::size_t kStackPerLevel = 256;
     std::optional<Json> value;
-    const std::size_t stack = kStackBase + PlistBoundsCheck::deepestPossible(data) * kStackPerLevel;
+    const std::size_t stack = kStackBase + *deepest * kStackPerLevel;
     const bool ran = WithStack::run(stack, [&] {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
