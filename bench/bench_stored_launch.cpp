@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     // As many nodes as the bounds let through: the top dictionary, its key, the array and the texts.
     const std::uint64_t texts = platform::StoredPlist::kBounds.nodes - 3;
     writeFile(settingsFile, binaryPlistOfEmptyTexts("padding", texts));
-    rows.push_back({fmt::format("settings of {} empty texts, read", texts), measure(self, "settings", settingsFile, true)});
+    rows.push_back(
+        {fmt::format("settings of {} empty texts, read", texts), measure(self, "settings", settingsFile, true)});
 
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
