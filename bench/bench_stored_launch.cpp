@@ -3,12 +3,14 @@
 // a program of its own, in rounds ("cpu_ms": the median of the read's CPU; "peak_MB": the program's peak
 // resident size, all of it). The files: a login reply of 7,000,000 empty texts as it was once stored (63 MB
 // binary, within the size bound), the same as the credential store's items, a legacy XML file of 64 MiB of
-// "<true/>", and, read whole, a file of as many empty texts as the bounds let through.
+// "<true/>", and, read whole, a file of as many empty texts as the bounds let through and one of a text to the
+// size bound.
 //
 // Goal: each read in under a second of CPU and 200 MB; exit status 1 when missed.
 
 #include "bench/BenchProcess.h"
 #include "platform/core/CredentialStore.h"
+#include "platform/core/PlistFile.h"
 #include "platform/core/Settings.h"
 #include "platform/core/StoredPlist.h"
 #include "tests/support/BadReplies.h"
@@ -105,6 +107,16 @@ int main(int argc, char** argv) {
     writeFile(settingsFile, binaryPlistOfEmptyTexts("padding", texts));
     rows.push_back(
         {fmt::format("settings of {} empty texts, read", texts), measure(self, "settings", settingsFile, true)});
+
+    // One text that takes the file to the size bound.
+    {
+        const std::size_t probe = 100'000;
+        const std::uint64_t probed = platform::PlistFile::toBinary({{"padding", std::string(probe, 'a')}}).size();
+        writeFile(settingsFile,
+                  platform::PlistFile::toBinary(
+                      {{"padding", std::string(probe + (platform::StoredPlist::kBounds.bytes - probed), 'a')}}));
+    }
+    rows.push_back({"settings of one text to the size bound, read", measure(self, "settings", settingsFile, true)});
 
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

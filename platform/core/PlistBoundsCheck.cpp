@@ -348,6 +348,9 @@ bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bo
     const BinaryList list(data);
     if (!list.valid())
         return false; // not a list whose depth can be told: not one to build
+    // A writer that shares nothing makes an object a node; one that shares makes fewer objects.
+    if (list.count() > bounds.nodes)
+        return false;
     // A walk from the top object with a stack of its own. What is known of an object (how deep it nests,
     // what its tree holds) is kept, so an object referenced from many places is walked once; one met again
     // while it is being walked is a loop. The tree libplist would build copies a shared object at every

@@ -23,11 +23,11 @@ namespace platform {
 // and the document type skipped: a bound, not a parse: a text that is not a plist may pass, and the parse
 // refuses it. Binary: the longest chain of arrays and dictionaries that reference one another from the top
 // object, and what the tree holds with a shared container copied at every reference; a reference loop,
-// references that cannot be followed, or a tree that would hold more nodes than its bounds or the file has bytes, or
-// whose strings and data would come to many times the file's bytes, are refused as well, and so is a trailer
-// claiming more objects than there are bytes for (the walk keeps what it learns only for the objects it
-// reaches, never sized by that count). Either form is refused when a string holds a NUL: libplist aborts the
-// process on reading one.
+// references that cannot be followed, or a tree that would hold more nodes than its bounds or the file has
+// bytes, or whose strings and data would come to many times the file's bytes, are refused as well, and so is
+// a trailer claiming more objects than there are bytes for, or than the bounds take nodes (the walk keeps
+// what it learns only for the objects it reaches, never sized by that count). Either form is refused when a
+// string holds a NUL: libplist aborts the process on reading one.
 //
 // An XML list is refused as well when libplist would take long to read its entities: it moves the rest of a
 // text over each one it reads, so a text of n entities costs the square of n (a string of 1 MiB of "&lt;",

@@ -86,18 +86,29 @@ std::uint64_t bytesReadSoFar() {
 
 // A file past 64 MiB is none the app wrote (a login reply of at most 32 MiB takes no more than twice its
 // bytes): it is refused by its size before a byte of it is read (a file of gigabytes was read whole first).
-// Here one byte past, mostly a hole.
-TEST(StoredPlistTest, AFilePast64MiBIsRefusedUnread) {
-    TempDir dir;
-    const auto file = dir / "items.plist";
-    writeSparseBinaryPlist(file, (std::uint64_t{64} << 20) + 1);
-    StoredPlist stored(file, "CredentialStore");
-    const std::uint64_t before = bytesReadSoFar();
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(stored.read(), Json::object());
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_LT(bytesReadSoFar() - before, std::uint64_t{1} << 20);
-    EXPECT_TRUE(stored.foundUnreadable());
+// So is a binary one whose trailer claims more objects than the file may hold nodes (the app's writer makes
+// one object a node), from its trailer. Each mostly a hole.
+TEST(StoredPlistTest, AFileTooLargeToReadIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::uint64_t bytes;
+    } cases[] = {
+        {"one byte past 64 MiB", (std::uint64_t{64} << 20) + 1},
+        {"8 MiB of objects, each of a byte", std::uint64_t{8} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "items.plist";
+        writeSparseBinaryPlist(file, c.bytes);
+        StoredPlist stored(file, "CredentialStore");
+        const std::uint64_t before = bytesReadSoFar();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stored.read(), Json::object());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(bytesReadSoFar() - before, std::uint64_t{1} << 20);
+        EXPECT_TRUE(stored.foundUnreadable());
+    }
 }
 
 // A file whose tree holds more nodes than the bound (250,000: libplist spends as much on an empty text as on
