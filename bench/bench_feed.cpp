@@ -1,8 +1,10 @@
 // The cost of rebuilding the class-circle feed from its cache (read "trendsDictArray.plist", make the post
-// records, lay out every row) next to a bare libplist parse of the same file, in the same run.
+// records, lay out every row) next to a bare libplist parse of the same file (read, parsed, freed), in paired
+// rounds whose order alternates, each timed by this thread's CPU ("vs_plist": the median of the rounds' own
+// ratios; beside it the same of their wall times).
 //
-// Goal: the rebuild within 2 times the bare parse ("vs_plist" counter). The cache holds 1,000 posts of the
-// shapes the feed shows: texts of a few words to a few lines, 0 to 9 pictures, likes and comments.
+// Goal: the rebuild within 1.8 times the bare parse, by CPU; exit status 1 when missed. The cache holds 1,000
+// posts of the shapes the feed shows: texts of a few words to a few lines, 0 to 9 pictures, likes and comments.
 
 #include "circle/ArchivePath.h"
 #include "circle/NRTrends.h"
@@ -10,14 +12,17 @@
 #include "circle/NRTrendsFrame.h"
 #include "tests/support/TestApp.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchProcess.h"
+
+#include <fmt/core.h>
 #include <plist/plist.h>
+#include <time.h>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,67 +70,77 @@ Json makePost(int i) {
             {"del", i % 2 ? "1" : "0"}};
 }
 
-// One app (sandbox, clock, device) with the cache written once, for both benchmarks.
-TestApp& app() {
-    static TestApp instance;
-    static const bool written = [] {
+// A round's CPU and wall seconds.
+struct Times {
+    double cpu = 0, wall = 0;
+};
+
+template <class Work> Times timed(Work&& work) {
+    const auto start = Clock::now();
+    const double cpuStart = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    work();
+    return {bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart,
+            std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+} // namespace
+
+int main() {
+    constexpr double kGoal = 1.8;
+    constexpr int kRounds = 21;
+    TestApp app;
+    {
         Json posts = Json::array();
         for (int i = 0; i < kPosts; ++i)
             posts.push_back(makePost(i));
         NRTrendsCache cache;
-        return cache.setPosts(std::move(posts));
-    }();
-    (void)written;
-    return instance;
-}
-
-double gPlistSeconds = 0;
-
-void BM_BarePlistParse(benchmark::State& state) {
-    app();
+        if (!cache.setPosts(std::move(posts)))
+            return 1;
+    }
     const auto file = ArchivePath::archivePath(NRTrendsCache::fileName);
-    const auto start = Clock::now();
-    std::int64_t done = 0;
-    for (auto _ : state) {
+    bool ok = true;
+    double height = 0;
+    const auto bareParse = [&] {
         std::ifstream in(file, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         plist_t root = nullptr;
         plist_from_xml(data.data(), static_cast<std::uint32_t>(data.size()), &root);
-        if (!root || plist_array_get_size(root) != kPosts)
-            state.SkipWithError("the cache did not parse");
-        benchmark::DoNotOptimize(root);
+        ok = ok && root && plist_array_get_size(root) == kPosts;
         plist_free(root);
-        ++done;
-    }
-    gPlistSeconds = std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(done);
-}
-BENCHMARK(BM_BarePlistParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FeedRebuildFromCache(benchmark::State& state) {
-    app();
-    const auto start = Clock::now();
-    std::int64_t done = 0;
-    double height = 0;
-    for (auto _ : state) {
+    };
+    const auto rebuild = [&] {
         const Json posts = NRTrendsCache::read();
         const auto trendses = NRTrends::objectArrayWithKeyValuesArray(posts);
         std::vector<NRTrendsFrame> frames(trendses.size());
         for (std::size_t i = 0; i < trendses.size(); ++i)
             frames[i].setTrends(trendses[i]);
-        if (frames.size() != kPosts)
-            state.SkipWithError("the cache did not read back");
+        ok = ok && frames.size() == kPosts;
         height = frames.empty() ? 0 : frames.back().cellHeight();
-        benchmark::DoNotOptimize(frames.data());
-        ++done;
+    };
+    bareParse(); // warm: the file in the page cache, the allocator grown
+    rebuild();
+    std::vector<double> bareCpu, rebuildCpu, cpuRatios, wallRatios;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool bareFirst = round % 2 == 0;
+        Times bare;
+        if (bareFirst)
+            bare = timed(bareParse);
+        const Times rebuilt = timed(rebuild);
+        if (!bareFirst)
+            bare = timed(bareParse);
+        bareCpu.push_back(bare.cpu);
+        rebuildCpu.push_back(rebuilt.cpu);
+        cpuRatios.push_back(rebuilt.cpu / bare.cpu);
+        wallRatios.push_back(rebuilt.wall / bare.wall);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(done);
-    if (gPlistSeconds > 0)
-        state.counters["vs_plist"] = seconds / gPlistSeconds;
-    state.counters["plist_ms"] = gPlistSeconds * 1e3;
-    state.counters["last_row_height"] = height;
+    const double ratio = bench::median(cpuRatios);
+    const bool met = ok && ratio <= kGoal;
+    fmt::print("bare plist parse: plist_cpu_ms {:.1f}\n", bench::median(bareCpu) * 1e3);
+    fmt::print("feed rebuilt from its cache: rebuild_cpu_ms {:.1f} last_row_height {:.1f}\n",
+               bench::median(rebuildCpu) * 1e3, height);
+    fmt::print("vs_plist {:.2f} (CPU; wall {:.2f}), goal at most {:.1f}: {}\n", ratio, bench::median(wallRatios), kGoal,
+               met  ? "met"
+               : ok ? "MISSED"
+                    : "MISSED (the cache did not read back)");
+    return met ? 0 : 1;
 }
-BENCHMARK(BM_FeedRebuildFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-} // namespace
-
-BENCHMARK_MAIN();

@@ -23,6 +23,9 @@ struct PlistBounds {
     std::uint64_t keys = 5'000'000;
     // Keys of one dictionary.
     std::uint64_t keysPerDictionary = 10'000;
+    // Nodes in all: the arrays, dictionaries and keys, and every other value (a leaf costs libplist as much as
+    // a key, whatever its size). In XML every element but <plist> counts, wherever it stands.
+    std::uint64_t nodes = 11'000'000;
     // The file's size: a larger one is not even read.
     std::uint64_t bytes = std::numeric_limits<std::uint32_t>::max();
     // A binary list's tree, with every shared object copied at each reference (as libplist builds it, some

@@ -24,21 +24,6 @@ std::uint64_t countAfterLt(std::string_view text, std::initializer_list<std::str
     return n;
 }
 
-// What libplist's XML reader moves to read the entities of the text: it takes out each one by moving the
-// rest of its text (up to the next tag, comment or CDATA section) over it. Counted to the next '<' wherever
-// it stands, which is never less.
-std::uint64_t entityShift(std::string_view xml) {
-    std::uint64_t moved = 0;
-    std::size_t textEnd = xml.size();
-    for (std::size_t at = xml.size(); at-- > 0;) {
-        if (xml[at] == '<')
-            textEnd = at;
-        else if (xml[at] == '&')
-            moved += textEnd - at;
-    }
-    return moved;
-}
-
 // The parts of a binary list that tell how its objects reference one another.
 class BinaryList {
 public:
@@ -170,9 +155,18 @@ private:
 } // namespace
 
 bool PlistBoundsCheck::within(std::string_view data, const PlistBounds& bounds) {
-    if (data.starts_with(kBinaryMagic))
-        return binaryWithin(data, bounds);
-    return xmlWithin(data, bounds);
+    return deepestWithin(data, bounds).has_value();
+}
+
+std::optional<std::uint64_t> PlistBoundsCheck::deepestWithin(std::string_view data, const PlistBounds& bounds,
+                                                             bool* entitiesOnly) {
+    if (entitiesOnly)
+        *entitiesOnly = false;
+    std::uint64_t deepest = 0;
+    if (data.starts_with(kBinaryMagic) ? !binaryWithin(data, bounds, deepest)
+                                       : !xmlWithin(data, bounds, deepest, entitiesOnly))
+        return std::nullopt;
+    return deepest;
 }
 
 std::uint64_t PlistBoundsCheck::deepestPossible(std::string_view data) {
@@ -181,20 +175,26 @@ std::uint64_t PlistBoundsCheck::deepestPossible(std::string_view data) {
     return countAfterLt(data, {"array", "dict"});
 }
 
-bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds) {
+bool PlistBoundsCheck::xmlWithin(std::string_view xml, const PlistBounds& bounds, std::uint64_t& containers,
+                                 bool* entitiesOnly) {
     if (xml.find('\0') != std::string_view::npos)
         return false; // a NUL in a string makes libplist abort
-    if (entityShift(xml) > kMaxEntityShift)
+    XmlTotals totals;
+    if (!xmlScan(xml, bounds, &totals, nullptr))
         return false;
-    if (countAfterLt(xml, {"array", "dict"}) > bounds.containers || countAfterLt(xml, {"key"}) > bounds.keys)
+    if (totals.entityShift > kMaxEntityShift) {
+        if (entitiesOnly)
+            *entitiesOnly = true;
         return false;
-    return xmlElementsWithin(xml, bounds, nullptr);
+    }
+    containers = totals.containers;
+    return true;
 }
 
 std::optional<std::string> PlistBoundsCheck::splitTexts(std::string_view xml, const PlistBounds& bounds,
                                                         std::size_t partBytes) {
     std::vector<Text> texts;
-    if (xml.starts_with(kBinaryMagic) || !xmlElementsWithin(xml, bounds, &texts))
+    if (xml.starts_with(kBinaryMagic) || !xmlScan(xml, bounds, nullptr, &texts))
         return std::nullopt;
     std::string split;
     split.reserve(xml.size() + xml.size() / std::max<std::size_t>(partBytes, 1) * 8);
@@ -223,12 +223,14 @@ std::optional<std::string> PlistBoundsCheck::splitTexts(std::string_view xml, co
     return split;
 }
 
-bool PlistBoundsCheck::xmlElementsWithin(std::string_view xml, const PlistBounds& bounds, std::vector<Text>* texts) {
+bool PlistBoundsCheck::xmlScan(std::string_view xml, const PlistBounds& bounds, XmlTotals* totals,
+                               std::vector<Text>* texts) {
     const std::size_t maxContainers = static_cast<std::size_t>(std::max(bounds.depth, 0));
     // The <plist> element around the containers, and the leaf inside the deepest one.
     const std::size_t maxElements = maxContainers + 2;
     struct Open {
         bool container = false;
+        bool joined = false; // libplist joins the parts of its text that comments split (<string>, <key>)
         std::uint64_t keys = 0;
     };
     std::vector<Open> open;     // the elements open where the scan is
@@ -238,25 +240,54 @@ bool PlistBoundsCheck::xmlElementsWithin(std::string_view xml, const PlistBounds
     // instruction, of a document type's internal subset, and of a tag.
     // false when there is none.
     const auto skipPastQuoted = [&](std::string_view end) {
-        while (i < xml.size() && !xml.substr(i).starts_with(end)) {
+        for (; i < xml.size(); ++i) {
             if (xml[i] == '"') {
                 const auto close = xml.find('"', i + 1);
-                i = close == std::string_view::npos ? xml.size() : close;
+                if (close == std::string_view::npos)
+                    break;
+                i = close;
+            } else if (xml[i] == end[0] && xml.substr(i).starts_with(end)) {
+                i += end.size();
+                return true;
             }
-            ++i;
         }
-        if (i >= xml.size())
-            return false;
-        i += end.size();
-        return true;
+        i = xml.size();
+        return false;
     };
     const auto skipPast = [&](std::string_view end) {
         const auto at = xml.find(end, i);
         i = at == std::string_view::npos ? xml.size() : at + end.size();
     };
     std::size_t textFrom = 0; // where the character data before the next '<' starts
-    while ((i = xml.find('<', i)) != std::string_view::npos) {
-        if (texts && i > textFrom)
+    std::size_t scanned = 0;  // where the scan of the elements goes on: a '<' before it stands in markup passed
+    bool scanning = true;     // false past a tag that never ends
+    std::size_t afterLt = 0;  // just past the '<' before
+    // Every '<' in turn: the totals count at each, wherever it stands; the elements are scanned from those
+    // that stand outside the markup passed.
+    for (std::size_t lt = xml.find('<');; lt = xml.find('<', lt + 1)) {
+        if (totals) {
+            // libplist takes out each entity by moving the rest of its text (up to the next tag, comment or
+            // CDATA section) over it; counted to the next '<' wherever it stands, which is never less.
+            const std::string_view upToLt = xml.substr(0, lt);
+            for (std::size_t amp = afterLt; (amp = upToLt.find('&', amp)) != std::string_view::npos; ++amp)
+                totals->entityShift += upToLt.size() - amp;
+        }
+        if (lt == std::string_view::npos)
+            break;
+        afterLt = lt + 1;
+        if (totals) {
+            const std::string_view name = xml.substr(afterLt);
+            totals->containers += name.starts_with("array") || name.starts_with("dict") ? 1 : 0;
+            totals->keys += name.starts_with("key") ? 1 : 0;
+            totals->nodes +=
+                name.empty() || name.starts_with("plist") || name[0] == '/' || name[0] == '!' || name[0] == '?' ? 0 : 1;
+            if (totals->containers > bounds.containers || totals->keys > bounds.keys || totals->nodes > bounds.nodes)
+                return false;
+        }
+        if (!scanning || lt < scanned)
+            continue;
+        i = lt;
+        if (texts && i > textFrom && !open.empty() && open.back().joined)
             texts->push_back({textFrom, i});
         const std::string_view rest = xml.substr(i);
         if (rest.starts_with("<!--")) {
@@ -292,29 +323,34 @@ bool PlistBoundsCheck::xmlElementsWithin(std::string_view xml, const PlistBounds
         } else {
             const std::size_t nameEnd = std::min(xml.find_first_of(" \t\r\n/<>", i + 1), xml.size());
             const std::string_view name = xml.substr(i + 1, nameEnd - i - 1);
-            if (!skipPastQuoted(">"))
-                break;
+            if (!skipPastQuoted(">")) {
+                scanning = false; // libplist refuses the list; the totals are still counted
+                continue;
+            }
             if (name == "key" && !open.empty() && ++open.back().keys > bounds.keysPerDictionary)
                 return false;
             const bool empty = xml[i - 2] == '/'; // <tag/>, which holds nothing
             const bool container = !empty && (name == "array" || name == "dict");
             containers += container ? 1 : 0;
             if (!empty)
-                open.push_back({container, 0});
+                open.push_back({container, name == "string" || name == "key", 0});
             if (containers > maxContainers || open.size() > maxElements)
                 return false;
         }
-        textFrom = i;
+        textFrom = scanned = i;
     }
-    if (texts && textFrom < xml.size())
+    if (texts && scanning && textFrom < xml.size() && !open.empty() && open.back().joined)
         texts->push_back({textFrom, xml.size()});
     return true;
 }
 
-bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bounds) {
+bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bounds, std::uint64_t& containers) {
     const BinaryList list(data);
-    if (!list.valid() || list.containerObjects(bounds.containers) > bounds.containers)
+    if (!list.valid())
         return false; // not a list whose depth can be told: not one to build
+    // A writer that shares nothing makes an object a node; one that shares makes fewer objects.
+    if (list.count() > bounds.nodes)
+        return false;
     // A walk from the top object with a stack of its own. What is known of an object (how deep it nests,
     // what its tree holds) is kept, so an object referenced from many places is walked once; one met again
     // while it is being walked is a loop. The tree libplist would build copies a shared object at every
@@ -337,7 +373,8 @@ bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bo
     std::unordered_map<std::uint64_t, Known> known;
     // The strings and data of a tree are copied at every reference as well; their bytes may come to a
     // generous multiple of the file's (files share their keys, which are copied into every dictionary).
-    const std::uint64_t maxNodes = data.size() / std::max<std::uint64_t>(bounds.bytesPerNode, 1);
+    const std::uint64_t maxNodes =
+        std::min(bounds.nodes, data.size() / std::max<std::uint64_t>(bounds.bytesPerNode, 1));
     const std::uint64_t maxBytes = 64 * std::uint64_t{data.size()} + (std::uint64_t{16} << 20);
     const int maxContainers = bounds.depth;
     struct Step {
@@ -412,7 +449,10 @@ bool PlistBoundsCheck::binaryWithin(std::string_view data, const PlistBounds& bo
                 return false;
         }
     }
-    return true;
+    // Every array and dictionary among the objects, referenced or not, counts toward how deep libplist could
+    // nest them: looked at every one after the walk, which stops early in a list that holds too much.
+    containers = list.containerObjects(bounds.containers);
+    return containers <= bounds.containers;
 }
 
 } // namespace platform

@@ -14,6 +14,7 @@ PlistExtent PlistExtent::of(const Json& value) {
     if (PlistXmlWriter::isLeftOut(value))
         return extent;
     extent.bytes = PlistBinaryWriter::objectBytes(value) + PlistBinaryWriter::kPerObjectBytes;
+    extent.nodes = 1;
     if (!value.is_structured())
         return extent;
     std::vector<std::pair<const Json*, int>> open{{&value, 1}}; // a container and how deep it stands
@@ -29,8 +30,11 @@ PlistExtent PlistExtent::of(const Json& value) {
                 continue;
             ++members;
             extent.bytes += PlistBinaryWriter::objectBytes(item) + PlistBinaryWriter::kPerObjectBytes;
-            if (container->is_object())
+            ++extent.nodes;
+            if (container->is_object()) {
                 extent.bytes += PlistBinaryWriter::keyBytes(it.key()) + PlistBinaryWriter::kPerObjectBytes;
+                ++extent.nodes;
+            }
             if (item.is_structured())
                 open.emplace_back(&item, level + 1);
         }
@@ -45,18 +49,24 @@ PlistExtent PlistExtent::of(const Json& value) {
 PlistExtent PlistExtent::member(const std::string& key, const Json& value) {
     PlistExtent extent = of(value);
     extent.bytes += PlistBinaryWriter::keyBytes(key) + PlistBinaryWriter::kPerObjectBytes;
+    ++extent.nodes;
     return extent;
 }
 
 PlistExtent PlistExtent::dictionaryOf(std::span<const PlistExtent> members) {
-    PlistExtent dictionary{1, 1, members.size(), members.size(),
-                           PlistBinaryWriter::containerBytes(true, members.size()) +
-                               PlistBinaryWriter::kPerObjectBytes};
+    PlistExtent dictionary{.depth = 1,
+                           .containers = 1,
+                           .keys = members.size(),
+                           .keysPerDictionary = members.size(),
+                           .nodes = 1,
+                           .bytes = PlistBinaryWriter::containerBytes(true, members.size()) +
+                                    PlistBinaryWriter::kPerObjectBytes};
     for (const PlistExtent& member : members) {
         dictionary.depth = std::max(dictionary.depth, member.depth + 1);
         dictionary.containers += member.containers;
         dictionary.keys += member.keys;
         dictionary.keysPerDictionary = std::max(dictionary.keysPerDictionary, member.keysPerDictionary);
+        dictionary.nodes += member.nodes;
         dictionary.bytes += member.bytes;
     }
     return dictionary;
@@ -68,7 +78,7 @@ std::uint64_t PlistExtent::fileBytes() const {
 
 bool PlistExtent::within(const PlistBounds& bounds) const {
     return depth <= bounds.depth && containers <= bounds.containers && keys <= bounds.keys &&
-           keysPerDictionary <= bounds.keysPerDictionary && fileBytes() <= bounds.bytes;
+           keysPerDictionary <= bounds.keysPerDictionary && nodes <= bounds.nodes && fileBytes() <= bounds.bytes;
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ struct PlistExtent {
     std::uint64_t containers = 0;
     std::uint64_t keys = 0;
     std::uint64_t keysPerDictionary = 0; // of its largest dictionary
+    std::uint64_t nodes = 0;             // the value's own, every value in it, and their keys
     // What the value adds to a binary file (PlistBinaryWriter) where it is held, its container's references
     // to it aside: its objects (a dictionary member's key included) and their offsets. At most that: a key
     // that gives way to another is counted too.
@@ -23,7 +24,7 @@ struct PlistExtent {
 
     // Of `value` as written: nulls left out. Walked without recursion.
     static PlistExtent of(const Json& value);
-    // Of `value` as a dictionary's member under `key`: its key counts among its bytes.
+    // Of `value` as a dictionary's member under `key`: its key counts among its bytes and nodes.
     static PlistExtent member(const std::string& key, const Json& value);
     // Of a dictionary holding values of these extents, one per key (each of member()).
     static PlistExtent dictionaryOf(std::span<const PlistExtent> members);

@@ -98,6 +98,7 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
     switch (type) {
     case PLIST_DICT: {
         Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
@@ -112,7 +113,8 @@ std::optional<Json> fromNode(plist_t node, int maxDepth, int depth = 0) {
                 free(it); // NOLINT: the iterator is malloc'd by libplist
                 return std::nullopt;
             }
-            object[key ? key.get() : ""] = std::move(*value);
+            // At the end first: the app writes its keys in order, so most go in without a search.
+            members.insert_or_assign(members.end(), key ? key.get() : "", std::move(*value));
         }
         free(it); // NOLINT: the iterator is malloc'd by libplist
         return object;
@@ -208,6 +210,25 @@ bool writeXml(const Json& value, const PlistXmlWriter::Sink& sink) {
     return sink(libraryXml(value));
 }
 
+// Whether `path` is a binary list whose trailer claims more objects than `bounds` takes nodes (as within()
+// refuses it): told from its first and last bytes, before the rest is read, so a file of millions of small
+// values costs nothing to refuse.
+bool claimsMoreObjectsThanNodes(const std::filesystem::path& path, const PlistBounds& bounds) {
+    constexpr std::string_view kMagic = "bplist00";
+    constexpr std::size_t kTrailer = 32;
+    const auto file = RegularFile::open(path);
+    char head[kMagic.size()];
+    unsigned char trailer[kTrailer];
+    if (!file || file->size() < sizeof head + kTrailer || file->readAt(head, sizeof head, 0) != sizeof head ||
+        std::string_view(head, sizeof head) != kMagic ||
+        file->readAt(trailer, kTrailer, file->size() - kTrailer) != static_cast<ssize_t>(kTrailer))
+        return false;
+    std::uint64_t count = 0;
+    for (std::size_t k = 8; k < 16; ++k)
+        count = count << 8 | trailer[k];
+    return count > bounds.nodes;
+}
+
 void syncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -240,27 +261,39 @@ std::string PlistFile::toBinary(const Json& value) {
 }
 
 std::optional<Json> PlistFile::fromData(std::string_view data, const PlistBounds& bounds) {
+    return parse(data, bounds, nullptr);
+}
+
+std::optional<Json> PlistFile::parse(std::string_view data, const PlistBounds& bounds, std::string* whole) {
     if (data.empty() || data.size() > bounds.bytes || data.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
-    // An XML list whose entities libplist would take long on (an earlier version wrote the texts of a reply
-    // that way) is read with its texts cut into parts, which libplist reads one after another.
-    std::optional<std::string> split;
-    if (!PlistBoundsCheck::within(data, bounds) && (split = PlistBoundsCheck::splitTexts(data, bounds)))
-        data = *split;
     // Refused before libplist builds it: a tree nested deep enough runs the stack out as it is read or freed,
-    // and one of millions of keys takes seconds.
-    if (!PlistBoundsCheck::within(data, bounds))
+    // and one of millions of nodes takes seconds. An XML list refused only for the entities libplist would
+    // take long on (an earlier version wrote the texts of a reply that way) is read with its texts cut into
+    // parts, which libplist reads one after another.
+    bool entitiesOnly = false;
+    auto deepest = PlistBoundsCheck::deepestWithin(data, bounds, &entitiesOnly);
+    std::optional<std::string> split;
+    if (entitiesOnly && (split = PlistBoundsCheck::splitTexts(data, bounds))) {
+        data = *split;
+        deepest = PlistBoundsCheck::deepestWithin(data, bounds);
+    }
+    if (!deepest)
         return std::nullopt;
     // Built, read and freed on a stack sized for the deepest tree the text could make, however it reads:
     // libplist recurses once per level (some 50 bytes of stack a level as XML, 100 as binary).
     constexpr std::size_t kStackBase = std::size_t{1} << 20;
     constexpr std::size_t kStackPerLevel = 256;
     std::optional<Json> value;
-    const std::size_t stack = kStackBase + PlistBoundsCheck::deepestPossible(data) * kStackPerLevel;
+    const std::size_t stack = kStackBase + *deepest * kStackPerLevel;
     const bool ran = WithStack::run(stack, [&] {
         plist_t raw = nullptr;
         plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &raw);
         PlistPtr root(raw);
+        // The text is let go of once built: a file of long texts is held twice at most, not three times.
+        split.reset();
+        if (whole)
+            std::string().swap(*whole);
         if (root)
             value = fromNode(root.get(), std::min(bounds.depth, kMaxNodeDepth));
     });
@@ -294,13 +327,16 @@ std::optional<Json> PlistFile::read(Format* form) const {
     // takes more memory than there is (a file of a few gigabytes that is mostly a hole costs no room on the
     // disk) cannot be read either: it is not the end of the process.
     try {
-        const auto data = RegularFile::readAll(
+        if (claimsMoreObjectsThanNodes(file_, bounds_))
+            return std::nullopt;
+        auto data = RegularFile::readAll(
             file_, std::min<std::uint64_t>(bounds_.bytes, std::numeric_limits<std::uint32_t>::max()));
         if (!data)
             return std::nullopt;
-        auto value = fromData(*data, bounds_);
+        const Format read = data->starts_with("bplist00") ? Format::Binary : Format::Xml;
+        auto value = parse(*data, bounds_, &*data);
         if (value && form)
-            *form = data->starts_with("bplist00") ? Format::Binary : Format::Xml;
+            *form = read;
         return value;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

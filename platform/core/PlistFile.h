@@ -44,6 +44,9 @@ public:
     static Json withoutNulls(Json value);
 
 private:
+    // fromData(), `whole` (the string `data` views, when given) emptied once the list is built.
+    static std::optional<Json> parse(std::string_view data, const PlistBounds& bounds, std::string* whole);
+
     std::filesystem::path file_;
     PlistBounds bounds_;
     Format format_;

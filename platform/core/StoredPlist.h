@@ -20,16 +20,18 @@ namespace platform {
 class StoredPlist {
 public:
     // What such a file may hold to be read. It holds a few hundred values at most; these bounds keep a launch
-    // quick whatever is found in the file (well under a second to refuse, or to read all but texts of tens of
-    // megabytes). The depth counts the
-    // dictionary around the values: a value may nest as deep as the JSON reader takes. The largest value
-    // stored is a login reply, of at most 32 MiB (the reply limit): its texts take no more than twice their
-    // bytes as UTF-16, so 64 MiB hold it beside the few other values; a larger file is none the app wrote,
-    // nor is one whose tree holds more nodes than the app's writer puts in its bytes (it shares nothing).
+    // quick whatever is found in the file (well under a second and 200 MB to read or refuse it). The depth
+    // counts the dictionary around the values: a value may nest as deep as the JSON reader takes. The nodes
+    // hold every key with its value beside the containers: libplist spends about as much on an empty text as
+    // on a key. The largest value stored is a login reply, of at most 32 MiB (the reply limit): its texts take
+    // no more than twice their bytes as UTF-16, so 64 MiB hold it beside the few other values; a larger file
+    // is none the app wrote, nor is one whose tree holds more nodes than the app's writer puts in its bytes
+    // (it shares nothing).
     static constexpr PlistBounds kBounds{.depth = json::kMaxDepth + 1,
                                          .containers = 10'000,
                                          .keys = 100'000,
                                          .keysPerDictionary = 10'000,
+                                         .nodes = 250'000,
                                          .bytes = std::uint64_t{64} << 20,
                                          .bytesPerNode = 9};
 

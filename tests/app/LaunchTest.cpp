@@ -124,6 +124,8 @@ TEST(AppLaunch, AfterALoginReplyOfAnyShapeTheNextLaunchStillHasTheAccount) {
         {"nested exactly 128 deep", nestedArrays(127), true}, // inside the reply
         // The largest dictionary counts wherever it is walked: here before a smaller one.
         {"10,001 keys in an object before a smaller one", Json::array({Json{{"a", 1}}, keys}), false},
+        // Every value counts, an empty text as much as a key.
+        {"250,000 empty texts", Json(std::vector<Json>(250'000, "")), false},
         // Kept whole, and read back at the next launch in time linear in the file (as XML, libplist took
         // over a minute on its entities).
         {"1 MiB of \"<\" in a text", std::string(1 << 20, '<'), true},

@@ -153,6 +153,32 @@ std::string binaryPlistOfAliases(std::uint64_t count, std::uint64_t padding) {
     return finishBinaryPlist(std::move(plist), offsets, kBinaryRefSize);
 }
 
+std::string binaryPlistOfEmptyTexts(std::string_view key, std::uint64_t count) {
+    constexpr unsigned kRefSize = 4;
+    std::string plist = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(count + 3);
+    offsets.push_back(plist.size());
+    plist += '\xD1'; // the top dictionary: object 1 the key, 2 the array
+    putNumber(plist, 1, kRefSize);
+    putNumber(plist, 2, kRefSize);
+    offsets.push_back(plist.size());
+    plist += static_cast<char>(0x50 | key.size()); // an ASCII text of fewer than 15 bytes
+    plist += key;
+    offsets.push_back(plist.size());
+    plist += '\xAF'; // the array, its count an integer of 8 bytes after it
+    plist += '\x13';
+    putNumber(plist, count, 8);
+    for (std::uint64_t i = 0; i < count; ++i)
+        putNumber(plist, 3 + i, kRefSize);
+    plist.reserve(plist.size() + count * 5 + 64);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        offsets.push_back(plist.size());
+        plist += '\x50';
+    }
+    return finishBinaryPlist(std::move(plist), offsets, kRefSize);
+}
+
 void writeSparseBinaryPlist(const std::filesystem::path& file, std::uint64_t bytes) {
     constexpr std::uint64_t kTrailer = 32;
     const std::uint64_t count = bytes - 9 - kTrailer;

@@ -69,6 +69,9 @@ std::string binaryPlist(const std::vector<std::string>& objects);
 // object 1, and every other offset naming one `true` after it, followed by `padding` zero bytes that
 // nothing references.
 std::string binaryPlistOfAliases(std::uint64_t count, std::uint64_t padding);
+// A binary plist {key: ["", "", ...]} of `count` empty texts, each an object of its own as the app's writer
+// lays them out (9 bytes a text with its offset and reference): a reply of many small values.
+std::string binaryPlistOfEmptyTexts(std::string_view key, std::uint64_t count);
 // Writes a binary plist of `bytes` bytes, most of them a hole that takes no room on the disk: one object,
 // then an offset table of zeros (one byte each) that fills the file, and a trailer claiming that many objects.
 void writeSparseBinaryPlist(const std::filesystem::path& file, std::uint64_t bytes);

@@ -248,10 +248,11 @@ TEST(PlistBoundsCheckTest, ABinaryListClaimingMoreObjectsThanItsBytesHoldIsRefus
 }
 
 // What the walk keeps, it keeps for the objects it reaches, never for the count the trailer claims: a list
-// of 8 million offsets that name one leaf is walked in a few bytes.
+// of 8 million offsets that name one leaf is walked in a few bytes (a table sized by the count takes 64 MiB
+// or more).
 TEST(PlistBoundsCheckTest, TheBinaryWalkIsSizedByTheObjectsItReaches) {
     const std::string list = binaryPlistOfAliases(8'000'000, 8'000'000);
-    ScopedDataLimit limit(64 << 20);
+    ScopedDataLimit limit(16 << 20);
     EXPECT_TRUE(PlistBoundsCheck::within(list, PlistBounds{}));
 }
 

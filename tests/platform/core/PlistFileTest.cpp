@@ -227,7 +227,8 @@ TEST(PlistFileTest, WhatLibplistWouldChokeOnIsRefusedFirst) {
 
 // An XML list whose entities libplist would take long on (it moves the rest of a text over each one: 1 MiB of
 // "&lt;" took over a minute) is read with its texts cut into parts, to the same values: entities, UTF-8,
-// CDATA sections and comments as they were. One that cannot be read so is refused, as before.
+// CDATA sections and comments as they were, and a <data> beside them byte for byte (libplist reads only the
+// first part of a data's text). One that cannot be read so is refused, as before.
 TEST(PlistFileTest, AnXmlListWhoseEntitiesLibplistWouldTakeLongOnIsReadInParts) {
     const std::string lt = repeated("&lt;", 1 << 20);
     const std::string mixed = repeated("中&amp;文&#x4e2d;&#20013;&quot;&apos;&gt;", 50'000);
@@ -250,6 +251,9 @@ TEST(PlistFileTest, AnXmlListWhoseEntitiesLibplistWouldTakeLongOnIsReadInParts) 
          Json{{"t", std::string(1 << 20, '<') + "&lt;" + std::string(1'000, 'c') + std::string(2 << 20, '<')}}},
         {"an entity without its end", dict("t", "<string>" + lt + "&lt" + std::string(1'000, 'a') + "</string>"),
          std::nullopt},
+        {"a data of 400 bytes and an entity beside them",
+         dict("d", "<data>" + repeated("QUJD", 100) + "&#10;</data><key>t</key><string>" + lt + "</string>"),
+         Json{{"d", repeated("QUJD", 100)}, {"t", std::string(1 << 20, '<')}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -324,6 +324,11 @@ Json objectOfKeys(int keys) {
     return object;
 }
 
+// A list of `n` empty texts: a reply of many small values.
+Json emptyTexts(int n) {
+    return Json(std::vector<Json>(n, ""));
+}
+
 // A list of objects of 1,000 keys each, `keys` keys in all.
 Json keysInAll(int keys) {
     Json list = Json::array();
@@ -365,6 +370,10 @@ TEST_F(SettingsTest, WhatTheFileCouldNotBeReadWithIsHeldForTheRunOnly) {
         // As deep as the JSON reader takes, inside the file's dictionary.
         {"nested 128 deep", nestedArrays(128), true},
         {"nested 129 deep", nestedArrays(129), false},
+        // Every node counts among the 250,000, leaves as much as keys: the file's dictionary, its two keys,
+        // "1001" and the list hold the other five.
+        {"249,995 empty texts in a list", emptyTexts(249'995), true},
+        {"249,996 empty texts in a list", emptyTexts(249'996), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +411,7 @@ TEST_F(SettingsTest, AfterARelaunchWhatTheFileHoldsAlreadyCounts) {
     } cases[] = {
         {"containers", dictionaries(5'000), dictionaries(5'000)},
         {"keys", keysInAll(60'000), keysInAll(50'000)},
+        {"nodes", emptyTexts(150'000), emptyTexts(150'000)},
         {"bytes", std::string(half, 'a'), std::string(half, 'b')},
     };
     for (const auto& c : cases) {

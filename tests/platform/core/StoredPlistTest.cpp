@@ -1,6 +1,8 @@
 #include "platform/core/StoredPlist.h"
 
+#include "platform/core/CredentialStore.h"
 #include "platform/core/PlistFile.h"
+#include "platform/core/Settings.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/TempDir.h"
 
@@ -8,15 +10,19 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
 
+using platform::CredentialStore;
 using platform::Json;
 using platform::PlistFile;
+using platform::Settings;
 using platform::StoredPlist;
 
 namespace {
@@ -73,6 +79,85 @@ TEST(StoredPlistTest, AFilePastTheSizeBoundIsNotRead) {
         EXPECT_EQ(stored.foundUnreadable(), !c.read);
         ASSERT_TRUE(stored.write({{"passWord", "pw"}}));
         EXPECT_EQ(std::filesystem::exists(StoredPlist::asideName(file, 1)), !c.read);
+    }
+}
+
+// The bytes this process has read from files so far (the kernel's count).
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.starts_with("rchar:"))
+            return std::stoull(line.substr(6));
+    return 0;
+}
+
+// A file past 64 MiB is none the app wrote (a login reply of at most 32 MiB takes no more than twice its
+// bytes): it is refused by its size before a byte of it is read (a file of gigabytes was read whole first).
+// So is a binary one whose trailer claims more objects than the file may hold nodes (the app's writer makes
+// one object a node), from its trailer. Each mostly a hole.
+TEST(StoredPlistTest, AFileTooLargeToReadIsRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::uint64_t bytes;
+    } cases[] = {
+        {"one byte past 64 MiB", (std::uint64_t{64} << 20) + 1},
+        {"8 MiB of objects, each of a byte", std::uint64_t{8} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / "items.plist";
+        writeSparseBinaryPlist(file, c.bytes);
+        StoredPlist stored(file, "CredentialStore");
+        const std::uint64_t before = bytesReadSoFar();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(stored.read(), Json::object());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LT(bytesReadSoFar() - before, std::uint64_t{1} << 20);
+        EXPECT_TRUE(stored.foundUnreadable());
+    }
+}
+
+// A file whose tree holds more nodes than the bound (250,000: libplist spends as much on an empty text as on
+// a key; a reply of 7,000,000 empty texts, 63 MB within the size bound, took 15 s and 1.4 GB to read at
+// every launch) is unreadable, and said, as the settings and as the credential store's items, binary or XML.
+// One at the bound is read. The file: the dictionary, its key, the list and the texts.
+TEST(StoredPlistTest, AFileOfMoreNodesThanTheBoundIsUnreadable) {
+    const std::uint64_t atTheBound = 250'000 - 3;
+    const auto xmlOfTrues = [](std::uint64_t n) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict><key>padding</key><array>" +
+               repeated("<true/>", int(n)) + "</array></dict></plist>\n";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool settings; // else the credential store's items
+        bool read;
+    } cases[] = {
+        {"settings of empty texts at the bound", binaryPlistOfEmptyTexts("padding", atTheBound), true, true},
+        {"settings of one text more", binaryPlistOfEmptyTexts("padding", atTheBound + 1), true, false},
+        {"items of empty texts at the bound", binaryPlistOfEmptyTexts("padding", atTheBound), false, true},
+        {"items of one text more", binaryPlistOfEmptyTexts("padding", atTheBound + 1), false, false},
+        {"legacy XML settings of trues at the bound", xmlOfTrues(atTheBound), true, true},
+        {"legacy XML settings of one true more", xmlOfTrues(atTheBound + 1), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto file = dir / (c.settings ? "harbor-quill.plist" : "items.plist");
+        writeFile(file, c.bytes);
+        ::testing::internal::CaptureStderr();
+        if (c.settings) {
+            Settings settings(file);
+            EXPECT_EQ(settings.value("padding").size(), c.read ? atTheBound : 0);
+        } else {
+            EXPECT_FALSE(CredentialStore(dir.path()).get("padding"));
+        }
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(console.find(std::string(c.settings ? "Settings: " : "CredentialStore: ") + file.string() +
+                               " cannot be read") != std::string::npos,
+                  !c.read)
+            << console;
     }
 }
 
