@@ -1,9 +1,12 @@
 // Converts a 60-second recording to MP3 through the app's converter (KWMp3Converter: its own thread, the
 // completion on the main run loop) and, in the same run, with the `lame` command at the same settings on the
 // same samples (raw 16-bit little-endian stereo at 44.1 kHz, LAME's default VBR quality, no ReplayGain
-// analysis, which the library does not do either); prints the time ratio (goal: at most 1.05). Rounds
-// alternate between the two sides; the best round of each counts. The two MP3 files are compared too: the
-// same bytes mean the same settings.
+// analysis, which the library does not do either); prints the time ratio (goal: at most 1.05; the CPU time
+// ratio beside it). Rounds alternate between the two sides; the best round of each counts. The two MP3 files
+// are compared too: the same bytes mean the same settings.
+//
+// The exit status is non-zero when the goal is missed (the line says "MISSED"), the files differ or a side
+// failed.
 //
 // The recording is made by the app's recorder on a manual clock, from a WAV input of a voice-like sound (a
 // 150 Hz buzz with its harmonics, syllables four times a second, a little noise).
@@ -200,9 +203,11 @@ int main(int argc, char** argv) {
         bestCommandCpu = std::min(bestCommandCpu, commandCpu);
     }
     const bool same = readAll(appMp3) == readAll(commandMp3);
+    const double ratio = bestApp / bestCommand;
+    const bool met = ratio <= 1.05;
     fmt::print("{} s recording to MP3, best of {}: converter {:.3f} s; lame command {:.3f} s; ratio {:.3f} "
-               "(goal <= 1.05); CPU time ratio {:.3f}; MP3 files {}\n",
-               seconds, rounds, bestApp, bestCommand, bestApp / bestCommand, bestAppCpu / bestCommandCpu,
+               "(goal <= 1.05) {}; CPU time ratio {:.3f}; MP3 files {}\n",
+               seconds, rounds, bestApp, bestCommand, ratio, met ? "met" : "MISSED", bestAppCpu / bestCommandCpu,
                same ? "identical" : "DIFFER (not the same settings)");
-    return same ? 0 : 1;
+    return same && met ? 0 : 1;
 }

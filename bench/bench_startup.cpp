@@ -3,7 +3,8 @@
 // first), so a busy moment of the machine hits both sides of a round; the ratio is the median of the
 // rounds' own ratios, of wall time and of CPU time (user and system). The app starts again and again on
 // one home, as a person's phone does: the first start, which makes the settings and the store, is not
-// counted. Goal: at most 2 times the hello-world.
+// counted. Goal: at most 2 times the hello-world, in wall and in CPU time. The exit status is non-zero when
+// the goal is missed (the line says "MISSED") or a program did not start and quit cleanly.
 //
 //   bench_startup [--rounds 40]
 
@@ -67,8 +68,12 @@ int main(int argc, char** argv) {
     fmt::print("start-up to the login screen and quit, median of {} paired rounds: harbor-quill {:.2f} ms wall, "
                "{:.2f} ms CPU; hello-world {:.2f} ms wall, {:.2f} ms CPU\n",
                rounds, median(appWall) * 1e3, median(appCpu) * 1e3, median(helloWall) * 1e3, median(helloCpu) * 1e3);
-    fmt::print("start-up ratio: wall {:.2f}, CPU {:.2f} (goal <= 2)\n", median(wallRatios), median(cpuRatios));
+    const double wallRatio = median(wallRatios), cpuRatio = median(cpuRatios);
+    const bool met = wallRatio <= 2 && cpuRatio <= 2;
+    fmt::print("start-up ratio: wall {:.2f}, CPU {:.2f} (goal <= 2) {}\n", wallRatio, cpuRatio, met ? "met" : "MISSED");
+    if (!ok)
+        fmt::print("(a program did not start and quit cleanly)\n");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    return ok ? 0 : 1;
+    return ok && met ? 0 : 1;
 }

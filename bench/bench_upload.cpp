@@ -15,6 +15,9 @@
 //
 // The service runs in a child process, so the memory figures are the uploader's alone.
 //
+// The exit status is non-zero when a goal is missed (the upload's wall time ratio, its peak memory growth, the
+// store's wall or CPU time ratio: each line says "met" or "MISSED") or a file was not stored.
+//
 //   bench_upload [--mib 200] [--rows 10000] [--rounds 5]
 
 #include "bench/BenchProcess.h"
@@ -360,19 +363,24 @@ int main(int argc, char** argv) {
         uploader.stored = uploader.stored && u.stored;
         baseline.stored = baseline.stored && b.stored;
     }
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    const bool uploadMet = median(ratios) <= 1.1;
     fmt::print("upload of {} MiB, median of {} paired rounds: uploader {:.3f} s ({:.3f} s CPU); upload_baseline {:.3f} "
-               "s ({:.3f} s CPU); ratio {:.2f} (goal <= 1.1), CPU {:.2f}; the baseline hashes and sends each block in "
-               "turn, the uploader hashes the next block while it sends one\n",
+               "s ({:.3f} s CPU); ratio {:.2f} (goal <= 1.1) {}, CPU {:.2f}; the baseline hashes and sends each block "
+               "in turn, the uploader hashes the next block while it sends one\n",
                mib, rounds, median(uploaderSeconds), median(uploaderCpu), median(baselineSeconds), median(baselineCpu),
-               median(ratios), median(cpuRatios));
-    fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64)\n", uploader.growthKb / 1024.0);
+               median(ratios), verdict(uploadMet), median(cpuRatios));
+    const double growthMiB = uploader.growthKb / 1024.0;
+    const bool memoryMet = growthMiB <= 64;
+    fmt::print("uploader memory: peak growth {:.1f} MiB (goal <= 64) {}\n", growthMiB, verdict(memoryMet));
 
     const StoreFigures st = benchStore(folder, rows, rounds);
+    const bool storeMet = st.ratio <= 1.5 && st.cpuRatio <= 1.5;
     fmt::print("store: list and group {} rows into {} days, median of {} paired rounds: {:.2f} ms ({:.2f} ms CPU); "
                "a bare loop over sqlite3 for the same query: {:.2f} ms ({:.2f} ms CPU); ratio {:.2f}, CPU {:.2f} "
-               "(goal <= 1.5)\n",
+               "(goal <= 1.5) {}\n",
                st.rows, st.days, rounds, st.store * 1000, st.storeCpu * 1000, st.bare * 1000, st.bareCpu * 1000,
-               st.ratio, st.cpuRatio);
+               st.ratio, st.cpuRatio, verdict(storeMet));
 
     context->clearShared();
     context->resignCurrent();
@@ -382,5 +390,5 @@ int main(int argc, char** argv) {
     ::waitpid(child, &status, 0);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    return uploader.stored && baseline.stored ? 0 : 1;
+    return uploader.stored && baseline.stored && uploadMet && memoryMet && storeMet ? 0 : 1;
 }

@@ -11,7 +11,9 @@
 # (HttpWorker.cpp) compiles alone: inside a unit it reads as a header, and GCC warns. Three
 # more share anonymous-namespace names with every group of their folder and compile alone until one side's
 # names are made more particular: circle/sendMessageCell.cpp, tests/support/demo/DemoMessages.cpp and
-# tests/platform/sdk/WeChatApiTest.cpp.
+# tests/platform/sdk/WeChatApiTest.cpp. tests/support/TinyVideo.cpp compiles alone as well: in a unit with the demo
+# server's sources it would link FFmpeg (and its hundred libraries, half a second of loading) into
+# harbor-quill-demo-server, which scripts/run starts at every run.
 
 hq_unity_group(app/KWAppDelegate.cpp app/KWLoginSetClassViewController.cpp app/KWNavigationController.cpp
                app/KWRelogin.cpp app/KWViewController.cpp app/MainTabBarViewController.cpp)
@@ -185,10 +187,9 @@ hq_unity_group(tests/support/AppHarness.cpp tests/support/BadReplies.cpp tests/s
                tests/support/FakeCloudDisk.cpp tests/support/FakeFileService.cpp tests/support/OpenedScreen.cpp
                tests/support/KernelThreads.cpp tests/support/RequestWatch.cpp tests/support/ScriptSteps.cpp
                tests/support/demo/DemoHomework.cpp)
-hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/support/TinyVideo.cpp
-               tests/support/demo/DemoAnswers.cpp tests/support/demo/DemoArticles.cpp
-               tests/support/demo/DemoCompose.cpp tests/support/demo/DemoCourseClass.cpp
-               tests/support/demo/DemoHomePage.cpp)
+hq_unity_group(tests/support/FakeServer.cpp tests/support/TestApp.cpp tests/support/demo/DemoAnswers.cpp
+               tests/support/demo/DemoArticles.cpp tests/support/demo/DemoCompose.cpp
+               tests/support/demo/DemoCourseClass.cpp tests/support/demo/DemoHomePage.cpp)
 hq_unity_group(tests/support/demo/DemoFeed.cpp tests/support/demo/DemoNotices.cpp
                tests/support/demo/DemoPublish.cpp tests/support/demo/DemoRecords.cpp
                tests/support/demo/DemoServer.cpp tests/support/demo/DemoTaskDetail.cpp)

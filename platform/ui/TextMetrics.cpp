@@ -35,10 +35,30 @@ bool isSpace(char32_t c) {
 
 thread_local std::uint64_t laidOut = 0;
 
-// One paragraph (no "\n") broken into lines: `line` gets each one's characters, trailing spaces dropped, and
-// returns false to stop. Returns false when stopped.
+// The character at byte `i` of the text and, in `length`, its bytes: an invalid byte reads as U+FFFD, one
+// byte long.
+char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    length = 1;
+    if (len == 0 || i + len > s.size())
+        return 0xFFFD;
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb >> 6) != 2)
+            return 0xFFFD;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    length = len;
+    return c;
+}
+
+// One paragraph (no "\n") broken into lines: `line` gets each one's bytes, trailing spaces dropped, and returns
+// false to stop. Returns false when stopped. The text is read in place, a character at a time: a long text
+// costs no decoded copy of itself.
 template <class Line>
-bool wrapParagraph(std::u32string_view text, const Font& font, double maxWidth, bool byWord, Line& line) {
+bool wrapParagraph(std::string_view text, const Font& font, double maxWidth, bool byWord, Line& line) {
     if (text.empty())
         return line(text);
     // A tiny slack keeps a line whose width equals the limit from wrapping through rounding.
@@ -47,33 +67,46 @@ bool wrapParagraph(std::u32string_view text, const Font& font, double maxWidth, 
     while (start < text.size()) {
         double w = 0;
         std::size_t i = start;
-        std::size_t lastBreak = std::string::npos; // index where the next line may start
+        std::size_t characters = 0;
+        std::size_t lastBreak = std::string::npos; // byte where the next line may start
+        std::size_t charactersToBreak = 0;
+        const auto breakHere = [&] {
+            lastBreak = i;
+            charactersToBreak = characters;
+        };
         while (i < text.size()) {
-            char32_t c = text[i];
-            double a = TextMetrics::advance(c, font);
+            std::size_t length = 0;
+            const char32_t c = decodeAt(text, i, length);
+            const double a = TextMetrics::advance(c, font);
             if (isSpace(c)) {
                 // Spaces may hang past the edge; a break after them is allowed.
                 w += a;
-                ++i;
-                lastBreak = i;
+                i += length;
+                ++characters;
+                breakHere();
                 continue;
             }
             if (w + a > limit && i > start)
                 break;
-            if (byWord && TextMetrics::isWide(c) && i > start)
-                lastBreak = i; // a break is allowed before a CJK character
+            const bool wide = byWord && TextMetrics::isWide(c);
+            if (wide && i > start)
+                breakHere(); // a break is allowed before a CJK character
             w += a;
-            ++i;
-            if (byWord && TextMetrics::isWide(c))
-                lastBreak = i; // and after it
+            i += length;
+            ++characters;
+            if (wide)
+                breakHere(); // and after it
         }
         std::size_t end = i;
-        if (i < text.size() && byWord && lastBreak != std::string::npos && lastBreak > start)
+        if (i < text.size() && byWord && lastBreak != std::string::npos && lastBreak > start) {
             end = lastBreak;
+            characters = charactersToBreak;
+        }
+        // Spaces are single bytes, never part of another character's bytes.
         std::size_t trimmed = end;
-        while (trimmed > start && isSpace(text[trimmed - 1]))
+        while (trimmed > start && isSpace(static_cast<unsigned char>(text[trimmed - 1])))
             --trimmed;
-        laidOut += end - start;
+        laidOut += characters;
         if (!line(text.substr(start, trimmed - start)))
             return false;
         start = end; // spaces hang at the end of a line, so the next one starts with a character
@@ -83,27 +116,24 @@ bool wrapParagraph(std::u32string_view text, const Font& font, double maxWidth, 
 
 // The text broken into lines, one by one, without copying them: `line` as for wrapParagraph.
 template <class Line>
-void forEachLine(std::string_view utf8, const Font& font, double maxWidth, LineBreakMode mode, Line line) {
-    const std::u32string decoded = TextMetrics::decode(utf8);
-    const std::u32string_view text = decoded;
+void forEachLine(std::string_view text, const Font& font, double maxWidth, LineBreakMode mode, Line line) {
     const bool byWord = mode != LineBreakMode::CharWrap;
     std::size_t start = 0;
     while (true) {
-        const std::size_t nl = text.find(U'\n', start);
-        std::u32string_view para =
-            text.substr(start, nl == std::u32string_view::npos ? std::u32string_view::npos : nl - start);
-        if (!para.empty() && para.back() == U'\r')
+        const std::size_t nl = text.find('\n', start);
+        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!para.empty() && para.back() == '\r')
             para.remove_suffix(1);
-        if (!wrapParagraph(para, font, maxWidth, byWord, line) || nl == std::u32string_view::npos)
+        if (!wrapParagraph(para, font, maxWidth, byWord, line) || nl == std::string_view::npos)
             return;
         start = nl + 1;
     }
 }
 
-double lineWidth(std::u32string_view line, const Font& font) {
+double lineWidth(std::string_view line, const Font& font) {
     double w = 0;
-    for (char32_t c : line)
-        w += TextMetrics::advance(c, font);
+    for (std::size_t i = 0, length = 0; i < line.size(); i += length)
+        w += TextMetrics::advance(decodeAt(line, i, length), font);
     return w;
 }
 
@@ -138,7 +168,7 @@ double TextMetrics::advance(char32_t c, const Font& font) {
 }
 
 double TextMetrics::width(std::string_view utf8, const Font& font) {
-    return lineWidth(decode(utf8), font);
+    return lineWidth(utf8, font);
 }
 
 std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& font, double maxWidth,
@@ -146,8 +176,9 @@ std::vector<std::string> TextMetrics::lines(std::string_view utf8, const Font& f
     std::vector<std::string> out;
     if (utf8.empty())
         return out;
-    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::u32string_view line) {
-        out.push_back(encode(line));
+    // Each line as its characters read: an invalid byte shows as U+FFFD.
+    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::string_view line) {
+        out.push_back(encode(decode(line)));
         return true;
     });
     return out;
@@ -166,7 +197,7 @@ Size TextMetrics::measure(std::string_view utf8, const Font& font, double maxWid
         limit = std::min(limit, std::size_t(std::max(1.0, std::floor(maxHeight / lh + 1e-9))));
     std::size_t count = 0;
     double w = 0;
-    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::u32string_view line) {
+    forEachLine(utf8, font, maxWidth > 0 ? maxWidth : unlimited, mode, [&](std::string_view line) {
         w = std::max(w, lineWidth(line, font));
         return ++count < limit;
     });
@@ -182,33 +213,8 @@ std::uint64_t TextMetrics::laidOutCharacters() {
 std::u32string TextMetrics::decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + std::size_t(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cb = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((cb >> 6) != 2) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += std::size_t(len);
-    }
+    for (std::size_t i = 0, length = 0; i < s.size(); i += length)
+        out.push_back(decodeAt(s, i, length));
     return out;
 }
 

@@ -104,6 +104,26 @@ TEST(TextMetricsTest, InvalidUtf8IsReadAsReplacementCharacters) {
     EXPECT_EQ(TextMetrics::encode(TextMetrics::decode("中a€😀")), "中a€😀");
 }
 
+// The text is wrapped as it is read, byte by byte: a line ends after characters, not bytes, an invalid byte is
+// one half-em character shown as U+FFFD, and the characters laid out are counted as characters.
+TEST(TextMetricsTest, WrapsCharactersOfSeveralBytesAndInvalidBytes) {
+    const Font font = Font::system(14);
+    // a b, three invalid bytes (the second starts a character that its third byte, the space, does not end),
+    // a space, 中 文
+    const std::string text("ab\xff\xe4\xb8 \xe4\xb8\xad\xe6\x96\x87", 12);
+    const auto before = TextMetrics::laidOutCharacters();
+    EXPECT_THAT(TextMetrics::lines(text, font, 40, LineBreakMode::CharWrap),
+                ElementsAre("ab\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", "中文"));
+    EXPECT_EQ(TextMetrics::laidOutCharacters() - before, 8u);
+    // "ab" and three half ems (36.568) against "中文" (28), the space hanging past the edge.
+    const Size size = TextMetrics::measure(text, font, 40, LineBreakMode::CharWrap);
+    EXPECT_NEAR(size.width, 36.568, 1e-9);
+    EXPECT_NEAR(size.height, 2 * kLine14, 1e-9);
+    EXPECT_NEAR(TextMetrics::width(text, font), 36.568 + 3.892 + 28, 1e-9);
+    // Word wrap breaks before a CJK character, however many bytes came before it.
+    EXPECT_THAT(TextMetrics::lines("\xff中文字", font, 40), ElementsAre("\xef\xbf\xbd中文", "字"));
+}
+
 TEST(TextMetricsTest, LabelSizeThatFitsRoundsUpAndHonoursLines) {
     Label label;
     label.setFont(Font::system(14));
