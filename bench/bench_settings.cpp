@@ -3,9 +3,9 @@
 // them, in rounds ("read_*": the median; "cpu": this thread's CPU). Beside it: the same settings as an
 // earlier version left them in XML (libplist moves the rest of a text over each entity it reads: read with
 // the texts cut into parts, "xml_read_*"), a file at the size bound (64 MiB, one text) read, and a file of
-// 4 GiB - 1 (mostly a hole) refused ("huge_*"); a list of 1,000,000 numbers read ("list_*"), and a file at the
-// size bound whose list references one object 64 million times refused ("shared_*"). Peak memory: this
-// process's peak resident size over each read.
+// 4 GiB - 1 (mostly a hole) refused ("huge_*"); a list of 200,000 numbers (as many as the stored files' node bound lets
+// through) read ("list_*"), and a file at the size bound whose list references one object 64 million times refused
+// ("shared_*"). Peak memory: this process's peak resident size over each read.
 //
 // And what a save costs: settings as a login leaves them, their reply holding 4 MiB of Chinese text
 // ("text_save_*"), or a list of 9,000 classes ("classes_save_*"), saved with one key changed (the median of
@@ -189,12 +189,12 @@ int main() {
     const Cost bound =
         measure(3, [&] { ok = ok && platform::PlistFile(atBound, platform::StoredPlist::kBounds).read(); });
 
-    // A list of 1,000,000 numbers, as a login reply could hold: libplist finds an item by its index from the
-    // first one, so reading a list by index took the square of its length.
+    // A list of 200,000 numbers, near the most values a stored file may hold: libplist finds an item by its
+    // index from the first one, so reading a list by index took the square of its length.
     const auto list = dir / "list.plist";
     {
         Json numbers = Json::array();
-        for (int i = 0; i < 1'000'000; ++i)
+        for (int i = 0; i < 200'000; ++i)
             numbers.push_back(i);
         platform::PlistFile(list, platform::StoredPlist::kBounds, platform::PlistFile::Format::Binary)
             .write({{"list", numbers}});
@@ -247,7 +247,7 @@ int main() {
                xml.peakMiB);
     fmt::print("a file at the size bound: read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", bound.wall * 1e3,
                bound.cpu * 1e3, bound.peakMiB);
-    fmt::print("a list of 1,000,000 numbers: list_read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", listRead.wall * 1e3,
+    fmt::print("a list of 200,000 numbers: list_read_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n", listRead.wall * 1e3,
                listRead.cpu * 1e3, listRead.peakMiB);
     fmt::print("64 MiB sharing one object: shared_refused_ms {:.1f} cpu_ms {:.1f} peak_MiB {:.0f}\n",
                sharedRead.wall * 1e3, sharedRead.cpu * 1e3, sharedRead.peakMiB);
