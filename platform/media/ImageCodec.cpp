@@ -2,7 +2,10 @@
 
 #include "platform/core/SharedLibrary.h"
 #include "platform/media/ImageCodecModule.h"
-#include "platform/media/PngDataExtent.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,46 +21,80 @@ const ImageCodecModule& module() {
     return *loaded;
 }
 
-// Whether the picture's data may be handed to the decoder: a PNG that inflates past its header is not.
-bool dataWithinHeader(const Image& image) {
-    if (auto data = image.data(); data && !data->empty())
-        return PngDataExtent::withinHeader(data->data(), data->size());
-    return image.path().empty() || PngDataExtent::withinHeader(image.path());
+// A picture's file, opened once for the whole decode: it is read through this descriptor alone, so a file
+// put in its place by name meanwhile is never read. Opened without waiting (a FIFO in place of a photo would
+// hold the open for ever) and only when it is a regular file.
+class OpenedFile {
+public:
+    explicit OpenedFile(const std::filesystem::path& file) {
+        if (file.empty())
+            return;
+        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status {};
+        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenedFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// The file of a picture that is read from it (one with no bytes of its own).
+std::filesystem::path fileOf(const Image& image) {
+    const auto data = image.data();
+    return data && !data->empty() ? std::filesystem::path() : image.path();
 }
 
 } // namespace
 
+void ImageCodec::opened(const std::filesystem::path& file) {
+    if (openedForTest_)
+        openedForTest_(file);
+}
+
 ImageCodec::Bytes ImageCodec::jpegData(const Image& image, double quality) {
-    return dataWithinHeader(image) ? module().jpegData(image, quality) : Bytes{};
+    const OpenedFile file(fileOf(image));
+    if (file.fd() >= 0)
+        opened(image.path());
+    return module().jpegData(image, file.fd(), quality);
 }
 
 ImageCodec::Bytes ImageCodec::pngData(const Image& image) {
-    return dataWithinHeader(image) ? module().pngData(image) : Bytes{};
+    const OpenedFile file(fileOf(image));
+    if (file.fd() >= 0)
+        opened(image.path());
+    return module().pngData(image, file.fd());
 }
 
 std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std::size_t size) {
-    if (bytes && !PngDataExtent::withinHeader(bytes, size))
-        return std::nullopt;
     return module().decodedPixelSize(bytes, size);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
                                             double quality) {
-    if (!PngDataExtent::withinHeader(file))
+    const OpenedFile opened(file);
+    if (opened.fd() < 0)
         return {};
-    return module().thumbnailOfFile(file, maxWidth, maxHeight, square, quality);
+    ImageCodec::opened(file);
+    return module().thumbnailOfFile(opened.fd(), maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                             double quality) {
-    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
-        return {};
     return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int maxHeight) {
-    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
-        return {};
     return module().bitmapOfBytes(bytes, maxWidth, maxHeight);
 }
 
