@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -156,10 +157,12 @@ PictureBounds::Header headerOf(const vips::VImage& image, const Input& input) {
 }
 
 // A picture as its loader gives it, and the source libvips' own loader read it from (none for BmpRows and
-// PngRows): vips' thumbnail of that source shrinks a JPEG while decoding it.
+// PngRows): vips' thumbnail of that source shrinks a JPEG while decoding it. For a PNG, `readRest` reads
+// what no row asked for has (PngRows).
 struct Loaded {
     vips::VImage image;
     std::optional<vips::VSource> source;
+    std::function<bool()> readRest;
 };
 
 // The picture in `input` when its header is within PictureBounds; else nothing, before a pixel is decoded.
@@ -173,19 +176,19 @@ std::optional<Loaded> load(const Input& input) {
     // BmpRows reads by name: the name of this open file, which stays this file whatever is renamed over it.
     if (auto rows =
             file ? BmpRows::load("/proc/self/fd/" + std::to_string(input.fd)) : BmpRows::load(input.bytes, input.size))
-        return admitted({*rows, std::nullopt});
+        return admitted({*rows, std::nullopt, nullptr});
     if (auto png = file ? PngRows::load(input.fd) : PngRows::load(input.bytes, input.size))
-        return admitted({*png, std::nullopt});
+        return admitted({png->image, std::nullopt, png->readRest});
     if (file) {
         auto source = vips::VSource::new_from_descriptor(input.fd);
-        return admitted({vips::VImage::new_from_source(source, "", loadOptions()), source});
+        return admitted({vips::VImage::new_from_source(source, "", loadOptions()), source, nullptr});
     }
     // libvips reads the bytes on its worker threads: it reads a copy of its own, which it frees, so that
     // nothing it does on those threads touches a buffer the caller frees after the call.
     VipsBlob* blob = vips_blob_copy(input.bytes, input.size);
     auto source = vips::VSource::new_from_blob(blob);
     vips_area_unref(VIPS_AREA(blob));
-    return admitted({vips::VImage::new_from_source(source, "", loadOptions()), source});
+    return admitted({vips::VImage::new_from_source(source, "", loadOptions()), source, nullptr});
 }
 
 std::optional<vips::VImage> pixelsOf(const Image& image, int fd) {
@@ -267,7 +270,8 @@ std::optional<Size> decodedPixelSize(const std::uint8_t* bytes, std::size_t size
 // scales the picture up; nothing when it scales it down. Cut before it is scaled, a picture costs what the
 // size asked for does, whatever its shape: scaled first, a 65500x1 picture would be 9.8 million pixels a row
 // before the middle was cut out of it.
-std::optional<vips::VImage> filledByEnlarging(const vips::VImage& image, int width, int height) {
+std::optional<vips::VImage> filledByEnlarging(const Loaded& loaded, int width, int height) {
+    const vips::VImage& image = loaded.image;
     int orientation = 1;
     if (vips_image_get_typeof(image.get_image(), VIPS_META_ORIENTATION) &&
         vips_image_get_int(image.get_image(), VIPS_META_ORIENTATION, &orientation) != 0)
@@ -284,6 +288,10 @@ std::optional<vips::VImage> filledByEnlarging(const vips::VImage& image, int wid
     const int w = turned ? cutHeight : cutWidth, h = turned ? cutWidth : cutHeight;
     const auto middle =
         image.extract_area((image.width() - w) / 2, (image.height() - h) / 2, w, h).copy_memory().autorot();
+    // A PNG's rows below the middle are read too (few: a side is shorter than the thumbnail's), so that one
+    // damaged there, or whose data runs on past its rows, is refused as it is when shown whole.
+    if (loaded.readRest && !loaded.readRest())
+        throw vips::VError("png: damaged or cut-short image data, or data past its rows");
     return middle.thumbnail_image(width, vips::VImage::option()->set("height", height)->set("size", VIPS_SIZE_FORCE));
 }
 
@@ -299,7 +307,7 @@ ImageCodec::Bytes thumbnailOf(const Input& input, int maxWidth, int maxHeight, b
             return {};
         // A square is always filled, as the library's thumbnails are.
         vips::VImage image;
-        if (auto filled = square ? filledByEnlarging(loaded->image, maxWidth, maxHeight) : std::nullopt)
+        if (auto filled = square ? filledByEnlarging(*loaded, maxWidth, maxHeight) : std::nullopt)
             image = *filled;
         else {
             // thumbnail() applies the orientation tag and, from libvips' own loader, shrinks while it decodes;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -23,8 +24,14 @@ public:
     // Nothing when the data is not a PNG (the codec's usual loaders judge it then); throws vips::VError for
     // a PNG whose header is damaged. `fd` is duplicated: the caller keeps its own. The bytes are read where
     // they are: the image must be done with (its pixels computed, or it dropped) before they go.
-    static std::optional<vips::VImage> load(int fd);
-    static std::optional<vips::VImage> load(const std::uint8_t* bytes, std::size_t size);
+    static std::optional<PngRows> load(int fd);
+    static std::optional<PngRows> load(const std::uint8_t* bytes, std::size_t size);
+
+    vips::VImage image;
+    // Reads the rows not asked for yet, letting them go, and the data after them: false when that is damaged
+    // or runs on past the slack. For a caller that took some rows only (the middle of a thumbnail) and judges
+    // the picture whole, once it is done with the image's pixels.
+    std::function<bool()> readRest;
 };
 
 } // namespace platform

@@ -321,7 +321,7 @@ struct Png {
         return dataEndsInTime();
     }
 
-    // Row y, in order, in the image's bands into `out`.
+    // Row y, in the image's bands into `out`: rows are asked for top to bottom, or skipped over.
     bool rowInto(int y, std::uint8_t* out) {
         if (interlaced) {
             if (whole.empty() && !readWhole())
@@ -330,11 +330,25 @@ struct Png {
             std::memcpy(out, whole.data() + std::size_t(y) * stride, stride);
             return true;
         }
-        if (y != nextRow || !readRow(width, y == 0))
-            return false;
+        if (y < nextRow)
+            return false;               // read already: the rows come out once
+        for (; nextRow <= y; ++nextRow) // rows skipped over are read and let go
+            if (!readRow(width, nextRow == 0))
+                return false;
         convert(row.data() + 1, width, out, pixelBytes());
-        ++nextRow;
         return nextRow < height || dataEndsInTime();
+    }
+
+    // The rows not asked for yet, let go, and the data after them.
+    bool readRest() {
+        if (interlaced)
+            return !whole.empty() || readWhole();
+        if (nextRow == height)
+            return true; // the data after the rows was judged with the last row
+        for (; nextRow < height; ++nextRow)
+            if (!readRow(width, nextRow == 0))
+                return false;
+        return dataEndsInTime();
     }
 };
 
@@ -523,7 +537,7 @@ bool readHeader(Png& png) {
     return true;
 }
 
-vips::VImage imageOf(std::unique_ptr<Png> png) {
+PngRows imageOf(std::unique_ptr<Png> png) {
     if (inflateInit(&png->stream) != Z_OK)
         damaged("zlib");
     png->streamOpen = true;
@@ -564,7 +578,7 @@ vips::VImage imageOf(std::unique_ptr<Png> png) {
         g_object_unref(out);
         throw vips::VError();
     }
-    Png* owned = png.release();
+    Png* owned = png.release(); // freed with the image
     g_signal_connect(out, "postclose", G_CALLBACK(freePng), owned);
     if (vips_image_generate(out, nullptr, generate, nullptr, owned, nullptr)) {
         g_object_unref(out);
@@ -574,12 +588,12 @@ vips::VImage imageOf(std::unique_ptr<Png> png) {
     // and the image is marked so that those which look back further (a large shrink) keep what they need.
     auto rows = vips::VImage(out).sequential(vips::VImage::option()->set("tile_height", 16));
     rows.set(VIPS_META_SEQUENTIAL, 1);
-    return rows;
+    return {rows, [owned] { return owned->readRest(); }};
 }
 
 } // namespace
 
-std::optional<vips::VImage> PngRows::load(int fd) {
+std::optional<PngRows> PngRows::load(int fd) {
     auto png = std::make_unique<Png>();
     png->source.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (png->source.fd < 0 || !readHeader(*png))
@@ -587,7 +601,7 @@ std::optional<vips::VImage> PngRows::load(int fd) {
     return imageOf(std::move(png));
 }
 
-std::optional<vips::VImage> PngRows::load(const std::uint8_t* bytes, std::size_t size) {
+std::optional<PngRows> PngRows::load(const std::uint8_t* bytes, std::size_t size) {
     if (!bytes || size < 8 || std::memcmp(bytes, kSignature, 8) != 0)
         return std::nullopt;
     auto png = std::make_unique<Png>();

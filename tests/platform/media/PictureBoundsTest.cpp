@@ -234,6 +234,8 @@ TEST_F(PictureBoundsTest, APngWhoseDataRunsOnPastItsRowsIsShownUpToTheSlack) {
         {"the slack more", blackPng(100, 100, 100, PngRows::kSlackBytes), true},
         {"a byte past the slack", blackPng(100, 100, 100, PngRows::kSlackBytes + 1), false},
         {"30 MB of rows behind a header of 100", blackPng(100, 100, 100000), false},
+        // A square thumbnail of it shows only its middle pixel, and still reads on to its end.
+        {"a line of 1x2000 a byte past the slack", blackPng(1, 2000, 2000, PngRows::kSlackBytes + 1), false},
         {"a row short", blackPng(100, 100, 99), false},
         {"a byte short", blackPng(100, 100, 99, row - 1), false},
     };
