@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -33,8 +34,8 @@ public:
         // A JPEG whose colour is stored at a lower resolution than its brightness.
         bool chromaSubsampled = false;
         // The bytes that can hold the picture's data: of a JPEG, its scans' (not the segments around them,
-        // which a file can be padded with); of any other picture, its file's (or bytes'); 0 when not known.
-        double dataBytes = 0;
+        // which a file can be padded with); of any other picture, its file's (or bytes'); none when not known.
+        std::optional<double> dataBytes = std::nullopt;
     };
 
     // The bytes the decoder holds at once whatever size the picture is asked for: nothing for a picture read
@@ -89,8 +90,7 @@ public:
     // Whether the picture may be decoded: within both bounds above, and not too short for what it claims.
     static bool admits(const Header& header) {
         return header.width >= 1 && header.height >= 1 && header.width * header.height <= kMaxPixels &&
-               heldBytes(header) <= kMaxHeldBytes &&
-               (header.dataBytes == 0 || header.dataBytes >= leastFileBytes(header));
+               heldBytes(header) <= kMaxHeldBytes && (!header.dataBytes || *header.dataBytes >= leastFileBytes(header));
     }
 };
 

@@ -195,6 +195,7 @@ TEST_F(PictureBoundsTest, EachPictureIsDecodedOrRefusedFromItsHeader) {
         // Held whole by its decoder, a picture its file cannot hold would be decoded grey at the cost of all of it.
         {"progressive 4:2:0 JPEG of 12 megapixels with half its scan",
          shortJpeg(greyJpeg(4000, 3000, 3, true, true), 0.5, 0), false},
+        {"the same with no scan data at all, padded", shortJpeg(greyJpeg(4000, 3000, 3, true, true), 0, 40000), false},
         {"the same padded with comments past the size of its whole scan",
          shortJpeg(greyJpeg(4000, 3000, 3, true, true), 0.5, 40000), false},
         {"baseline JPEG of 12 megapixels padded with comments",
