@@ -2,10 +2,13 @@
 
 #include "platform/core/SharedLibrary.h"
 #include "platform/media/ImageCodecModule.h"
+#include "platform/media/PictureBounds.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace platform {
 
@@ -49,6 +52,29 @@ private:
     int fd_ = -1;
 };
 
+// Whether the bytes start a PNG whose header says more pixels than PictureBounds lets any picture have (a
+// decompression bomb). The module refuses it too; judged here, refusing it does not cost loading libvips.
+bool pngPastPixelBound(const std::uint8_t* start, std::size_t size) {
+    constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!start || size < 24 || std::memcmp(start, kStart, sizeof kStart) != 0)
+        return false;
+    const auto bigEndian = [](const std::uint8_t* p) {
+        return double(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]);
+    };
+    return bigEndian(start + 16) * bigEndian(start + 20) > PictureBounds::kMaxPixels;
+}
+
+bool pngPastPixelBound(int fd) {
+    std::uint8_t start[24];
+    return fd >= 0 && ::pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) &&
+           pngPastPixelBound(start, sizeof start);
+}
+
+bool pngPastPixelBound(const Image& image, int fd) {
+    const auto data = image.data();
+    return data && !data->empty() ? pngPastPixelBound(data->data(), data->size()) : pngPastPixelBound(fd);
+}
+
 // The file of a picture that is read from it (one with no bytes of its own).
 std::filesystem::path fileOf(const Image& image) {
     const auto data = image.data();
@@ -66,17 +92,19 @@ ImageCodec::Bytes ImageCodec::jpegData(const Image& image, double quality) {
     const OpenedFile file(fileOf(image));
     if (file.fd() >= 0)
         opened(image.path());
-    return module().jpegData(image, file.fd(), quality);
+    return pngPastPixelBound(image, file.fd()) ? Bytes{} : module().jpegData(image, file.fd(), quality);
 }
 
 ImageCodec::Bytes ImageCodec::pngData(const Image& image) {
     const OpenedFile file(fileOf(image));
     if (file.fd() >= 0)
         opened(image.path());
-    return module().pngData(image, file.fd());
+    return pngPastPixelBound(image, file.fd()) ? Bytes{} : module().pngData(image, file.fd());
 }
 
 std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std::size_t size) {
+    if (pngPastPixelBound(bytes, size))
+        return std::nullopt;
     return module().decodedPixelSize(bytes, size);
 }
 
@@ -86,15 +114,21 @@ ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, i
     if (opened.fd() < 0)
         return {};
     ImageCodec::opened(file);
+    if (pngPastPixelBound(opened.fd()))
+        return {};
     return module().thumbnailOfFile(opened.fd(), maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                             double quality) {
+    if (pngPastPixelBound(bytes.data(), bytes.size()))
+        return {};
     return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int maxHeight) {
+    if (pngPastPixelBound(bytes.data(), bytes.size()))
+        return {};
     return module().bitmapOfBytes(bytes, maxWidth, maxHeight);
 }
 

@@ -142,6 +142,13 @@ Bytes blackPng(int width, int declaredRows, int dataRows, std::size_t extraBytes
     return out;
 }
 
+// A PNG of 100x100 whose header says 30000x30000 pixels: a decompression bomb, refused from its header.
+Bytes bombPng() {
+    auto bomb = blackPng(100, 100, 100);
+    bomb[16 + 2] = 0x75, bomb[16 + 3] = 0x30, bomb[20 + 2] = 0x75, bomb[20 + 3] = 0x30;
+    return bomb;
+}
+
 // A BMP of plain 24-bit rows (bottom-up unless `topDown`), red on its top row, blue below; or only its
 // headers when `headersOnly`.
 Bytes bmp(int width, int height, bool topDown, bool headersOnly = false) {
@@ -202,6 +209,7 @@ TEST_F(PictureBoundsTest, EachPictureIsDecodedOrRefusedFromItsHeader) {
          shortJpeg(greyJpeg(4000, 3000, 3, true, false), 1, 40000), true},
         {"PNG of 100x100 with a thousand rows more data", blackPng(100, 100, 1100), false},
         {"PNG of 100x100", blackPng(100, 100, 100), true},
+        {"PNG whose header says 30000x30000", bombPng(), false},
         // Other readers show a PNG whose data runs on a little past its rows.
         {"PNG of 640x480 with one byte more data", blackPng(640, 480, 480, 1), true},
         {"PNG of 640x480 with one row more data", blackPng(640, 480, 481), true},
