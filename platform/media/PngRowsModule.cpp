@@ -557,7 +557,8 @@ PngRows imageOf(std::unique_ptr<Png> png) {
                            resolution, resolution);
     // What the codec's bounds read from a picture's header, as libvips' PNG loader sets them.
     vips_image_set_string(out, VIPS_META_LOADER, "pngload");
-    vips_image_set_int(out, "interlaced", png->interlaced ? 1 : 0);
+    if (png->interlaced)
+        vips_image_set_int(out, "interlaced", 1);
     if (png->colour == 3)
         vips_image_set_int(out, "palette-bit-depth", png->depth);
     if (!png->icc.empty())
