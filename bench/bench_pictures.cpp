@@ -7,7 +7,9 @@
 //     shown, at a peak under 300 MiB (their pixels alone would take 324 and 600 MB);
 //   - a 30000x30000 PNG of zeros (a decompression bomb): refused in under 0.1 s;
 //   - a progressive JPEG of under 1 KB whose header claims 30000x30000: refused under 500 MiB;
-//   - a PNG whose header says 100x100 but whose data inflates to 3 GB: refused in under 5 s.
+//   - a PNG whose header says 100x100 but whose data inflates to 3 GB: refused in under 5 s;
+//   - pictures of every shape, from 1x100000 to 100000x1 (a line of pixels, as JPEG and PNG): a square
+//     thumbnail alone in under 1 s of CPU and 100 MiB of peak.
 // Then the class circle's picker opened on a camera roll holding only the 200-megapixel PNG, twice in the same
 // app as a person opens it (the album list with its poster, the tap on the camera roll, the grid), each
 // opening against one thumbnail of the same file made by the codec alone, each in a process of its own that
@@ -135,6 +137,60 @@ const Picture kPictures[] = {
     {"LIE_100_3GB.png", false, 5, 0},
 };
 
+// Pictures of every shape: a grey ramp along the long side.
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+const Shape kShapes[] = {
+    {"LINE_65500x1.jpg", 65500, 1},   {"LINE_1x65500.jpg", 1, 65500}, {"LINE_100000x1.png", 100000, 1},
+    {"LINE_1x100000.png", 1, 100000}, {"LINE_40000x1.png", 40000, 1}, {"LINE_50000x2.png", 50000, 2},
+    {"LINE_2x50000.png", 2, 50000},   {"LINE_50000x2.jpg", 50000, 2}, {"LINE_20000x100.jpg", 20000, 100},
+};
+
+void makeShapes(const fs::path& folder) {
+    for (const auto& shape : kShapes) {
+        const auto xy = vips::VImage::xyz(shape.width, shape.height);
+        const auto ramp = (xy[shape.width >= shape.height ? 0 : 1] * (255.0 / std::max(shape.width, shape.height)))
+                              .cast(VIPS_FORMAT_UCHAR);
+        ramp.write_to_file((folder / shape.name).c_str());
+    }
+}
+
+// A square thumbnail alone, in this process: prints "shown wall cpu peakKiB".
+int thumbnailStep(const fs::path& file) {
+    const auto asset = platform::Asset::fromFile(file);
+    const double cpu0 = bench::cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool shown = asset && asset->thumbnail();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%d %.3f %.3f %ld\n", shown ? 1 : 0, wall, bench::cpuSeconds() - cpu0, bench::statusKb("VmHWM"));
+    return 0;
+}
+
+// Each shape's thumbnail in a process of its own; false when one misses its goal.
+bool runShapes(const fs::path& folder) {
+    bool ok = true;
+    std::printf("%-20s %10s %7s %8s %9s  %s\n", "square thumbnail of", "file", "shown", "wall s", "cpu s", "peak MiB");
+    for (const auto& shape : kShapes) {
+        const auto out = folder / "step.out";
+        const auto run =
+            bench::runProgram({"/proc/self/exe", "--thumbnail", (folder / shape.name).string()}, out.string());
+        int shown = 0;
+        double wall = 0, cpu = 0;
+        long peakKiB = 0;
+        std::ifstream(out) >> shown >> wall >> cpu >> peakKiB;
+        const double peakMiB = double(peakKiB) / 1024;
+        const bool met = run.ok && shown == 1 && cpu < 1 && peakMiB < 100;
+        ok = ok && met;
+        std::printf("%-20s %7.1f KB %7s %8.3f %9.3f %9.1f  %s\n", shape.name,
+                    double(fs::file_size(folder / shape.name)) / 1e3, shown ? "yes" : "no", wall, cpu, peakMiB,
+                    met ? "ok" : "MISSED");
+    }
+    return ok;
+}
+
 bool makePictures(const fs::path& folder) {
     if (VIPS_INIT("bench_pictures"))
         return false;
@@ -145,6 +201,7 @@ bool makePictures(const fs::path& folder) {
     zeroPng(folder / "BOMB_30000.png", 30000, 30000, 1, 0, 30000.0 * (1 + 30000 / 8));
     claimingJpeg(folder / "CLAIM_30000.jpg", 30000, 30000);
     zeroPng(folder / "LIE_100_3GB.png", 100, 100, 8, 2, 3.0 * (1u << 30));
+    makeShapes(folder);
     return true;
 }
 
@@ -252,6 +309,8 @@ int main(int argc, char** argv) {
         return pickerStep(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--codec-thumbnail") == 0)
         return codecThumbnailStep(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--thumbnail") == 0)
+        return thumbnailStep(argv[2]);
     const bool keep = argc == 2 && std::strcmp(argv[1], "--keep") == 0;
     const auto folder = bench::makeTempFolder("bench-pictures-");
     if (folder.empty())
@@ -280,6 +339,7 @@ int main(int argc, char** argv) {
         std::printf("%-18s %8.1f MB %7s %8.3f %9.3f %9.1f  %s\n", p.name, double(fs::file_size(folder / p.name)) / 1e6,
                     shown ? "yes" : "no", wall, cpu, peakMiB, ok ? "ok" : "MISSED");
     }
+    missed = !runShapes(folder) || missed;
     missed = !pickerOpenings(folder, "PANO_200.png") || missed;
     if (keep)
         std::printf("pictures kept in %s\n", folder.c_str());

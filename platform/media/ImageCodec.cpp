@@ -2,7 +2,13 @@
 
 #include "platform/core/SharedLibrary.h"
 #include "platform/media/ImageCodecModule.h"
-#include "platform/media/PngDataExtent.h"
+#include "platform/media/PictureBounds.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <atomic>
 
@@ -23,45 +29,110 @@ const ImageCodecModule& module() {
     return *loaded;
 }
 
-// Whether the picture's data may be handed to the decoder: a PNG that inflates past its header is not.
-bool dataWithinHeader(const Image& image) {
-    if (auto data = image.data(); data && !data->empty())
-        return PngDataExtent::withinHeader(data->data(), data->size());
-    return image.path().empty() || PngDataExtent::withinHeader(image.path());
+// A picture's file, opened once for the whole decode: it is read through this descriptor alone, so a file
+// put in its place by name meanwhile is never read. Opened without waiting (a FIFO in place of a photo would
+// hold the open for ever) and only when it is a regular file.
+class OpenedFile {
+public:
+    explicit OpenedFile(const std::filesystem::path& file) {
+        if (file.empty())
+            return;
+        fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat status {};
+        if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenedFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Whether the bytes start a PNG whose header says more pixels than PictureBounds lets any picture have (a
+// decompression bomb). The module refuses it too; judged here, refusing it does not cost loading libvips.
+bool pngPastPixelBound(const std::uint8_t* start, std::size_t size) {
+    constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!start || size < 24 || std::memcmp(start, kStart, sizeof kStart) != 0)
+        return false;
+    const auto bigEndian = [](const std::uint8_t* p) {
+        return double(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]);
+    };
+    return bigEndian(start + 16) * bigEndian(start + 20) > PictureBounds::kMaxPixels;
+}
+
+bool pngPastPixelBound(int fd) {
+    std::uint8_t start[24];
+    return fd >= 0 && ::pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) &&
+           pngPastPixelBound(start, sizeof start);
+}
+
+bool pngPastPixelBound(const Image& image, int fd) {
+    const auto data = image.data();
+    return data && !data->empty() ? pngPastPixelBound(data->data(), data->size()) : pngPastPixelBound(fd);
+}
+
+// The file of a picture that is read from it (one with no bytes of its own).
+std::filesystem::path fileOf(const Image& image) {
+    const auto data = image.data();
+    return data && !data->empty() ? std::filesystem::path() : image.path();
 }
 
 } // namespace
 
+void ImageCodec::opened(const std::filesystem::path& file) {
+    if (openedForTest_)
+        openedForTest_(file);
+}
+
 ImageCodec::Bytes ImageCodec::jpegData(const Image& image, double quality) {
-    return dataWithinHeader(image) ? module().jpegData(image, quality) : Bytes{};
+    const OpenedFile file(fileOf(image));
+    if (file.fd() >= 0)
+        opened(image.path());
+    return pngPastPixelBound(image, file.fd()) ? Bytes{} : module().jpegData(image, file.fd(), quality);
 }
 
 ImageCodec::Bytes ImageCodec::pngData(const Image& image) {
-    return dataWithinHeader(image) ? module().pngData(image) : Bytes{};
+    const OpenedFile file(fileOf(image));
+    if (file.fd() >= 0)
+        opened(image.path());
+    return pngPastPixelBound(image, file.fd()) ? Bytes{} : module().pngData(image, file.fd());
 }
 
 std::optional<Size> ImageCodec::decodedPixelSize(const std::uint8_t* bytes, std::size_t size) {
-    if (bytes && !PngDataExtent::withinHeader(bytes, size))
+    if (pngPastPixelBound(bytes, size))
         return std::nullopt;
     return module().decodedPixelSize(bytes, size);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
                                             double quality) {
-    if (!PngDataExtent::withinHeader(file))
+    const OpenedFile opened(file);
+    if (opened.fd() < 0)
         return {};
-    return module().thumbnailOfFile(file, maxWidth, maxHeight, square, quality);
+    ImageCodec::opened(file);
+    if (pngPastPixelBound(opened.fd()))
+        return {};
+    return module().thumbnailOfFile(opened.fd(), maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::thumbnailData(const Bytes& bytes, int maxWidth, int maxHeight, bool square,
                                             double quality) {
-    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
+    if (pngPastPixelBound(bytes.data(), bytes.size()))
         return {};
     return module().thumbnailOfBytes(bytes, maxWidth, maxHeight, square, quality);
 }
 
 ImageCodec::Bytes ImageCodec::bitmapData(const Bytes& bytes, int maxWidth, int maxHeight) {
-    if (!PngDataExtent::withinHeader(bytes.data(), bytes.size()))
+    if (pngPastPixelBound(bytes.data(), bytes.size()))
         return {};
     return module().bitmapOfBytes(bytes, maxWidth, maxHeight);
 }

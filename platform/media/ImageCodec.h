@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -12,8 +13,9 @@ namespace platform {
 // Pixel work on pictures with libvips: encodes a platform::Image (its encoded bytes, its file, or its fill
 // colour) as JPEG or PNG, and decodes encoded bytes. Nothing throws: a picture that cannot be read or
 // encoded gives an empty result, and so does one past PictureBounds (judged from its header, before a pixel
-// is decoded) or a PNG whose data inflates past its header (PngDataExtent). vips is started once per process on first
-// use and never shut down, so any thread may call these at any time.
+// is decoded) or a PNG whose data runs on past its declared rows (PngRows, while it decodes). A picture's
+// file is opened once, without waiting, and read only when it is a regular file, through that one open file.
+// vips is started once per process on first use and never shut down, so any thread may call these at any time.
 class ImageCodec {
 public:
     using Bytes = Image::Bytes;
@@ -34,7 +36,8 @@ public:
 
     // The picture in `file` reduced to fit `maxWidth` by `maxHeight` pixels (never enlarged), turned upright
     // by its orientation tag, as JPEG at `quality`. With `square` it is scaled to cover maxWidth by
-    // maxHeight and the middle cut out to fill exactly that. A JPEG is shrunk while it is decoded and any
+    // maxHeight and the middle cut out to fill exactly that (cut out before it is enlarged, so a picture of
+    // any shape costs what the size asked for does). A JPEG is shrunk while it is decoded and any
     // other picture read line by line where its format allows, so the memory this takes does not grow with
     // the picture's pixels. Empty when the file is not a picture, or is one refused as above.
     static Bytes thumbnailData(const std::filesystem::path& file, int maxWidth, int maxHeight, bool square,
@@ -50,6 +53,12 @@ public:
     // How many pictures this process has handed to the pixel work above (each call that reached libvips, one
     // decode or encode), from any thread: what lets a test see how often a screen has a picture decoded.
     static std::size_t moduleCalls();
+
+private:
+    friend class ImageCodecTestApi;
+    // Each picture file, once it is open and before it is read.
+    static void opened(const std::filesystem::path& file);
+    static inline std::function<void(const std::filesystem::path&)> openedForTest_;
 };
 
 } // namespace platform

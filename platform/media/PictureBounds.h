@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -8,7 +9,7 @@ namespace platform {
 // picture is read line by line and, for a JPEG, shrunk while decoded, so what it costs does not grow with
 // its pixels; some forms cannot be read that way and are held whole by their decoder, and those are counted.
 // Every check of a picture's size (the thumbnails, the full-screen and scaled pictures, the encoder's
-// input, the PNG data check) takes its bounds from here.
+// input, the PNG reader) takes its bounds from here.
 class PictureBounds {
 public:
     // The most pixels a picture may have: the largest phone camera's (200 megapixels). Anything past it is
@@ -32,8 +33,9 @@ public:
         bool progressive = false;
         // A JPEG whose colour is stored at a lower resolution than its brightness.
         bool chromaSubsampled = false;
-        // The size of the file (or bytes) the picture is read from; 0 when not known.
-        double fileBytes = 0;
+        // The bytes that can hold the picture's data: of a JPEG, its scans' (not the segments around them,
+        // which a file can be padded with); of any other picture, its file's (or bytes'); none when not known.
+        std::optional<double> dataBytes = std::nullopt;
     };
 
     // The bytes the decoder holds at once whatever size the picture is asked for: nothing for a picture read
@@ -65,8 +67,8 @@ public:
         return pixels * 8;
     }
 
-    // The fewest bytes a file can hold the picture in, for the forms a decoder holds whole: a progressive
-    // JPEG's first scan codes every 8x8 block of every component in one bit at least, and deflate makes at
+    // The fewest bytes (Header::dataBytes) a file can hold the picture in, for the forms a decoder holds whole: a
+    // progressive JPEG's first scan codes every 8x8 block of every component in one bit at least, and deflate makes at
     // most 1032 bytes of each byte of an interlaced PNG. A shorter file is cut short, and would have its
     // decoder take all its memory before failing. 0 for the forms read line by line.
     static double leastFileBytes(const Header& header) {
@@ -88,8 +90,7 @@ public:
     // Whether the picture may be decoded: within both bounds above, and not too short for what it claims.
     static bool admits(const Header& header) {
         return header.width >= 1 && header.height >= 1 && header.width * header.height <= kMaxPixels &&
-               heldBytes(header) <= kMaxHeldBytes &&
-               (header.fileBytes == 0 || header.fileBytes >= leastFileBytes(header));
+               heldBytes(header) <= kMaxHeldBytes && (!header.dataBytes || *header.dataBytes >= leastFileBytes(header));
     }
 };
 

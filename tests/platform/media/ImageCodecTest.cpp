@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <string_view>
 
 using platform::Image;
 using platform::ImageCodec;
@@ -42,6 +46,21 @@ protected:
     static vips::VImage load(const Image::Bytes& bytes) {
         // Decoded into vips' own memory at once: vips reads the buffer lazily and `bytes` may go first.
         return vips::VImage::new_from_buffer(bytes.data(), bytes.size(), "").copy_memory();
+    }
+
+    // The names and values of an image's metadata, as text.
+    static std::map<std::string, std::string> fieldsOf(const vips::VImage& image) {
+        std::map<std::string, std::string> fields;
+        char** names = vips_image_get_fields(image.get_image());
+        for (char** name = names; *name; ++name) {
+            char* value = nullptr;
+            if (std::string_view(*name) != "filename" && // the buffer's: a counter
+                vips_image_get_as_string(image.get_image(), *name, &value) == 0)
+                fields[*name] = value;
+            g_free(value);
+        }
+        g_strfreev(names);
+        return fields;
     }
 
     static std::string formatOf(const Image::Bytes& bytes) {
@@ -140,6 +159,86 @@ TEST_F(ImageCodecTest, DamagedOrMissingPicturesGiveNothing) {
         SCOPED_TRACE(empty->describe());
         EXPECT_TRUE(ImageCodec::jpegData(*empty, 0.75).empty());
         EXPECT_TRUE(ImageCodec::pngData(*empty).empty());
+    }
+}
+
+// The PNG reader gives every form of PNG as libvips' own reader does: each colour type and depth, a
+// palette with transparency, 16 bits, and interlaced (every Adam7 pass, on sizes that leave passes short).
+TEST_F(ImageCodecTest, EveryFormOfPngIsReadAsLibvipsReadsIt) {
+    const auto rgb = load(pngPicture(37, 23));
+    const auto alpha = (vips::VImage::xyz(37, 23)[0] * 7).cast(VIPS_FORMAT_UCHAR);
+    const auto rgba = rgb.bandjoin(alpha);
+    const auto grey = rgb.colourspace(VIPS_INTERPRETATION_B_W);
+    const auto deep = rgba.colourspace(VIPS_INTERPRETATION_RGB16);
+    // Turned a quarter by its EXIF and carrying a comment: a JPEG's EXIF, kept as an eXIf chunk.
+    auto tagged = rgb.copy();
+    tagged.set("orientation", 6);
+    tagged = load(toBytes(tagged, ".jpg")).copy();
+    tagged.set("png-comment-0-Title", "class photo");
+    const auto option = [] { return vips::VImage::option(); };
+    const struct {
+        const char* name;
+        vips::VImage image;
+        vips::VOption* options;
+    } cases[] = {
+        {"RGB", rgb, option()},
+        {"RGB, interlaced", rgb, option()->set("interlace", true)},
+        {"RGBA", rgba, option()},
+        {"RGBA of 16 bits, interlaced", deep, option()->set("interlace", true)},
+        {"grey", grey, option()},
+        {"grey of 16 bits", grey.colourspace(VIPS_INTERPRETATION_GREY16), option()},
+        {"grey of 1 bit", grey, option()->set("bitdepth", 1)},
+        {"grey of 2 bits, interlaced", grey, option()->set("bitdepth", 2)->set("interlace", true)},
+        {"grey of 4 bits", grey, option()->set("bitdepth", 4)},
+        {"grey and alpha", grey.bandjoin(alpha), option()},
+        {"palette with transparency", rgba, option()->set("palette", true)},
+        {"palette of 4 bits, interlaced", rgb,
+         option()->set("palette", true)->set("bitdepth", 4)->set("interlace", true)},
+        {"turned by its EXIF, with a comment", tagged, option()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        void* buffer = nullptr;
+        std::size_t length = 0;
+        c.image.write_to_buffer(".png", &buffer, &length, c.options);
+        const Image::Bytes png(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+        g_free(buffer);
+        EXPECT_EQ(ImageCodec::decodedPixelSize(png), (Size{37, 23}));
+        const auto ours = load(ImageCodec::bitmapData(png, 37, 37));
+        auto theirs = vips::VImage::new_from_buffer(png.data(), png.size(), "")
+                          .thumbnail_image(37, vips::VImage::option()->set("height", 37));
+        if (theirs.bands() == 2 || theirs.bands() == 4)
+            theirs = theirs.flatten();
+        theirs = load(toBytes(theirs, ".png"));
+        ASSERT_EQ(ours.width(), theirs.width());
+        ASSERT_EQ(ours.height(), theirs.height());
+        ASSERT_EQ(ours.bands(), theirs.bands());
+        EXPECT_EQ(fieldsOf(ours), fieldsOf(theirs)); // the profile, EXIF, XMP and comments kept alike
+        EXPECT_EQ((ours.cast(VIPS_FORMAT_INT) - theirs.cast(VIPS_FORMAT_INT)).abs().max(), 0);
+    }
+}
+
+// A square thumbnail of a picture of any shape shows the middle of the picture, scaled to fill the square:
+// the pictures run from black at one end of their long side to white at the other, so the middle is grey.
+TEST_F(ImageCodecTest, ASquareThumbnailOfAnyShapeShowsTheMiddleOfThePicture) {
+    const struct {
+        int width, height;
+    } shapes[] = {{65500, 1}, {1, 65500}, {50000, 2}, {2, 50000}, {3000, 3}, {3, 3000}, {400, 100}, {100, 400}};
+    for (const auto& shape : shapes) {
+        const bool wide = shape.width >= shape.height;
+        const auto xy = vips::VImage::xyz(shape.width, shape.height);
+        const auto ramp =
+            (xy[wide ? 0 : 1] * (255.0 / (std::max(shape.width, shape.height) - 1))).cast(VIPS_FORMAT_UCHAR);
+        for (const char* format : {".png", ".jpg"}) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + format);
+            const auto thumbnail = load(ImageCodec::thumbnailData(toBytes(ramp, format), 150, 150, true, 0.9));
+            ASSERT_EQ(thumbnail.width(), 150);
+            ASSERT_EQ(thumbnail.height(), 150);
+            // The middle quarter of the long side at most (of 400x100: its middle 100 of 400).
+            EXPECT_NEAR(thumbnail[0].getpoint(75, 75)[0], 127.5, 8);
+            EXPECT_GE(thumbnail[0].min(), 255 * 3 / 8 - 8);
+            EXPECT_LE(thumbnail[0].max(), 255 * 5 / 8 + 8);
+        }
     }
 }
 
