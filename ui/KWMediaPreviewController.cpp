@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "services/KWFileEntity.h"
+#include "ui/KWPictureWork.h"
 #include "ui/KWVideoCompression.h"
 
 #include <fmt/format.h>
@@ -15,7 +16,10 @@ using namespace platform;
 
 KWMediaPreviewController::KWMediaPreviewController() : compression_(std::make_shared<KWVideoCompression>()) {}
 
-KWMediaPreviewController::~KWMediaPreviewController() = default;
+KWMediaPreviewController::~KWMediaPreviewController() {
+    if (pictureReads_)
+        pictureReads_->store(true);
+}
 
 void KWMediaPreviewController::setVideoUrl(const std::string& url) {
     videoPath_ = KWFileEntity::localPath(url).value_or("");
@@ -87,12 +91,38 @@ void KWMediaPreviewController::viewWillAppear(bool) {
         return;
     }
     setTitle(fmt::format("1/{}", array_.size()));
+    // Each page shows nothing until its picture has been read: a full-screen picture of a large photo takes
+    // seconds to read, so they are read one after another on a thread of their own and each is shown as it
+    // comes.
+    std::vector<std::weak_ptr<ImageView>> pages;
     for (std::size_t i = 0; i < array_.size(); ++i) {
         auto page = std::make_shared<ImageView>(Rect{width * double(i), 0, width, height});
-        page->setImage(array_[i]->fullScreenImage());
         pager_->addSubview(page);
+        pages.push_back(page);
     }
     pager_->setContentSize({width * double(array_.size()), height});
+    readPictures(std::move(pages));
+}
+
+void KWMediaPreviewController::readPictures(std::vector<std::weak_ptr<ImageView>> pages) {
+    // The pages of an earlier showing are gone: what is still to be read for them is not read.
+    if (pictureReads_)
+        pictureReads_->store(true);
+    auto stale = pictureReads_ = std::make_shared<std::atomic<bool>>(false);
+    struct Read {
+        std::size_t page;
+        std::shared_ptr<Image> picture;
+    };
+    KWPictureWork::start<KWMediaPreviewController, Read>(
+        weakSelf<KWMediaPreviewController>(),
+        [photos = array_, stale](const KWPictureWork::HandBack<Read>& handBack) {
+            for (std::size_t i = 0; i < photos.size() && !stale->load(); ++i)
+                handBack({i, photos[i]->fullScreenImage()});
+        },
+        [pages = std::move(pages)](KWMediaPreviewController&, Read read) {
+            if (auto page = pages[read.page].lock())
+                page->setImage(std::move(read.picture));
+        });
 }
 
 void KWMediaPreviewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {

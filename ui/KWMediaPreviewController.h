@@ -3,6 +3,7 @@
 #include "platform/ui/ScrollView.h"
 #include "ui/UIViewControllerExtend.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,17 +12,19 @@ namespace platform {
 class Asset;
 class Button;
 class Image;
+class ImageView;
 class ProgressHUD;
 } // namespace platform
 class KWVideoCompression;
 
 // The full-screen preview of media just taken or picked, with one upload button: album photos one page
 // each (titled "%d/%lu", page and count, following the swipes), one album video, a camera photo or a
-// camera video with its still; the pager does not bounce. The publish screen's preview and the student's
+// camera video with its still; the pager does not bounce. The album photos' pages are laid out at once and
+// each shows its picture once it has been read, off the main thread. The publish screen's preview and the student's
 // answer preview show the same and differ only in what the upload button does (checkFileIsExit) and in the
 // still of an album video.
 // A video is exported to MP4 under the screen's own HUD before it goes anywhere (KWVideoCompression).
-// Thread rules: main thread only.
+// Thread rules: main thread only; the pages' pictures are read on a thread of their own (KWPictureWork).
 class KWMediaPreviewController : public UIViewControllerExtend, public platform::ScrollViewDelegate {
 public:
     using Assets = std::vector<std::shared_ptr<platform::Asset>>;
@@ -63,10 +66,15 @@ protected:
     void exportVideo(std::function<void(const std::string& path)> done);
 
 private:
+    // Reads the album photos' full-screen pictures into their pages, in page order.
+    void readPictures(std::vector<std::weak_ptr<platform::ImageView>> pages);
+
     Assets array_;
     std::string videoPath_;
     std::shared_ptr<KWVideoCompression> compression_;
     std::shared_ptr<platform::Image> image_;
     std::shared_ptr<platform::ScrollView> pager_;
     std::shared_ptr<platform::Button> upload_;
+    // Set once the pages being read for are gone (the screen showed again, or went).
+    std::shared_ptr<std::atomic<bool>> pictureReads_;
 };
