@@ -4,11 +4,12 @@
 // a fake file service and handed in to a fake upload API). The app runs on the system clock with a timer of
 // the main run loop firing every 10 ms; the figure is the timer's worst lateness (the gap between two fires
 // past the 10 ms) from the tap that starts the flow until its pictures are shown or handed in, the median
-// round of three counting. Beside it: the most CPU the main thread itself used between two fires (a lateness
-// well above it is the main thread waiting for a CPU on a busy machine, not work it did), and the wall and
-// process CPU of the flow. The pictures are made
-// first, in a child process.
-// Goal: the main thread is never held more than 50 ms. Exits 1 when a goal is missed.
+// round of three counting. The same flows on an 800x600 PNG give the floor: what the machine's load alone
+// makes late. Beside it: how long the main thread waited for a CPU within the median round's latest gap
+// (the scheduler's run-queue delay: on a busy machine, the part of the lateness that was no work of its own),
+// the most CPU the main thread itself used between two fires, and the wall and process CPU of the flow. The pictures
+// are made first, in a child process. Goal: the main thread is never held more than 50 ms. Exits 1 when a goal is
+// missed.
 //
 //   bench_main_thread [--rounds 3]
 
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,12 +64,22 @@ bool makePictures(const fs::path& folder) {
         return false;
     bench::writePhotoLike(folder / "PANO_108.png", 12000, 9000);
     bench::writePhotoLike(folder / "PANO_200.png", 16320, 12240);
+    bench::writePhotoLike(folder / "SMALL.png", 800, 600);
     return true;
+}
+
+// The time the calling thread has spent runnable but waiting for a CPU (the scheduler's run-queue delay).
+double runQueueSeconds() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    double running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting / 1e9;
 }
 
 struct Flow {
     double lateness = 0; // the timer's worst lateness, seconds
     double mainCpu = 0;  // the most CPU the main thread used between two fires, seconds
+    double waited = 0;   // how long the main thread waited for a CPU within the latest fire's gap, seconds
     double wall = 0;
     double cpu = 0;
     bool done = false;
@@ -91,12 +103,18 @@ public:
         ticks_ = ScopedTimer(context_->runLoop().scheduleRepeating(kTick, [this] {
             const auto now = std::chrono::steady_clock::now();
             const double cpu = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double waited = runQueueSeconds();
             if (measuring_ && lastTick_) {
-                worst_ = std::max(worst_, std::chrono::duration<double>(now - *lastTick_).count() - kTick);
+                const double late = std::chrono::duration<double>(now - *lastTick_).count() - kTick;
+                if (late > worst_) {
+                    worst_ = late;
+                    worstWaited_ = waited - lastWaited_;
+                }
                 worstCpu_ = std::max(worstCpu_, cpu - lastCpu_);
             }
             lastTick_ = now;
             lastCpu_ = cpu;
+            lastWaited_ = waited;
         }));
     }
     ~Round() {
@@ -124,6 +142,7 @@ public:
         context_->runLoop().runUntil([] { return false; }, std::chrono::milliseconds(50));
         worst_ = 0;
         worstCpu_ = 0;
+        worstWaited_ = 0;
         measuring_ = true;
         const double cpu0 = bench::cpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
@@ -136,6 +155,7 @@ public:
         measuring_ = false;
         flow.lateness = worst_;
         flow.mainCpu = worstCpu_;
+        flow.waited = worstWaited_;
         return flow;
     }
 
@@ -151,6 +171,8 @@ private:
     double worst_ = 0;
     double lastCpu_ = 0;
     double worstCpu_ = 0;
+    double lastWaited_ = 0;
+    double worstWaited_ = 0;
 };
 
 Flow previewFlow(const fs::path& home, const fs::path& picture) {
@@ -219,34 +241,43 @@ int main(int argc, char** argv) {
     struct Named {
         const char* name;
         std::function<Flow(const fs::path&)> run;
+        bool goal; // the small picture's flows are the floor: what the machine's load alone makes late
     };
     const Named flows[] = {
         {"preview, 3 pages of PANO_108.png",
-         [&](const fs::path& home) { return previewFlow(home, folder / "PANO_108.png"); }},
+         [&](const fs::path& home) { return previewFlow(home, folder / "PANO_108.png"); }, true},
+        {"  floor: 3 pages of an 800x600 PNG",
+         [&](const fs::path& home) { return previewFlow(home, folder / "SMALL.png"); }, false},
         {"answer picker done, PANO_200.png",
-         [&](const fs::path& home) { return pickerFlow(home, folder / "PANO_200.png"); }},
+         [&](const fs::path& home) { return pickerFlow(home, folder / "PANO_200.png"); }, true},
+        {"  floor: an 800x600 PNG", [&](const fs::path& home) { return pickerFlow(home, folder / "SMALL.png"); },
+         false},
     };
     bool missed = false;
-    std::printf("%-34s %9s %9s %13s %8s %8s\n", "flow", "late ms", "(worst)", "main cpu ms", "wall s", "cpu s");
+    std::printf("%-34s %9s %9s %11s %13s %8s %8s\n", "flow", "late ms", "(worst)", "cpu wait ms", "main cpu ms",
+                "wall s", "cpu s");
     for (const auto& flow : flows) {
-        std::vector<double> lateness, mainCpu, wall, cpu;
+        std::vector<Flow> runs;
         bool done = true;
         for (int r = 0; r < rounds; ++r) {
             const auto home = folder / ("home-" + std::to_string(r));
-            const Flow f = flow.run(home);
+            runs.push_back(flow.run(home));
             fs::remove_all(home);
-            done = done && f.done;
-            lateness.push_back(f.lateness);
-            mainCpu.push_back(f.mainCpu);
-            wall.push_back(f.wall);
-            cpu.push_back(f.cpu);
+            done = done && runs.back().done;
         }
-        const double held = bench::median(lateness);
-        const bool ok = done && held <= kGoalSeconds;
+        std::sort(runs.begin(), runs.end(), [](const Flow& a, const Flow& b) { return a.lateness < b.lateness; });
+        const Flow& median = runs[runs.size() / 2];
+        auto medianOf = [&](double Flow::*field) {
+            std::vector<double> values;
+            for (const auto& run : runs)
+                values.push_back(run.*field);
+            return bench::median(values);
+        };
+        const bool ok = done && (!flow.goal || median.lateness <= kGoalSeconds);
         missed = missed || !ok;
-        std::printf("%-34s %9.1f %9.1f %13.1f %8.3f %8.3f  %s\n", flow.name, held * 1000,
-                    *std::max_element(lateness.begin(), lateness.end()) * 1000, bench::median(mainCpu) * 1000,
-                    bench::median(wall), bench::median(cpu),
+        std::printf("%-34s %9.1f %9.1f %11.1f %13.1f %8.3f %8.3f  %s\n", flow.name, median.lateness * 1000,
+                    runs.back().lateness * 1000, median.waited * 1000, medianOf(&Flow::mainCpu) * 1000,
+                    medianOf(&Flow::wall), medianOf(&Flow::cpu),
                     !done ? "NOT DONE"
                     : ok  ? "ok"
                           : "MISSED");
