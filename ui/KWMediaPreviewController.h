@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     ~KWMediaPreviewController() override;
 
     // Loading the view empties the list: set it after the view has loaded.
-    void set_array(Assets assets) { array_ = std::move(assets); }
+    void set_array(Assets assets);
     const Assets& _array() const { return array_; }
     void set_image(std::shared_ptr<platform::Image> image) { image_ = std::move(image); }
     const std::shared_ptr<platform::Image>& _image() const { return image_; }
@@ -66,8 +67,10 @@ protected:
     void exportVideo(std::function<void(const std::string& path)> done);
 
 private:
-    // Reads the album photos' full-screen pictures into their pages, in page order.
+    // Reads the full-screen pictures of the album photos not read yet into their pages, in page order.
     void readPictures(std::vector<std::weak_ptr<platform::ImageView>> pages);
+    // What is still to be read for the pages is not read.
+    void stopReading();
 
     Assets array_;
     std::string videoPath_;
@@ -75,6 +78,8 @@ private:
     std::shared_ptr<platform::Image> image_;
     std::shared_ptr<platform::ScrollView> pager_;
     std::shared_ptr<platform::Button> upload_;
-    // Set once the pages being read for are gone (the screen showed again, or went).
+    // Set once the pages being read for are gone (the screen showed again, or went, or took other media).
     std::shared_ptr<std::atomic<bool>> pictureReads_;
+    // The album photos' pictures read so far, by page (an empty one for a photo that gave none).
+    std::vector<std::optional<std::shared_ptr<platform::Image>>> pictures_;
 };

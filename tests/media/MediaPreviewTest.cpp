@@ -121,10 +121,20 @@ TEST_F(MediaPreviewTest, ThePagesPicturesAreReadOffTheMainThread) {
         EXPECT_EQ(*shown(i)->data(), *expected->data()) << i;
     }
 
-    // Gone before its pictures are read, the screen gets none: the work ends without it.
+    // Shown again (back from a screen over it), the pages show what was read at once, and nothing is read again.
     gate.reset();
     gate = std::make_unique<PictureWorkGate>();
     screen->viewWillAppear(false);
+    driver.runUntilIdle();
+    const auto again = screen->pager()->subviews();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(again[i])->image(), shown(i)) << i;
+    EXPECT_TRUE(gate->threads().empty());
+
+    // Gone before its pictures are read, the screen gets none: the work ends without it.
+    nav->popViewControllerAnimated(false);
+    screen = preview([&](KWImageSeeViewController& s) { s.set_array(photos); });
     ASSERT_TRUE(gate->waitForEntered(1));
     std::weak_ptr<KWImageSeeViewController> gone = screen;
     nav->popViewControllerAnimated(false);
