@@ -111,6 +111,14 @@ bool resetPeak() {
     return static_cast<bool>(out.flush());
 }
 
+bool runInChild(const std::function<bool()>& work) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::filesystem::path makeTempFolder(const std::string& prefix) {
     const char* tmp = std::getenv("TMPDIR");
     std::string name = (std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / (prefix + "XXXXXX")).string();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ double cpuSeconds(clockid_t which = CLOCK_PROCESS_CPUTIME_ID);
 long statusKb(const char* field);
 // Resets this process's peak resident size (VmHWM) to its resident size now (Linux 4.0 and later).
 bool resetPeak();
+
+// Runs `work` in a child process and waits for it: what it makes (large pictures) leaves none of its memory
+// in the process that measures. True when it returned true.
+bool runInChild(const std::function<bool()>& work);
 
 // A new folder named `prefix` plus six random characters under $TMPDIR (default /tmp); empty when it cannot
 // be made.

@@ -21,6 +21,7 @@
 //   bench_pictures [--keep]      (--keep leaves the pictures in the temporary folder it prints)
 
 #include "bench/BenchProcess.h"
+#include "bench/PhotoLikePicture.h"
 #include "bench/PickerOpening.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageCodec.h"
@@ -36,9 +37,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,20 +86,6 @@ void zeroPng(const fs::path& file, int width, int height, int depth, int colour,
     }
     deflateEnd(&z);
     chunk(out, "IEND", {});
-}
-
-// A photo-like picture: two gradients and a pattern, so the encoders have detail to keep.
-void photo(const fs::path& file, int width, int height) {
-    const auto xy = vips::VImage::xyz(width, height);
-    const auto rgb = (xy[0] * (255.0 / width))
-                         .bandjoin(xy[1] * (255.0 / height))
-                         .bandjoin((xy[0] + xy[1]) % 256)
-                         .cast(VIPS_FORMAT_UCHAR)
-                         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    if (file.extension() == ".png")
-        rgb.pngsave(file.c_str(), vips::VImage::option()->set("compression", 1));
-    else
-        rgb.jpegsave(file.c_str(), vips::VImage::option()->set("Q", 85));
 }
 
 // A small progressive JPEG with its frame header changed to claim width x height.
@@ -194,10 +178,10 @@ bool runShapes(const fs::path& folder) {
 bool makePictures(const fs::path& folder) {
     if (VIPS_INIT("bench_pictures"))
         return false;
-    photo(folder / "PANO_108.png", 12000, 9000);
-    photo(folder / "PANO_108.jpg", 12000, 9000);
-    photo(folder / "PANO_200.png", 16320, 12240);
-    photo(folder / "PANO_200.jpg", 16320, 12240);
+    bench::writePhotoLike(folder / "PANO_108.png", 12000, 9000);
+    bench::writePhotoLike(folder / "PANO_108.jpg", 12000, 9000);
+    bench::writePhotoLike(folder / "PANO_200.png", 16320, 12240);
+    bench::writePhotoLike(folder / "PANO_200.jpg", 16320, 12240);
     zeroPng(folder / "BOMB_30000.png", 30000, 30000, 1, 0, 30000.0 * (1 + 30000 / 8));
     claimingJpeg(folder / "CLAIM_30000.jpg", 30000, 30000);
     zeroPng(folder / "LIE_100_3GB.png", 100, 100, 8, 2, 3.0 * (1u << 30));
@@ -316,13 +300,8 @@ int main(int argc, char** argv) {
     if (folder.empty())
         return 2;
     // Made in a child, so that no process measured below starts with the pictures' memory.
-    if (const pid_t maker = fork(); maker == 0) {
-        _exit(makePictures(folder) ? 0 : 1);
-    } else {
-        int status = 0;
-        if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return 2;
-    }
+    if (!bench::runInChild([&] { return makePictures(folder); }))
+        return 2;
     bool missed = false;
     std::printf("%-18s %10s %7s %8s %9s  %s\n", "picture", "file", "shown", "wall s", "cpu s", "peak MiB");
     for (const auto& p : kPictures) {

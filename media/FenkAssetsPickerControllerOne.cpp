@@ -4,6 +4,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WritableFile.h"
 #include "platform/http/JsonClient.h"
@@ -21,6 +22,7 @@
 #include "services/KWUploadRequestView.h"
 #include "ui/KWFilesUpload.h"
 #include "ui/KWMediaFiles.h"
+#include "ui/KWPictureWork.h"
 #include "ui/KWScreenRegistry.h"
 #include "ui/KWUnusablePictures.h"
 
@@ -42,26 +44,7 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
             openScreen("KWchooseCourseViewController", picked, "");
             return;
         }
-        std::vector<std::string> paths, unusable;
-        const std::string time = KWMediaFiles::timeText();
-        for (std::size_t i = 0; i < picked.size(); ++i) {
-            auto image = picked[i]->scaledImage(1100);
-            // Quality 0: the smallest file the server is sent.
-            const auto jpeg = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
-            if (jpeg.empty()) {
-                unusable.push_back(picked[i]->name()); // named below, never handed in without a word
-                continue;
-            }
-            auto path = KWMediaFiles::freePath(time + "-" + std::to_string(i), "jpg");
-            WritableFile::save(path, jpeg.data(), jpeg.size());
-            paths.push_back(path.string());
-        }
-        KWUnusablePictures::tell(*this, unusable);
-        if (paths.empty()) {
-            sendFlag_ = false; // nothing to hand in: the picker stays for another choice
-            return;
-        }
-        upload(std::move(paths), "jpg", "21");
+        savePhotos(picked);
         return;
     }
     exportVideo(picked.front(), [weak = weakSelf<FenkAssetsPickerControllerOne>(), student,
@@ -78,6 +61,41 @@ void FenkAssetsPickerControllerOne::finishPickingAssets(int tag, const Assets& p
             self->openScreen("KWchooseCourseViewController", {video}, path);
         }
     });
+}
+
+void FenkAssetsPickerControllerOne::savePhotos(const Assets& picked) {
+    struct Saved {
+        std::vector<std::string> paths, unusable;
+    };
+    // A large photo takes seconds to scale: they are written on a thread of their own, and handed in from
+    // the main thread once all are there.
+    KWPictureWork::start<FenkAssetsPickerControllerOne, Saved>(
+        weakSelf<FenkAssetsPickerControllerOne>(),
+        [picked, time = KWMediaFiles::timeText(),
+         documents = Context::current().sandbox().documents()](const KWPictureWork::HandBack<Saved>& handBack) {
+            Saved saved;
+            for (std::size_t i = 0; i < picked.size(); ++i) {
+                auto image = picked[i]->scaledImage(1100);
+                // Quality 0: the smallest file the server is sent.
+                const auto jpeg = image ? ImageCodec::jpegData(*image, 0.0) : ImageCodec::Bytes{};
+                if (jpeg.empty()) {
+                    saved.unusable.push_back(picked[i]->name()); // named below, never handed in without a word
+                    continue;
+                }
+                auto path = KWMediaFiles::freePathIn(documents, time + "-" + std::to_string(i), "jpg");
+                WritableFile::save(path, jpeg.data(), jpeg.size());
+                saved.paths.push_back(path.string());
+            }
+            handBack(std::move(saved));
+        },
+        [](FenkAssetsPickerControllerOne& self, Saved saved) {
+            KWUnusablePictures::tell(self, saved.unusable);
+            if (saved.paths.empty()) {
+                self.sendFlag_ = false; // nothing to hand in: the picker stays for another choice
+                return;
+            }
+            self.upload(std::move(saved.paths), "jpg", "21");
+        });
 }
 
 void FenkAssetsPickerControllerOne::openScreen(const std::string& className, const Assets& picked,

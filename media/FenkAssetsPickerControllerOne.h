@@ -9,6 +9,7 @@ class KWUploadRequestView;
 // one video to MP4, uploads them in blocks and hands them in with "SetUserTaskFileKey"; for a teacher it
 // opens the textbook edition chooser with the pick. Done starts at most one hand-in per opening, and only
 // once something is picked. Preview opens ImageSeeViewController.
+// Thread rules: main thread only; the photos are scaled and written on a thread of their own (KWPictureWork).
 class FenkAssetsPickerControllerOne : public FenkAssetsPickerCore {
 public:
     std::string className() const override { return "FenkAssetsPickerControllerOne"; }
@@ -18,6 +19,9 @@ protected:
     void finishPickingAssets(int tag, const Assets& picked) override;
 
 private:
+    // Writes the photos as JPEG off the main thread, then names those that could not be read and uploads the
+    // others.
+    void savePhotos(const Assets& picked);
     void upload(std::vector<std::string> paths, const std::string& fileType, const std::string& typeCode);
     void finishHomeWork(const std::string& files);
     void openScreen(const std::string& className, const Assets& picked, const std::string& videoUrl);

@@ -26,6 +26,7 @@
 #include "services/KWSettingsKeys.h"
 #include "services/KWUniqueFile.h"
 #include "services/SQlite3.h"
+#include "ui/KWUnusablePictures.h"
 
 #include <fmt/format.h>
 
@@ -54,6 +55,10 @@ std::string saveImage(const std::shared_ptr<Image>& image, const std::filesystem
         return path.string();
     std::filesystem::remove(path, error);
     return path.string();
+}
+
+std::string nameOf(const std::string& pathOrUrl) {
+    return std::filesystem::path(pathOrUrl).filename().string();
 }
 
 std::string userType() {
@@ -300,11 +305,14 @@ void KWchooseCourseCatologViewController::saveImages() {
     if (array_.empty())
         return;
     std::vector<PictureSource> sources;
+    pictureNames_.clear();
     for (const auto& item : array_) {
         if (item.starts_with(kAssetScheme))
             sources.push_back({PhotoAlbum::shared()->assetForURL(item), {}});
         else
             sources.push_back({nullptr, item});
+        // What the teacher knows the picture by: the album's file name.
+        pictureNames_.push_back(sources.back().asset ? sources.back().asset->name() : nameOf(item));
     }
     // The names are claimed here, in order: a second filing in the same second gets names of its own.
     const std::string time = DateFormatter::formatNow("yyyyMMddHHmmss");
@@ -378,11 +386,17 @@ void KWchooseCourseCatologViewController::startUploading() {
         files.push_back({audioUrl_, kSingleFileTag,
                          makeUpload(audioUrl_, KWCloudDiskRequest::kRecordingType, kSingleFileTag, kUploadTimeOut)});
     } else if (videoUrl_.empty()) {
+        // A picture whose file is not there (it could not be read, or is gone since) is named and left out;
+        // the others are filed.
+        std::vector<std::string> leftOut;
         for (std::size_t i = 0; i < mutableArray_.size(); ++i) {
-            const int tag = kPictureTagBase + int(i);
-            files.push_back({mutableArray_[i], tag,
-                             makeUpload(mutableArray_[i], KWCloudDiskRequest::kPictureType, tag, kUploadTimeOut)});
+            const int tag = kPictureTagBase + int(files.size());
+            if (auto request = makeUpload(mutableArray_[i], KWCloudDiskRequest::kPictureType, tag, kUploadTimeOut))
+                files.push_back({mutableArray_[i], tag, std::move(request)});
+            else
+                leftOut.push_back(i < pictureNames_.size() ? pictureNames_[i] : nameOf(mutableArray_[i]));
         }
+        KWUnusablePictures::tell(*this, leftOut);
     } else {
         // A video keeps the client's time-out: an inactivity limit, so a long upload that moves goes on.
         files.push_back(
@@ -393,8 +407,7 @@ void KWchooseCourseCatologViewController::startUploading() {
         removeHud();
         return;
     }
-    // A file that is not there is never sent, nor are the others of the same filing: it fails as a request
-    // with no file to read would.
+    // A recording or a video that is not there is not sent: it fails as a request with no file to read would.
     if (std::any_of(files.begin(), files.end(), [](const Upload& u) { return !u.request; })) {
         removeHud();
         showErrorHUD(kDisconnectedText);

@@ -33,7 +33,9 @@ class ProgressHUD;
 //
 // Pictures are saved as JPEG files in Documents on a global queue from the moment the view loads (album
 // photos scaled to 1100 pixels; for a video, its still, which becomes the row's picture); a one-second
-// timer starts the upload once they are all there. The last unit-list reply is kept whatever its "state",
+// timer starts the upload once they are all there. A picture that gave no file (it could not be read, or its
+// file is gone by then) is named in an alert and left out; the others are filed, and with none left nothing
+// is sent and the screen stays. The last unit-list reply is kept whatever its "state",
 // the table is reloaded only from an accepted one, and every row reads the kept reply within its bounds.
 //
 // Thread rules: main thread only; the pictures are made on a global queue and handed back through the
@@ -176,6 +178,8 @@ private:
     std::shared_ptr<platform::Button> uploadBtn_;
 
     std::vector<std::string> mutableArray_;
+    // The name of each picture handed over (its album file's), for the alert of one left out.
+    std::vector<std::string> pictureNames_;
     std::size_t imagesExpected_ = 0;
     std::size_t integer_ = 0;
     platform::ScopedTimer timer_;

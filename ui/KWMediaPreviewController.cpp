@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "services/KWFileEntity.h"
+#include "ui/KWPictureWork.h"
 #include "ui/KWVideoCompression.h"
 
 #include <fmt/format.h>
@@ -15,7 +16,9 @@ using namespace platform;
 
 KWMediaPreviewController::KWMediaPreviewController() : compression_(std::make_shared<KWVideoCompression>()) {}
 
-KWMediaPreviewController::~KWMediaPreviewController() = default;
+KWMediaPreviewController::~KWMediaPreviewController() {
+    stopReading();
+}
 
 void KWMediaPreviewController::setVideoUrl(const std::string& url) {
     videoPath_ = KWFileEntity::localPath(url).value_or("");
@@ -55,7 +58,7 @@ void KWMediaPreviewController::viewDidLoad() {
             self->checkFileIsExit();
     });
     bar->addSubview(upload_);
-    array_.clear();
+    set_array({});
 }
 
 bool KWMediaPreviewController::showsAlbumPhotos() const {
@@ -87,12 +90,62 @@ void KWMediaPreviewController::viewWillAppear(bool) {
         return;
     }
     setTitle(fmt::format("1/{}", array_.size()));
+    // Each page shows nothing until its picture has been read: a full-screen picture of a large photo takes
+    // seconds to read, so they are read one after another on a thread of their own and each is shown as it
+    // comes.
+    // A picture read for an earlier showing (before the chooser was opened over the screen) shows at once.
+    pictures_.resize(array_.size());
+    std::vector<std::weak_ptr<ImageView>> pages;
     for (std::size_t i = 0; i < array_.size(); ++i) {
         auto page = std::make_shared<ImageView>(Rect{width * double(i), 0, width, height});
-        page->setImage(array_[i]->fullScreenImage());
+        if (pictures_[i])
+            page->setImage(*pictures_[i]);
         pager_->addSubview(page);
+        pages.push_back(page);
     }
     pager_->setContentSize({width * double(array_.size()), height});
+    readPictures(std::move(pages));
+}
+
+void KWMediaPreviewController::stopReading() {
+    if (pictureReads_)
+        pictureReads_->store(true);
+    pictureReads_.reset();
+}
+
+void KWMediaPreviewController::readPictures(std::vector<std::weak_ptr<ImageView>> pages) {
+    // The pages of an earlier showing are gone: what is still to be read for them is not read.
+    stopReading();
+    std::vector<std::pair<std::size_t, std::shared_ptr<Asset>>> unread;
+    for (std::size_t i = 0; i < array_.size(); ++i)
+        if (!pictures_[i])
+            unread.emplace_back(i, array_[i]);
+    if (unread.empty())
+        return;
+    auto stale = pictureReads_ = std::make_shared<std::atomic<bool>>(false);
+    struct Read {
+        std::size_t page;
+        std::shared_ptr<Image> picture;
+    };
+    KWPictureWork::start<KWMediaPreviewController, Read>(
+        weakSelf<KWMediaPreviewController>(),
+        [unread = std::move(unread), stale](const KWPictureWork::HandBack<Read>& handBack) {
+            for (std::size_t i = 0; i < unread.size() && !stale->load(); ++i)
+                handBack({unread[i].first, unread[i].second->fullScreenImage()});
+        },
+        [pages = std::move(pages), stale](KWMediaPreviewController& self, Read read) {
+            if (stale->load())
+                return;
+            self.pictures_[read.page] = read.picture;
+            if (auto page = pages[read.page].lock())
+                page->setImage(std::move(read.picture));
+        });
+}
+
+void KWMediaPreviewController::set_array(Assets assets) {
+    stopReading();
+    array_ = std::move(assets);
+    pictures_.clear();
 }
 
 void KWMediaPreviewController::scrollViewDidEndDecelerating(ScrollView& scrollView) {

@@ -43,6 +43,8 @@ TEST_F(AnswerScriptTest, AStudentHandsInAnAlbumPhotoAndSeesItListed) {
     EXPECT_THAT(shows[0], HasSubstr("拍下你做的手抄报"));
     EXPECT_THAT(shows[1], HasSubstr("<ImageSeeViewController>"));
     EXPECT_THAT(shows[1], HasSubstr("\"1/1\""));
+    // The page's picture, read off the main thread, is on the printed screen: the step waits for it.
+    EXPECT_THAT(shows[1], ::testing::ContainsRegex("ImageView image=jpeg [0-9]+x[0-9]+"));
     // The answer's picture, from the demo server, full screen.
     EXPECT_THAT(shows[3], HasSubstr("<PomavDetailPreviewViewController>"));
     EXPECT_THAT(shows[3], ::testing::ContainsRegex("image=[^ ]+\\.png")) << "named by its file on the server";

@@ -1,5 +1,6 @@
 #include "media/FenkAssetsPickerControllerOne.h"
 #include "platform/core/Config.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -9,6 +10,7 @@
 #include "services/KWNotificationNames.h"
 #include "services/KWSettingsKeys.h"
 #include "tests/media/AlbumFixture.h"
+#include "tests/media/PictureWorkGate.h"
 #include "tests/media/StandInScreen.h"
 #include "tests/support/BadReplies.h"
 #include "tests/support/FakeFileService.h"
@@ -20,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -101,6 +105,46 @@ TEST_F(AnswerPickerTest, PhotosAreUploadedAsJpegInPickOrderAndHandedInOnce) {
     }
     EXPECT_EQ(top(), detail);
     EXPECT_EQ(converterAdded, 1);
+}
+
+// Done scales and writes the photos on another thread: while the test holds that work back, nothing is
+// written or sent, the main run loop serves what is posted to it and a second done starts nothing; let go,
+// the photos are handed in as ever.
+TEST_F(AnswerPickerTest, PhotosAreWrittenOffTheMainThread) {
+    api.on(kHandIn, FakeServer::json({{"state", 1}}));
+    const auto documents = app.context().sandbox().documents();
+    auto written = [&] {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(documents, error), end; !error && it != end; it.increment(error))
+            if (it->path().extension() == ".jpg")
+                return true;
+        return false;
+    };
+    auto gate = std::make_unique<PictureWorkGate>();
+    auto picker = open<FenkAssetsPickerControllerOne>(100, 0);
+    ASSERT_TRUE(driver.choosePhoto("IMG_0002.jpg")) << driver.lastError();
+    ASSERT_TRUE(driver.choosePhoto("IMG_0003.jpg")) << driver.lastError();
+    ASSERT_TRUE(driver.tap("完成")) << driver.lastError();
+    driver.runUntilIdle();
+    ASSERT_FALSE(written()) << "written on the main thread";
+    ASSERT_TRUE(gate->waitForEntered(1));
+    EXPECT_NE(gate->threads()[0], std::this_thread::get_id()) << "written on the main thread";
+    bool served = false;
+    MainQueue::async([&] { served = true; });
+    EXPECT_TRUE(app.runUntil([&] { return served; })) << "the main thread waits for the photos";
+    ASSERT_TRUE(driver.tap("完成"));
+    driver.runUntilIdle();
+    EXPECT_FALSE(written()) << "a photo was written before the work was let go";
+    EXPECT_EQ(top(), picker);
+
+    gate->release();
+    ASSERT_TRUE(app.runUntil([&] {
+        driver.advance(0.05);
+        return top() != picker;
+    }));
+    EXPECT_EQ(gate->threads().size(), 1u) << "the second done started another hand-in";
+    EXPECT_EQ(api.requestCount(kHandIn), 1u);
+    EXPECT_EQ(handedIn().size(), 2u);
 }
 
 TEST_F(AnswerPickerTest, ALargePhotoIsScaledToElevenHundredPixels) {

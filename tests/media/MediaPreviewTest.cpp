@@ -1,14 +1,19 @@
 #include "media/KWImageSeeViewController.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WorkInFlight.h"
 #include "platform/media/Asset.h"
 #include "platform/media/VideoExport.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressHUD.h"
 #include "services/KWNotificationNames.h"
 #include "services/Singleton.h"
 #include "tests/media/AlbumFixture.h"
+#include "tests/media/PictureWorkGate.h"
 #include "ui/KWMediaFiles.h"
 
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -86,6 +91,58 @@ TEST_F(MediaPreviewTest, AlbumPhotosArePagedWithTheirCountAndHandedOverAsCopies)
     photos.clear();
     screen->set_array({});
     EXPECT_EQ(record->array2()->size(), 3u);
+}
+
+// The pages are laid out at once and their pictures read on another thread: while the test holds that work
+// back, the pages show nothing yet and the main run loop serves what is posted to it; let go, each page shows
+// its photo's full-screen picture.
+TEST_F(MediaPreviewTest, ThePagesPicturesAreReadOffTheMainThread) {
+    auto photos = album({"IMG_0002.jpg", "IMG_0001.jpg", "IMG_0003.jpg"}, cameraRoll());
+    auto gate = std::make_unique<PictureWorkGate>();
+    auto screen = preview([&](KWImageSeeViewController& s) { s.set_array(photos); });
+    EXPECT_EQ(screen->title(), "1/3");
+    const auto pages = screen->pager()->subviews();
+    ASSERT_EQ(pages.size(), 3u);
+    for (const auto& page : pages)
+        ASSERT_FALSE(std::dynamic_pointer_cast<ImageView>(page)->image()) << "read on the main thread";
+    ASSERT_TRUE(gate->waitForEntered(1));
+    EXPECT_NE(gate->threads()[0], std::this_thread::get_id()) << "read on the main thread";
+    bool served = false;
+    MainQueue::async([&] { served = true; });
+    EXPECT_TRUE(app.runUntil([&] { return served; })) << "the main thread waits for the pictures";
+
+    gate->release();
+    auto shown = [&](std::size_t i) { return std::dynamic_pointer_cast<ImageView>(pages[i])->image(); };
+    ASSERT_TRUE(app.runUntil([&] { return shown(0) && shown(1) && shown(2); }));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto expected = photos[i]->fullScreenImage();
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(shown(i)->pixelSize(), expected->pixelSize()) << i;
+        EXPECT_EQ(*shown(i)->data(), *expected->data()) << i;
+    }
+
+    // Shown again (back from a screen over it), the pages show what was read at once, and nothing is read again.
+    gate.reset();
+    gate = std::make_unique<PictureWorkGate>();
+    screen->viewWillAppear(false);
+    driver.runUntilIdle();
+    const auto again = screen->pager()->subviews();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::dynamic_pointer_cast<ImageView>(again[i])->image(), shown(i)) << i;
+    EXPECT_TRUE(gate->threads().empty());
+
+    // Gone before its pictures are read, the screen gets none: the work ends without it.
+    nav->popViewControllerAnimated(false);
+    screen = preview([&](KWImageSeeViewController& s) { s.set_array(photos); });
+    ASSERT_TRUE(gate->waitForEntered(1));
+    std::weak_ptr<KWImageSeeViewController> gone = screen;
+    nav->popViewControllerAnimated(false);
+    screen.reset();
+    driver.runUntilIdle();
+    ASSERT_TRUE(gone.expired());
+    gate->release();
+    EXPECT_TRUE(app.runUntil([&] { return WorkInFlight::of(app.context())->count() == 0; }));
 }
 
 TEST_F(MediaPreviewTest, AnAlbumVideoIsExportedToANewMp4AndHandedOverWithItsThumbnail) {

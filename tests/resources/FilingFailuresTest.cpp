@@ -3,6 +3,7 @@
 #include "tests/resources/FilingFixture.h"
 
 #include "platform/core/Config.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/AlertView.h"
 #include "resources/KWCloudDiskRequest.h"
 
@@ -80,14 +81,56 @@ TEST_F(FilingFailuresTest, ARecordingThatIsGoneIsNotSent) {
     EXPECT_EQ(top(), chooser);
 }
 
-TEST_F(FilingFailuresTest, APictureThatCouldNotBeSavedKeepsTheWholeFilingBack) {
-    const auto saved = photosAtUnits();
-    ASSERT_EQ(saved.size(), 3u);
-    ASSERT_TRUE(std::filesystem::remove(saved[1]));
-    ASSERT_TRUE(upload());
-    EXPECT_EQ(screen().hudText(), KWchooseCourseCatologViewController::kDisconnectedText);
-    EXPECT_TRUE(disk.requests().empty());
-    EXPECT_TRUE(filedRows("image").empty());
+// A picture that gives no file to send (one that cannot be read, such as a PNG past what any camera makes, or
+// one whose saved file is gone by the upload) is named and left out, and the others are filed; with none
+// left, nothing is sent and the screen stays.
+TEST_F(FilingFailuresTest, APictureLeftOutIsNamedAndTheOthersAreFiled) {
+    writePngBomb(h.app().context().sandbox().media() / PhotoAlbum::kSavedPhotos / "BOMB_0001.png", 30000);
+    PhotoAlbum::shared()->notifyChange();
+    const struct {
+        const char* name;
+        std::vector<const char*> picked;
+        bool secondGone; // the second picture's saved file is removed before the upload
+        const char* leftOut;
+        int filed; // the picture filed, by its place in `picked`; -1 for none
+    } cases[] = {
+        {"cannot be read", {"BOMB_0001.png", "IMG_0002.jpg"}, false, "BOMB_0001.png", 1},
+        {"gone", {"IMG_0001.jpg", "IMG_0003.jpg"}, true, "IMG_0003.jpg", 0},
+        {"none left", {"BOMB_0001.png"}, false, "BOMB_0001.png", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saved = photosAtUnits(c.picked);
+        ASSERT_EQ(saved.size(), c.picked.size());
+        if (c.secondGone) {
+            ASSERT_TRUE(std::filesystem::remove(saved[1]));
+        }
+        auto chooser = top();
+        const std::size_t sentBefore = disk.requests().size();
+        const std::size_t rowsBefore = filedRows("image").size();
+        ASSERT_TRUE(upload());
+        EXPECT_EQ(alertText(), std::string("图片 ") + c.leftOut + " 无法读取，已略过");
+        if (c.filed < 0) {
+            screen().advance(3);
+            screen().runUntilIdle();
+            EXPECT_EQ(disk.requests().size(), sentBefore) << "nothing is sent";
+            EXPECT_EQ(top(), chooser);
+            EXPECT_EQ(screen().hudText(), "");
+        } else {
+            ASSERT_TRUE(h.app().runUntil([&] {
+                screen().advance(0.25);
+                return top() != chooser;
+            }));
+            const auto sent = disk.requests();
+            ASSERT_EQ(sent.size(), sentBefore + 1);
+            EXPECT_EQ(sent.back().queryValue("Name"), nameOf(saved[std::size_t(c.filed)]));
+            const auto rows = filedRows("image");
+            ASSERT_EQ(rows.size(), rowsBefore + 1);
+            EXPECT_EQ(rows.front().sourceurl, saved[std::size_t(c.filed)]);
+            EXPECT_EQ(disk.storedNamed(nameOf(saved[std::size_t(c.filed)]))->id, rows.front().fid);
+        }
+        ASSERT_TRUE(AlertView::topAlert()->tapButton("好的"));
+    }
 }
 
 // Reached with nothing to file (no recording, video or picture came along): nothing is sent, and the
