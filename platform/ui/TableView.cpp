@@ -62,7 +62,10 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    return pool_.dequeue(identifier);
+    auto cell = pool_.dequeue(identifier);
+    if (cell)
+        pooled_.erase(cell.get());
+    return cell;
 }
 
 std::size_t TableView::reusableCellCount(const std::string& identifier) const {
@@ -146,10 +149,13 @@ void TableView::enqueueCell(Row& row) {
     row.cell.reset();
     if (!cell)
         return;
+    rowOfCell_.erase(cell.get());
     if (deleteCell_.lock() == cell)
         hideDeleteConfirmation();
     cell->removeFromSuperview();
     cell->tableView_.reset();
+    if (!cell->reuseIdentifier().empty())
+        pooled_.insert(cell.get());
     pool_.enqueue(std::move(cell));
 }
 
@@ -159,12 +165,16 @@ void TableView::showCell(const IndexPath& path, Row& row) {
     if (!cell)
         cell = std::make_shared<TableViewCell>();
     // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
-    pool_.remove(cell);
+    if (pooled_.erase(cell.get())) {
+        lookups_ += pool_.count(cell->reuseIdentifier());
+        pool_.remove(cell);
+    }
     // Nor on two rows: the row that had it keeps no cell until it is shown again.
     if (auto other = indexPathForCell(cell.get()); other && *other != path) {
         rowAt(*other)->cell.reset();
         shown_.erase(*other);
     }
+    rowOfCell_[cell.get()] = path;
     cell->tableView_ = std::static_pointer_cast<TableView>(shared_from_this());
     cell->setFrame({0, row.y, bounds().width(), row.height});
     if (cell->superviewPtr() != this)
@@ -319,6 +329,7 @@ int TableView::numberOfRowsInSection(int section) const {
 }
 
 const TableView::Row* TableView::rowAt(const IndexPath& path) const {
+    ++lookups_;
     if (path.section < 0 || path.section >= int(sections_.size()))
         return nullptr;
     auto& rows = sections_[std::size_t(path.section)].rows;
@@ -348,10 +359,9 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (auto& path : shown_)
-        if (rowAt(path)->cell.get() == cell)
-            return path;
-    return std::nullopt;
+    ++lookups_;
+    auto found = rowOfCell_.find(cell);
+    return found == rowOfCell_.end() ? std::nullopt : std::optional<IndexPath>(found->second);
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {

@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -177,6 +179,11 @@ protected:
     std::string describeContent() const override;
 
 private:
+    friend class TableViewTestApi;
+    // For TableViewTestApi: the rows the bookkeeping looked up (and cells it passed over in the reuse pool)
+    // since the table was made, which stays in proportion to the rows shown.
+    std::size_t lookups() const { return lookups_; }
+
     struct Row {
         double y = 0;
         double height = 0;
@@ -221,7 +228,12 @@ private:
     std::vector<Section> sections_;
     std::set<IndexPath> selected_;
     std::set<IndexPath> shown_; // the rows that have a cell
+    // The row of each cell shown, so a cell finds its row without a walk of the rows shown.
+    std::unordered_map<const TableViewCell*, IndexPath> rowOfCell_;
     ReusePool<TableViewCell> pool_;
+    // The cells waiting in the pool: a cell the data source made or dequeued needs no search of it.
+    std::unordered_set<const TableViewCell*> pooled_;
+    mutable std::size_t lookups_ = 0;
     double laidOutWidth_ = -1;
     std::shared_ptr<Button> deleteButton_;
     std::weak_ptr<TableViewCell> deleteCell_;
