@@ -89,9 +89,11 @@ void TableView::reloadData() {
     hideDeleteConfirmation();
 
     // Every shown cell goes back to the pool; headers and footers are made again.
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
     for (auto& path : shown_)
-        enqueueCell(*rowAt(path));
+        leaving.push_back(takeCell(*rowAt(path)));
     shown_.clear();
+    enqueueCells(std::move(leaving));
     std::vector<std::shared_ptr<View>> oldViews;
     for (auto& s : sections_)
         for (auto* v : {&s.header, &s.footer})
@@ -144,19 +146,30 @@ void TableView::reloadData() {
     reloading_ = false;
 }
 
-void TableView::enqueueCell(Row& row) {
+std::shared_ptr<TableViewCell> TableView::takeCell(Row& row) {
     auto cell = std::move(row.cell);
     row.cell.reset();
     if (!cell)
-        return;
+        return nullptr;
     rowOfCell_.erase(cell.get());
     if (deleteCell_.lock() == cell)
         hideDeleteConfirmation();
-    cell->removeFromSuperview();
-    cell->tableView_.reset();
-    if (!cell->reuseIdentifier().empty())
-        pooled_.insert(cell.get());
-    pool_.enqueue(std::move(cell));
+    return cell;
+}
+
+void TableView::enqueueCells(std::vector<std::shared_ptr<TableViewCell>> cells) {
+    std::erase(cells, nullptr);
+    if (cells.empty())
+        return;
+    // One pass over the subviews for them all: one by one, each would be a pass of its own.
+    lookups_ += subviews().size();
+    removeSubviews({cells.begin(), cells.end()});
+    for (auto& cell : cells) {
+        cell->tableView_.reset();
+        if (!cell->reuseIdentifier().empty())
+            pooled_.insert(cell.get());
+        pool_.enqueue(std::move(cell));
+    }
 }
 
 void TableView::showCell(const IndexPath& path, Row& row) {
@@ -213,12 +226,14 @@ void TableView::showVisibleRows() {
         }
     }
     // Cells leave first, so the rows coming in can reuse them.
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
     for (auto& path : std::set<IndexPath>(shown_))
         if (!wanted.contains(path)) {
             shown_.erase(path);
             if (auto* row = rowAt(path))
-                enqueueCell(*row);
+                leaving.push_back(takeCell(*row));
         }
+    enqueueCells(std::move(leaving));
     for (auto& path : wanted) {
         auto* row = rowAt(path);
         if (!row)

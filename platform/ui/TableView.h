@@ -180,8 +180,8 @@ protected:
 
 private:
     friend class TableViewTestApi;
-    // For TableViewTestApi: the rows the bookkeeping looked up (and cells it passed over in the reuse pool)
-    // since the table was made, which stays in proportion to the rows shown.
+    // For TableViewTestApi: the rows the bookkeeping looked up, and the cells and subviews it passed over (in
+    // the reuse pool, taking cells off), since the table was made: in proportion to the rows shown.
     std::size_t lookups() const { return lookups_; }
 
     struct Row {
@@ -201,7 +201,10 @@ private:
     // Gives the cells of rows gone out of view back to the pool, then asks cells for the rows come in.
     void showVisibleRows();
     void showCell(const IndexPath& path, Row& row);
-    void enqueueCell(Row& row);
+    // A row's cell, taken from it; nullptr when it has none.
+    std::shared_ptr<TableViewCell> takeCell(Row& row);
+    // Gives cells taken from their rows back to the pool, off the table in one pass.
+    void enqueueCells(std::vector<std::shared_ptr<TableViewCell>> cells);
     bool canDeleteRow(const IndexPath& path);
     void commitDelete();
 

@@ -11,7 +11,7 @@ class TableViewTestApi {
 public:
     explicit TableViewTestApi(const TableView& table) : table_(table) {}
 
-    // The rows the table looked up (and cells it passed over in its reuse pool) since it was made.
+    // The rows the table looked up, and the cells and subviews it passed over, since it was made.
     std::size_t lookups() const { return table_.lookups(); }
 
 private:
