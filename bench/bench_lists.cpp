@@ -8,10 +8,12 @@
 // ("vs_40_rows", rounds of the two in turns); the messages opened with their reply handled, and reloaded, each
 // within a second ("open_ms", "reload_ms").
 //
-// And each list screen (the homework list and a homework's detail, who finished, the class circle, the
-// sent notices, micro-education, the messages) handling a reply whose list holds nothing but empty records
-// (`{}`): a quarter of the screen's bound, the bound itself (the most records it takes from one reply), one
-// past it, and 1 MiB and 31 MB of them (both past every bound); the step that brings the reply (the list
+// And each list screen (the homework list and a homework's detail, who finished, the homework review and the
+// personal notice's students, the class circle, the class and personal notices sent, the home page,
+// micro-education, the messages) handling a reply whose list holds nothing but empty records (`{}`): a
+// quarter of the screen's bound, the bound itself (the most records it takes from one reply), one past it, and
+// 1 MiB and 31 MB of them (both past every bound); and the same of the lines inside one record (a post's
+// comments, at 1, 2 and 4 MiB as well), against the bound of that list; the step that brings the reply (the list
 // pulled down, or the screen opened: "show_*") and, where a pull-down reloads the list, the same reply
 // pulled down again over the list shown ("refresh_*"), each from the touch until the list is laid out and
 // read as the driver reads it; a step fails when the list shown is not the whole reply up to the bound, or
@@ -354,15 +356,24 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
 }
 BENCHMARK(BM_MessagesWithA16MiBText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The bound of the list inside a record that shows as lines (0 when it has none).
+std::size_t linesBound(const ListScreen& screen) {
+    for (const auto& inner : screen.list.entryLists)
+        if (inner.key == std::string_view(screen.linesOf))
+            return inner.most;
+    return 0;
+}
+
 // What a phone gives one app: every step of a list screen runs under this much address space, as the app
 // would on a phone (`prlimit --as=3000000000`).
 constexpr rlim_t kPhoneAddressSpace = 3'000'000'000;
 
-// The steps of one screen in this process (`--list-step NAME COUNT OUT`), on a reply of COUNT empty
-// records: writes "CPU WALL PEAK_MIB" of the list shown, then (where a pull-down refreshes it) of it
-// refreshed, a line each, to OUT; exit status 1 when a step failed or the list shown was not what the
-// screen's bound makes of the reply (all of it up to the bound, as a reply that is not JSON past it).
-int listStep(const std::string& name, std::size_t count, const std::string& out) {
+// The steps of one screen in this process (`--list-step NAME COUNT OUT [LINES]`), on a reply of COUNT empty
+// records (with LINES: of one record holding COUNT empty lines, the screen's linesOf): writes "CPU WALL
+// PEAK_MIB" of the list shown, then (where a pull-down refreshes it) of it refreshed, a line each, to OUT; exit
+// status 1 when a step failed or the list shown was not what the screen's bound makes of the reply (all of it
+// up to the bound, as a reply that is not JSON past it).
+int listStep(const std::string& name, std::size_t count, const std::string& out, bool lines) {
     const auto found =
         std::find_if(listScreens().begin(), listScreens().end(), [&](const ListScreen& s) { return s.name == name; });
     if (found == listScreens().end())
@@ -371,6 +382,9 @@ int listStep(const std::string& name, std::size_t count, const std::string& out)
     if (setrlimit(RLIMIT_AS, &phone) != 0)
         return 2;
     const ListScreen& screen = *found;
+    if (lines && !*screen.linesOf)
+        return 2;
+    const std::size_t most = lines ? linesBound(screen) : screen.list.most;
     AppHarness h;
     h.app().context().setMaxReplyBytes(0); // the app's own limit
     h.server().setCompresses(false);
@@ -378,7 +392,9 @@ int listStep(const std::string& name, std::size_t count, const std::string& out)
         std::cerr << name << ": the tab did not show: " << h.screen().lastError() << '\n';
         return 1;
     }
-    h.server().on(screen.endpoint, FakeServer::text(emptyRecords(screen.list.key, count), "application/json"));
+    h.server().on(screen.endpoint, FakeServer::text(lines ? recordHolding(screen.list.key, screen.linesOf, count)
+                                                          : emptyRecords(screen.list.key, count),
+                                                    "application/json"));
 
     // One step: its CPU, wall and peak memory above what the process held before it; nothing when the
     // step did not finish or did not show the reply as the bound makes it.
@@ -389,11 +405,11 @@ int listStep(const std::string& name, std::size_t count, const std::string& out)
         const auto start = Clock::now();
         const bool done = touch() && h.settle() && h.screen().advance(kListPullEnds) && h.settle();
         h.screen().visibleViews();
-        const std::size_t shown = shownEntries(screen);
+        const std::size_t shown = lines ? rowsInsideRecords(screen) : shownEntries(screen);
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double cpu = bench::cpuSeconds() - cpuStart;
         const long peak = bench::statusKb("VmHWM");
-        if (!done || (count <= screen.list.most) != (shown >= count)) {
+        if (!done || (count <= most) != (shown >= count)) {
             std::cerr << name << ": " << shown << " records shown of " << count << '\n';
             return std::nullopt;
         }
@@ -440,41 +456,50 @@ std::map<std::string, std::pair<double, double>>& perEntryAtAQuarter() {
 }
 
 // The replies each screen is measured on, by how many records they hold against the screen's bound.
-enum class Size { Quarter, Bound, OnePast, OneMiB, ThirtyOneMB };
+enum class Size { Quarter, Bound, OnePast, OneMiB, TwoMiB, FourMiB, ThirtyOneMB };
 
-std::size_t recordsOf(const ListScreen& screen, Size size) {
+std::size_t recordsOf(std::size_t most, Size size) {
     switch (size) {
     case Size::Quarter:
-        return screen.list.most / 4;
+        return most / 4;
     case Size::Bound:
-        return screen.list.most;
+        return most;
     case Size::OnePast:
-        return screen.list.most + 1;
+        return most + 1;
     case Size::OneMiB:
         return (std::size_t{1} << 20) / 3; // "{}," a record
+    case Size::TwoMiB:
+        return (std::size_t{2} << 20) / 3;
+    case Size::FourMiB:
+        return (std::size_t{4} << 20) / 3;
     case Size::ThirtyOneMB:
         return 31'000'000 / 3;
     }
     return 0;
 }
 
-// The list screen of the benchmark's index handling a reply of records as range(1) says, each round in a
-// fresh process under a phone's memory: "show_*" the list shown, "refresh_*" pulled down again while shown.
-// At the bound, "*_per_entry_vs_quarter" is the CPU (and peak memory) per record over the same screen's at a
-// quarter of it (1 for linear cost), when that ran first.
+// The list screen of the benchmark's index handling a reply of records as range(1) says (range(2) 1: of lines
+// in one record), each round in a fresh process under a phone's memory: "show_*" the list shown, "refresh_*"
+// pulled down again while shown. At the bound, "*_per_entry_vs_quarter" is the CPU (and peak memory) per
+// record over the same screen's at a quarter of it (1 for linear cost), when that ran first.
 void BM_ListScreenStep(benchmark::State& state) {
     const ListScreen& screen = listScreens().at(std::size_t(state.range(0)));
     const auto size = Size(state.range(1));
-    const std::size_t count = recordsOf(screen, size);
+    const bool lines = state.range(2) != 0;
+    const std::size_t most = lines ? linesBound(screen) : screen.list.most;
+    const std::size_t count = recordsOf(most, size);
     const double entries = double(count);
-    state.SetLabel(fmt::format("{} {} records{}", screen.name, count,
-                               count > screen.list.most ? " (past the bound: refused)" : ""));
+    state.SetLabel(fmt::format("{} {} {}{}", screen.name, count, lines ? screen.linesOf : "records",
+                               count > most ? " (past the bound: refused)" : ""));
     const std::filesystem::path folder = bench::makeTempFolder("hq-list-");
     const auto measured = folder / "measured.txt";
     StepFigures shown, refreshed;
     for (auto _ : state) {
-        const bench::ProgramRun run =
-            bench::runProgram({ownProgram(), "--list-step", screen.name, std::to_string(count), measured.string()});
+        std::vector<std::string> command = {ownProgram(), "--list-step", screen.name, std::to_string(count),
+                                            measured.string()};
+        if (lines)
+            command.push_back("lines");
+        const bench::ProgramRun run = bench::runProgram(command);
         std::ifstream in(measured);
         double c = 0, w = 0, p = 0;
         if (!run.ok || !(in >> c >> w >> p)) {
@@ -488,7 +513,7 @@ void BM_ListScreenStep(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     state.counters["entries"] = entries;
-    state.counters["bound"] = double(screen.list.most);
+    state.counters["bound"] = double(most);
     using bench::median;
     for (const auto& [step, figures] : {std::pair{"show", &shown}, std::pair{"refresh", &refreshed}}) {
         if (figures->cpu.empty())
@@ -498,7 +523,7 @@ void BM_ListScreenStep(benchmark::State& state) {
         state.counters[prefix + "_cpu_s"] = cpu;
         state.counters[prefix + "_wall_s"] = median(figures->wall);
         state.counters[prefix + "_peak_MiB"] = peak;
-        const std::string key = std::string(screen.name) + " " + prefix;
+        const std::string key = std::string(screen.name) + (lines ? " lines " : " ") + prefix;
         if (size == Size::Quarter) {
             perEntryAtAQuarter()[key] = {cpu / entries, peak / entries};
         } else if (auto base = perEntryAtAQuarter().find(key);
@@ -508,22 +533,28 @@ void BM_ListScreenStep(benchmark::State& state) {
         }
     }
 }
-// Each screen at a quarter of its bound first (the ratios' base), at its bound, one past it, and the replies
-// of the issue: 1 MiB and 31 MB of records.
+// Each screen at a quarter of its bound first (the ratios' base), at its bound, one past it, and the long
+// replies: 1 MiB and 31 MB of records; then the lines of one record likewise, and at 2 and 4 MiB.
 void listScreenSizes(benchmark::internal::Benchmark* b) {
     for (std::size_t i = 0; i < listScreens().size(); ++i)
         for (const Size size : {Size::Quarter, Size::Bound, Size::OnePast, Size::OneMiB, Size::ThirtyOneMB})
-            b->Args({int(i), int(size)});
+            b->Args({int(i), int(size), 0});
+    for (std::size_t i = 0; i < listScreens().size(); ++i)
+        if (*listScreens()[i].linesOf)
+            for (const Size size : {Size::Quarter, Size::Bound, Size::OnePast, Size::OneMiB, Size::TwoMiB,
+                                    Size::FourMiB, Size::ThirtyOneMB})
+                b->Args({int(i), int(size), 1});
 }
 BENCHMARK(BM_ListScreenStep)->Apply(listScreenSizes)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
-// `--list-step NAME COUNT OUT` runs one list screen's step (BM_ListScreenStep's child); anything else runs
-// the benchmarks.
+// `--list-step NAME COUNT OUT [lines]` runs one list screen's step (BM_ListScreenStep's child); anything
+// else runs the benchmarks.
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string_view(argv[1]) == "--list-step")
-        return listStep(argv[2], std::size_t(std::stoull(argv[3])), argv[4]);
+    if ((argc == 5 || (argc == 6 && std::string_view(argv[5]) == "lines")) &&
+        std::string_view(argv[1]) == "--list-step")
+        return listStep(argv[2], std::size_t(std::stoull(argv[3])), argv[4], argc == 6);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

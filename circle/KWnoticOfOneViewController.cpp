@@ -390,11 +390,10 @@ void KWnoticOfOneViewController::sendAnswered(const std::optional<Json>& reply) 
 
 void KWnoticOfOneViewController::requestFinished(FormRequest& request) {
     removeHUD();
-    const auto reply = KWRequest::replyObject(request);
     if (request.tag() == kSendTag)
-        sendAnswered(reply);
+        sendAnswered(KWRequest::replyObject(request));
     else
-        studentsArrived(reply);
+        studentsArrived(KWRequest::replyObject(request, kStudentsList));
 }
 
 void KWnoticOfOneViewController::requestFailed(FormRequest&) {

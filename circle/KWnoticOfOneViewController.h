@@ -41,6 +41,8 @@ public:
     static constexpr const char* kSendEndpoint = KWStudentMessages::kSendEndpoint;
     static constexpr int kSendTag = 100;
     static constexpr int kStudentsTag = 102;
+    // The most students the grid takes from one reply (as many name buttons, and recipients of a notice).
+    static constexpr platform::json::ListBound kStudentsList = KWStudentMessages::kStudentsList;
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;
     static constexpr const char* kPersonalNoticeKind = "15";
     static constexpr const char* kSentEvent = "fbgrtz";

@@ -62,7 +62,11 @@ public:
     static constexpr const char* kQuansEndpoint = "GetQuans";
     // The most posts one page may list: a page is a few dozen, and a class's whole year of posts stays below
     // it (a feed of 10,000 posts is benchmarked).
-    static constexpr platform::json::ListBound kPostsList{"quans", 10000};
+    // The most comments and files one post may hold: a post is commented on by its class and their parents (a
+    // few hundred at the very most), and holds the nine pictures the compose screen sends, or a few more
+    // files from the site.
+    static constexpr platform::json::EntryListBound kPostLists[] = {{"comments", 1000}, {"files", 100}};
+    static constexpr platform::json::ListBound kPostsList{"quans", 10000, kPostLists};
     static constexpr const char* kNoticeCountEndpoint = "GetNewNoticeCount";
     static constexpr const char* kSupportEndpoint = "SetSupport";
     static constexpr const char* kCommentEndpoint = "SetFeedComment";

@@ -141,7 +141,8 @@ void PomavDetailsExamineViewController::didSelect(const std::string& classCodes)
     load_ = request;
     startRequest<PomavDetailsExamineViewController>(
         request,
-        [](PomavDetailsExamineViewController& self, const std::optional<Json>& reply) { self.studentsArrived(reply); });
+        [](PomavDetailsExamineViewController& self, const std::optional<Json>& reply) { self.studentsArrived(reply); },
+        kStudentsList);
 }
 
 void PomavDetailsExamineViewController::studentsArrived(const std::optional<Json>& reply) {

@@ -4,6 +4,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/TableView.h"
 #include "services/KWRequest.h"
+#include "services/KWStudentMessages.h"
 #include "ui/KWInputBar.h"
 #include "ui/UIViewControllerExtend.h"
 
@@ -33,6 +34,8 @@ class PomavDetailsExamineViewController : public UIViewControllerExtend,
                                           public KWInputBarDelegate {
 public:
     static constexpr int kStudentsTag = 102;
+    // The most students the lists take from one reply (as many names, and recipients of a reminder).
+    static constexpr platform::json::ListBound kStudentsList = KWStudentMessages::kStudentsList;
     static constexpr int kSendTag = 110;
     // Success of a reminder is a "state" of the text "1".
     static constexpr auto kStateRule = KWRequest::StateRule::AsText;

@@ -14,6 +14,10 @@ class KWStudentMessages {
 public:
     static constexpr const char* kStudentsEndpoint = "GetTaskStudent";
     static constexpr const char* kSendEndpoint = "SetMsg";
+    // The most students one "GetTaskStudent" reply may list, a name button each and a recipient of the
+    // messages sent to them all: those of the classes a teacher teaches, never more than the students of a
+    // large school.
+    static constexpr platform::json::ListBound kStudentsList{"users", 5000};
 
     // One element of "users" of a "GetTaskStudent" reply.
     struct Student {

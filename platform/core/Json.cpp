@@ -150,7 +150,7 @@ std::optional<Json> parse(std::string_view body, std::string* error, const std::
     }
     JsonBuilder builder(kMaxDepth);
     if (list)
-        builder.boundList(list->key, list->most);
+        builder.boundList(*list);
     if (!Json::sax_parse(body.begin(), body.end(), &builder)) {
         if (error)
             *error = builder.error();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,17 +46,27 @@ std::string state(const Json& reply);
 // out of stack or grow what is kept from it.
 inline constexpr int kMaxDepth = 128;
 
-// The list a screen builds its rows from: the array under `key` in a reply's top object, and the most entries
-// any real reply holds there. What a screen builds grows with its list, and a reply under the transfer limit
-// can hold millions of entries; one past the bound reads as a reply that is not JSON.
-struct ListBound {
-    std::string_view key; // a literal: a bound travels with requests that answer later
+// A list inside each entry of a bounded list: the array under `key` in an entry that is an object, and the
+// most entries any real entry holds there (a post's comments).
+struct EntryListBound {
+    std::string_view key; // a literal, as ListBound's
     std::size_t most;
 };
 
+// The list a screen builds its rows from: the array under `key` in a reply's top object, and the most entries
+// any real reply holds there; with the lists inside each entry that a row grows with, and their own bounds.
+// What a screen builds grows with its list, and a reply under the transfer limit can hold millions of
+// entries; one past a bound reads as a reply that is not JSON.
+struct ListBound {
+    std::string_view key; // a literal: a bound travels with requests that answer later
+    std::size_t most;
+    std::span<const EntryListBound> entryLists = {}; // of static storage, as the key
+};
+
 // Parses a whole body; nullopt when it is not JSON, nests deeper than kMaxDepth or holds more entries in the
-// bounded list than `list` allows, with why in `error` when one is given. Reading stops at the first entry
-// past the bound, so a refused list costs no more than that. Linear in the body's length.
+// bounded list, or in a bounded list of one of its entries, than `list` allows, with why in `error` when one
+// is given. Reading stops at the first entry past a bound, so a refused list costs no more than that. Linear
+// in the body's length.
 std::optional<Json> parse(std::string_view body, std::string* error = nullptr,
                           const std::optional<ListBound>& list = std::nullopt);
 // Parses a body and keeps it only when it is a JSON object (and its list within `list`).

@@ -8,9 +8,8 @@ namespace platform {
 
 JsonBuilder::JsonBuilder(int maxDepth) : maxDepth_(maxDepth) {}
 
-void JsonBuilder::boundList(std::string_view key, std::size_t most) {
-    boundKey_ = std::string(key);
-    mostEntries_ = most;
+void JsonBuilder::boundList(const json::ListBound& list) {
+    list_ = list;
 }
 
 // Where the value goes; nullptr when the bounded list is full.
@@ -19,10 +18,13 @@ template <class Value> Json* JsonBuilder::add(Value&& value) {
         root_ = Json(std::forward<Value>(value));
         return &root_;
     }
-    Json& parent = *open_.back();
+    Json& parent = *open_.back().value;
     if (parent.is_array()) {
-        if (&parent == boundList_ && parent.size() >= mostEntries_) {
-            error_ = fmt::format("its list \"{}\" holds more than {} entries", *boundKey_, mostEntries_);
+        if (const auto& bound = open_.back().bound; bound && parent.size() >= bound->most) {
+            error_ = bound->entryKey.empty()
+                         ? fmt::format("its list \"{}\" holds more than {} entries", list_->key, bound->most)
+                         : fmt::format("an entry of its list \"{}\" holds more than {} entries in \"{}\"", list_->key,
+                                       bound->most, bound->entryKey);
             return nullptr;
         }
         return &parent.emplace_back(std::forward<Value>(value));
@@ -36,14 +38,29 @@ bool JsonBuilder::open(Json::value_t type) {
         error_ = fmt::format("it nests deeper than {} levels", maxDepth_);
         return false;
     }
+    // The value of a member whose key names a bounded list (a key repeated replaces the list, which starts
+    // again from none).
+    std::optional<Bound> bound;
+    if (type == Json::value_t::array && !open_.empty() && open_.back().value->is_object())
+        bound = memberBound_;
     Json* made = add(type);
     if (!made)
         return false;
-    // A member of the top object (a key repeated replaces the list, which starts again from none).
-    if (type == Json::value_t::array && open_.size() == 1 && atBoundKey_)
-        boundList_ = made;
-    open_.push_back(made);
+    open_.push_back({made, bound});
     return true;
+}
+
+std::optional<JsonBuilder::Bound> JsonBuilder::boundOf(std::string_view name) const {
+    if (!list_)
+        return std::nullopt;
+    if (open_.size() == 1)
+        return name == list_->key ? std::optional<Bound>(Bound{{}, list_->most}) : std::nullopt;
+    // An entry of the top list: the object right inside it.
+    if (open_.size() == 3 && open_[1].bound && open_[1].bound->entryKey.empty())
+        for (const auto& entryList : list_->entryLists)
+            if (name == entryList.key)
+                return Bound{entryList.key, entryList.most};
+    return std::nullopt;
 }
 
 bool JsonBuilder::null() {
@@ -79,9 +96,8 @@ bool JsonBuilder::start_object(std::size_t) {
 }
 
 bool JsonBuilder::key(string_t& name) {
-    member_ = &(*open_.back())[name];
-    if (open_.size() == 1)
-        atBoundKey_ = boundKey_ && name == *boundKey_;
+    member_ = &(*open_.back().value)[name];
+    memberBound_ = boundOf(name);
     return true;
 }
 

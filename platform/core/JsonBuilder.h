@@ -11,17 +11,19 @@
 namespace platform {
 
 // Builds the value nlohmann's reader reads, event by event, and refuses a value whose arrays and objects
-// nest deeper than `maxDepth`, or whose bounded list (boundList) holds more entries than it allows: the reader
-// stops at the first refused event, so a reply nested a million deep, or a list of millions of entries, costs
-// no more than what comes before it. Every event is constant work, and the value is the one the library's
+// nest deeper than `maxDepth`, or whose bounded list (boundList), or a bounded list of one of its entries,
+// holds more entries than it allows: the reader stops at the first refused event, so a reply nested a million
+// deep, or a list of millions of entries, costs no more than what comes before it. Every event is constant
+// work (a key is matched against the few bounded names of its level), and the value is the one the library's
 // own builder makes (a repeated key keeps its last value).
 // One builder reads one text.
 class JsonBuilder final : public Json::json_sax_t {
 public:
     explicit JsonBuilder(int maxDepth);
 
-    // Refuses a value whose top object holds an array under `key` of more than `most` entries.
-    void boundList(std::string_view key, std::size_t most);
+    // Refuses a value whose top object holds an array under `list.key` of more than `list.most` entries, or an
+    // entry of it (an object) holding an array under one of `list.entryLists` past that one's bound.
+    void boundList(const json::ListBound& list);
 
     bool null() override;
     bool boolean(bool value) override;
@@ -39,23 +41,36 @@ public:
 
     // What was built; valid once the reader returned true.
     Json& value() { return root_; }
-    // Why the reader stopped: the library's message for a text that is not JSON, the depth or the list's
+    // Why the reader stopped: the library's message for a text that is not JSON, the depth or a list's
     // bound; "" when it did not.
     const std::string& error() const { return error_; }
 
 private:
+    // An array being filled under a bound: its key and the most entries it takes. The top list's bound has
+    // `entryKey` empty.
+    struct Bound {
+        std::string_view entryKey;
+        std::size_t most = 0;
+    };
+    // An array or object being filled, and the bound of an array that has one.
+    struct Open {
+        Json* value;
+        std::optional<Bound> bound;
+    };
+
     template <class Value> Json* add(Value&& value);
     bool open(Json::value_t type);
+    // The bound of the member named `name` of the innermost object: the top list, or a list of one of its
+    // entries; none for any other member.
+    std::optional<Bound> boundOf(std::string_view name) const;
 
     int maxDepth_;
     Json root_;
-    std::vector<Json*> open_; // the arrays and objects being filled, innermost last
-    Json* member_ = nullptr;  // the member the last key made in the innermost object
+    std::vector<Open> open_; // the arrays and objects being filled, innermost last
+    Json* member_ = nullptr; // the member the last key made in the innermost object
     std::string error_;
-    std::optional<std::string> boundKey_; // the bounded list's key, when one is bounded
-    std::size_t mostEntries_ = 0;
-    bool atBoundKey_ = false;         // the last key of the top object names the bounded list
-    const Json* boundList_ = nullptr; // the bounded list, once it has begun
+    std::optional<json::ListBound> list_; // the bounded list, when one is bounded
+    std::optional<Bound> memberBound_;    // the bound of the member the last key named
 };
 
 } // namespace platform

@@ -62,7 +62,10 @@ void TableView::registerCell(const std::string& identifier, CellFactory factory)
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    return pool_.dequeue(identifier);
+    auto cell = pool_.dequeue(identifier);
+    if (cell)
+        pooled_.erase(cell.get());
+    return cell;
 }
 
 std::size_t TableView::reusableCellCount(const std::string& identifier) const {
@@ -86,9 +89,11 @@ void TableView::reloadData() {
     hideDeleteConfirmation();
 
     // Every shown cell goes back to the pool; headers and footers are made again.
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
     for (auto& path : shown_)
-        enqueueCell(*rowAt(path));
+        leaving.push_back(takeCell(*rowAt(path)));
     shown_.clear();
+    enqueueCells(std::move(leaving));
     std::vector<std::shared_ptr<View>> oldViews;
     for (auto& s : sections_)
         for (auto* v : {&s.header, &s.footer})
@@ -141,16 +146,30 @@ void TableView::reloadData() {
     reloading_ = false;
 }
 
-void TableView::enqueueCell(Row& row) {
+std::shared_ptr<TableViewCell> TableView::takeCell(Row& row) {
     auto cell = std::move(row.cell);
     row.cell.reset();
     if (!cell)
-        return;
+        return nullptr;
+    rowOfCell_.erase(cell.get());
     if (deleteCell_.lock() == cell)
         hideDeleteConfirmation();
-    cell->removeFromSuperview();
-    cell->tableView_.reset();
-    pool_.enqueue(std::move(cell));
+    return cell;
+}
+
+void TableView::enqueueCells(std::vector<std::shared_ptr<TableViewCell>> cells) {
+    std::erase(cells, nullptr);
+    if (cells.empty())
+        return;
+    // One pass over the subviews for them all: one by one, each would be a pass of its own.
+    lookups_ += subviews().size();
+    removeSubviews({cells.begin(), cells.end()});
+    for (auto& cell : cells) {
+        cell->tableView_.reset();
+        if (!cell->reuseIdentifier().empty())
+            pooled_.insert(cell.get());
+        pool_.enqueue(std::move(cell));
+    }
 }
 
 void TableView::showCell(const IndexPath& path, Row& row) {
@@ -159,12 +178,16 @@ void TableView::showCell(const IndexPath& path, Row& row) {
     if (!cell)
         cell = std::make_shared<TableViewCell>();
     // A cell on screen is not also waiting for reuse (a data source may keep and return its own cells).
-    pool_.remove(cell);
+    if (pooled_.erase(cell.get())) {
+        lookups_ += pool_.count(cell->reuseIdentifier());
+        pool_.remove(cell);
+    }
     // Nor on two rows: the row that had it keeps no cell until it is shown again.
     if (auto other = indexPathForCell(cell.get()); other && *other != path) {
         rowAt(*other)->cell.reset();
         shown_.erase(*other);
     }
+    rowOfCell_[cell.get()] = path;
     cell->tableView_ = std::static_pointer_cast<TableView>(shared_from_this());
     cell->setFrame({0, row.y, bounds().width(), row.height});
     if (cell->superviewPtr() != this)
@@ -203,12 +226,14 @@ void TableView::showVisibleRows() {
         }
     }
     // Cells leave first, so the rows coming in can reuse them.
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
     for (auto& path : std::set<IndexPath>(shown_))
         if (!wanted.contains(path)) {
             shown_.erase(path);
             if (auto* row = rowAt(path))
-                enqueueCell(*row);
+                leaving.push_back(takeCell(*row));
         }
+    enqueueCells(std::move(leaving));
     for (auto& path : wanted) {
         auto* row = rowAt(path);
         if (!row)
@@ -319,6 +344,7 @@ int TableView::numberOfRowsInSection(int section) const {
 }
 
 const TableView::Row* TableView::rowAt(const IndexPath& path) const {
+    ++lookups_;
     if (path.section < 0 || path.section >= int(sections_.size()))
         return nullptr;
     auto& rows = sections_[std::size_t(path.section)].rows;
@@ -348,10 +374,9 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (auto& path : shown_)
-        if (rowAt(path)->cell.get() == cell)
-            return path;
-    return std::nullopt;
+    ++lookups_;
+    auto found = rowOfCell_.find(cell);
+    return found == rowOfCell_.end() ? std::nullopt : std::optional<IndexPath>(found->second);
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {

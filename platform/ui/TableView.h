@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -177,6 +179,11 @@ protected:
     std::string describeContent() const override;
 
 private:
+    friend class TableViewTestApi;
+    // For TableViewTestApi: the rows the bookkeeping looked up, and the cells and subviews it passed over (in
+    // the reuse pool, taking cells off), since the table was made: in proportion to the rows shown.
+    std::size_t lookups() const { return lookups_; }
+
     struct Row {
         double y = 0;
         double height = 0;
@@ -194,7 +201,10 @@ private:
     // Gives the cells of rows gone out of view back to the pool, then asks cells for the rows come in.
     void showVisibleRows();
     void showCell(const IndexPath& path, Row& row);
-    void enqueueCell(Row& row);
+    // A row's cell, taken from it; nullptr when it has none.
+    std::shared_ptr<TableViewCell> takeCell(Row& row);
+    // Gives cells taken from their rows back to the pool, off the table in one pass.
+    void enqueueCells(std::vector<std::shared_ptr<TableViewCell>> cells);
     bool canDeleteRow(const IndexPath& path);
     void commitDelete();
 
@@ -221,7 +231,12 @@ private:
     std::vector<Section> sections_;
     std::set<IndexPath> selected_;
     std::set<IndexPath> shown_; // the rows that have a cell
+    // The row of each cell shown, so a cell finds its row without a walk of the rows shown.
+    std::unordered_map<const TableViewCell*, IndexPath> rowOfCell_;
     ReusePool<TableViewCell> pool_;
+    // The cells waiting in the pool: a cell the data source made or dequeued needs no search of it.
+    std::unordered_set<const TableViewCell*> pooled_;
+    mutable std::size_t lookups_ = 0;
     double laidOutWidth_ = -1;
     std::shared_ptr<Button> deleteButton_;
     std::weak_ptr<TableViewCell> deleteCell_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -29,9 +31,16 @@ protected:
 
     // The server answers the list's request with `reply`; a person brings the list and reads it.
     Shown bring(FakeServer::Reply reply, bool first = false) {
+        return read(std::move(reply), [&] { return touchForList(h, GetParam(), first); });
+    }
+    // The same with a pull-up for the next page.
+    Shown nextPage(FakeServer::Reply reply) {
+        return read(std::move(reply), [&] { return touchForNextPage(h); });
+    }
+    Shown read(FakeServer::Reply reply, const std::function<bool()>& touch) {
         Shown shown;
         h.server().on(GetParam().endpoint, std::move(reply));
-        EXPECT_TRUE(touchForList(h, GetParam(), first)) << h.screen().lastError();
+        EXPECT_TRUE(touch()) << h.screen().lastError();
         EXPECT_TRUE(h.settle());
         shown.hud = h.screen().hudText();
         shown.alert = h.screen().alertText();
@@ -63,6 +72,68 @@ TEST_P(ListBoundTest, AListAtTheBoundIsShownAndOnePastItAsAReplyThatIsNotJson) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ListBoundTest, ::testing::ValuesIn(listScreens()),
+                         [](const ::testing::TestParamInfo<ListScreen>& info) { return std::string(info.param.name); });
+
+// The screens whose pull-up adds a next page.
+class ListNextPageBoundTest : public ListBoundTest {};
+
+// A next page is bounded as the first: one at the bound is added whole, one past it is taken as a next page
+// that is not JSON is. The first page's records carry the time a next page is asked from.
+TEST_P(ListNextPageBoundTest, ANextPageAtTheBoundIsAddedAndOnePastItAsAPageThatIsNotJson) {
+    const ListScreen& screen = GetParam();
+    const std::size_t most = screen.list.most;
+    const platform::Json dated = {{"time", "2025-12-06 08:00:00"}};
+    const FakeServer::Reply firstPage =
+        FakeServer::json({{"state", "1"}, {screen.list.key, platform::Json::array({dated, dated})}});
+    ASSERT_TRUE(openListTab(h, screen)) << h.screen().lastError();
+    const std::size_t shown = bring(firstPage, true).entries;
+    ASSERT_GE(shown, 2u);
+    EXPECT_EQ(nextPage(records(most)).entries, shown + most);
+
+    ASSERT_EQ(bring(firstPage).entries, shown);
+    const Shown notJson =
+        nextPage(FakeServer::text(R"({"state":"1",")" + std::string(screen.list.key) + R"(":[{})", "application/json"));
+    ASSERT_EQ(bring(firstPage).entries, shown);
+    EXPECT_EQ(nextPage(records(most + 1)), notJson);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ListNextPageBoundTest, ::testing::ValuesIn(listScreens(&ListScreen::pages)),
+                         [](const ::testing::TestParamInfo<ListScreen>& info) { return std::string(info.param.name); });
+
+// The screens whose records hold bounded lists of their own (a post's comments and files), one of which shows
+// as lines.
+class ListEntryBoundTest : public ListBoundTest {
+protected:
+    static FakeServer::Reply recordWith(std::string_view inner, std::size_t count) {
+        return FakeServer::text(recordHolding(GetParam().list.key, inner, count), "application/json");
+    }
+};
+
+// A record whose list is at that list's bound is shown, with what it shows of the list (each comment a line);
+// one past it is shown as a reply that is not JSON is.
+TEST_P(ListEntryBoundTest, ARecordWithAListAtItsBoundIsShownAndOnePastItAsAReplyThatIsNotJson) {
+    const ListScreen& screen = GetParam();
+    ASSERT_TRUE(std::ranges::any_of(screen.list.entryLists, [&](const auto& inner) {
+        return inner.key == screen.linesOf;
+    })) << "the lines are not bounded";
+    ASSERT_TRUE(openListTab(h, screen)) << h.screen().lastError();
+    const std::size_t besides = bring(records(2), true).entries - 2;
+    for (const auto& inner : screen.list.entryLists) {
+        SCOPED_TRACE(inner.key);
+        EXPECT_EQ(bring(recordWith(inner.key, inner.most)).entries, 1 + besides);
+        EXPECT_EQ(rowsInsideRecords(screen), inner.key == std::string_view(screen.linesOf) ? inner.most : 0);
+
+        ASSERT_EQ(bring(records(2)).entries, 2 + besides);
+        const Shown notJson = bring(FakeServer::text(R"({"state":"1",")" + std::string(screen.list.key) + R"(":[{")" +
+                                                         std::string(inner.key) + R"(":[{})",
+                                                     "application/json"));
+        ASSERT_EQ(bring(records(2)).entries, 2 + besides);
+        EXPECT_EQ(bring(recordWith(inner.key, inner.most + 1)), notJson);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ListEntryBoundTest,
+                         ::testing::ValuesIn(listScreens([](const ListScreen& s) { return *s.linesOf != '\0'; })),
                          [](const ::testing::TestParamInfo<ListScreen>& info) { return std::string(info.param.name); });
 
 } // namespace

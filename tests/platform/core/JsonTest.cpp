@@ -187,6 +187,10 @@ TEST(JsonTest, AListPastItsBoundIsNotJson) {
         {"a repeated key: the last list counts", R"({"list":[1],"list":[1,2,3]})", true},
         {"the entries' own lists", R"({"list":[{"list":[1,2,3,4,5]},[1,2,3,4,5]]})", true},
         {"another member's list", R"({"other":[1,2,3,4,5],"list":[]})", true},
+        {"a later member's list", R"({"list":[],"other":[1,2,3,4,5]})", true},
+        {"a later member's list, the bounded one not a list", R"({"list":1,"other":[1,2,3,4,5]})", true},
+        {"a later member's list, the bounded one an object",
+         R"({"list":{"a":[1,2,3,4,5]},"other":[1,2,3,4,5],"more":[[1,2,3,4,5]]})", true},
         {"a list of that name deeper down", R"({"info":{"list":[1,2,3,4,5]}})", true},
         {"a top array", "[1,2,3,4,5]", true},
         {"the list not an array", R"({"list":{"a":1,"b":2,"c":3,"d":4}})", true},
@@ -200,6 +204,45 @@ TEST(JsonTest, AListPastItsBoundIsNotJson) {
     }
     // Without a bound, any length reads.
     EXPECT_TRUE(json::parse(R"({"list":[1,2,3,4]})").has_value());
+}
+
+// The entries of a bounded list may bound lists of their own: the array under a named key of an entry (an
+// object right inside the list) counts its entries, and one past its bound stops the reading as the list's
+// does; the same names anywhere else are not counted.
+TEST(JsonTest, AListOfAnEntryPastItsBoundIsNotJson) {
+    static constexpr json::EntryListBound kEntryLists[] = {{"comments", 2}, {"files", 1}};
+    const json::ListBound bound{"list", 3, kEntryLists};
+    const std::string comments = R"(an entry of its list "list" holds more than 2 entries in "comments")";
+    std::string millionMore = R"({"list":[{"comments":[)";
+    for (int i = 0; i < 1'000'000; ++i)
+        millionMore += "{},";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string error; // "": read
+    } cases[] = {
+        {"at the bounds", R"({"list":[{"comments":[1,2],"files":[{}]},{"comments":[{},{}]},{}]})", ""},
+        {"comments one past", R"({"list":[{},{"id":1,"comments":[1,2,3]}]})", comments},
+        {"files one past", R"({"state":"1","list":[{"files":[{},[]]}]})",
+         R"(an entry of its list "list" holds more than 1 entries in "files")"},
+        {"one past, then a million more", millionMore, comments},
+        {"the list itself one past", R"({"list":[{},{},{},{"comments":[]}]})",
+         R"(its list "list" holds more than 3 entries)"},
+        {"a repeated key: each list counts alone", R"({"list":[{"comments":[1,2],"comments":[1,2]}]})", ""},
+        {"an entry's later member", R"({"list":[{"comments":[],"likes":[1,2,3]},{"files":1,"likes":[1,2]}]})", ""},
+        {"the names at the top", R"({"comments":[1,2,3],"list":[],"files":[1,2]})", ""},
+        {"the names deeper in an entry", R"({"list":[{"info":{"comments":[1,2,3]}},[{"comments":[1,2,3]}]]})", ""},
+        {"the names in another list's entries", R"({"other":[{"comments":[1,2,3]}],"list":[]})", ""},
+        {"the bounded list an object", R"({"list":{"x":{"comments":[1,2,3]}}})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(json::parse(c.body, &error, bound).has_value(), c.error.empty());
+        EXPECT_EQ(error, c.error);
+    }
+    // Without entry lists, an entry's lists are not counted.
+    EXPECT_TRUE(json::parse(R"({"list":[{"comments":[1,2,3]}]})", nullptr, json::ListBound{"list", 3}).has_value());
 }
 
 // The reader keeps the library's own reading of every value: which kind of number, the last of a repeated

@@ -3,6 +3,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "tests/support/TableViewTestApi.h"
 #include "tests/support/TestApp.h"
 
 #include <gmock/gmock.h>
@@ -28,12 +29,14 @@ public:
     bool editable = false;
     std::optional<IndexPath> redirect;
     bool refuseSelection = false;
+    // Cells of the reuse identifier "cell", dequeued; false: a new cell without one for every row.
+    bool reuses = true;
 
     int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
     int numberOfRowsInSection(TableView&, int section) override { return int(rows[std::size_t(section)].size()); }
     std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
         ++cellsAsked;
-        auto cell = table.dequeueReusableCell("cell");
+        auto cell = reuses ? table.dequeueReusableCell("cell") : std::make_shared<TableViewCell>();
         if (!cell) {
             cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
             ++cellsMade;
@@ -464,6 +467,38 @@ TEST_F(LongTableTest, TheDeleteButtonGoesWithItsRowOutOfView) {
     EXPECT_FALSE(table->showDeleteConfirmation({0, 2})) << "a row out of view cannot be swiped";
     EXPECT_FALSE(table->swipeToDelete({0, 2}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 1000);
+}
+
+// A table as tall as its list shows every row at once (a post's comment lines): what its bookkeeping looks up
+// for a row stays the same at any length, loaded, reloaded over the cells it shows (given back to the pool and
+// handed out again) and scrolled, with reused cells and with new ones.
+TEST_F(TableViewTest, EveryRowShownCostsTheSameLookupsAtAnyLength) {
+    const auto perRow = [&](int rows, bool reuses) {
+        auto list = std::make_shared<ListScreen>();
+        list->reuses = reuses;
+        list->rows[0].clear();
+        for (int i = 0; i < rows; ++i)
+            list->rows[0].push_back(std::to_string(i));
+        auto tall = std::make_shared<TableView>(Rect{0, 0, 320, 44.0 * rows});
+        tall->setDataSource(list);
+        tall->setDelegate(list);
+        root->addSubview(tall);
+        root->layoutIfNeeded();
+        tall->reloadData();
+        tall->setContentOffset({0, 44});
+        tall->setContentOffset({0, 0});
+        EXPECT_EQ(tall->visibleCells().size(), std::size_t(rows));
+        EXPECT_GE(list->cellsAsked, 2 * rows);
+        EXPECT_EQ(tall->indexPathForCell(tall->cellForRowAtIndexPath({0, rows - 1}).get()), (IndexPath{0, rows - 1}));
+        tall->removeFromSuperview();
+        return double(TableViewTestApi(*tall).lookups()) / rows;
+    };
+    for (const bool reuses : {true, false}) {
+        SCOPED_TRACE(reuses ? "reused cells" : "new cells");
+        const double few = perRow(100, reuses);
+        EXPECT_LT(few, 20);
+        EXPECT_LE(perRow(3200, reuses), few * 1.05);
+    }
 }
 
 } // namespace
