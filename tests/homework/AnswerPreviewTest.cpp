@@ -236,12 +236,15 @@ TEST_F(AnswerPreviewTest, PhotosAlreadyOnTheServerAreAnnouncedOneByOneAndTheScre
     auto preview = previewAlbum({"IMG_0001.jpg", "IMG_0002.jpg"});
     ASSERT_TRUE(preview);
     ASSERT_TRUE(h.screen().tap(preview->uploadButton()));
-    ASSERT_TRUE(
-        h.app().runUntil([&] { return h.screen().alertText().find("第1张图片已经上传过") != std::string::npos; }));
+    // The second photo is checked as soon as the first one's alert is up, so its alert may already cover the
+    // first by the time the test looks: wait for both answers, then read the alerts from the top down.
+    ASSERT_TRUE(h.app().runUntil([&] { return !preview->isUploading(); }));
+    h.screen().runUntilIdle();
+    EXPECT_THAT(h.screen().alertText(), testing::HasSubstr("第2张图片已经上传过"));
     ASSERT_TRUE(h.screen().tapAlertButton("确定"));
-    ASSERT_TRUE(
-        h.app().runUntil([&] { return h.screen().alertText().find("第2张图片已经上传过") != std::string::npos; }));
+    EXPECT_THAT(h.screen().alertText(), testing::HasSubstr("第1张图片已经上传过"));
     ASSERT_TRUE(h.screen().tapAlertButton("确定"));
+    EXPECT_EQ(h.screen().alertText(), "");
     h.screen().runUntilIdle();
     EXPECT_FALSE(preview->isUploading());
     EXPECT_FALSE(preview->uploadHUD());
