@@ -298,6 +298,9 @@ void BM_HomeworkPullUp(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeworkPullUp)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Set by a step whose goal was missed: the program then exits 1.
+bool goalMissed = false;
+
 // The messages list opened on a reply of one 16 MiB text (and a short one), then reloaded as a pull-down
 // would: each within a second on the main thread.
 void BM_MessagesWithA16MiBText(benchmark::State& state) {
@@ -328,9 +331,11 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
         return;
     }
     double openSeconds = 0;
+    double openCpuSeconds = 0;
     double reloadSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
+        const double cpuStart = bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         if (!h.screen().tap("我接收的消息") || !h.app().runUntil(
                                                    [&] {
                                                        auto screen = list();
@@ -343,6 +348,7 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
             return;
         }
         openSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        openCpuSeconds += bench::cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         const auto reloadStart = Clock::now();
         list()->tableList()->reloadData();
         reloadSeconds += std::chrono::duration<double>(Clock::now() - reloadStart).count();
@@ -351,8 +357,19 @@ void BM_MessagesWithA16MiBText(benchmark::State& state) {
             state.SkipWithError("the list did not close");
         state.ResumeTiming();
     }
-    state.counters["open_ms"] = openSeconds / double(state.iterations()) * 1e3;
-    state.counters["reload_ms"] = reloadSeconds / double(state.iterations()) * 1e3;
+    const double iterations = double(state.iterations());
+    state.counters["open_ms"] = openSeconds / iterations * 1e3;
+    state.counters["open_main_cpu_ms"] = openCpuSeconds / iterations * 1e3;
+    state.counters["reload_ms"] = reloadSeconds / iterations * 1e3;
+    // The goal is the main thread's: the wall also holds the fake server's encoding of the reply and its
+    // transfer, which a phone's would not.
+    const bool met = openCpuSeconds / iterations < 1.0 && reloadSeconds / iterations < 1.0;
+    fmt::print("16 MiB message: opened with {:.0f} ms of the main thread's CPU ({:.0f} ms wall), reloaded in {:.0f} ms "
+               "(goal: each under 1 s) {}\n",
+               openCpuSeconds / iterations * 1e3, openSeconds / iterations * 1e3, reloadSeconds / iterations * 1e3,
+               met ? "met" : "MISSED");
+    if (!met)
+        goalMissed = true;
 }
 BENCHMARK(BM_MessagesWithA16MiBText)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -550,7 +567,7 @@ BENCHMARK(BM_ListScreenStep)->Apply(listScreenSizes)->Iterations(3)->Unit(benchm
 } // namespace
 
 // `--list-step NAME COUNT OUT [lines]` runs one list screen's step (BM_ListScreenStep's child); anything
-// else runs the benchmarks.
+// else runs the benchmarks, and exits 1 when the message's goal was missed.
 int main(int argc, char** argv) {
     if ((argc == 5 || (argc == 6 && std::string_view(argv[5]) == "lines")) &&
         std::string_view(argv[1]) == "--list-step")
@@ -560,5 +577,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return goalMissed ? 1 : 0;
 }
