@@ -3,6 +3,7 @@
 #include "platform/media/BmpRows.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestBmp.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +17,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A BMP of `width` x `height` (bottom-up) at `bits` a pixel: red on its top row, blue below, a fourth byte of
-// 0x80 for each pixel of 32 bits; its header says `compression`.
+// A BMP of `width` x `height` (bottom-up) at `bits` a pixel whose header says `compression`.
 Bytes bmp(int width, int height, int bits, std::uint32_t compression = 0) {
-    const std::uint32_t stride = (std::uint32_t(width) * std::uint32_t(bits) + 31) / 32 * 4;
-    Bytes out{'B', 'M'};
-    const auto little = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    little(54 + stride * std::uint32_t(height), 4);
-    little(0, 4);
-    little(54, 4);
-    little(40, 4);
-    little(std::uint32_t(width), 4);
-    little(std::uint32_t(height), 4);
-    little(1, 2);
-    little(std::uint32_t(bits), 2);
-    little(compression, 4);
-    little(0, 4 * 5);
-    const std::size_t pixel = std::size_t(bits) / 8;
-    for (int row = 0; row < height; ++row) {
-        const bool top = row == height - 1;
-        Bytes line(stride, 0);
-        for (int x = 0; x < width; ++x) {
-            auto* at = line.data() + std::size_t(x) * pixel;
-            at[0] = top ? 0 : 255; // blue
-            at[2] = top ? 255 : 0; // red
-            if (pixel == 4)
-                at[3] = 0x80;
-        }
-        out.insert(out.end(), line.begin(), line.end());
-    }
-    return out;
+    return TestBmp{.width = width, .height = height, .bits = bits, .compression = compression}.bytes();
 }
 
 // The picture from the bytes and from a file of them: both or neither.

@@ -7,6 +7,7 @@
 #include "platform/media/PngRows.h"
 #include "tests/support/HangLimit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestBmp.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips8>
@@ -149,36 +150,9 @@ Bytes bombPng() {
     return bomb;
 }
 
-// A BMP of plain 24-bit rows (bottom-up unless `topDown`), red on its top row, blue below; or only its
-// headers when `headersOnly`.
+// A BMP of plain 24-bit rows (bottom-up unless `topDown`); or only its headers when `headersOnly`.
 Bytes bmp(int width, int height, bool topDown, bool headersOnly = false) {
-    const std::uint32_t stride = (std::uint32_t(width) * 3 + 3) / 4 * 4;
-    Bytes out{'B', 'M'};
-    const auto little = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
-    };
-    little(54 + stride * std::uint32_t(height), 4);
-    little(0, 4);
-    little(54, 4);
-    little(40, 4);
-    little(std::uint32_t(width), 4);
-    little(std::uint32_t(topDown ? -height : height), 4);
-    little(1, 2);
-    little(24, 2);
-    little(0, 4 * 6);
-    if (headersOnly)
-        return out;
-    for (int row = 0; row < height; ++row) {
-        const bool top = topDown ? row == 0 : row == height - 1;
-        Bytes line(stride, 0);
-        for (int x = 0; x < width; ++x) {
-            line[std::size_t(x) * 3] = top ? 0 : 255;     // blue
-            line[std::size_t(x) * 3 + 2] = top ? 255 : 0; // red
-        }
-        out.insert(out.end(), line.begin(), line.end());
-    }
-    return out;
+    return TestBmp{.width = width, .height = height, .topDown = topDown, .headersOnly = headersOnly}.bytes();
 }
 
 struct PictureCase {
